@@ -1,0 +1,40 @@
+# Build helpers shared by every layer.
+#
+# vx_add_layer(NAME [OBJECT] DEPS ...) builds one layer from every .cpp below the
+# current folder, so that adding a file never means editing a CMakeLists.txt.
+
+if(VX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VX_BUILD_FUZZ)
+  # Libraries carry coverage so the fuzz targets can steer; the targets add -fsanitize=fuzzer.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for our own code only (generated protobuf code is compiled without them).
+function(vx_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+function(vx_add_layer name)
+  cmake_parse_arguments(ARG "OBJECT" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT sources)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_layer.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// The ${name} layer has no sources yet.\n")
+    endif()
+    set(sources ${stub})
+  endif()
+  if(ARG_OBJECT)
+    add_library(${name} OBJECT ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  vx_warnings(${name})
+endfunction()
