@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One observer entry: the callback and the object that registered it (or null).
+struct VxObserverInfo
+{
+    std::function<void(void*)> callback;
+    void* target = nullptr;
+};
+
+// Process-wide publish-and-subscribe bus. A notification is a name and one
+// untyped pointer argument; delivery is synchronous on the posting thread, in
+// registration order.
+//
+// Not thread-safe: all posting, adding and removing happens on the GL thread.
+// Components on other threads hand their events to the GL thread first.
+class VxNotificationCenter
+{
+public:
+    static VxNotificationCenter* getInstance();
+
+    // Registers `callback` under `name`. An existing entry of that name with the
+    // same non-null target gets the new callback and keeps its place; otherwise
+    // a new entry is appended. Null targets are never merged.
+    void addObserver(const std::string& name, std::function<void(void*)> callback, void* target);
+
+    // Removes every entry with this target under every name, keeping the order
+    // of the others. Names whose lists become empty stay known.
+    void removeObserver(void* target);
+
+    // Calls every observer of `name` with `argument`. The list is copied first,
+    // so observers may add or remove observers while the post runs: an entry
+    // removed during the post is still called in it, one added is not. An
+    // exception thrown by an observer leaves the post. An unknown name delivers
+    // nothing and is not added.
+    void postNotification(const std::string& name, void* argument);
+
+    // Number of entries currently registered under `name` (0 for an unknown name).
+    size_t observerCount(const std::string& name) const;
+    // Whether `name` has ever been registered (its list may be empty).
+    bool hasName(const std::string& name) const;
+
+private:
+    VxNotificationCenter();
+
+    std::unordered_map<std::string, std::vector<VxObserverInfo>> m_observers;
+};
+
+void addObserver(const std::string& name, std::function<void(void*)> callback, void* target);
+void addObserver2(void* target, const std::string& name, std::function<void(void*)> callback);
+void removeObserver(void* target);
+void postNotification(const std::string& name, void* argument = nullptr);
+// Observers receive the text's character data as a null-terminated C string that
+// lives until the post returns; the empty string arrives as "" rather than null.
+void postNotification(const std::string& name, const std::string& text);
