@@ -1,0 +1,151 @@
+#pragma once
+// The one renderer interface the scene graph draws through.
+//
+// A frame is: beginFrame(), immediate clear(), then nodes queue work (textured coloured quads,
+// scissor push/pop, custom commands), and endFrame() flushes the queue. Every queued command
+// carries a global z-order; the flush runs the commands sorted by it, stably, so commands with
+// equal z keep the order in which they were queued (the scene-graph visit order). Consecutive
+// quad commands with the same texture and blend function are merged into one backend draw.
+//
+// Backends (a recording null backend for tests, the Irrlicht backend for the program) implement
+// the protected on*() hooks; a backend draws synchronously inside onDrawQuads().
+//
+// Threads: GL thread only.
+
+#include "base/Color.h"
+#include "base/Geometry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace e2d {
+
+class Texture; // defined by the render layer (render/Texture.h); null means untextured
+
+// One corner of a quad. `position` is in design points (GL coordinates, y up); `uv` is in
+// texture space with (0, 0) at the top left of the image.
+struct QuadVertex {
+    Vec2 position;
+    Vec2 uv;
+    Color4B color;
+};
+
+// A quad as its four corners; drawn as the triangles (bl, br, tl) and (tl, br, tr).
+struct Quad {
+    QuadVertex bl, br, tl, tr;
+};
+
+enum class BlendFactor : uint8_t {
+    Zero,
+    One,
+    SrcColor,
+    OneMinusSrcColor,
+    SrcAlpha,
+    OneMinusSrcAlpha,
+    DstAlpha,
+    OneMinusDstAlpha,
+    DstColor,
+    OneMinusDstColor,
+};
+
+struct BlendFunc {
+    BlendFactor src = BlendFactor::SrcAlpha;
+    BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
+
+    constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    constexpr bool operator!=(const BlendFunc& o) const { return !(*this == o); }
+
+    static constexpr BlendFunc disable() { return {BlendFactor::One, BlendFactor::Zero}; }
+    static constexpr BlendFunc alphaPremultiplied() {
+        return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha};
+    }
+    static constexpr BlendFunc alphaNonPremultiplied() {
+        return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
+    }
+    static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
+};
+
+class Renderer {
+public:
+    // What the last flush sent to the backend.
+    struct FrameStats {
+        size_t drawCalls = 0;      // onDrawQuads() calls after merging
+        size_t quads = 0;          // quads drawn
+        size_t customCommands = 0; // custom commands run
+    };
+
+    Renderer() = default;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    virtual ~Renderer() = default;
+
+    // Starts a frame: drops anything still queued and calls onBeginFrame().
+    void beginFrame();
+    // Runs the queue, then calls onEndFrame().
+    void endFrame();
+
+    // Immediate (not queued): the director clears before the scheduler runs, and the 3D world is
+    // drawn between the clear and the 2D flush.
+    void clear(const Color4F& colour, bool depth = true);
+    void setDepthTest(bool on);
+    bool isDepthTestEnabled() const { return depthTest_; }
+
+    // Queues `count` quads (copied). Null texture draws untextured.
+    void drawQuads(Texture* texture, const Quad* quads, size_t count, const BlendFunc& blend,
+                   float globalZ = 0.f);
+    // Queues a clip rectangle in design points; nested rectangles intersect.
+    void pushScissor(const Rect& rect, float globalZ = 0.f);
+    void popScissor(float globalZ = 0.f);
+    // Queues a callable run at its place in the z-order during the flush (the game draws its
+    // selection boxes and wielded tool through one). An exception it throws is logged.
+    void addCustomCommand(float globalZ, std::function<void()> command);
+
+    // Runs everything queued so far, in z-order, and empties the queue.
+    void flush();
+    // A nested pass (render to texture in the middle of a frame): commands queued until
+    // endNestedPass() go to a fresh queue that endNestedPass() flushes; the outer queue is
+    // then restored untouched.
+    void beginNestedPass();
+    void endNestedPass();
+
+    size_t queuedCommandCount() const { return queue_.size(); }
+    const FrameStats& lastFlushStats() const { return stats_; }
+
+protected:
+    virtual void onBeginFrame() = 0;
+    virtual void onEndFrame() = 0;
+    virtual void onClear(const Color4F& colour, bool depth) = 0;
+    virtual void onSetDepthTest(bool on) = 0;
+    // Draws now; `quads` is valid only during the call.
+    virtual void onDrawQuads(Texture* texture, const Quad* quads, size_t count,
+                             const BlendFunc& blend) = 0;
+    // Clipping on with `rect` (design points, already intersected with outer clips), or off when
+    // `rect` is null.
+    virtual void onSetScissor(const Rect* rect) = 0;
+
+private:
+    enum class CommandKind : uint8_t { Quads, PushScissor, PopScissor, Custom };
+    struct Command {
+        CommandKind kind;
+        float globalZ;
+        Texture* texture = nullptr;
+        BlendFunc blend;
+        size_t first = 0; // into quads_
+        size_t count = 0;
+        Rect rect;
+        std::function<void()> custom;
+    };
+
+    void runQueue(std::vector<Command>& queue, std::vector<Quad>& quads);
+
+    std::vector<Command> queue_;
+    std::vector<Quad> quads_;
+    std::vector<std::pair<std::vector<Command>, std::vector<Quad>>> savedPasses_;
+    std::vector<Rect> scissorStack_;
+    FrameStats stats_;
+    bool depthTest_ = false;
+};
+
+} // namespace e2d
