@@ -60,3 +60,10 @@ void log(const char* fmt, ...) {
 }
 
 } // namespace e2d
+
+void engineLog(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    e2d::vlog(fmt, args);
+    va_end(args);
+}

@@ -18,3 +18,6 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void vlog(const char* format, va_list args);
 
 } // namespace e2d
+
+// The same call outside the namespace, for code that prefers a plain name.
+void engineLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
