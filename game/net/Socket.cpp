@@ -1,0 +1,162 @@
+#include "net/Socket.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+Socket::Socket() : fd(-1) {}
+
+Socket::~Socket()
+{
+    Close();
+}
+
+bool Socket::Connect(const char* host, unsigned short port)
+{
+    Close();
+    if (!host)
+        return false;
+
+    char service[16];
+    std::snprintf(service, sizeof service, "%d", static_cast<int>(port));
+    addrinfo hints;
+    std::memset(&hints, 0, sizeof hints);
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* results = nullptr;
+    if (getaddrinfo(host, service, &hints, &results) != 0 || !results) {
+        if (results)
+            freeaddrinfo(results);
+        return false;
+    }
+
+    bool connected = false;
+    for (addrinfo* ai = results; ai; ai = ai->ai_next) {
+        int s = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        if (s < 0)
+            continue;
+        int rc;
+        do {
+            rc = ::connect(s, ai->ai_addr, ai->ai_addrlen);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0) {
+            std::lock_guard<std::mutex> lock(fdMutex);
+            fd.store(s);
+            connected = true;
+            break;
+        }
+        ::close(s);
+    }
+    freeaddrinfo(results);
+    return connected;
+}
+
+void Socket::Close()
+{
+    std::lock_guard<std::mutex> lock(fdMutex);
+    int s = fd.exchange(-1);
+    if (s != -1)
+        ::close(s);
+}
+
+bool Socket::HasConnect() const
+{
+    return fd.load() != -1;
+}
+
+void Socket::Shutdown()
+{
+    std::lock_guard<std::mutex> lock(fdMutex);
+    int s = fd.load();
+    if (s != -1)
+        ::shutdown(s, SHUT_RDWR);
+}
+
+bool Socket::pollFor(short events, int timeoutMs)
+{
+    int s = fd.load();
+    if (s == -1)
+        return false;
+    pollfd p;
+    p.fd = s;
+    p.events = events;
+    p.revents = 0;
+    int rc = ::poll(&p, 1, timeoutMs);
+    return rc > 0 && (p.revents & events) != 0;
+}
+
+bool Socket::CanSend()
+{
+    // An error or hang-up also makes the socket "writable": the send that follows
+    // reports it, as select() would have.
+    int s = fd.load();
+    if (s == -1)
+        return false;
+    pollfd p{s, POLLOUT, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+}
+
+bool Socket::CanRecv()
+{
+    int s = fd.load();
+    if (s == -1)
+        return false;
+    pollfd p{s, POLLIN, 0};
+    // As with select(), an error or a hang-up makes the socket readable; the read that
+    // follows reports it.
+    return ::poll(&p, 1, 10) > 0 && (p.revents & (POLLIN | POLLERR | POLLHUP)) != 0;
+}
+
+bool Socket::HasException()
+{
+    return pollFor(POLLPRI, 10);
+}
+
+int Socket::Wait(int timeoutMs, int wakeFd)
+{
+    pollfd p[2];
+    nfds_t n = 0;
+    int s = fd.load();
+    if (s != -1)
+        p[n++] = pollfd{s, static_cast<short>(POLLIN | POLLPRI), 0};
+    if (wakeFd != -1)
+        p[n++] = pollfd{wakeFd, POLLIN, 0};
+    if (n == 0)
+        return Nothing;
+    if (::poll(p, n, timeoutMs) <= 0 || s == -1)
+        return Nothing;
+    int result = Nothing;
+    if (p[0].revents & (POLLIN | POLLERR | POLLHUP))
+        result |= Readable;
+    if (p[0].revents & POLLPRI)
+        result |= Exception;
+    return result;
+}
+
+int Socket::Send(const char* data, int len)
+{
+    int s = fd.load();
+    if (s == -1)
+        return -1;
+    ssize_t n;
+    do {
+        n = ::send(s, data, static_cast<size_t>(len), MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+
+int Socket::Recv(char* buf, int size)
+{
+    int s = fd.load();
+    if (s == -1)
+        return -1;
+    ssize_t n;
+    do {
+        n = ::recv(s, buf, static_cast<size_t>(size), 0);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}

@@ -1,0 +1,141 @@
+#include "net/VxProto.h"
+
+#include "app/VxNotificationCenter.h"
+#include "net/NetLog.h"
+
+#include <exception>
+#include <google/protobuf/message.h>
+
+PacketInfo::PacketInfo() = default;
+PacketInfo::~PacketInfo() = default;
+PacketInfo::PacketInfo(PacketInfo&&) noexcept = default;
+PacketInfo& PacketInfo::operator=(PacketInfo&&) noexcept = default;
+
+VxProto::VxProto(int count)
+{
+    packetInfos.resize(count > 0 ? static_cast<size_t>(count) : 0);
+}
+
+VxProto::~VxProto() = default;
+
+void VxProto::registerPacket(int command, const google::protobuf::Message* message, bool reliable, int channel,
+                             const char* name)
+{
+    if (!message || command < 0)
+        return;
+    if (static_cast<size_t>(command) >= packetInfos.size())
+        packetInfos.resize(static_cast<size_t>(command) + 1);
+    PacketInfo& info = packetInfos[static_cast<size_t>(command)];
+    if (info.prototype)
+        return;
+    info.prototype.reset(message->New());
+    info.channel = channel;
+    info.command = command;
+    info.name = name ? name : "";
+    info.reliable = reliable;
+}
+
+void VxProto::registerPacket(int command, const google::protobuf::Message& message, bool reliable, int channel,
+                             const char* name)
+{
+    registerPacket(command, &message, reliable, channel, name);
+}
+
+void VxProto::addListener(int command, std::function<void(google::protobuf::Message*)> listener)
+{
+    if (inRange(command))
+        packetInfos[static_cast<size_t>(command)].listeners.push_back(std::move(listener));
+}
+
+void VxProto::addListenerPeer(int command, std::function<void(google::protobuf::Message*, int)> listener)
+{
+    if (inRange(command))
+        packetInfos[static_cast<size_t>(command)].peerListeners.push_back(std::move(listener));
+}
+
+void VxProto::clearListener()
+{
+    for (PacketInfo& info : packetInfos) {
+        info.listeners.clear();
+        info.peerListeners.clear();
+    }
+}
+
+void VxProto::getCmdInfo(int command, int& channel, bool& reliable) const
+{
+    if (!inRange(command))
+        return;
+    const PacketInfo& info = packetInfos[static_cast<size_t>(command)];
+    channel = info.channel;
+    reliable = info.reliable;
+}
+
+const PacketInfo* VxProto::getPacketInfo(int command) const
+{
+    return inRange(command) ? &packetInfos[static_cast<size_t>(command)] : nullptr;
+}
+
+google::protobuf::Message* VxProto::getPacket(int command, const unsigned char* data, int length) const
+{
+    if (!inRange(command) || length < 0)
+        return nullptr;
+    const PacketInfo& info = packetInfos[static_cast<size_t>(command)];
+    if (info.command == 0 || !info.prototype)
+        return nullptr;
+    std::unique_ptr<google::protobuf::Message> message(info.prototype->New());
+    if (!message->ParseFromArray(data, length))
+        return nullptr;
+    return message.release();
+}
+
+bool VxProto::processPacket(int command, const unsigned char* data, int length, int peer)
+{
+    if (!inRange(command) || length < 0)
+        return false;
+    const PacketInfo& info = packetInfos[static_cast<size_t>(command)];
+    if (info.command == 0 || !info.prototype)
+        return false;
+    std::unique_ptr<google::protobuf::Message> message(info.prototype->New());
+    if (!message->ParseFromArray(data, length)) {
+        netLog("VxProto: dropped %s: %d bytes that do not parse", info.name.c_str(), length);
+        return false;
+    }
+    const std::string name = info.name;
+    // A listener may add or clear listeners, or register commands, while it runs: the
+    // entry is looked up again for each call and each listener runs from its own copy.
+    const size_t index = static_cast<size_t>(command);
+    try {
+        for (size_t i = 0; i < packetInfos[index].peerListeners.size(); ++i) {
+            auto listener = packetInfos[index].peerListeners[i];
+            if (listener)
+                listener(message.get(), peer);
+        }
+        for (size_t i = 0; i < packetInfos[index].listeners.size(); ++i) {
+            auto listener = packetInfos[index].listeners[i];
+            if (listener)
+                listener(message.get());
+        }
+    } catch (const std::exception& e) {
+        netLog("VxProto: a listener of %s threw: %s", name.c_str(), e.what());
+    } catch (...) {
+        netLog("VxProto: a listener of %s threw", name.c_str());
+    }
+    message.reset();
+    try {
+        VxNotificationCenter::getInstance()->postNotification(name, nullptr);
+    } catch (const std::exception& e) {
+        netLog("VxProto: an observer of %s threw: %s", name.c_str(), e.what());
+    } catch (...) {
+        netLog("VxProto: an observer of %s threw", name.c_str());
+    }
+    return true;
+}
+
+size_t VxProto::registeredCount() const
+{
+    size_t n = 0;
+    for (const PacketInfo& info : packetInfos)
+        if (info.command != 0)
+            ++n;
+    return n;
+}
