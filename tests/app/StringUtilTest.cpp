@@ -232,3 +232,21 @@ TEST(StringUtil, SundayAgreesWithPlainSearch)
 }
 
 }  // namespace
+
+#include "util/serialize.h"
+
+namespace {
+
+TEST(StringUtil, UncompressionInflatesAndRejectsBadData)
+{
+    const std::string original = std::string("blueprint:") + std::string(5000, 'x') + std::string(1, '\0') + "end";
+    EXPECT_EQ(uncompression(compressZlib(original)), original);
+    EXPECT_EQ(uncompression(compressZlib("")), "");
+    EXPECT_THROW(uncompression("not a zlib stream"), SerializationError);
+    std::string truncated = compressZlib(original);
+    truncated.resize(truncated.size() / 2);
+    EXPECT_THROW(uncompression(truncated), SerializationError);
+    EXPECT_THROW(uncompression(""), SerializationError);
+}
+
+}  // namespace
