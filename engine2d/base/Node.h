@@ -239,8 +239,6 @@ private:
     void insertChild(const NodePtr& child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
     Node* findChildByNameRecursive(const std::string& name) const;
-    void pauseListeners();
-    void resumeListeners();
 
     std::string name_;
     int tag_ = INVALID_TAG;
@@ -254,6 +252,7 @@ private:
     uint64_t arrival_ = 0; // order of arrival among siblings, breaks z ties
     uint64_t nextArrival_ = 0;
     bool running_ = false;
+    bool paused_ = false; // pause() called and not yet resumed
 
     int localZOrder_ = 0;
     float globalZOrder_ = 0.f;
