@@ -1,12 +1,12 @@
 #include "app/MyEventReceiverEx.h"
 #include "app/VxLogOutputs.h"
+#include "AppTempDir.h"
 #include "log.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -14,18 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A private temporary folder, removed with its files at the end of the test.
-struct TempDir
-{
-    std::string path;
-    TempDir()
-    {
-        char tmpl[] = "/tmp/vx_logout_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
 
 std::string readFile(const std::string& path)
 {
@@ -61,7 +49,7 @@ private:
 
 TEST(LogOutputs, ErrorAndActionReachStderrUnderTheTagAndEveryLevelTheDebugFile)
 {
-    TempDir dir;
+    AppTempDir dir;
     const std::string debugFile = dir.path + "/debug.txt";
     const std::string errFile = dir.path + "/stderr.txt";
     ASSERT_TRUE(log_set_debug_file(debugFile));
@@ -91,7 +79,7 @@ TEST(LogOutputs, ErrorAndActionReachStderrUnderTheTagAndEveryLevelTheDebugFile)
 
 TEST(LogOutputs, DebugStreamEchoesToStderrAndFile)
 {
-    TempDir dir;
+    AppTempDir dir;
     ASSERT_TRUE(log_set_debug_file(dir.path + "/debug.txt"));
     {
         FdCapture capture(2, dir.path + "/stderr.txt");
@@ -121,7 +109,7 @@ TEST(MyEventReceiverEx, SwallowsTheLibraryLogOnly)
 
 TEST(MyEventReceiverEx, RealDeviceLogPrintsNothing)
 {
-    TempDir dir;
+    AppTempDir dir;
     const std::string outFile = dir.path + "/stdout.txt";
     MyEventReceiverEx receiver;
     {

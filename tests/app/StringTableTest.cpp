@@ -1,0 +1,95 @@
+#include "app/VxGetStrRes.h"
+#include "AppTempDir.h"
+#include "Settings.h"
+#include "platform/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct StringTableTest : ::testing::Test
+{
+    AppTempDir dir;
+    void SetUp() override
+    {
+        dir.write("conf/strres.csv",
+                  "id,value\n"
+                  "hello,Hi, there\n"
+                  "dup,first\n"
+                  "dup,second\n"
+                  "success_rate,Rate: {1}%\n"
+                  "lonely\n");
+        dir.write("conf/ui_strres.csv",
+                  "id=value\n"
+                  "title=a=b\n"
+                  "login.btn_ok=OK, go\n");
+        dir.write("conf/en/en_strres.csv", "id,value\nhello,Hello\n");
+        dir.write("conf/en/en_ui_strres.csv", "id=value\ntitle=Title\n");
+        e2d::FileUtils::getInstance()->setDefaultResourceRootPath(dir.path);
+        g_settings->set("game_language", "");
+        reloadStrRes();
+    }
+    void TearDown() override
+    {
+        g_settings->remove("game_language");
+        reloadStrRes();
+    }
+};
+
+TEST_F(StringTableTest, GeneralAndUiTables)
+{
+    EXPECT_STREQ(getStrData("hello"), "Hi");        // the text ends at the second comma
+    EXPECT_STREQ(getStrData("dup"), "second");      // a later line wins
+    EXPECT_STREQ(getStrData("lonely"), "NULL");     // a row without a text
+    EXPECT_EQ(getUIStrData("title"), "a=b");
+    EXPECT_EQ(getUIStrData("login.btn_ok"), "OK, go");
+    EXPECT_EQ(getUIStrData("hello"), "hello");      // the tables are separate
+}
+
+TEST_F(StringTableTest, MissingKeyGivesItsOwnTextThatOutlivesTheKey)
+{
+    const char* text = nullptr;
+    {
+        std::string key = std::string("no_such_") + "key";
+        text = getStrData(key);
+        key.assign("overwritten and much longer than before, to move its buffer");
+    }
+    EXPECT_STREQ(text, "no_such_key");
+    // Temporaries as keys are fine too.
+    const char* fromTemporary = getStrData(std::string("temp_") + std::to_string(42));
+    EXPECT_STREQ(fromTemporary, "temp_42");
+    EXPECT_STREQ(getStrData(""), "");
+}
+
+TEST_F(StringTableTest, TextsSurviveAReload)
+{
+    const char* before = getStrData("hello");
+    g_settings->set("game_language", "en");
+    reloadStrRes();
+    EXPECT_STREQ(before, "Hi");  // still readable after the tables changed
+    EXPECT_STREQ(getStrData("hello"), "Hello");
+    EXPECT_EQ(getUIStrData("title"), "Title");
+    EXPECT_STREQ(getStrData("dup"), "dup");  // not in the English table
+}
+
+TEST_F(StringTableTest, LanguageWithoutFilesGivesKeys)
+{
+    g_settings->set("game_language", "fr");
+    reloadStrRes();
+    EXPECT_STREQ(getStrData("hello"), "hello");
+    EXPECT_EQ(getUIStrData("title"), "title");
+}
+
+TEST_F(StringTableTest, DestroyEmptiesBothTables)
+{
+    VxGetStrRes::getInstance()->strDestroy();
+    EXPECT_STREQ(getStrData("hello"), "hello");
+    EXPECT_EQ(getUIStrData("title"), "title");
+    VxGetStrRes::getInstance()->initData();
+    EXPECT_STREQ(getStrData("hello"), "Hi");
+    EXPECT_EQ(getUIStrData("title"), "a=b");
+}
+
+}  // namespace
