@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace e2d {
+
 namespace {
 std::unique_ptr<AudioEngine>& instancePtr() {
     static std::unique_ptr<AudioEngine> p;
@@ -173,3 +175,5 @@ std::unique_ptr<AudioEngine> createAudioEngine(GlThreadQueue& queue) {
     e2d::log("AudioEngine: no audio device; sound is silent");
     return std::unique_ptr<AudioEngine>(new SilentAudioEngine);
 }
+
+} // namespace e2d

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace e2d {
+
 enum class AudioState { Error = -1, Initializing = 0, Playing = 1, Paused = 2 };
 
 class AudioEngine {
@@ -117,3 +119,5 @@ private:
 
 // SDL2_mixer when an audio device opens, otherwise a SilentAudioEngine (logged).
 std::unique_ptr<AudioEngine> createAudioEngine(GlThreadQueue& queue = GlThreadQueue::instance());
+
+} // namespace e2d

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace e2d {
+
 GlThreadQueue& GlThreadQueue::instance() {
     static GlThreadQueue queue;
     return queue;
@@ -46,3 +48,5 @@ void GlThreadQueue::clear() {
     }
     // Destroy outside the lock: a callable's captures may post again from their destructors.
 }
+
+} // namespace e2d

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+namespace e2d {
+
 class GlThreadQueue {
 public:
     using Task = std::function<void()>;
@@ -38,3 +40,5 @@ private:
     mutable std::mutex mutex_;
     std::vector<Task> tasks_;
 };
+
+} // namespace e2d

@@ -10,6 +10,8 @@
 #include <strings.h>
 #include <vector>
 
+namespace e2d {
+
 namespace {
 
 void initCurlOnce() {
@@ -290,3 +292,5 @@ void HttpClient::run() {
     for (auto& kv : active) curl_multi_remove_handle(multi, kv.first);
     active.clear();
 }
+
+} // namespace e2d

@@ -27,6 +27,8 @@
 #include <string>
 #include <thread>
 
+namespace e2d {
+
 class HttpClient {
 public:
     explicit HttpClient(GlThreadQueue& queue = GlThreadQueue::instance());
@@ -71,3 +73,5 @@ private:
 
     std::thread worker_;
 };
+
+} // namespace e2d

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace e2d {
+
 class HttpClient;
 class HttpResponse;
 
@@ -82,3 +84,5 @@ private:
     std::vector<std::string> headers_;
     std::string error_;
 };
+
+} // namespace e2d

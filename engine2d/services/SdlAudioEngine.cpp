@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace e2d {
+
 namespace {
 
 std::mutex& currentMutex() {
@@ -209,3 +211,5 @@ void SdlAudioEngine::dropFile(const std::string& filePath) {
     Mix_FreeChunk(it->second);
     chunks_.erase(it);
 }
+
+} // namespace e2d

@@ -16,6 +16,8 @@
 
 struct Mix_Chunk;
 
+namespace e2d {
+
 class SdlAudioEngine : public AudioEngine {
 public:
     // Opens the default audio device (SDL_AUDIODRIVER chooses the driver; "dummy" needs no
@@ -51,3 +53,5 @@ private:
     std::unordered_map<int, int> idToChannel_;
     int channels_ = 0;
 };
+
+} // namespace e2d

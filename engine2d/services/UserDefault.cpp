@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace e2d {
+
 const char* const UserDefault::kFileName = "UserDefault.txt";
 
 namespace {
@@ -291,3 +293,5 @@ void UserDefault::setDoubleForKey(const std::string& key, double value) {
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
     setRaw(key, value);
 }
+
+} // namespace e2d

@@ -25,6 +25,8 @@
 #include <mutex>
 #include <string>
 
+namespace e2d {
+
 class UserDefault {
 public:
     // The name of the store file inside the directory given to setDirectory().
@@ -79,3 +81,5 @@ private:
     std::map<std::string, std::string> values_;
     bool dirty_ = false;
 };
+
+} // namespace e2d

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+using namespace e2d;
+
 namespace {
 
 // Writes a mono 16-bit PCM WAV of `samples` samples of a square wave.

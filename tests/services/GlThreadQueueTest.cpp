@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+using namespace e2d;
+
 namespace {
 
 // Captures log lines for the lifetime of the fixture.

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace e2d;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+using namespace e2d;
+
 namespace {
 
 std::string readFile(const std::string& path) {
