@@ -106,6 +106,12 @@ std::unique_ptr<FileUtils> FileUtils::setDelegate(std::unique_ptr<FileUtils> rep
     return previous;
 }
 
+FileUtils* FileUtils::peekInstance()
+{
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    return instanceSlot().get();
+}
+
 void FileUtils::destroyInstance()
 {
     // Take the instance out before deleting it, so that its destructor may itself install

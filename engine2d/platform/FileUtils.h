@@ -36,6 +36,8 @@ public:
     static std::unique_ptr<FileUtils> setDelegate(std::unique_ptr<FileUtils> replacement);
     // Deletes the current instance.
     static void destroyInstance();
+    // The current instance, or null when none has been made (never creates one).
+    static FileUtils* peekInstance();
 
     FileUtils();
     virtual ~FileUtils();
