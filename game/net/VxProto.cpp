@@ -6,6 +6,16 @@
 #include <exception>
 #include <google/protobuf/message.h>
 
+namespace {
+
+// Parses and requires every required field, without the runtime's own error line.
+bool parseWhole(google::protobuf::Message& message, const unsigned char* data, int length)
+{
+    return message.ParsePartialFromArray(data, length) && message.IsInitialized();
+}
+
+} // namespace
+
 PacketInfo::PacketInfo() = default;
 PacketInfo::~PacketInfo() = default;
 PacketInfo::PacketInfo(PacketInfo&&) noexcept = default;
@@ -83,7 +93,7 @@ google::protobuf::Message* VxProto::getPacket(int command, const unsigned char* 
     if (info.command == 0 || !info.prototype)
         return nullptr;
     std::unique_ptr<google::protobuf::Message> message(info.prototype->New());
-    if (!message->ParseFromArray(data, length))
+    if (!parseWhole(*message, data, length))
         return nullptr;
     return message.release();
 }
@@ -96,25 +106,22 @@ bool VxProto::processPacket(int command, const unsigned char* data, int length, 
     if (info.command == 0 || !info.prototype)
         return false;
     std::unique_ptr<google::protobuf::Message> message(info.prototype->New());
-    if (!message->ParseFromArray(data, length)) {
+    if (!parseWhole(*message, data, length)) {
         netLog("VxProto: dropped %s: %d bytes that do not parse", info.name.c_str(), length);
         return false;
     }
     const std::string name = info.name;
     // A listener may add or clear listeners, or register commands, while it runs: the
-    // entry is looked up again for each call and each listener runs from its own copy.
-    const size_t index = static_cast<size_t>(command);
+    // calls work on copies of the lists, so changes take effect from the next message.
+    const auto peerListeners = info.peerListeners;
+    const auto listeners = info.listeners;
     try {
-        for (size_t i = 0; i < packetInfos[index].peerListeners.size(); ++i) {
-            auto listener = packetInfos[index].peerListeners[i];
+        for (const auto& listener : peerListeners)
             if (listener)
                 listener(message.get(), peer);
-        }
-        for (size_t i = 0; i < packetInfos[index].listeners.size(); ++i) {
-            auto listener = packetInfos[index].listeners[i];
+        for (const auto& listener : listeners)
             if (listener)
                 listener(message.get());
-        }
     } catch (const std::exception& e) {
         netLog("VxProto: a listener of %s threw: %s", name.c_str(), e.what());
     } catch (...) {

@@ -243,10 +243,25 @@ void ScriptedServer::readClient()
         p += length;
     }
     inBuffer.erase(0, p);
+    std::function<std::string(const ReceivedFrame&)> answer;
+    bool record;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        answer = responder;
+        record = recording;
+    }
+    if (answer) {
+        std::string reply;
+        for (const auto& f : got)
+            reply += answer(f);
+        if (!reply.empty())
+            writeAll(reply.data(), reply.size());
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         for (auto& f : got)
-            received.push_back(std::move(f));
+            if (record)
+                received.push_back(std::move(f));
         if (bad)
             broken = true;
     }
@@ -326,6 +341,18 @@ bool ScriptedServer::sendFrames(const std::vector<std::string>& frames)
     for (const auto& f : frames)
         all += f;
     return sendRaw(all, Whole);
+}
+
+void ScriptedServer::setResponder(std::function<std::string(const ReceivedFrame&)> fn)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    responder = std::move(fn);
+}
+
+void ScriptedServer::setRecording(bool record)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    recording = record;
 }
 
 void ScriptedServer::stallReading(bool stall)

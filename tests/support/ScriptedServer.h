@@ -14,6 +14,8 @@
 //   server.sendFrames({frameA, frameB, frameC});         // many frames, one write
 //   auto init = server.waitForMessage<proto::PROTO_TOSERVER_INIT2>(17);
 //   server.sendRaw(frameA.substr(0, 7)); server.reset(); // RST in the middle of a frame
+//   server.setResponder([](const ReceivedFrame& f) {     // answer requests as they come
+//       return f.command == 16 ? ScriptedServer::frame(2, hello) : std::string(); });
 //
 // Misbehaviour: ByteByByte writes one byte per write; sendFrames merges frames into
 // one write; stallReading stops reading what the client sends (its writes back up);
@@ -97,6 +99,13 @@ public:
     bool sendFrames(const std::vector<std::string>& frames);
     bool sendHeartbeat() { return sendRaw(heartbeat()); }
 
+    // Answers frames as they arrive: `responder` runs on the server thread for each frame
+    // the client sends (heartbeats included), and whatever bytes it returns are written
+    // back at once. It must not call the server itself. An empty function stops answering.
+    void setResponder(std::function<std::string(const ReceivedFrame&)> responder);
+    // Recording every frame can be switched off for long runs (benchmarks).
+    void setRecording(bool record);
+
     void stallReading(bool stall);
     // Ends the current client's stream in order (FIN) / aborts it with an RST.
     void close();
@@ -145,6 +154,8 @@ private:
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::list<std::pair<std::function<void()>, bool*>> tasks;
+    std::function<std::string(const ReceivedFrame&)> responder;
+    bool recording = true;
     bool stopping = false;
     bool stalled = false;
     bool open = false;

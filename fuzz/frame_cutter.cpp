@@ -1,0 +1,65 @@
+// Fuzzes the frame cutter and the dispatch of whatever frames it cuts, through both
+// command tables.
+//
+// Input: one byte choosing how the stream is split into reads, then the stream. The
+// frames cut from the split stream must equal those cut from the whole stream (and the
+// broken-stream verdict must agree); every frame must carry a length the stream may
+// carry; dispatching any frame must neither crash nor leak.
+#include "net/FrameCutter.h"
+#include "net/VxProtoMgr.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result
+{
+    std::vector<std::string> frames;
+    bool broken = false;
+};
+
+Result cutInReads(const uint8_t* data, size_t size, size_t readSize)
+{
+    Result r;
+    std::vector<char> buffer;
+    for (size_t at = 0; at < size && !r.broken; at += readSize) {
+        size_t n = std::min(readSize, size - at);
+        buffer.insert(buffer.end(), data + at, data + at + n);
+        if (vxnet::cutFrames(buffer, [&](const char* f, size_t len) { r.frames.emplace_back(f, len); }) ==
+            vxnet::CutResult::Broken)
+            r.broken = true;
+    }
+    return r;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const size_t readSize = size_t(data[0] % 17) + 1;
+    ++data;
+    --size;
+
+    const Result whole = cutInReads(data, size, size ? size : 1);
+    const Result split = cutInReads(data, size, readSize);
+    if (whole.frames != split.frames || whole.broken != split.broken)
+        std::abort();
+
+    VxProtoMgr* mgr = VxProtoMgr::getInstance();
+    for (const std::string& f : whole.frames) {
+        const uint32_t length = vxnet::readBigEndian32(f.data());
+        if (length != f.size() || length < vxnet::kFrameHeaderLength || length > vxnet::kMaxFrameLength)
+            std::abort();
+        const int command = vxnet::readBigEndian16(f.data() + 4);
+        const auto* body = reinterpret_cast<const unsigned char*>(f.data() + 6);
+        const int bodySize = static_cast<int>(f.size() - 6);
+        mgr->toClient.processPacket(command, body, bodySize, 0);
+        mgr->toServer.processPacket(command, body, bodySize, 0);
+    }
+    return 0;
+}
