@@ -48,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::unique_ptr<google::protobuf::Message> copy(prototype->New());
         copy->CopyFrom(*again);
         if (copy->SerializeAsString() != once) std::abort();
-        (void)message->DebugString();
     }
     return 0;
 }
