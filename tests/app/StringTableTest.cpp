@@ -93,3 +93,37 @@ TEST_F(StringTableTest, DestroyEmptiesBothTables)
 }
 
 }  // namespace
+
+#include "ResourceTree.h"
+#include "app/VxFileUtils.h"
+
+namespace {
+
+// The shipped tables are stored under hashed names; the tables find them through the
+// installed resource lookup by their plain names.
+TEST(StringTableHashed, TablesLoadThroughHashedResourceNames)
+{
+    vxtest::ResourceTree tree;
+    tree.addShipped("strres.csv", "id,value\ngreeting,Welcome\n");
+    tree.addShipped("ui_strres.csv", "id=value\nmain.title=Main = home\n");
+    tree.addShipped("en_strres.csv", "id,value\ngreeting,Hello\n");
+    tree.writeTables();
+    std::unique_ptr<e2d::FileUtils> saved = e2d::FileUtils::setDelegate(tree.makeFileUtils());
+    ASSERT_NE(VxFileUtils::create(tree.userFolder()), nullptr);
+
+    g_settings->set("game_language", "");
+    reloadStrRes();
+    EXPECT_STREQ(getStrData("greeting"), "Welcome");
+    EXPECT_EQ(getUIStrData("main.title"), "Main = home");
+
+    g_settings->set("game_language", "en");
+    reloadStrRes();
+    EXPECT_STREQ(getStrData("greeting"), "Hello");
+    EXPECT_EQ(getUIStrData("main.title"), "main.title");  // no English UI table shipped
+
+    g_settings->remove("game_language");
+    e2d::FileUtils::setDelegate(std::move(saved));
+    reloadStrRes();
+}
+
+}  // namespace
