@@ -1,0 +1,126 @@
+#pragma once
+// The GL view: owns the one Irrlicht device whose video driver both the 3D world and the 2D
+// renderer draw through, and the design resolution the scenes are laid out in.
+//
+// Drivers: OpenGL on an X11 window when a display exists and a window is asked for; the
+// Burnings software driver on the console device when headless; the null driver for logic
+// tests. Headless frames are drawn into a render-target texture of the frame size and read
+// back from it: the console device's endScene would try to show the frame on the terminal, so
+// it is never called there.
+//
+// Design resolution, fixed-width policy: the design width is kept (1334 by default) and the
+// design height follows the frame's aspect ratio, so one point is frame width / design width
+// pixels on both axes and the whole design area is visible (origin (0, 0)).
+//
+// Threads: GL thread only.
+
+#include "base/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace irr {
+class IrrlichtDevice;
+namespace video {
+class IVideoDriver;
+class ITexture;
+} // namespace video
+} // namespace irr
+
+namespace e2d {
+
+class Director;
+class Image;
+
+enum class ResolutionPolicy { FixedWidth };
+
+class GLView {
+public:
+    enum class DriverKind { Auto, OpenGL, Burnings, Null };
+
+    struct Options {
+        DriverKind driver = DriverKind::Auto;
+        int frameWidth = 1334;
+        int frameHeight = 750;
+        // Auto with a window and a display picks OpenGL on X11; otherwise Burnings headless.
+        bool window = false;
+        std::string title = "Voxelheim";
+        bool vsync = false;
+    };
+
+    static constexpr float DESIGN_WIDTH = 1334.f;
+
+    // The design size under the fixed-width policy: `designWidth` wide, as high as the frame's
+    // aspect ratio makes it. A frame without area gives a zero size.
+    static Size fixedWidthDesignSize(const Size& frame, float designWidth = DESIGN_WIDTH);
+
+    // Creates the device; null (logged) when no driver could be made.
+    static std::unique_ptr<GLView> create(const Options& options);
+    ~GLView();
+    GLView(const GLView&) = delete;
+    GLView& operator=(const GLView&) = delete;
+
+    irr::IrrlichtDevice* getDevice() const { return device_; }
+    irr::video::IVideoDriver* getVideoDriver() const { return driver_; }
+    DriverKind getDriverKind() const { return kind_; }
+    bool isHeadless() const { return headless_; }
+
+    // ----- sizes -----
+    Size getFrameSize() const { return frameSize_; }
+    // Resizes the frame (window resize); the design size follows the policy.
+    void setFrameSize(int width, int height);
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return designSize_; }
+    Size getVisibleSize() const { return designSize_; }
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+    // Pixels per design point on each axis.
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // The whole frame in pixels (origin bottom left).
+    Rect getViewPortRect() const { return Rect(0, 0, frameSize_.width, frameSize_.height); }
+    // A length or rectangle in points as pixels of the frame.
+    float pointsToPixels(float points) const { return points * scaleX_; }
+    Rect pointsToPixels(const Rect& points) const;
+    // A window pixel (origin top left, y down, as input arrives) to GL design points.
+    Vec2 framePixelToGL(const Vec2& pixel) const;
+
+    // Sets the director's window size, visible rectangle and view (and keeps them in step
+    // with later size changes).
+    void attachToDirector(Director* director);
+
+    // ----- frames -----
+    // Starts drawing a frame: begins the driver's scene and, headless, directs it into the
+    // frame target.
+    void beginFrame();
+    // Ends it: shows the frame in the window; headless, the frame stays in the frame target.
+    void endFrame();
+    // Pumps the device's events; false once the window was closed.
+    bool pollEvents();
+    // The render target headless frames are drawn into (null with a window or the null driver).
+    irr::video::ITexture* getFrameTarget() const { return frameTarget_; }
+    // The last frame's pixels, top row first. False with the null driver.
+    bool readFramePixels(Image& out) const;
+    // Writes the last frame as a PNG file.
+    bool saveFrameToFile(const std::string& fullPath) const;
+
+private:
+    GLView() = default;
+    void updateScale();
+    void pushToDirector();
+
+    irr::IrrlichtDevice* device_ = nullptr;
+    irr::video::IVideoDriver* driver_ = nullptr;
+    irr::video::ITexture* frameTarget_ = nullptr;
+    DriverKind kind_ = DriverKind::Null;
+    bool headless_ = true;
+    bool inScene_ = false;
+
+    Size frameSize_;
+    Size designSize_;
+    float designWidth_ = DESIGN_WIDTH;
+    float scaleX_ = 1.f;
+    float scaleY_ = 1.f;
+    Director* director_ = nullptr;
+};
+
+} // namespace e2d

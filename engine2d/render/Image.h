@@ -1,0 +1,59 @@
+#pragma once
+// A decoded picture in memory: 8-bit RGBA, not premultiplied, top row first.
+//
+// Decodes PNG (libpng) and JPEG (libjpeg) from bytes or from a file found through the file
+// utilities, and encodes PNG. Malformed or oversized input is refused with a logged reason,
+// never a crash. Threads: an Image is a plain value; decoding is safe on any thread.
+
+#include "base/Color.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2d {
+
+class Image {
+public:
+    enum class Format { Unknown, Png, Jpeg };
+
+    // The largest width or height accepted from a file.
+    static constexpr int MAX_SIDE = 16384;
+
+    static Format detectFormat(const unsigned char* data, size_t size);
+
+    // Decodes PNG or JPEG bytes. On failure the image is left empty.
+    bool initWithImageData(const unsigned char* data, size_t size);
+    // Reads the file through the file utilities' search paths and decodes it.
+    bool initWithImageFile(const std::string& filename);
+    // Copies `width` x `height` RGBA8888 pixels (top row first).
+    bool initWithRawData(const unsigned char* rgba, int width, int height);
+    // A picture of one colour.
+    bool initWithColor(int width, int height, const Color4B& colour);
+
+    bool isEmpty() const { return width_ == 0 || height_ == 0; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    const std::vector<uint8_t>& getData() const { return data_; }
+    std::vector<uint8_t>& getData() { return data_; }
+    // (0, 0) is the top-left pixel; outside the picture gives transparent black.
+    Color4B getPixel(int x, int y) const;
+    void setPixel(int x, int y, const Color4B& colour);
+
+    void flipVertically();
+
+    bool encodePng(std::vector<unsigned char>& out) const;
+    // Writes a PNG file atomically (the path is used as given).
+    bool saveToFile(const std::string& fullPath) const;
+
+private:
+    bool decodePng(const unsigned char* data, size_t size);
+    bool decodeJpeg(const unsigned char* data, size_t size);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> data_;
+};
+
+} // namespace e2d

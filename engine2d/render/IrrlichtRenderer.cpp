@@ -1,0 +1,223 @@
+#include "render/IrrlichtRenderer.h"
+
+#include "render/GLView.h"
+#include "render/Texture.h"
+#include "services/Log.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace e2d {
+
+using namespace irr;
+
+namespace {
+
+constexpr size_t MAX_QUADS_PER_DRAW = 16383; // 4 vertices each within 16-bit indices
+
+video::E_BLEND_FACTOR toIrr(BlendFactor f) {
+    switch (f) {
+    case BlendFactor::Zero: return video::EBF_ZERO;
+    case BlendFactor::One: return video::EBF_ONE;
+    case BlendFactor::SrcColor: return video::EBF_SRC_COLOR;
+    case BlendFactor::OneMinusSrcColor: return video::EBF_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha: return video::EBF_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcAlpha: return video::EBF_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DstAlpha: return video::EBF_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha: return video::EBF_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DstColor: return video::EBF_DST_COLOR;
+    case BlendFactor::OneMinusDstColor: return video::EBF_ONE_MINUS_DST_COLOR;
+    }
+    return video::EBF_ONE;
+}
+
+} // namespace
+
+IrrlichtRenderer::IrrlichtRenderer(GLView& view) : view_(view) {
+    white_ = std::make_unique<Texture>();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_->initWithData(white, 4, Texture::PixelFormat::RGBA8888, 1, 1);
+    white_->setAliasTexParameters();
+    targets_.push_back(screenTarget());
+}
+
+IrrlichtRenderer::~IrrlichtRenderer() = default;
+
+IrrlichtRenderer::Target IrrlichtRenderer::screenTarget() const {
+    Target t;
+    t.texture = view_.getFrameTarget();
+    t.points = view_.getDesignResolutionSize();
+    t.pixels = view_.getFrameSize();
+    return t;
+}
+
+void IrrlichtRenderer::onBeginFrame() {
+    targets_.clear();
+    targets_.push_back(screenTarget());
+    scissor_.reset();
+    view_.beginFrame();
+}
+
+void IrrlichtRenderer::onEndFrame() {
+    video::IVideoDriver* driver = view_.getVideoDriver();
+    if (driver) {
+        // Leave the driver with its whole viewport for whoever draws next.
+        while (targets_.size() > 1) popRenderTarget();
+        scissor_.reset();
+        const Target& t = targets_.back();
+        driver->setViewPort(core::recti(0, 0, static_cast<s32>(t.pixels.width),
+                                        static_cast<s32>(t.pixels.height)));
+    }
+    view_.endFrame();
+}
+
+void IrrlichtRenderer::onClear(const Color4F& c, bool depth) {
+    video::IVideoDriver* driver = view_.getVideoDriver();
+    if (!driver) return;
+    auto byte = [](float v) { return static_cast<u32>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    video::SColor colour(byte(c.a), byte(c.r), byte(c.g), byte(c.b));
+    driver->setRenderTarget(targets_.back().texture, true, depth, colour);
+}
+
+void IrrlichtRenderer::onSetScissor(const Rect* rect) {
+    if (rect)
+        scissor_ = *rect;
+    else
+        scissor_.reset();
+}
+
+bool IrrlichtRenderer::pushRenderTarget(Texture* target, const Color4F* clear) {
+    video::IVideoDriver* driver = view_.getVideoDriver();
+    if (!driver || !target || !target->isRenderTarget()) return false;
+    video::ITexture* tex = target->getDeviceTexture();
+    if (!tex) return false;
+    targets_.back().scissor = scissor_;
+    Target t;
+    t.texture = tex;
+    t.points = target->getContentSize();
+    t.pixels = t.points;
+    targets_.push_back(t);
+    scissor_.reset();
+    if (clear) {
+        auto byte = [](float v) { return static_cast<u32>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+        driver->setRenderTarget(tex, true, true,
+                                video::SColor(byte(clear->a), byte(clear->r), byte(clear->g), byte(clear->b)));
+    } else {
+        driver->setRenderTarget(tex, false, false);
+    }
+    return true;
+}
+
+void IrrlichtRenderer::popRenderTarget() {
+    if (targets_.size() <= 1) return;
+    targets_.pop_back();
+    scissor_ = targets_.back().scissor;
+    if (video::IVideoDriver* driver = view_.getVideoDriver())
+        driver->setRenderTarget(targets_.back().texture, false, false);
+}
+
+bool IrrlichtRenderer::applyView() {
+    video::IVideoDriver* driver = view_.getVideoDriver();
+    const Target& t = targets_.back();
+    if (t.points.width <= 0.f || t.points.height <= 0.f) return false;
+    const float sx = t.pixels.width / t.points.width;
+    const float sy = t.pixels.height / t.points.height;
+
+    // The clip in whole pixels (origin bottom left), then back in points so that the
+    // projection and the viewport agree exactly.
+    float px0 = 0.f, py0 = 0.f, px1 = t.pixels.width, py1 = t.pixels.height;
+    if (scissor_) {
+        px0 = std::max(px0, std::round(scissor_->getMinX() * sx));
+        py0 = std::max(py0, std::round(scissor_->getMinY() * sy));
+        px1 = std::min(px1, std::round(scissor_->getMaxX() * sx));
+        py1 = std::min(py1, std::round(scissor_->getMaxY() * sy));
+        if (px1 <= px0 || py1 <= py0) return false;
+    }
+    const s32 top = static_cast<s32>(t.pixels.height - py1);
+    driver->setViewPort(core::recti(static_cast<s32>(px0), top, static_cast<s32>(px1),
+                                    static_cast<s32>(t.pixels.height - py0)));
+
+    const float x0 = px0 / sx, y0 = py0 / sy, w = (px1 - px0) / sx, h = (py1 - py0) / sy;
+    core::matrix4 proj;
+    proj.buildProjectionMatrixOrthoLH(w, h, 0.f, 1.f);
+    core::matrix4 viewM;
+    viewM.setTranslation(core::vector3df(-(x0 + w * 0.5f), -(y0 + h * 0.5f), 0.f));
+    driver->setTransform(video::ETS_PROJECTION, proj);
+    driver->setTransform(video::ETS_VIEW, viewM);
+    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+    return true;
+}
+
+void IrrlichtRenderer::onDrawQuads(Texture* texture, const Quad* quads, size_t count,
+                                   const BlendFunc& blend) {
+    video::IVideoDriver* driver = view_.getVideoDriver();
+    if (!driver || count == 0) return;
+    Texture* source = texture && texture->isValid() ? texture : white_.get();
+    video::ITexture* tex = source->getDeviceTexture();
+    if (!tex) {
+        source = white_.get();
+        tex = source->getDeviceTexture();
+    }
+    if (!applyView()) return;
+
+    video::SMaterial m;
+    m.Lighting = false;
+    m.ZWriteEnable = false;
+    m.ZBuffer = depthTest_ ? video::ECFN_LESSEQUAL : video::ECFN_NEVER;
+    m.BackfaceCulling = false;
+    m.FrontfaceCulling = false;
+    m.FogEnable = false;
+    m.AntiAliasing = video::EAAM_OFF;
+    m.setTexture(0, tex);
+    m.TextureLayer[0].BilinearFilter = source->isAntiAlias();
+    m.TextureLayer[0].TrilinearFilter = false;
+    m.TextureLayer[0].AnisotropicFilter = 0;
+    m.TextureLayer[0].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
+    m.TextureLayer[0].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
+    if (view_.getDriverKind() == GLView::DriverKind::OpenGL) {
+        m.MaterialType = video::EMT_ONETEXTURE_BLEND;
+        m.MaterialTypeParam = video::pack_textureBlendFunc(
+            toIrr(blend.src), toIrr(blend.dst), video::EMFN_MODULATE_1X,
+            video::EAS_TEXTURE | video::EAS_VERTEX_COLOR);
+    } else {
+        m.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    }
+    driver->setMaterial(m);
+
+    const Vec2 uvScale = source->getUvScale();
+    const bool flip = source->isFlippedVertically();
+    auto vertex = [&](const QuadVertex& q) {
+        const float u = q.uv.x * uvScale.x;
+        const float v = (flip ? 1.f - q.uv.y : q.uv.y) * uvScale.y;
+        return video::S3DVertex(q.position.x, q.position.y, 0.5f, 0.f, 0.f, -1.f,
+                                video::SColor(q.color.a, q.color.r, q.color.g, q.color.b), u, v);
+    };
+
+    for (size_t first = 0; first < count; first += MAX_QUADS_PER_DRAW) {
+        const size_t n = std::min(MAX_QUADS_PER_DRAW, count - first);
+        vertices_.clear();
+        indices_.clear();
+        vertices_.reserve(n * 4);
+        indices_.reserve(n * 6);
+        for (size_t i = 0; i < n; ++i) {
+            const Quad& q = quads[first + i];
+            const uint16_t base = static_cast<uint16_t>(vertices_.size());
+            vertices_.push_back(vertex(q.bl));
+            vertices_.push_back(vertex(q.br));
+            vertices_.push_back(vertex(q.tl));
+            vertices_.push_back(vertex(q.tr));
+            // (bl, br, tl) and (tl, br, tr)
+            const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                     static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),
+                                     static_cast<uint16_t>(base + 3)};
+            indices_.insert(indices_.end(), idx, idx + 6);
+        }
+        driver->drawVertexPrimitiveList(vertices_.data(), static_cast<u32>(vertices_.size()),
+                                        indices_.data(), static_cast<u32>(n * 2), video::EVT_STANDARD,
+                                        scene::EPT_TRIANGLES, video::EIT_16BIT);
+    }
+}
+
+} // namespace e2d

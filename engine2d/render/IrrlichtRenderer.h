@@ -1,0 +1,73 @@
+#pragma once
+// The renderer backend that draws through the GL view's Irrlicht video driver, so the 2D layer
+// shares the 3D world's context and frame (the world is drawn between the clear and the 2D
+// flush).
+//
+// Each backend draw is one drawVertexPrimitiveList of the batch's quads (two triangles each,
+// 16-bit indices, split every 16383 quads) in an orthographic projection of design points.
+// Clipping (scroll views) sets the driver's viewport to the clip rectangle and the projection
+// to the same rectangle, so it works alike on OpenGL and Burnings.
+//
+// Blending: on OpenGL every blend function is honoured (one-texture blend material, texture
+// modulated by vertex colour and alpha). Burnings has no such material: it draws every blend
+// as texture-alpha blending modulated by the vertex colour, and ignores vertex alpha
+// (opacity); pixel checks of headless frames use opaque colours.
+//
+// Threads: GL thread only.
+
+#include "render/RenderBackend.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace irr::video {
+class ITexture;
+struct S3DVertex;
+} // namespace irr::video
+
+namespace e2d {
+
+class GLView;
+class Texture;
+
+class IrrlichtRenderer : public RenderBackend {
+public:
+    explicit IrrlichtRenderer(GLView& view);
+    ~IrrlichtRenderer() override;
+
+    bool pushRenderTarget(Texture* target, const Color4F* clear) override;
+    void popRenderTarget() override;
+
+protected:
+    void onBeginFrame() override;
+    void onEndFrame() override;
+    void onClear(const Color4F& colour, bool depth) override;
+    void onSetDepthTest(bool on) override { depthTest_ = on; }
+    void onDrawQuads(Texture* texture, const Quad* quads, size_t count,
+                     const BlendFunc& blend) override;
+    void onSetScissor(const Rect* rect) override;
+
+private:
+    struct Target {
+        irr::video::ITexture* texture = nullptr; // null: the window's frame buffer
+        Size points;                             // its size in points
+        Size pixels;                             // its size in pixels
+        std::optional<Rect> scissor;             // the clip in force when it was left
+    };
+
+    Target screenTarget() const;
+    // Sets viewport and transforms for the current target and clip; false when the clip is
+    // empty (nothing can be drawn).
+    bool applyView();
+
+    GLView& view_;
+    std::vector<Target> targets_; // the current target is back()
+    std::optional<Rect> scissor_;
+    bool depthTest_ = false;
+    std::unique_ptr<Texture> white_;
+    std::vector<irr::video::S3DVertex> vertices_;
+    std::vector<uint16_t> indices_;
+};
+
+} // namespace e2d

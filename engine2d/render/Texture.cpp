@@ -1,0 +1,232 @@
+#include "render/Texture.h"
+
+#include "render/Image.h"
+#include "services/Log.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace e2d {
+
+namespace {
+
+std::mutex& registryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<Texture*>& registry() {
+    static std::set<Texture*> live;
+    return live;
+}
+irr::video::IVideoDriver* g_driver = nullptr;
+unsigned long g_nextId = 0;
+
+unsigned nextPowerOfTwo(unsigned v) {
+    unsigned p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+} // namespace
+
+void Texture::bindVideoDriver(irr::video::IVideoDriver* driver) {
+    if (driver == g_driver) return;
+    if (g_driver) forgetAllDeviceTextures();
+    g_driver = driver;
+}
+
+irr::video::IVideoDriver* Texture::boundVideoDriver() { return g_driver; }
+
+void Texture::forgetAllDeviceTextures() {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    for (Texture* t : registry()) {
+        t->device_ = nullptr;
+        t->deviceDriver_ = nullptr;
+        t->dirty_ = true;
+        if (t->renderTarget_) {
+            // A render target has no pixels to rebuild from: it becomes an empty texture.
+            t->renderTarget_ = false;
+            t->flipped_ = false;
+            t->wide_ = t->high_ = 0;
+        }
+    }
+}
+
+size_t Texture::liveCount() {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    return registry().size();
+}
+
+Texture::Texture() {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    registry().insert(this);
+}
+
+Texture::~Texture() {
+    releaseDeviceTexture();
+    std::lock_guard<std::mutex> lock(registryMutex());
+    registry().erase(this);
+}
+
+void Texture::releaseDeviceTexture() {
+    if (device_ && deviceDriver_ && deviceDriver_ == g_driver) deviceDriver_->removeTexture(device_);
+    device_ = nullptr;
+    deviceDriver_ = nullptr;
+    dirty_ = true;
+}
+
+bool Texture::initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide,
+                           int pixelsHigh) {
+    if (!data || pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > Image::MAX_SIDE ||
+        pixelsHigh > Image::MAX_SIDE) {
+        engineLog("texture: bad size %dx%d or no data", pixelsWide, pixelsHigh);
+        return false;
+    }
+    const size_t bpp = format == PixelFormat::RGBA8888 ? 4 : 3;
+    const size_t need = static_cast<size_t>(pixelsWide) * pixelsHigh * bpp;
+    if (dataLen < need) {
+        engineLog("texture: %zu bytes given, %zu needed for %dx%d", dataLen, need, pixelsWide,
+                  pixelsHigh);
+        return false;
+    }
+    releaseDeviceTexture();
+    renderTarget_ = false;
+    flipped_ = false;
+    format_ = format;
+    wide_ = pixelsWide;
+    high_ = pixelsHigh;
+    pixels_.assign(static_cast<size_t>(wide_) * high_ * 4, 255);
+    return updateWithData(data, 0, 0, wide_, high_);
+}
+
+bool Texture::initWithImage(const Image& image) {
+    if (image.isEmpty()) return false;
+    return initWithData(image.getData().data(), image.getData().size(), PixelFormat::RGBA8888,
+                        image.getWidth(), image.getHeight());
+}
+
+bool Texture::updateWithData(const void* data, int x, int y, int width, int height) {
+    if (renderTarget_) {
+        engineLog("texture: a render target is not updated from data");
+        return false;
+    }
+    if (!data || width <= 0 || height <= 0 || x < 0 || y < 0 || x > wide_ - width ||
+        y > high_ - height) {
+        engineLog("texture: update of %dx%d at (%d, %d) outside %dx%d refused", width, height, x,
+                  y, wide_, high_);
+        return false;
+    }
+    const uint8_t* src = static_cast<const uint8_t*>(data);
+    const size_t bpp = format_ == PixelFormat::RGBA8888 ? 4 : 3;
+    for (int row = 0; row < height; ++row) {
+        uint8_t* out = &pixels_[(static_cast<size_t>(y + row) * wide_ + x) * 4];
+        const uint8_t* in = src + static_cast<size_t>(row) * width * bpp;
+        if (bpp == 4) {
+            std::memcpy(out, in, static_cast<size_t>(width) * 4);
+        } else {
+            for (int i = 0; i < width; ++i) {
+                out[i * 4] = in[i * 3];
+                out[i * 4 + 1] = in[i * 3 + 1];
+                out[i * 4 + 2] = in[i * 3 + 2];
+                out[i * 4 + 3] = 255;
+            }
+        }
+    }
+    dirty_ = true;
+    return true;
+}
+
+bool Texture::initAsRenderTarget(irr::video::ITexture* target, int pixelsWide, int pixelsHigh) {
+    if (!target || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    releaseDeviceTexture();
+    pixels_.clear();
+    wide_ = pixelsWide;
+    high_ = pixelsHigh;
+    format_ = PixelFormat::RGBA8888;
+    device_ = target;
+    deviceDriver_ = g_driver;
+    dirty_ = false;
+    renderTarget_ = true;
+    flipped_ = true;
+    const auto size = target->getSize();
+    uvScale_ = Vec2(static_cast<float>(wide_) / static_cast<float>(std::max(1u, size.Width)),
+                    static_cast<float>(high_) / static_cast<float>(std::max(1u, size.Height)));
+    return true;
+}
+
+irr::video::ITexture* Texture::getDeviceTexture() {
+    if (!g_driver || !isValid()) return nullptr;
+    if (device_ && deviceDriver_ != g_driver) {
+        device_ = nullptr; // made on a driver that is gone
+        dirty_ = true;
+    }
+    if (renderTarget_) return device_;
+    if (!device_ || dirty_) {
+        if (!uploadPixels()) return nullptr;
+    }
+    return device_;
+}
+
+bool Texture::uploadPixels() {
+    using namespace irr;
+    const bool npot = g_driver->queryFeature(video::EVDF_TEXTURE_NPOT);
+    const unsigned w = npot ? static_cast<unsigned>(wide_) : nextPowerOfTwo(wide_);
+    const unsigned h = npot ? static_cast<unsigned>(high_) : nextPowerOfTwo(high_);
+
+    auto fill = [&](u32* dst, u32 pitchPixels) {
+        // Padding repeats the last column and row so linear sampling at the edge does not pick
+        // up colour that is not in the picture.
+        for (unsigned row = 0; row < h; ++row) {
+            const unsigned sy = std::min<unsigned>(row, high_ - 1);
+            const uint8_t* src = &pixels_[static_cast<size_t>(sy) * wide_ * 4];
+            u32* out = dst + static_cast<size_t>(row) * pitchPixels;
+            for (unsigned col = 0; col < w; ++col) {
+                const uint8_t* p = src + static_cast<size_t>(std::min<unsigned>(col, wide_ - 1)) * 4;
+                out[col] = (u32(p[3]) << 24) | (u32(p[0]) << 16) | (u32(p[1]) << 8) | u32(p[2]);
+            }
+        }
+    };
+
+    if (device_ && deviceDriver_ == g_driver) {
+        const auto size = device_->getSize();
+        if (size.Width == w && size.Height == h &&
+            device_->getColorFormat() == video::ECF_A8R8G8B8) {
+            void* locked = device_->lock(video::ETLM_WRITE_ONLY);
+            if (locked) {
+                fill(static_cast<u32*>(locked), device_->getPitch() / 4);
+                device_->unlock();
+                dirty_ = false;
+                return true;
+            }
+        }
+        releaseDeviceTexture();
+    }
+
+    video::IImage* image = g_driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(w, h));
+    if (!image) return false;
+    fill(static_cast<u32*>(image->lock()), image->getPitch() / 4);
+    image->unlock();
+    const std::string name = "e2d-texture-" + std::to_string(++g_nextId);
+    const bool mip = g_driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+    g_driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+    video::ITexture* tex = g_driver->addTexture(name.c_str(), image);
+    g_driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mip);
+    image->drop();
+    if (!tex) {
+        engineLog("texture: the driver refused a %ux%u texture", w, h);
+        return false;
+    }
+    device_ = tex;
+    deviceDriver_ = g_driver;
+    const auto size = tex->getSize();
+    uvScale_ = Vec2(static_cast<float>(wide_) / static_cast<float>(std::max(1u, size.Width)),
+                    static_cast<float>(high_) / static_cast<float>(std::max(1u, size.Height)));
+    dirty_ = false;
+    return true;
+}
+
+} // namespace e2d
