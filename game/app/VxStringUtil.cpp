@@ -251,5 +251,3 @@ const char* sunday(const char* text, const char* pattern)
     }
     return nullptr;
 }
-
-void LogInfo(const char* /*format*/, ...) {}

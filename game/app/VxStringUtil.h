@@ -76,5 +76,8 @@ std::string uncompression(const std::string& data);
 // pattern matches at the start.
 const char* sunday(const char* text, const char* pattern);
 
-// Accepted and ignored.
-void LogInfo(const char* format, ...);
+// Accepted and ignored, whatever the arguments.
+template <typename... Args>
+inline void LogInfo(const Args&...)
+{
+}

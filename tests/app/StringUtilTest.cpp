@@ -250,3 +250,14 @@ TEST(StringUtil, UncompressionInflatesAndRejectsBadData)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StringUtil, LogInfoTakesAnyArguments)
+{
+    LogInfo("text %d", 3);
+    LogInfo(std::string("a string"), 1.5, nullptr);
+    LogInfo();
+}
+
+}  // namespace
