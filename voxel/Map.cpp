@@ -264,7 +264,7 @@ void Map::addNodeAndUpdate(v3s16 p, MapNode n, std::map<v3s16, MapBlock*>& modif
 {
     MapBlock* block = getBlockNoCreate(getNodeBlockPos(p));
     const MapNode old = getNode(p);
-    const u8 oldLight[2] = {old.getLightRaw(LIGHTBANK_DAY, m_ndef), old.getLightRaw(LIGHTBANK_NIGHT, m_ndef)};
+    const u8 oldLight[2] = {old.getLight(LIGHTBANK_DAY, m_ndef), old.getLight(LIGHTBANK_NIGHT, m_ndef)};
 
     if (remove_metadata)
         removeNodeMetadata(p);
@@ -288,7 +288,7 @@ void Map::removeNodeAndUpdate(v3s16 p, std::map<v3s16, MapBlock*>& modified)
         return;
     }
     const MapNode old = getNode(p);
-    const u8 oldLight[2] = {old.getLightRaw(LIGHTBANK_DAY, m_ndef), old.getLightRaw(LIGHTBANK_NIGHT, m_ndef)};
+    const u8 oldLight[2] = {old.getLight(LIGHTBANK_DAY, m_ndef), old.getLight(LIGHTBANK_NIGHT, m_ndef)};
     setNode(p, MapNode(CONTENT_AIR));
     relightAfterChange(p, oldLight, modified);
     afterNodeChange(p, modified);
