@@ -73,7 +73,10 @@ TEST_F(HttpClientTest, GetCarriesHeadersAndRepliesOnlyWhenTheGlQueueIsDrained) {
             .withHeader("X-Reply", "yes");
     });
     Reply reply;
-    client->send(request(HttpRequest::Type::GET, stub.url("/login/?user=a%20b&code=1"), reply, "vx_accid"));
+    auto get = request(HttpRequest::Type::GET, stub.url("/login/?user=a%20b&code=1"), reply, "vx_accid");
+    get->setHeaders({"Accept-Language: en", "X-Device: 1"});
+    client->send(get);
+    get.reset();
     // Drop our reference: the client keeps the request alive until the reply has run.
     ASSERT_TRUE(stub.waitForRequests(1));
     ASSERT_TRUE(eventually([&] { return queue.pending() > 0; }));
@@ -88,7 +91,14 @@ TEST_F(HttpClientTest, GetCarriesHeadersAndRepliesOnlyWhenTheGlQueueIsDrained) {
     EXPECT_EQ(reply.header, "yes");
     EXPECT_EQ(reply.tag, "vx_accid");
     EXPECT_TRUE(reply.error.empty());
-    EXPECT_EQ(stub.lastRequest().method, "GET");
+    HttpStub::Request seen = stub.lastRequest();
+    EXPECT_EQ(seen.method, "GET");
+    EXPECT_EQ(seen.path, "/login/");
+    EXPECT_EQ(seen.paramOrder(), (std::vector<std::string>{"user", "code"}));
+    EXPECT_EQ(seen.param("user"), "a b");
+    EXPECT_TRUE(seen.body.empty());
+    EXPECT_EQ(seen.header("accept-language"), "en");
+    EXPECT_EQ(seen.header("X-Device"), "1");
 }
 
 TEST_F(HttpClientTest, PostSendsHeadersAndABinaryBody) {
