@@ -76,8 +76,8 @@ TEST_F(HttpClientTest, GetCarriesHeadersAndRepliesOnlyWhenTheGlQueueIsDrained) {
     auto get = request(HttpRequest::Type::GET, stub.url("/login/?user=a%20b&code=1"), reply, "vx_accid");
     get->setHeaders({"Accept-Language: en", "X-Device: 1"});
     client->send(get);
-    get.reset();
     // Drop our reference: the client keeps the request alive until the reply has run.
+    get.reset();
     ASSERT_TRUE(stub.waitForRequests(1));
     ASSERT_TRUE(eventually([&] { return queue.pending() > 0; }));
     EXPECT_FALSE(reply.called) << "reply ran off the GL thread, before a drain";
