@@ -3,7 +3,6 @@
 #include "util/sha1.h"
 
 #include <cassert>
-#include <sys/stat.h>
 
 const char* const VxFileUtils::kTableFileName = "29a20091edb864bffeab2eb92db6a77a7e8127fe";
 
@@ -23,12 +22,6 @@ std::string lowerBaseName(const std::string& path)
     return base;
 }
 
-bool isExistingFile(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 } // namespace
 
 VxFileUtils* VxFileUtils::create()
@@ -40,6 +33,8 @@ VxFileUtils* VxFileUtils::create()
 VxFileUtils* VxFileUtils::create(const std::string& userFolder)
 {
     e2d::FileUtils* inner = e2d::FileUtils::getInstance();
+    if (auto* installed = dynamic_cast<VxFileUtils*>(inner))
+        return installed; // installed once; a second lookup layer would only repeat the first
     std::unique_ptr<VxFileUtils> self(new VxFileUtils(inner, userFolder));
     VxFileUtils* raw = self.get();
     raw->m_inner = e2d::FileUtils::setDelegate(std::move(self));
@@ -140,7 +135,7 @@ std::string VxFileUtils::getFileHashName(const std::string& path) const
 
 std::string VxFileUtils::resolve(const std::string& filename) const
 {
-    if (m_innerRaw->isAbsolutePath(filename) && isExistingFile(filename))
+    if (m_innerRaw->isAbsolutePath(filename) && m_innerRaw->isFileExistInternal(filename))
         return filename;
     std::string hashed = getFileHashName(filename);
     return hashed.empty() ? filename : hashed;
@@ -150,7 +145,7 @@ std::string VxFileUtils::resolve(const std::string& filename) const
 
 std::string VxFileUtils::fullPathForFilename(const std::string& filename) const
 {
-    if (m_innerRaw->isAbsolutePath(filename) && isExistingFile(filename))
+    if (m_innerRaw->isAbsolutePath(filename) && m_innerRaw->isFileExistInternal(filename))
         return filename;
     std::string hashed = getFileHashName(filename);
     if (!hashed.empty())

@@ -48,7 +48,7 @@ public:
     // Loads the tables through the current 2D file utilities and installs a VxFileUtils in
     // their place, keeping them as its inner instance. userFolder holds the media cache
     // ("<userFolder>/cache/media/"); by default the writable path followed by "data".
-    // The 2D engine owns the result.
+    // The 2D engine owns the result. While a VxFileUtils is installed, create returns it.
     static VxFileUtils* create();
     static VxFileUtils* create(const std::string& userFolder);
 

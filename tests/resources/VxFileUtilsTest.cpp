@@ -225,6 +225,7 @@ TEST_F(VxFileUtilsTest, InstallsInFrontOfThePreviousInstanceAndReinstatesItWhenD
     VxFileUtils* vx = VxFileUtils::create();
     ASSERT_EQ(FileUtils::getInstance(), vx);
     EXPECT_EQ(vx->getInner(), original);
+    EXPECT_EQ(VxFileUtils::create(), vx) << "installed once";
     // Search paths added before installation stay in force; new ones go to the inner one.
     EXPECT_EQ(vx->getStringFromFile("button.png"), "button");
     vx->addSearchPath("extra");
