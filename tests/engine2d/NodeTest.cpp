@@ -1,0 +1,308 @@
+// The scene graph: draw order by local z with ties by arrival, depth-first find, transforms and
+// spaces, bounding boxes and hit tests, cascading opacity and colour, enter/exit, and removal
+// with clean-up.
+
+#include "DirectorFixture.h"
+#include "RecordingRenderer.h"
+
+#include "base/ActionManager.h"
+#include "base/Actions.h"
+#include "base/EventDispatcher.h"
+#include "base/Renderer.h"
+#include "services/Log.h"
+
+#include <gmock/gmock.h>
+
+using namespace e2d;
+using ::testing::ElementsAre;
+
+namespace {
+
+// Records its name when drawn.
+class NamedNode : public Node {
+public:
+    NamedNode(std::vector<std::string>* log, const std::string& name) : log_(log) { setName(name); }
+    void draw(Renderer&, const AffineTransform&) override { log_->push_back(getName()); }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+class NodeTest : public e2dtest::DirectorFixture {
+protected:
+    std::shared_ptr<NamedNode> named(const std::string& n) { return std::make_shared<NamedNode>(&drawn, n); }
+    std::vector<std::string> visitOrder(Node& root) {
+        drawn.clear();
+        e2dtest::RecordingRenderer r(nullptr);
+        root.visit(r, AffineTransform::identity());
+        return drawn;
+    }
+    std::vector<std::string> drawn;
+};
+
+TEST_F(NodeTest, ChildrenDrawByLocalZWithTiesInArrivalOrder) {
+    auto parent = named("parent");
+    auto a = named("a"), b = named("b"), c = named("c"), d = named("d"), e = named("e");
+    parent->addChild(a, 0);
+    parent->addChild(b, -1);
+    parent->addChild(c, 0);
+    parent->addChild(d, 1);
+    parent->addChild(e, -1);
+    EXPECT_THAT(visitOrder(*parent), ElementsAre("b", "e", "parent", "a", "c", "d"));
+
+    // A re-ordered child goes after the children already at its new z.
+    a->setLocalZOrder(1);
+    EXPECT_THAT(visitOrder(*parent), ElementsAre("b", "e", "parent", "c", "d", "a"));
+    // Setting the same z again is no reorder.
+    d->setLocalZOrder(1);
+    EXPECT_THAT(visitOrder(*parent), ElementsAre("b", "e", "parent", "c", "d", "a"));
+    // Hidden subtrees are skipped.
+    d->addChild(named("under d"));
+    d->setVisible(false);
+    EXPECT_THAT(visitOrder(*parent), ElementsAre("b", "e", "parent", "c", "a"));
+}
+
+TEST_F(NodeTest, FindByNameIsDepthFirstAndGetByNameIsDirect) {
+    // root { A { X { t#1 } }, B { t#2 } }: depth first finds t#1, breadth first would find t#2.
+    auto root = Node::create(), a = Node::create(), x = Node::create(), b = Node::create();
+    auto t1 = Node::create(), t2 = Node::create();
+    a->setName("A");
+    x->setName("X");
+    b->setName("B");
+    t1->setName("t");
+    t2->setName("t");
+    root->setName("t"); // the root itself is not a candidate
+    root->addChild(a);
+    a->addChild(x);
+    x->addChild(t1);
+    root->addChild(b);
+    b->addChild(t2);
+
+    EXPECT_EQ(root->findChildByName("t"), t1.get());
+    EXPECT_EQ(root->getChildByName("t"), nullptr);
+    EXPECT_EQ(root->getChildByName("B"), b.get());
+    EXPECT_EQ(b->findChildByName("t"), t2.get());
+    EXPECT_EQ(root->findChildByName("missing"), nullptr);
+    EXPECT_EQ(root->findChildByName<NamedNode>("X"), nullptr); // wrong type
+
+    t2->setTag(42);
+    EXPECT_EQ(b->getChildByTag(42), t2.get());
+    EXPECT_EQ(t2->getParent(), b.get());
+}
+
+struct SpaceCase {
+    const char* name;
+    std::function<void(Node& parent, Node& child)> setup;
+    Vec2 local;
+    Vec2 world;
+};
+
+void PrintTo(const SpaceCase& c, std::ostream* os) { *os << c.name; }
+
+
+class SpaceTable : public e2dtest::DirectorFixture, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(SpaceTable, ConvertsBetweenNodeAndWorldSpace) {
+    const SpaceCase& c = GetParam();
+    auto parent = Node::create(), child = Node::create();
+    parent->addChild(child);
+    c.setup(*parent, *child);
+    EXPECT_TRUE(child->convertToWorldSpace(c.local).nearlyEquals(c.world))
+        << child->convertToWorldSpace(c.local).x << "," << child->convertToWorldSpace(c.local).y;
+    EXPECT_TRUE(child->convertToNodeSpace(c.world).nearlyEquals(c.local));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spaces, SpaceTable,
+    ::testing::Values(
+        SpaceCase{"anchor_centre", [](Node&, Node& n) { n.setContentSize(Size(20, 10)); n.setAnchorPoint(Vec2(0.5f, 0.5f)); n.setPosition(100, 50); },
+                  Vec2(0, 0), Vec2(90, 45)},
+        // Positive rotation is clockwise: the x axis turns to point down.
+        SpaceCase{"rotation_clockwise", [](Node&, Node& n) { n.setRotation(90); }, Vec2(10, 0), Vec2(0, -10)},
+        SpaceCase{"scale_about_anchor", [](Node&, Node& n) { n.setContentSize(Size(10, 10)); n.setAnchorPoint(Vec2(0.5f, 0.5f)); n.setScale(2); },
+                  Vec2(0, 0), Vec2(-10, -10)},
+        SpaceCase{"scale_per_axis", [](Node&, Node& n) { n.setScale(2, 3); }, Vec2(1, 1), Vec2(2, 3)},
+        SpaceCase{"nested_parent_scaled", [](Node& p, Node& n) { p.setPosition(100, 100); p.setScale(2); n.setPosition(10, 0); },
+                  Vec2(0, 0), Vec2(120, 100)},
+        SpaceCase{"nested_parent_rotated", [](Node& p, Node& n) { p.setRotation(-90); n.setPosition(10, 0); },
+                  Vec2(0, 0), Vec2(0, 10)},
+        SpaceCase{"ignore_anchor", [](Node&, Node& n) { n.setContentSize(Size(20, 10)); n.setAnchorPoint(Vec2(0.5f, 0.5f)); n.setIgnoreAnchorPointForPosition(true); n.setPosition(100, 50); },
+                  Vec2(0, 0), Vec2(100, 50)},
+        SpaceCase{"skew_x", [](Node&, Node& n) { n.setSkewX(45); }, Vec2(0, 10), Vec2(10, 10)},
+        SpaceCase{"rotation_skew_x_only", [](Node&, Node& n) { n.setRotationSkewX(90); }, Vec2(0, 10), Vec2(0, 10)}),
+    [](const ::testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NodeTest, AnchorRelativeConversionsAndWorldPosition) {
+    auto n = Node::create();
+    scene->addChild(n);
+    n->setContentSize(Size(20, 10));
+    n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    n->setPosition(100, 50);
+    EXPECT_TRUE(n->convertToNodeSpaceAR(Vec2(100, 50)).nearlyEquals(Vec2(0, 0)));
+    EXPECT_TRUE(n->convertToWorldSpaceAR(Vec2(10, 0)).nearlyEquals(Vec2(110, 50)));
+    EXPECT_TRUE(n->getWorldPosition().nearlyEquals(Vec2(100, 50)));
+}
+
+TEST_F(NodeTest, BoundingBoxFollowsRotationAndHitTestUsesTheRealShape) {
+    auto n = Node::create();
+    n->setContentSize(Size(20, 10));
+    n->setRotation(90); // occupies x 0..10, y -20..0
+    Rect box = n->getBoundingBox();
+    EXPECT_NEAR(box.getMinX(), 0, 1e-4);
+    EXPECT_NEAR(box.getMaxX(), 10, 1e-4);
+    EXPECT_NEAR(box.getMinY(), -20, 1e-4);
+    EXPECT_NEAR(box.getMaxY(), 0, 1e-4);
+    EXPECT_TRUE(n->hitTest(Vec2(5, -15)));
+    EXPECT_FALSE(n->hitTest(Vec2(15, 5))); // inside the unrotated rectangle only
+
+    auto diamond = Node::create();
+    diamond->setContentSize(Size(10, 10));
+    diamond->setAnchorPoint(Vec2(0.5f, 0.5f));
+    diamond->setRotation(45);
+    EXPECT_TRUE(diamond->hitTest(Vec2(0, 7)));   // a tip of the diamond
+    EXPECT_FALSE(diamond->hitTest(Vec2(4.9f, 4.9f))); // a corner of its bounding box
+    auto edge = Node::create();
+    edge->setContentSize(Size(10, 10));
+    EXPECT_TRUE(edge->hitTest(Vec2(10, 10))); // edges hit
+    EXPECT_FALSE(edge->hitTest(Vec2(10.01f, 5)));
+}
+
+TEST_F(NodeTest, MovingTheAnchorKeepingPlaceLeavesTheNodeOnScreen) {
+    for (bool ignore : {false, true}) {
+        auto n = Node::create();
+        n->setContentSize(Size(40, 20));
+        n->setIgnoreAnchorPointForPosition(ignore);
+        n->setPosition(30, 40);
+        n->setScale(2, 3);
+        n->setRotation(30);
+        Vec2 corner = n->convertToWorldSpace(Vec2(40, 20));
+        n->setAnchorPointKeepingPlace(Vec2(1, 1));
+        EXPECT_EQ(n->getAnchorPoint(), Vec2(1, 1));
+        EXPECT_TRUE(n->convertToWorldSpace(Vec2(40, 20)).nearlyEquals(corner, 1e-3f)) << ignore;
+    }
+}
+
+TEST_F(NodeTest, OpacityAndColourCascadeOnlyThroughCascadingParents) {
+    auto root = Node::create(), mid = Node::create(), leaf = Node::create();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    root->setOpacity(128);
+    root->setColor(Color3B(255, 0, 128));
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 255); // nothing cascades by default
+    root->setCascadeOpacityEnabled(true);
+    root->setCascadeColorEnabled(true);
+    EXPECT_EQ(mid->getDisplayedOpacity(), 128);
+    EXPECT_EQ(mid->getDisplayedColor(), Color3B(255, 0, 128));
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 255); // mid does not cascade
+    mid->setCascadeOpacityEnabled(true);
+    mid->setOpacity(128);
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 64);
+    EXPECT_EQ(leaf->getOpacity(), 255);
+}
+
+TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
+    auto sub = Node::create(), deep = Node::create();
+    sub->addChild(deep);
+    EXPECT_FALSE(deep->isRunning());
+    scene->addChild(sub);
+    EXPECT_TRUE(sub->isRunning());
+    EXPECT_TRUE(deep->isRunning());
+    sub->removeFromParent();
+    EXPECT_FALSE(deep->isRunning());
+    EXPECT_EQ(sub->getParent(), nullptr);
+}
+
+TEST_F(NodeTest, RemoveWithCleanupStopsActionsTimersAndListeners) {
+    auto parent = Node::create(), child = Node::create();
+    scene->addChild(parent);
+    parent->addChild(child);
+    int ticks = 0;
+    child->schedule([&](float) { ++ticks; }, "tick");
+    child->runAction(MoveBy::create(1.f, Vec2(10, 0)));
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, child.get());
+
+    parent->removeFromParent(); // clean-up reaches the whole subtree
+    frames(3, 0.1f);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FALSE(child->isScheduled("tick"));
+    EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(listener->isRegistered());
+    EXPECT_EQ(child->getPositionX(), 0.f);
+}
+
+TEST_F(NodeTest, RemoveWithoutCleanupPausesAndReaddingResumes) {
+    auto child = Node::create();
+    scene->addChild(child);
+    int ticks = 0;
+    child->schedule([&](float) { ++ticks; }, "tick");
+    child->runAction(MoveBy::create(1.f, Vec2(10, 0)));
+    frames(2, 0.1f);
+    child->removeFromParent(false);
+    frames(5, 0.1f);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(child->isScheduled("tick"));
+    scene->addChild(child);
+    frames(8, 0.1f);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(child->getPosition(), Vec2(10, 0));
+}
+
+TEST_F(NodeTest, TimerMayRemoveItsOwnNodeWhoseOnlyOwnerIsTheParent) {
+    std::weak_ptr<Node> weak;
+    {
+        auto n = Node::create();
+        weak = n;
+        scene->addChild(n);
+        Node* raw = n.get();
+        n->schedule([raw](float) { raw->removeFromParent(); }, "suicide");
+    }
+    frames(2, 0.1f);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(NodeTest, DestroyedNodeLeavesNoTimerOrActionBehind) {
+    int ticks = 0;
+    {
+        auto n = Node::create();
+        scene->addChild(n);
+        n->schedule([&](float) { ++ticks; }, "tick");
+        n->runAction(RepeatForever::create(RotateBy::create(1.f, 90)));
+        scene->removeAllChildren(false); // no clean-up: only the destructor unregisters
+    }
+    frames(3, 0.1f);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(director->getActionManager()->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(NodeTest, BadAdditionsAreRefused) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    auto a = Node::create(), b = Node::create(), c = Node::create();
+    a->addChild(b);
+    c->addChild(b);      // already has a parent
+    b->addChild(a);      // would make a cycle
+    a->addChild(a);      // itself
+    a->addChild(nullptr);
+    setLogSink(nullptr);
+    EXPECT_EQ(b->getParent(), a.get());
+    EXPECT_EQ(c->getChildrenCount(), 0u);
+    EXPECT_EQ(b->getChildrenCount(), 0u);
+    EXPECT_EQ(a->getChildrenCount(), 1u);
+    EXPECT_EQ(lines.size(), 4u);
+}
+
+TEST_F(NodeTest, ChildrenOutliveADestroyedParentWithoutADanglingParent) {
+    auto child = Node::create();
+    {
+        auto parent = Node::create();
+        parent->addChild(child);
+    }
+    EXPECT_EQ(child->getParent(), nullptr);
+    auto other = Node::create();
+    other->addChild(child);
+    EXPECT_EQ(child->getParent(), other.get());
+}
+
+} // namespace

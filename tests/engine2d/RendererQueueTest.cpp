@@ -1,0 +1,139 @@
+// The renderer's command queue: global z-order with stable ties, batching of quads that share
+// a texture and blend, nested scissor clips, nested passes and failing custom commands.
+
+#include "RecordingRenderer.h"
+
+#include "services/Log.h"
+
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
+using namespace e2d;
+using e2dtest::RecordingRenderer;
+using ::testing::ElementsAre;
+
+namespace {
+
+Quad quadAt(float x) {
+    Quad q;
+    q.bl.position = Vec2(x, 0);
+    return q;
+}
+
+// Stand-ins for texture handles: only their addresses matter to the queue.
+Texture* const texA = reinterpret_cast<Texture*>(0x1000);
+Texture* const texB = reinterpret_cast<Texture*>(0x2000);
+
+class RendererQueueTest : public ::testing::Test {
+protected:
+    std::vector<std::string> log;
+    RecordingRenderer r{&log};
+    void custom(float z, const std::string& name) {
+        r.addCustomCommand(z, [this, name] { log.push_back(name); });
+    }
+};
+
+TEST_F(RendererQueueTest, RunsInGlobalZOrderKeepingQueueOrderForTies) {
+    r.beginFrame();
+    Quad q[2] = {quadAt(1), quadAt(2)};
+    custom(1.f, "z1 first");
+    r.drawQuads(texA, &q[0], 1, BlendFunc::alphaPremultiplied());
+    custom(-1.f, "z-1");
+    r.drawQuads(texA, &q[1], 1, BlendFunc::alphaPremultiplied()); // joins the first draw
+    custom(0.f, "z0");
+    r.drawQuads(texB, q, 2, BlendFunc::alphaPremultiplied());
+    custom(1.f, "z1 second");
+    r.endFrame();
+
+    EXPECT_THAT(log, ElementsAre("begin", "z-1", "quads 2", "z0", "quads 2", "z1 first", "z1 second", "end"));
+    EXPECT_THAT(r.drawTextures, ElementsAre(texA, texB));
+    ASSERT_EQ(r.drawnQuads.size(), 4u);
+    EXPECT_EQ(r.drawnQuads[0].bl.position.x, 1.f); // quads keep their order inside a batch
+    EXPECT_EQ(r.drawnQuads[1].bl.position.x, 2.f);
+    EXPECT_EQ(r.lastFlushStats().drawCalls, 2u);
+    EXPECT_EQ(r.lastFlushStats().quads, 4u);
+    EXPECT_EQ(r.lastFlushStats().customCommands, 4u);
+}
+
+TEST_F(RendererQueueTest, BatchesSplitOnTextureOrBlendChange) {
+    Quad q = quadAt(0);
+    r.beginFrame();
+    r.drawQuads(texA, &q, 1, BlendFunc::alphaPremultiplied());
+    r.drawQuads(texA, &q, 1, BlendFunc::additive());
+    r.drawQuads(texA, &q, 1, BlendFunc::additive());
+    r.drawQuads(nullptr, &q, 1, BlendFunc::additive());
+    r.drawQuads(texA, &q, 0, BlendFunc::additive()); // nothing queued
+    r.endFrame();
+    EXPECT_THAT(r.drawSizes, ElementsAre(1u, 2u, 1u));
+}
+
+TEST_F(RendererQueueTest, NestedScissorsIntersectAndUnwind) {
+    Quad q = quadAt(0);
+    r.beginFrame();
+    r.pushScissor(Rect(0, 0, 100, 100));
+    r.drawQuads(texA, &q, 1, BlendFunc());
+    r.pushScissor(Rect(50, 50, 100, 100));
+    r.drawQuads(texA, &q, 1, BlendFunc());
+    r.popScissor();
+    r.drawQuads(texA, &q, 1, BlendFunc());
+    r.popScissor();
+    r.drawQuads(texA, &q, 1, BlendFunc());
+    r.pushScissor(Rect(1, 2, 3, 4)); // left open: closed at the end of the flush
+    r.endFrame();
+    EXPECT_THAT(r.scissors, ElementsAre("0,0,100,100", "50,50,50,50", "0,0,100,100", "off", "1,2,3,4", "off"));
+    // A clip change ends the batch: the four quads were drawn under their own clips.
+    EXPECT_THAT(r.drawSizes, ElementsAre(1u, 1u, 1u, 1u));
+}
+
+TEST_F(RendererQueueTest, StrayPopIsIgnored) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    r.beginFrame();
+    r.popScissor();
+    r.endFrame();
+    setLogSink(nullptr);
+    EXPECT_TRUE(r.scissors.empty());
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(RendererQueueTest, NestedPassFlushesOnItsOwnAndRestoresTheOuterQueue) {
+    Quad q = quadAt(0);
+    r.beginFrame();
+    custom(0.f, "outer before");
+    r.beginNestedPass();
+    custom(5.f, "inner late");
+    custom(-5.f, "inner early");
+    r.endNestedPass();
+    custom(-1.f, "outer after");
+    r.drawQuads(texA, &q, 1, BlendFunc());
+    r.endFrame();
+    EXPECT_THAT(log, ElementsAre("begin", "inner early", "inner late", "outer after", "outer before", "quads 1", "end"));
+}
+
+TEST_F(RendererQueueTest, ThrowingCustomCommandIsLoggedAndTheRestRuns) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    r.beginFrame();
+    r.addCustomCommand(0.f, [] { throw std::runtime_error("gl gone"); });
+    custom(0.f, "after");
+    r.endFrame();
+    setLogSink(nullptr);
+    EXPECT_THAT(log, ElementsAre("begin", "after", "end"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("gl gone"));
+}
+
+TEST_F(RendererQueueTest, CommandQueuedByACommandWaitsForTheNextFlush) {
+    r.beginFrame();
+    r.addCustomCommand(0.f, [this] { custom(0.f, "queued late"); log.push_back("first"); });
+    r.flush();
+    EXPECT_THAT(log, ElementsAre("begin", "first"));
+    EXPECT_EQ(r.queuedCommandCount(), 1u);
+    r.endFrame();
+    EXPECT_THAT(log, ElementsAre("begin", "first", "queued late", "end"));
+    r.beginFrame(); // a new frame starts empty
+    EXPECT_EQ(r.queuedCommandCount(), 0u);
+}
+
+} // namespace
