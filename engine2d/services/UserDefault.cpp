@@ -85,7 +85,8 @@ void UserDefault::setDirectory(const std::string& directory) {
     std::lock_guard<std::mutex> lock(instanceMutex());
     instanceDirectory() = directory;
     auto& p = instancePtr();
-    if (p && p->filePath() != joinPath(directory, kFileName)) p.reset();
+    if (p && p->filePath() != joinPath(directory, kFileName))
+        e2d::log("UserDefault: the open store stays at %s until it is destroyed", p->filePath().c_str());
 }
 
 void UserDefault::destroyInstance() {

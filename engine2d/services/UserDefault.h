@@ -41,10 +41,10 @@ public:
     // The process-wide store, in the directory set by setDirectory() (the writable path), or in
     // the current directory when none was set. Created on first use.
     static UserDefault* getInstance();
-    // Sets the directory of the process-wide store; a store already open elsewhere is flushed
-    // and reopened from the new place at the next getInstance().
+    // Sets the directory of the process-wide store, used when it is next created. An open store
+    // stays where it is (pointers to it stay valid) until destroyInstance().
     static void setDirectory(const std::string& directory);
-    // Flushes and drops the process-wide store.
+    // Flushes and drops the process-wide store; pointers to it become invalid.
     static void destroyInstance();
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;

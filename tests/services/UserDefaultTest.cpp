@@ -177,11 +177,21 @@ TEST(UserDefault, UnreadableLinesAreSkippedAndTheRestLoads) {
 }
 
 TEST(UserDefault, ProcessWideStoreLivesInTheConfiguredDirectory) {
-    TempDir dir;
-    UserDefault::setDirectory(dir.path.string());
-    UserDefault::getInstance()->setStringForKey("serverlist_id", "7");
-    EXPECT_EQ(UserDefault::getInstance()->filePath(), dir.file(UserDefault::kFileName));
+    TempDir dir, other;
     UserDefault::destroyInstance();
+    UserDefault::setDirectory(dir.path.string());
+    UserDefault* store = UserDefault::getInstance();
+    store->setStringForKey("serverlist_id", "7");
+    EXPECT_EQ(store->filePath(), dir.file(UserDefault::kFileName));
+    // Moving the directory while the store is open keeps the open store (and pointers to it).
+    UserDefault::setDirectory(other.path.string());
+    EXPECT_EQ(UserDefault::getInstance(), store);
+    EXPECT_EQ(store->getStringForKey("serverlist_id"), "7");
+    UserDefault::destroyInstance();
+    EXPECT_EQ(UserDefault::getInstance()->filePath(), other.file(UserDefault::kFileName));
+    EXPECT_FALSE(UserDefault::getInstance()->hasKey("serverlist_id"));
+    UserDefault::destroyInstance();
+    UserDefault::setDirectory(dir.path.string());
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("serverlist_id"), "7");
     UserDefault::destroyInstance();
     UserDefault::setDirectory("");
