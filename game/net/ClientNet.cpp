@@ -3,6 +3,7 @@
 #include "app/VxNotificationCenter.h"
 #include "net/NetLog.h"
 
+#include <cerrno>
 #include <exception>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -276,11 +277,13 @@ void ClientNet::doNetworkProcess()
     int seconds = haveRecvTime ? static_cast<int>(now - lastRecvTime) : static_cast<int>(now);
     addMainFunction([seconds]() mutable { postNotification(kClientNetUi, &seconds); });
 
-    if (haveRecvTime && !blocked && clock->seconds() - lastRecvTime > kHeartbeatAfter) {
+    now = clock->seconds();
+    if (haveRecvTime && !blocked && now - lastRecvTime > kHeartbeatAfter) {
+        // Sending never blocks, so the heartbeat's time is the time of this check.
         blocked = true;
+        blockedTime = now;
         queueNotification(kBlocked);
         sendPacketThread(std::string());
-        blockedTime = clock->seconds();
     }
     if (blocked && socket.HasConnect() && clock->seconds() - blockedTime > kCloseAfter) {
         blockedTime = 0;
@@ -356,6 +359,8 @@ void ClientNet::doSend()
     if (sendBufferBytes.empty() || !socket.CanSend())
         return;
     int n = socket.Send(sendBufferBytes.data(), static_cast<int>(sendBufferBytes.size()));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return; // the server is not reading: the rest goes in a later pass
     if (n <= 0) {
         closeBroken("write failed");
         return;

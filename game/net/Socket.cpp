@@ -144,7 +144,7 @@ int Socket::Send(const char* data, int len)
         return -1;
     ssize_t n;
     do {
-        n = ::send(s, data, static_cast<size_t>(len), MSG_NOSIGNAL);
+        n = ::send(s, data, static_cast<size_t>(len), MSG_NOSIGNAL | MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
     return static_cast<int>(n);
 }

@@ -4,7 +4,8 @@
 // ClientNet's socket thread drives it: connect, ask whether the socket can be read or
 // written or has an exception condition, send and receive once per call, close.
 // Readiness is checked with poll(), so descriptors above 1023 work, and writes use
-// MSG_NOSIGNAL, so a peer that went away gives an error result instead of SIGPIPE.
+// MSG_NOSIGNAL, so a peer that went away gives an error result instead of SIGPIPE, and
+// MSG_DONTWAIT, so a server that stops reading never blocks the socket thread.
 //
 // Threads: one thread (the socket thread) uses the socket. The only calls allowed from
 // another thread are HasConnect() and Shutdown(); the descriptor is atomic and its
@@ -47,7 +48,8 @@ public:
     int Wait(int timeoutMs, int wakeFd);
 
     // One send()/recv(); -1 on a closed socket without a system call, else the system
-    // call's result (0 from Recv means the peer closed the stream).
+    // call's result (0 from Recv means the peer closed the stream). Send never waits:
+    // when the socket's buffer is full it returns what fitted, or -1 with errno EAGAIN.
     int Send(const char* data, int len);
     int Recv(char* buf, int size);
 

@@ -316,18 +316,24 @@ TEST_F(ClientNetTest, SentPayloadsAreFramedInOrderAndInvalidOnesAreDropped)
     EXPECT_FALSE(server.sawBrokenStream());
 }
 
-TEST_F(ClientNetTest, LargeSendsSurvivePartialWritesWhileTheServerStalls)
+TEST_F(ClientNetTest, AServerThatStopsReadingNeitherBlocksTheClientNorLosesBytes)
 {
     connect();
     server.stallReading(true);
+    // More than the kernel buffers of both ends hold, so writes become partial and then
+    // impossible until the server reads again.
     std::vector<std::string> sent;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 40; ++i) {
         proto::PROTO_TOSERVER_CHAT_MESSAGE chat;
-        chat.set_msg(std::string(1 << 20, char('a' + i)));
+        chat.set_msg(std::string(1 << 20, char('a' + i % 26)));
         sent.push_back(chat.msg());
         net->sendPacket(payload(50, chat));
     }
     settle();
+    // The socket thread still reads while its writes wait.
+    ASSERT_TRUE(server.sendRaw(chatFrame("while stalled")));
+    ASSERT_TRUE(pumpUntil([&] { return delivered().size() == 1; }));
+    EXPECT_LT(server.messageCount(), sent.size());
     server.stallReading(false);
     ASSERT_TRUE(server.waitForMessages(sent.size()));
     auto frames = server.frames();
