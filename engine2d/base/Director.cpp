@@ -41,6 +41,7 @@ void Director::reset() {
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();
     eventDispatcher_->reset();
+    GlThreadQueue::instance().clear();
     ActionManager* am = actionManager_.get();
     scheduler_->scheduleUpdate([am](float dt) { am->update(dt); }, am, Scheduler::PRIORITY_SYSTEM, false);
     renderer_ = nullptr;
@@ -58,6 +59,11 @@ void Director::reset() {
     displayStats_ = false;
     depthTest_ = false;
     clearColor_ = Color4F(0.f, 0.f, 0.f, 1.f);
+}
+
+void Director::setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+    if (renderer_) renderer_->setDepthTest(depthTest_);
 }
 
 Size Director::getVisibleSize() const { return visibleSet_ ? visibleRect_.size : winSize_; }

@@ -39,7 +39,8 @@ public:
     Director& operator=(const Director&) = delete;
 
     // Back to the state of a fresh process: no scene, every schedule, action and listener gone,
-    // default interval, not paused, animation running, the real clock, no renderer or view.
+    // the run-on-GL-thread queue emptied, default interval, not paused, animation running, the
+    // real clock, no renderer or view.
     void reset();
 
     // ----- services -----
@@ -47,7 +48,8 @@ public:
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
     // Not owned; null means frames run logic only (nothing is cleared or drawn).
-    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    // The director's depth-test setting is applied to it.
+    void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return renderer_; }
     // Not owned; the GL view sets the window (design) size here.
     void setOpenGLView(GLView* view) { glView_ = view; }

@@ -2,6 +2,7 @@
 
 #include "base/ActionManager.h"
 #include "base/Director.h"
+#include "base/Event.h"
 #include "base/EventDispatcher.h"
 #include "base/Renderer.h"
 #include "base/Scheduler.h"
@@ -85,6 +86,12 @@ void Node::insertChild(const NodePtr& child, int localZOrder) {
     childrenDirty_ = true;
     if (running_) child->onEnter();
     onChildrenChanged();
+}
+
+Scene* Node::getScene() const {
+    const Node* root = this;
+    while (root->parent_) root = root->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
 Node* Node::getChildByName(const std::string& name) const {
@@ -282,6 +289,14 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
 }
 
 Rect Node::getBoundingBox() const {

@@ -35,6 +35,8 @@ namespace e2d {
 class Action;
 class Renderer;
 class Node;
+class Scene;
+class Touch;
 
 using NodePtr = std::shared_ptr<Node>;
 using ActionPtr = std::shared_ptr<Action>;
@@ -73,6 +75,8 @@ public:
     void addChild(const NodePtr& child, int localZOrder, const std::string& name);
 
     Node* getParent() const { return parent_; }
+    // The scene at the root of this node's tree, or null when the root is not a Scene.
+    Scene* getScene() const;
     const std::vector<NodePtr>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
 
@@ -182,6 +186,9 @@ public:
     // The same, relative to the anchor point instead of the lower-left corner.
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    // A touch's location in this node's space (from its lower-left corner or its anchor).
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
     // Where the anchor point is in world space.
     Vec2 getWorldPosition() const { return convertToWorldSpaceAR(Vec2()); }
     // The content rectangle in the parent's space.
@@ -228,7 +235,8 @@ public:
     // Draws this subtree: skipped when invisible; children with negative z first, then draw(),
     // then the others.
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
-    // Queues this node's own quads; `world` maps content space to world space. Nothing here.
+    // Queues this node's own quads at getGlobalZOrder(), coloured with getDisplayedColor() and
+    // getDisplayedOpacity(); `world` maps content space to world space. Nothing here.
     virtual void draw(Renderer& renderer, const AffineTransform& world) {}
 
 protected:
