@@ -25,10 +25,11 @@ find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_library(RapidJSON INTERFACE)
 target_include_directories(RapidJSON INTERFACE ${RAPIDJSON_INCLUDE_DIR})
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian builds cpp-httplib as a shared library with TLS, zlib and Brotli support; its
+# pkg-config file carries the matching compile definitions.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(httplib INTERFACE)
-target_include_directories(httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(httplib INTERFACE Threads::Threads)
+target_link_libraries(httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)
 
 if(VX_BUILD_TESTS)
   find_package(GTest REQUIRED)
