@@ -1,0 +1,209 @@
+// Headless frames through the Burnings software driver on the console device (no display):
+// sprites drawn where they should be, in their colours, clipped by a scissor; a render texture
+// drawn into mid-frame, read back upright and shown upright by its node. Pixels are checked in
+// the PNG the frame is saved as, with a tolerance for the software rasteriser.
+
+#include "RenderFixtures.h"
+
+#include "TempDir.h"
+
+#include "base/Node.h"
+#include "render/GLView.h"
+#include "render/Image.h"
+#include "render/IrrlichtRenderer.h"
+#include "render/RenderTexture.h"
+#include "render/Sprite.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2d;
+using rendertest::near;
+
+namespace {
+
+constexpr int TOL = 8;
+const Color4B kClear(0, 0, 255, 255);
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+
+class HeadlessRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GLView::Options o;
+        o.driver = GLView::DriverKind::Burnings;
+        // Half the design width: one design point is half a pixel.
+        o.frameWidth = 667;
+        o.frameHeight = 375;
+        view = GLView::create(o);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->isHeadless());
+        ASSERT_NE(view->getFrameTarget(), nullptr);
+        renderer = std::make_unique<IrrlichtRenderer>(*view);
+        white = rendertest::solidTexture(4, 4, {255, 255, 255, 255});
+    }
+    void TearDown() override {
+        renderer.reset();
+        view.reset();
+    }
+
+    // A sprite of the white texture tinted `colour`, covering the rectangle in design points.
+    SpritePtr block(const Rect& r, const Color4B& colour) {
+        auto s = Sprite::createWithTexture(white);
+        s->setColor(Color3B(colour.r, colour.g, colour.b));
+        s->setScale(r.size.width / 4.f, r.size.height / 4.f);
+        s->setPosition(r.getMidX(), r.getMidY());
+        return s;
+    }
+
+    // The frame as saved to a PNG file and read back.
+    Image savedFrame() {
+        const std::string path = dir.file("frame.png");
+        EXPECT_TRUE(view->saveFrameToFile(path));
+        Image image;
+        EXPECT_TRUE(image.initWithImageFile(path));
+        return image;
+    }
+
+    // A pixel given in frame pixels from the bottom left.
+    static Color4B at(const Image& image, int x, int yFromBottom) {
+        return image.getPixel(x, image.getHeight() - 1 - yFromBottom);
+    }
+
+    vxtest::TempDir dir{"render-headless-"};
+    std::unique_ptr<GLView> view;
+    std::unique_ptr<IrrlichtRenderer> renderer;
+    TexturePtr white;
+};
+
+} // namespace
+
+TEST_F(HeadlessRender, SpritesLandWhereAndInTheColourTheyShould) {
+    auto root = Node::create();
+    // Design points (200..400, 150..250) -> frame pixels (100..200, 75..125).
+    root->addChild(block(Rect(200, 150, 200, 100), kRed));
+
+    // An 8x8 picture in quarters: yellow, cyan on top, magenta, white below. Shows the
+    // texture's own orientation on the driver; checked at the quarters' centres, away from
+    // the edges that Burnings' always-bilinear sampling blends.
+    const Color4B yellow(255, 255, 0, 255), cyan(0, 255, 255, 255), magenta(255, 0, 255, 255),
+        whiteC(255, 255, 255, 255);
+    Image pic;
+    pic.initWithColor(8, 8, whiteC);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (y < 4 || x < 4) pic.setPixel(x, y, y < 4 ? (x < 4 ? yellow : cyan) : magenta);
+    auto quarters = Texture::create();
+    ASSERT_TRUE(quarters->initWithImage(pic));
+    auto picture = Sprite::createWithTexture(quarters);
+    picture->setScale(25.f);         // 200x200 points, 100x100 pixels
+    picture->setPosition(1000, 400); // points (900..1100, 300..500) -> pixels (450..550, 150..250)
+    root->addChild(picture);
+
+    ASSERT_EQ(view->getDesignResolutionSize(), Size(1334, 750));
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 1, 1));
+    root->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+    EXPECT_EQ(renderer->lastFlushStats().drawCalls, 2u);
+
+    Image frame = savedFrame();
+    ASSERT_EQ(frame.getWidth(), 667);
+    ASSERT_EQ(frame.getHeight(), 375);
+    EXPECT_TRUE(near(at(frame, 150, 100), kRed, TOL));
+    EXPECT_TRUE(near(at(frame, 102, 77), kRed, TOL)) << "just inside the lower-left corner";
+    EXPECT_TRUE(near(at(frame, 197, 122), kRed, TOL)) << "just inside the upper-right corner";
+    EXPECT_TRUE(near(at(frame, 96, 100), kClear, TOL)) << "left of it";
+    EXPECT_TRUE(near(at(frame, 150, 129), kClear, TOL)) << "above it";
+    EXPECT_TRUE(near(at(frame, 150, 71), kClear, TOL)) << "below it";
+
+    EXPECT_TRUE(near(at(frame, 475, 225), yellow, TOL)) << "top left";
+    EXPECT_TRUE(near(at(frame, 525, 225), cyan, TOL)) << "top right";
+    EXPECT_TRUE(near(at(frame, 475, 175), magenta, TOL)) << "bottom left";
+    EXPECT_TRUE(near(at(frame, 525, 175), whiteC, TOL)) << "bottom right";
+}
+
+TEST_F(HeadlessRender, ScissorClipsToItsRectangle) {
+    auto root = Node::create();
+    root->addChild(block(Rect(600, 150, 200, 100), kGreen)); // pixels (300..400, 75..125)
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 1, 1));
+    renderer->pushScissor(Rect(700, 0, 400, 750)); // from pixel x 350 on
+    root->visit(*renderer, AffineTransform::identity());
+    renderer->popScissor();
+    // After the clip, drawing covers the whole frame again.
+    auto after = block(Rect(0, 0, 100, 100), kRed); // pixels (0..50, 0..50)
+    after->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+
+    Image frame = savedFrame();
+    EXPECT_TRUE(near(at(frame, 330, 100), kClear, TOL)) << "clipped away";
+    EXPECT_TRUE(near(at(frame, 375, 100), kGreen, TOL)) << "inside the clip";
+    EXPECT_TRUE(near(at(frame, 25, 25), kRed, TOL));
+}
+
+TEST_F(HeadlessRender, RenderTextureReadsBackUprightAndShowsUpright) {
+    auto rt = RenderTexture::create(64, 32);
+    ASSERT_TRUE(rt);
+    ASSERT_TRUE(rt->getTexture()->isRenderTarget());
+    rt->setRenderBackend(renderer.get());
+    // Green in the target's lower-left quarter: points (0..16, 0..8).
+    auto mark = block(Rect(0, 0, 16, 8), kGreen);
+    auto root = Node::create();
+    rt->setPosition(400, 400); // the picture spans points (368..432, 384..416)
+    root->addChild(rt);
+
+    // Drawn in the middle of a frame, as scheduled code does: the frame's own queue and target
+    // come back afterwards.
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 1, 1));
+    root->addChild(block(Rect(0, 0, 100, 100), kRed));
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(*mark);
+    rt->end();
+    EXPECT_FALSE(rt->isDrawing());
+    root->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+
+    Image pixels;
+    ASSERT_TRUE(rt->readPixels(pixels));
+    ASSERT_EQ(pixels.getWidth(), 64);
+    ASSERT_EQ(pixels.getHeight(), 32);
+    EXPECT_TRUE(near(pixels.getPixel(6, 28), kGreen, TOL)) << "bottom-left of the picture";
+    EXPECT_LE(pixels.getPixel(6, 4).a, 8) << "top-left stays transparent";
+    EXPECT_LE(pixels.getPixel(40, 28).a, 8);
+
+    const std::string png = dir.file("rt.png");
+    ASSERT_TRUE(rt->saveToFile(png));
+    Image saved;
+    ASSERT_TRUE(saved.initWithImageFile(png));
+    EXPECT_TRUE(near(saved.getPixel(6, 28), kGreen, TOL));
+
+    // In the frame: the node's sprite shows the picture upright at the node's position.
+    Image frame = savedFrame();
+    EXPECT_TRUE(near(at(frame, 188, 194), kGreen, TOL)) << "green at the lower left of the picture";
+    EXPECT_TRUE(near(at(frame, 188, 205), kClear, TOL)) << "transparent above it";
+    EXPECT_TRUE(near(at(frame, 25, 25), kRed, TOL)) << "the frame's own draws still reach the frame";
+}
+
+TEST_F(HeadlessRender, PlainSpriteOfARenderTargetShowsItUpsideDown) {
+    auto rt = RenderTexture::create(64, 32);
+    ASSERT_TRUE(rt);
+    rt->setRenderBackend(renderer.get());
+    auto mark = block(Rect(0, 0, 16, 8), kGreen);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(*mark);
+    rt->end();
+
+    // Stored bottom row first, as GL framebuffer textures are: a sprite that does not flip it
+    // shows the mark at the top left.
+    auto plain = Sprite::createWithTexture(rt->getTexture());
+    ASSERT_FALSE(plain->isFlippedY());
+    plain->setPosition(400, 400);
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 1, 1));
+    plain->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+    Image frame = savedFrame();
+    EXPECT_TRUE(near(at(frame, 188, 205), kGreen, TOL));
+    EXPECT_TRUE(near(at(frame, 188, 194), kClear, TOL));
+}
