@@ -160,6 +160,12 @@ bool Director::mainLoop() {
     return true;
 }
 
+double Director::secondsUntilNextFrame() const {
+    if (lastFrameTime_ < 0.0) return 0.0;
+    double left = lastFrameTime_ + interval_ - clock_->now();
+    return left > 0.0 ? left : 0.0;
+}
+
 bool Director::advance(float dt) {
     if (!animating_) return false;
     if (dt < 0.f) dt = 0.f;

@@ -96,6 +96,8 @@ public:
     Clock* getClock() const { return clock_.get(); }
     // Runs one frame if the interval has passed since the last one; returns whether it did.
     bool mainLoop();
+    // How long the host may sleep before mainLoop() has a frame to run (0 when one is due).
+    double secondsUntilNextFrame() const;
     // Moves the clock by `dt` when it is a ManualClock and runs exactly one frame with `dt`.
     // Returns false (and runs nothing) while the animation is stopped.
     bool advance(float dt);

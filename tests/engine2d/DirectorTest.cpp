@@ -129,8 +129,10 @@ TEST_F(DirectorTest, MainLoopRunsAFrameOncePerIntervalOfClockTime) {
     std::vector<float> deltas;
     scene->schedule([&](float dt) { deltas.push_back(dt); }, "dt");
 
+    EXPECT_DOUBLE_EQ(director->secondsUntilNextFrame(), 0.0);
     EXPECT_TRUE(director->mainLoop()); // first frame at once
     clock->advance(0.02);
+    EXPECT_NEAR(director->secondsUntilNextFrame(), 1.0 / 30.0 - 0.02, 1e-9);
     EXPECT_FALSE(director->mainLoop()); // 1/30 s not yet passed
     clock->advance(0.0134);
     EXPECT_TRUE(director->mainLoop());
