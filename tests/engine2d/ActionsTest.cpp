@@ -5,10 +5,12 @@
 
 #include "base/ActionManager.h"
 #include "base/Actions.h"
+#include "services/Log.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace e2d;
 using ::testing::ElementsAre;
@@ -259,6 +261,19 @@ TEST_F(ActionsTest, CallbackStoppingItsOwnActionsEndsThem) {
     frames(10, 0.1f);
     EXPECT_EQ(after, 0);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionsTest, ThrowingActionIsDroppedAndTheOthersRunOn) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    node->runAction(CallFunc::create([] { throw std::runtime_error("bad callback"); }));
+    node->runAction(MoveBy::create(0.2f, Vec2(10, 0)));
+    frames(2, 0.1f);
+    setLogSink(nullptr);
+    EXPECT_EQ(node->getPosition(), Vec2(10, 0));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("bad callback"));
 }
 
 TEST_F(ActionsTest, MoveByComposesWithOtherMovesInASpawn) {

@@ -4,8 +4,11 @@
 #include "DirectorFixture.h"
 
 #include "base/EventDispatcher.h"
+#include "services/Log.h"
 
 #include <gmock/gmock.h>
+
+#include <stdexcept>
 
 using namespace e2d;
 using ::testing::ElementsAre;
@@ -229,6 +232,32 @@ TEST_F(EventsTest, KeysReachKeyboardListenersUnlessPaused) {
     events->dispatchKey(KeyCode::KEY_A, true);
     const std::string back = std::to_string(int(KeyCode::BACK)), a = std::to_string(int(KeyCode::KEY_A));
     EXPECT_THAT(keys, ElementsAre("fixed " + back, "down " + back, "up " + back, "fixed " + a));
+}
+
+TEST_F(EventsTest, ABeganForATouchAlreadyDownStartsItAfresh) {
+    // The host lost an ended: the old claimer must not get the new touch's phases.
+    auto first = logger("first", true, false);
+    on(front.get(), first);
+    events->dispatchTouch(TouchPhase::Began, 1, Vec2());
+    first->onTouchBegan = [](Touch*, Event*) { return false; };
+    events->dispatchTouch(TouchPhase::Began, 1, Vec2(3, 3));
+    events->dispatchTouch(TouchPhase::Moved, 1, Vec2(4, 3));
+    EXPECT_THAT(log, ElementsAre("first began 1"));
+    EXPECT_FALSE(first->hasClaimed(1));
+}
+
+TEST_F(EventsTest, ThrowingListenerIsLoggedAndOthersStillGetTheTouch) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    auto bad = EventListenerTouchOneByOne::create();
+    bad->onTouchBegan = [](Touch*, Event*) -> bool { throw std::runtime_error("widget gone"); };
+    on(front.get(), bad);
+    on(back.get(), logger("back", true, false));
+    events->dispatchTouch(TouchPhase::Began, 1, Vec2());
+    setLogSink(nullptr);
+    EXPECT_THAT(log, ElementsAre("back began 1"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("widget gone"));
 }
 
 TEST_F(EventsTest, RegistrationMistakesAreRefused) {
