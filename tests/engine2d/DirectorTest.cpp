@@ -72,6 +72,22 @@ TEST_F(DirectorTest, FrameClearsThenRunsQueueActionsUpdatesTimersThenDraws) {
                                  "command prio 5", "command prio -100", "command prio 0", "end"));
 }
 
+TEST_F(DirectorTest, CommandQueuedByAnUpdateRunsBeforeTheSceneAtItsZAndAfterNegativeZ) {
+    auto behind = std::make_shared<LoggingNode>(&log, "behind");
+    behind->setGlobalZOrder(-1.f);
+    auto level = std::make_shared<LoggingNode>(&log, "level");
+    scene->addChild(level);
+    scene->addChild(behind);
+    // The game's update draws the world and queues its command during the scheduler step.
+    scene->schedule([this](float) {
+        renderer->addCustomCommand(0.f, [this] { log.push_back("command world overlay"); });
+    }, "game");
+
+    director->advance(0.1f);
+    EXPECT_THAT(log, ElementsAre("begin", "clear colour+depth", "visit level", "visit behind", "command behind",
+                                 "command world overlay", "command level", "end"));
+}
+
 TEST_F(DirectorTest, ReplacedSceneTakesOverAfterTheSchedulerStepOfTheNextFrame) {
     auto next = Scene::create();
     auto oldChild = std::make_shared<LoggingNode>(&log, "old");
