@@ -168,6 +168,42 @@ void Node::cleanup() {
     for (const auto& c : children) c->cleanup();
 }
 
+NodePtr Node::clone() const {
+    NodePtr copy = createCloneInstance();
+    if (!copy) return nullptr;
+    copy->name_ = name_;
+    copy->tag_ = tag_;
+    copy->userData_ = userData_;
+    copy->userObject_ = userObject_;
+    copy->cameraMask_ = cameraMask_;
+    copy->localZOrder_ = localZOrder_;
+    copy->globalZOrder_ = globalZOrder_;
+    copy->position_ = position_;
+    copy->anchor_ = anchor_;
+    copy->ignoreAnchor_ = ignoreAnchor_;
+    copy->scaleX_ = scaleX_;
+    copy->scaleY_ = scaleY_;
+    copy->rotationX_ = rotationX_;
+    copy->rotationY_ = rotationY_;
+    copy->skewX_ = skewX_;
+    copy->skewY_ = skewY_;
+    copy->opacity_ = opacity_;
+    copy->cascadeOpacity_ = cascadeOpacity_;
+    copy->color_ = color_;
+    copy->cascadeColor_ = cascadeColor_;
+    // Through the virtuals: a subclass may keep derived state in step with these.
+    copy->setContentSize(contentSize_);
+    copy->setVisible(visible_);
+    copy->copySpecialProperties(*this);
+    if (cloneChildren()) {
+        for (const auto& child : children_) {
+            NodePtr c = child->clone();
+            if (c) copy->insertChild(c, child->localZOrder_);
+        }
+    }
+    return copy;
+}
+
 void Node::onEnter() {
     running_ = true;
     resume();

@@ -102,6 +102,12 @@ public:
     // Stops actions, unschedules, removes listeners; recursive.
     virtual void cleanup();
 
+    // A deep copy of this subtree: every property above and below (name, tag, geometry, z,
+    // look, camera mask, user data) and every child through its own clone(). Actions, timers and
+    // listeners are not copied. Subclasses override createCloneInstance() and
+    // copySpecialProperties() so that clones keep their kind.
+    NodePtr clone() const;
+
     bool isRunning() const { return running_; }
     virtual void onEnter();
     virtual void onExit();
@@ -242,6 +248,13 @@ public:
 protected:
     // Called when a child was added or removed (layouts use it).
     virtual void onChildrenChanged() {}
+    // A fresh, empty node of this node's own class.
+    virtual NodePtr createCloneInstance() const { return std::make_shared<Node>(); }
+    // Copies what the subclass adds; called after the base properties were copied and before
+    // the children are cloned.
+    virtual void copySpecialProperties(const Node& source) {}
+    // When false, clone() leaves this node's children out (a subclass that builds its own).
+    virtual bool cloneChildren() const { return true; }
 
 private:
     void insertChild(const NodePtr& child, int localZOrder);

@@ -276,6 +276,71 @@ TEST_F(NodeTest, DestroyedNodeLeavesNoTimerOrActionBehind) {
     EXPECT_EQ(director->getActionManager()->getNumberOfRunningActions(), 0u);
 }
 
+// A subclass with its own state, cloned through the hooks.
+class Badge : public Node {
+public:
+    int level = 0;
+
+protected:
+    NodePtr createCloneInstance() const override { return std::make_shared<Badge>(); }
+    void copySpecialProperties(const Node& source) override { level = static_cast<const Badge&>(source).level; }
+};
+
+TEST_F(NodeTest, CloneCopiesTheSubtreeWithItsKindsButNotItsActivity) {
+    auto root = Node::create();
+    root->setName("panel");
+    root->setTag(3);
+    root->setPosition(10, 20);
+    root->setAnchorPoint(Vec2(0.5f, 1));
+    root->setContentSize(Size(40, 30));
+    root->setScale(2, 3);
+    root->setRotation(15);
+    root->setOpacity(99);
+    root->setCascadeOpacityEnabled(true);
+    root->setColor(Color3B(1, 2, 3));
+    root->setVisible(false);
+    auto badge = std::make_shared<Badge>();
+    badge->level = 7;
+    badge->setName("badge");
+    auto icon = Node::create();
+    icon->setName("icon");
+    root->addChild(icon, 2);
+    root->addChild(badge, -1);
+    badge->addChild(Node::create(), 0, "star");
+    scene->addChild(root);
+    root->schedule([](float) {}, "tick");
+    root->runAction(MoveBy::create(1.f, Vec2(5, 5)));
+
+    NodePtr copy = root->clone();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getName(), "panel");
+    EXPECT_EQ(copy->getTag(), 3);
+    EXPECT_EQ(copy->getPosition(), Vec2(10, 20));
+    EXPECT_EQ(copy->getAnchorPoint(), Vec2(0.5f, 1));
+    EXPECT_EQ(copy->getContentSize(), Size(40, 30));
+    EXPECT_EQ(copy->getScaleY(), 3.f);
+    EXPECT_EQ(copy->getRotation(), 15.f);
+    EXPECT_EQ(copy->getOpacity(), 99);
+    EXPECT_TRUE(copy->isCascadeOpacityEnabled());
+    EXPECT_EQ(copy->getColor(), Color3B(1, 2, 3));
+    EXPECT_FALSE(copy->isVisible());
+    EXPECT_EQ(copy->getParent(), nullptr);
+    EXPECT_FALSE(copy->isRunning());
+    EXPECT_FALSE(copy->isScheduled("tick"));
+    EXPECT_EQ(copy->getNumberOfRunningActions(), 0u);
+
+    auto* badgeCopy = copy->getChildByName<Badge>("badge");
+    ASSERT_NE(badgeCopy, nullptr);
+    EXPECT_NE(badgeCopy, badge.get());
+    EXPECT_EQ(badgeCopy->level, 7);
+    EXPECT_EQ(badgeCopy->getLocalZOrder(), -1);
+    EXPECT_NE(copy->findChildByName("star"), nullptr);
+    EXPECT_EQ(copy->getChildByName("icon")->getLocalZOrder(), 2);
+    // Independent: changing the copy leaves the original alone.
+    badgeCopy->setName("renamed");
+    EXPECT_EQ(badge->getName(), "badge");
+}
+
 TEST_F(NodeTest, BadAdditionsAreRefused) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& l) { lines.push_back(l); });
