@@ -181,6 +181,15 @@ void CNodeDefManager::updateTextures(IGameDef* gamedef, void (*progress)(void*, 
 void CNodeDefManager::from(const proto::PROTO_NODEDEF* msg)
 {
     m_features.resize(kProtocolTableSize);
+    // Names of the dropped entries go with them.
+    for (auto* mapping : {&m_nameId, &m_nameIdWithAliases}) {
+        for (auto it = mapping->begin(); it != mapping->end();) {
+            if (it->second >= kProtocolTableSize)
+                it = mapping->erase(it);
+            else
+                ++it;
+        }
+    }
     if (!msg)
         return;
     for (int k = 0; k < msg->nodedefs_size(); ++k) {

@@ -91,6 +91,7 @@ TEST(NodeDef, TableGrowsForLargeIdsAndIsTrimmedByTheNextMessage)
     EXPECT_EQ(ndef.size(), 1760u);
     EXPECT_EQ(ndef.get(200).name, "default:near") << "earlier definitions below 1760 stay";
     EXPECT_EQ(ndef.get(2000).name, "unknown");
+    EXPECT_EQ(ndef.getId("default:far"), CONTENT_IGNORE) << "the name went with its entry";
 }
 
 TEST(NodeDef, IdsOutsideSixteenBitsAreRejected)
