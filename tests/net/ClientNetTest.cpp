@@ -294,6 +294,29 @@ TEST_F(ClientNetTest, DoCloseEndsTheConnectionSilentlyAndAtOnce)
     ASSERT_TRUE(pumpUntil([&] { return delivered().size() == 1; }));
 }
 
+TEST_F(ClientNetTest, DoCloseWhileTheSocketThreadIsBusyNeverReportsAnError)
+{
+    // The server keeps streaming and the client keeps sending while the GL thread closes
+    // the connection: the close must stay silent whatever the socket thread was doing.
+    std::vector<std::string> burst(64, chatFrame(std::string(3000, 'x')));
+    proto::PROTO_TOSERVER_INIT2 init2;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        connect();
+        ASSERT_TRUE(server.sendFrames(burst));
+        for (int i = 0; i < round; ++i)
+            net->sendPacket(payload(17, init2));
+        for (int i = 0; i < round % 5; ++i)
+            pump();
+        net->doClose();
+        EXPECT_FALSE(net->isConnected());
+        ASSERT_TRUE(server.waitForClientGone());
+        settle();
+    }
+    EXPECT_EQ(0u, count("net.exceptclosed"));
+    EXPECT_EQ(20u, count("net.connected"));
+}
+
 TEST_F(ClientNetTest, SentPayloadsAreFramedInOrderAndInvalidOnesAreDropped)
 {
     connect();
