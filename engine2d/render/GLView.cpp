@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 namespace e2d {
 
 Size GLView::fixedWidthDesignSize(const Size& frame, float designWidth) {
@@ -176,7 +178,13 @@ void GLView::beginFrame() {
 void GLView::endFrame() {
     if (!driver_ || !inScene_) return;
     inScene_ = false;
-    if (!headless_) driver_->endScene();
+    if (!headless_) {
+        if (capture_) {
+            auto image = std::make_unique<Image>();
+            if (grabWindow(*image)) captured_ = std::move(image);
+        }
+        driver_->endScene();
+    }
     // Headless (console device): no endScene, the frame stays in the frame target.
 }
 
@@ -199,18 +207,27 @@ bool GLView::readFramePixels(Image& out) const {
         frameTarget_->unlock();
         return true;
     }
-    if (kind_ != DriverKind::OpenGL) return false;
-    video::IImage* shot = driver_->createScreenShot(video::ECF_A8R8G8B8);
-    if (!shot) return false;
-    const auto dim = shot->getDimension();
-    out.initWithColor(static_cast<int>(dim.Width), static_cast<int>(dim.Height), Color4B(0, 0, 0, 0));
-    for (u32 y = 0; y < dim.Height; ++y)
-        for (u32 x = 0; x < dim.Width; ++x) {
-            video::SColor c = shot->getPixel(x, y);
-            out.setPixel(static_cast<int>(x), static_cast<int>(y),
-                         Color4B(c.getRed(), c.getGreen(), c.getBlue(), 255));
-        }
-    shot->drop();
+    if (!captured_) return false;
+    out = *captured_;
+    return true;
+}
+
+bool GLView::grabWindow(Image& out) const {
+    // The driver's own screenshot reads the front buffer, which holds nothing for a window that
+    // is not mapped or is composited (Xvfb); the back buffer, read before the swap, always holds
+    // the frame. The GL entry points come from the GL library the driver already loaded.
+    using ReadBufferFn = void (*)(unsigned);
+    using ReadPixelsFn = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    static auto readBuffer = reinterpret_cast<ReadBufferFn>(dlsym(RTLD_DEFAULT, "glReadBuffer"));
+    static auto readPixels = reinterpret_cast<ReadPixelsFn>(dlsym(RTLD_DEFAULT, "glReadPixels"));
+    if (!readBuffer || !readPixels) return false;
+    constexpr unsigned GL_BACK_ = 0x0405, GL_RGBA_ = 0x1908, GL_UNSIGNED_BYTE_ = 0x1401;
+    const int w = static_cast<int>(frameSize_.width), h = static_cast<int>(frameSize_.height);
+    if (!out.initWithColor(w, h, Color4B(0, 0, 0, 0))) return false;
+    readBuffer(GL_BACK_);
+    readPixels(0, 0, w, h, GL_RGBA_, GL_UNSIGNED_BYTE_, out.getData().data());
+    out.flipVertically(); // GL rows start at the bottom
+    for (size_t i = 3; i < out.getData().size(); i += 4) out.getData()[i] = 255;
     return true;
 }
 

@@ -98,7 +98,11 @@ public:
     bool pollEvents();
     // The render target headless frames are drawn into (null with a window or the null driver).
     irr::video::ITexture* getFrameTarget() const { return frameTarget_; }
-    // The last frame's pixels, top row first. False with the null driver.
+    // With a window, copies each frame before it is shown so readFramePixels can give it (a
+    // read-back per frame, for screenshots and tests). Headless frames need no copy.
+    void setFrameCapture(bool on) { capture_ = on; }
+    // The last frame's pixels, top row first. False with the null driver, and with a window
+    // unless frame capture is on.
     bool readFramePixels(Image& out) const;
     // Writes the last frame as a PNG file.
     bool saveFrameToFile(const std::string& fullPath) const;
@@ -106,6 +110,7 @@ public:
 private:
     GLView() = default;
     void updateScale();
+    bool grabWindow(Image& out) const;
     void pushToDirector();
 
     irr::IrrlichtDevice* device_ = nullptr;
@@ -114,6 +119,8 @@ private:
     DriverKind kind_ = DriverKind::Null;
     bool headless_ = true;
     bool inScene_ = false;
+    bool capture_ = false;
+    std::unique_ptr<Image> captured_;
 
     Size frameSize_;
     Size designSize_;

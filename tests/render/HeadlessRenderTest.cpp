@@ -1,7 +1,10 @@
-// Headless frames through the Burnings software driver on the console device (no display):
-// sprites drawn where they should be, in their colours, clipped by a scissor; a render texture
-// drawn into mid-frame, read back upright and shown upright by its node. Pixels are checked in
-// the PNG the frame is saved as, with a tolerance for the software rasteriser.
+// Frames through the Irrlicht backend: sprites drawn where they should be, in their colours,
+// clipped by a scissor; a render texture drawn into mid-frame, read back upright and shown
+// upright by its node. Pixels are checked in the PNG the frame is saved as, with a tolerance
+// for the software rasteriser.
+//
+// Always on Burnings on the console device (headless, no display); also on OpenGL in a window
+// when a display exists (for example under xvfb-run).
 
 #include "RenderFixtures.h"
 
@@ -16,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace e2d;
 using rendertest::near;
 
@@ -26,18 +31,26 @@ const Color4B kClear(0, 0, 255, 255);
 const Color4B kRed(255, 0, 0, 255);
 const Color4B kGreen(0, 255, 0, 255);
 
-class HeadlessRender : public ::testing::Test {
+class HeadlessRender : public ::testing::TestWithParam<GLView::DriverKind> {
 protected:
     void SetUp() override {
         GLView::Options o;
-        o.driver = GLView::DriverKind::Burnings;
+        o.driver = GetParam();
+        o.window = true;
+        const char* display = std::getenv("DISPLAY");
+        if (o.driver == GLView::DriverKind::OpenGL && !(display && *display))
+            GTEST_SKIP() << "no display for an OpenGL window";
         // Half the design width: one design point is half a pixel.
         o.frameWidth = 667;
         o.frameHeight = 375;
         view = GLView::create(o);
         ASSERT_TRUE(view);
-        ASSERT_TRUE(view->isHeadless());
-        ASSERT_NE(view->getFrameTarget(), nullptr);
+        ASSERT_EQ(view->getDriverKind(), o.driver);
+        view->setFrameCapture(true); // only a window needs it
+        if (o.driver == GLView::DriverKind::Burnings) {
+            ASSERT_TRUE(view->isHeadless());
+            ASSERT_NE(view->getFrameTarget(), nullptr);
+        }
         renderer = std::make_unique<IrrlichtRenderer>(*view);
         white = rendertest::solidTexture(4, 4, {255, 255, 255, 255});
     }
@@ -77,7 +90,7 @@ protected:
 
 } // namespace
 
-TEST_F(HeadlessRender, SpritesLandWhereAndInTheColourTheyShould) {
+TEST_P(HeadlessRender, SpritesLandWhereAndInTheColourTheyShould) {
     auto root = Node::create();
     // Design points (200..400, 150..250) -> frame pixels (100..200, 75..125).
     root->addChild(block(Rect(200, 150, 200, 100), kRed));
@@ -122,7 +135,7 @@ TEST_F(HeadlessRender, SpritesLandWhereAndInTheColourTheyShould) {
     EXPECT_TRUE(near(at(frame, 525, 175), whiteC, TOL)) << "bottom right";
 }
 
-TEST_F(HeadlessRender, ScissorClipsToItsRectangle) {
+TEST_P(HeadlessRender, ScissorClipsToItsRectangle) {
     auto root = Node::create();
     root->addChild(block(Rect(600, 150, 200, 100), kGreen)); // pixels (300..400, 75..125)
     renderer->beginFrame();
@@ -141,7 +154,7 @@ TEST_F(HeadlessRender, ScissorClipsToItsRectangle) {
     EXPECT_TRUE(near(at(frame, 25, 25), kRed, TOL));
 }
 
-TEST_F(HeadlessRender, RenderTextureReadsBackUprightAndShowsUpright) {
+TEST_P(HeadlessRender, RenderTextureReadsBackUprightAndShowsUpright) {
     auto rt = RenderTexture::create(64, 32);
     ASSERT_TRUE(rt);
     ASSERT_TRUE(rt->getTexture()->isRenderTarget());
@@ -185,7 +198,7 @@ TEST_F(HeadlessRender, RenderTextureReadsBackUprightAndShowsUpright) {
     EXPECT_TRUE(near(at(frame, 25, 25), kRed, TOL)) << "the frame's own draws still reach the frame";
 }
 
-TEST_F(HeadlessRender, PlainSpriteOfARenderTargetShowsItUpsideDown) {
+TEST_P(HeadlessRender, PlainSpriteOfARenderTargetShowsItUpsideDown) {
     auto rt = RenderTexture::create(64, 32);
     ASSERT_TRUE(rt);
     rt->setRenderBackend(renderer.get());
@@ -207,3 +220,9 @@ TEST_F(HeadlessRender, PlainSpriteOfARenderTargetShowsItUpsideDown) {
     EXPECT_TRUE(near(at(frame, 188, 205), kGreen, TOL));
     EXPECT_TRUE(near(at(frame, 188, 194), kClear, TOL));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, HeadlessRender,
+                         ::testing::Values(GLView::DriverKind::Burnings, GLView::DriverKind::OpenGL),
+                         [](const ::testing::TestParamInfo<GLView::DriverKind>& info) {
+                             return info.param == GLView::DriverKind::Burnings ? "Burnings" : "OpenGL";
+                         });
