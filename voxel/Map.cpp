@@ -177,8 +177,11 @@ void Map::unLight(LightBank bank, std::deque<std::pair<v3s16, u8>>& removed, std
             if (dependent) {
                 setLightRaw(n, bank, 0, modified);
                 removed.emplace_back(n, l);
-                if (f.light_source > 0)
+                if (f.light_source > 0) {
+                    // A light source keeps its own light.
+                    setLightRaw(n, bank, f.light_source > LIGHT_MAX ? LIGHT_MAX : f.light_source, modified);
                     sources.push_back(n);
+                }
             } else {
                 sources.push_back(n);
             }
@@ -229,8 +232,11 @@ void Map::relightAfterChange(v3s16 p, const u8 oldLight[2], std::map<v3s16, MapB
         unLight(bank, removed, sources, modified);
 
         const MapNode n = getNodeNoEx(p);
-        if (m_ndef->get(n).light_source > 0)
+        const u8 own = m_ndef->get(n).light_source;
+        if (own > 0) {
+            setLightRaw(p, bank, own > LIGHT_MAX ? LIGHT_MAX : own, modified);
             sources.push_back(p);
+        }
         if (bank == LIGHTBANK_DAY && isSunlitFromAbove(p)) {
             // Sunlight falls down through p as far as nodes let it.
             v3s16 q = p;
@@ -334,6 +340,12 @@ void Map::recomputeLighting()
                         sunlit = false;
                     }
                     if (f.light_source > 0) {
+                        const u8 own = f.light_source > LIGHT_MAX ? LIGHT_MAX : f.light_source;
+                        n = b->getNodeNoCheck(rel);
+                        if (n.getLightRaw(LIGHTBANK_DAY, m_ndef) < own)
+                            n.setLight(LIGHTBANK_DAY, own, m_ndef);
+                        n.setLight(LIGHTBANK_NIGHT, own, m_ndef);
+                        b->setNodeNoCheck(rel, n);
                         day.push_back(base + rel);
                         night.push_back(base + rel);
                     }

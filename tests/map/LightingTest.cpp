@@ -92,6 +92,7 @@ TEST(Lighting, ALightSourceLightsBothBanksAndTakesItsLightAlong)
     CaveWorld w;
     w.add(v3s16(6, 3, 6), WorldGen::TORCH);
     EXPECT_EQ(w.night(v3s16(6, 3, 6)), 13);
+    EXPECT_EQ(w.map.getNode(v3s16(6, 3, 6)).getLightRaw(LIGHTBANK_NIGHT, &w.ndef), 13) << "kept in param1 for the mesher";
     EXPECT_EQ(w.night(v3s16(7, 3, 6)), 12);
     EXPECT_EQ(w.day(v3s16(7, 3, 6)), 12);
     EXPECT_EQ(w.night(v3s16(10, 5, 6)), 13 - 6);
