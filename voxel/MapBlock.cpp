@@ -150,9 +150,22 @@ void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
     if (disk)
         throw SerializationError("MapBlock::deSerialize: only the network form is read");
 
-    const u8 flags = readU8(is);
-    const u8 contentWidth = readU8(is);
-    const u8 paramsWidth = readU8(is);
+    // The rest of the input is read once and parsed from memory; the stream is left
+    // right after the block data (before the network tail).
+    const std::streampos start = is.tellg();
+    if (start == std::streampos(-1))
+        throw SerializationError("MapBlock::deSerialize: the input stream cannot be positioned");
+    is.seekg(0, std::ios::end);
+    const std::streampos end = is.tellg();
+    is.seekg(start);
+    std::string input(end > start ? static_cast<size_t>(end - start) : 0, '\0');
+    is.read(&input[0], static_cast<std::streamsize>(input.size()));
+    input.resize(static_cast<size_t>(is.gcount()));
+    BufReader in(input);
+
+    const u8 flags = in.getU8();
+    const u8 contentWidth = in.getU8();
+    const u8 paramsWidth = in.getU8();
     if (contentWidth != 1 && contentWidth != 2)
         throw SerializationError("MapBlock::deSerialize: invalid content width " + std::to_string(contentWidth));
     if (paramsWidth != 2)
@@ -160,9 +173,9 @@ void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
 
     // Everything is read into temporaries first, so that a failure leaves the block as it was.
     const size_t nodesSize = size_t(MAP_BLOCK_NODECOUNT) * (contentWidth + paramsWidth);
-    std::ostringstream nodesOut(std::ios::binary);
-    decompressZlib(is, nodesOut, nodesSize);
-    const std::string nodeBytes = nodesOut.str();
+    std::string nodeBytes;
+    nodeBytes.reserve(nodesSize);
+    in.skip(decompressZlib(in.current(), in.remaining(), nodeBytes, nodesSize));
     if (nodeBytes.size() != nodesSize)
         throw SerializationError("MapBlock::deSerialize: node data of " + std::to_string(nodeBytes.size()) +
                                  " bytes, expected " + std::to_string(nodesSize));
@@ -186,28 +199,33 @@ void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
         }
     }
 
-    std::ostringstream metaOut(std::ios::binary);
-    decompressZlib(is, metaOut, kMetadataInflateLimit);
+    std::string metaBytes;
+    in.skip(decompressZlib(in.current(), in.remaining(), metaBytes, kMetadataInflateLimit));
     NodeMetadataList metadata;
-    try {
-        std::istringstream metaIn(metaOut.str(), std::ios::binary);
-        metadata.deSerialize(metaIn, m_parent ? m_parent->getItemDefManager() : nullptr);
-    } catch (SerializationError& e) {
-        // The nodes are still good: keep them and drop the metadata.
-        errorstream << "MapBlock::deSerialize(): Ignoring an error while deserializing node metadata at ("
-                      << m_pos.X << "," << m_pos.Y << "," << m_pos.Z << "): " << e.what() << std::endl;
-        metadata.clear();
+    if (metaBytes.size() != 1 || metaBytes[0] != 0) {
+        try {
+            std::istringstream metaIn(metaBytes, std::ios::binary);
+            metadata.deSerialize(metaIn, m_parent ? m_parent->getItemDefManager() : nullptr);
+        } catch (SerializationError& e) {
+            // The nodes are still good: keep them and drop the metadata.
+            errorstream << "MapBlock::deSerialize(): Ignoring an error while deserializing node metadata at ("
+                        << m_pos.X << "," << m_pos.Y << "," << m_pos.Z << "): " << e.what() << std::endl;
+            metadata.clear();
+        }
     }
 
     std::unordered_map<u16, u8> masks;
-    const u16 maskCount = readU16(is);
+    const u16 maskCount = in.getU16();
     for (u16 i = 0; i < maskCount; ++i) {
-        const u16 index = readU16(is);
-        const u8 mask = readU8(is);
+        const u16 index = in.getU16();
+        const u8 mask = in.getU8();
         if (index >= MAP_BLOCK_NODECOUNT)
             throw SerializationError("MapBlock::deSerialize: node mask index out of range: " + std::to_string(index));
         masks[index] = mask;
     }
+
+    is.clear();
+    is.seekg(start + std::streamoff(in.pos()));
 
     // Commit.
     if (!m_data)
@@ -218,9 +236,7 @@ void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
     m_lightingExpired = (flags & 0x04) != 0;
     m_generated = (flags & 0x08) == 0;
     m_dayNightDiffExpired = false;
-    m_node_metadata.clear();
-    for (const auto& entry : metadata.all())
-        m_node_metadata.set(entry.first, new NodeMetadata(*entry.second));
+    m_node_metadata.swap(metadata);
     {
         std::lock_guard<std::mutex> lock(m_maskMutex);
         m_nodeMasks.swap(masks);

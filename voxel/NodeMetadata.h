@@ -57,6 +57,7 @@ public:
     // Takes ownership; replaces an existing entry.
     void set(v3s16 p, NodeMetadata* meta);
     void clear();
+    void swap(NodeMetadataList& other) { m_data.swap(other.m_data); }
     size_t size() const { return m_data.size(); }
     const std::map<v3s16, NodeMetadata*, V3s16Less>& all() const { return m_data; }
 
