@@ -126,6 +126,13 @@ void ClientNet::OnRetryConnectAndLoginOk()
     addSocketThreadFunction([this] { doRetryConnectAndLoginOk(); });
 }
 
+void ClientNet::setClock(std::shared_ptr<NetClock> clk)
+{
+    if (!clk)
+        clk = std::make_shared<SteadyNetClock>();
+    addSocketThreadFunction([this, clk] { clock = clk; });
+}
+
 void ClientNet::addMainFunction(std::function<void()> fn)
 {
     std::lock_guard<std::mutex> lock(queueMutex);

@@ -86,6 +86,10 @@ public:
     // Sends the frames set aside at the last connect, behind what was queued since.
     void OnRetryConnectAndLoginOk();
 
+    // Replaces the liveness clock (null: the steady clock); the socket thread takes it up
+    // before its next pass. Lets tests drive the process-wide client by hand.
+    void setClock(std::shared_ptr<NetClock> clock);
+
     void addMainFunction(std::function<void()> fn);
     void addSocketThreadFunction(std::function<void()> fn);
     // Posts through the notification centre; an exception from an observer is dropped.
@@ -125,7 +129,7 @@ private:
     std::list<std::vector<char>> sendList;
     std::list<std::vector<char>> resendList;
 
-    std::shared_ptr<NetClock> clock;
+    std::shared_ptr<NetClock> clock; // socket thread only, after construction
     // Liveness of the open connection, socket thread only. A connect starts them afresh
     // (the connect counts as data), so a new connection is never born blocked.
     bool haveRecvTime = false;

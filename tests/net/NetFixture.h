@@ -37,7 +37,9 @@ protected:
                     },
                     this);
         addObserver(kUi, [this](void* arg) { events.push_back({kUi, {}, *static_cast<int*>(arg)}); }, this);
-        net = std::make_unique<ClientNet>(clock);
+        // The clock is handed over the way the process-wide client gets one.
+        net = std::make_unique<ClientNet>();
+        net->setClock(clock);
     }
 
     void TearDown() override
