@@ -144,6 +144,10 @@ TEST(ItemStack, ClearKeepsTitleAndAuthor)
     s.addmagic = "fire";
     s.clear();
     EXPECT_EQ(s, stack("", 0, 0, "", "T", "A"));
+
+    // Reading an item string describes the whole stack: no title of an earlier content survives.
+    s.deSerialize("default:stone 5");
+    EXPECT_EQ(s, stack("default:stone", 5));
 }
 
 TEST(Inventory, ListFromMessageWithOutOfRangeSlots)
