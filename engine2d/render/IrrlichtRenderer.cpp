@@ -75,7 +75,7 @@ void IrrlichtRenderer::onEndFrame() {
 
 void IrrlichtRenderer::onClear(const Color4F& c, bool depth) {
     video::IVideoDriver* driver = view_.getVideoDriver();
-    if (!driver) return;
+    if (!driver || targets_.back().dropping) return;
     auto byte = [](float v) { return static_cast<u32>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     video::SColor colour(byte(c.a), byte(c.r), byte(c.g), byte(c.b));
     driver->setRenderTarget(targets_.back().texture, true, depth, colour);
@@ -90,16 +90,20 @@ void IrrlichtRenderer::onSetScissor(const Rect* rect) {
 
 bool IrrlichtRenderer::pushRenderTarget(Texture* target, const Color4F* clear) {
     video::IVideoDriver* driver = view_.getVideoDriver();
-    if (!driver || !target || !target->isRenderTarget()) return false;
-    video::ITexture* tex = target->getDeviceTexture();
-    if (!tex) return false;
+    video::ITexture* tex =
+        driver && target && target->isRenderTarget() ? target->getDeviceTexture() : nullptr;
     targets_.back().scissor = scissor_;
+    scissor_.reset();
     Target t;
+    if (!tex) {
+        t.dropping = true;
+        targets_.push_back(t);
+        return false;
+    }
     t.texture = tex;
     t.points = target->getContentSize();
     t.pixels = t.points;
     targets_.push_back(t);
-    scissor_.reset();
     if (clear) {
         auto byte = [](float v) { return static_cast<u32>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
         driver->setRenderTarget(tex, true, true,
@@ -112,16 +116,17 @@ bool IrrlichtRenderer::pushRenderTarget(Texture* target, const Color4F* clear) {
 
 void IrrlichtRenderer::popRenderTarget() {
     if (targets_.size() <= 1) return;
+    const bool wasDropping = targets_.back().dropping;
     targets_.pop_back();
     scissor_ = targets_.back().scissor;
-    if (video::IVideoDriver* driver = view_.getVideoDriver())
-        driver->setRenderTarget(targets_.back().texture, false, false);
+    video::IVideoDriver* driver = view_.getVideoDriver();
+    if (driver && !wasDropping) driver->setRenderTarget(targets_.back().texture, false, false);
 }
 
 bool IrrlichtRenderer::applyView() {
     video::IVideoDriver* driver = view_.getVideoDriver();
     const Target& t = targets_.back();
-    if (t.points.width <= 0.f || t.points.height <= 0.f) return false;
+    if (t.dropping || t.points.width <= 0.f || t.points.height <= 0.f) return false;
     const float sx = t.pixels.width / t.points.width;
     const float sy = t.pixels.height / t.points.height;
 

@@ -54,6 +54,7 @@ private:
         Size points;                             // its size in points
         Size pixels;                             // its size in pixels
         std::optional<Rect> scissor;             // the clip in force when it was left
+        bool dropping = false;                   // not drawable: its draws are dropped
     };
 
     Target screenTarget() const;

@@ -38,6 +38,7 @@ void NullRenderer::onClear(const Color4F& colour, bool) {
 
 void NullRenderer::onDrawQuads(Texture* texture, const Quad* quads, size_t count,
                                const BlendFunc& blend) {
+    if (!targets_.empty() && targets_.back().dropping) return;
     ++drawCalls_;
     if (countOnly_) return;
     Draw d;
@@ -45,7 +46,7 @@ void NullRenderer::onDrawQuads(Texture* texture, const Quad* quads, size_t count
     d.blend = blend;
     d.quads.assign(quads, quads + count);
     d.scissor = scissor_;
-    d.target = targets_.empty() ? nullptr : targets_.back().first;
+    d.target = targets_.empty() ? nullptr : targets_.back().target;
     Event e = event(EventKind::Draw);
     e.drawIndex = draws_.size();
     draws_.push_back(std::move(d));
@@ -64,8 +65,9 @@ void NullRenderer::onSetScissor(const Rect* rect) {
 }
 
 bool NullRenderer::pushRenderTarget(Texture* target, const Color4F* clear) {
-    if (!target || !target->isValid()) return false;
-    targets_.emplace_back(target, scissor_);
+    const bool usable = target && target->isValid();
+    targets_.push_back({usable ? target : nullptr, scissor_, !usable});
+    if (!usable) return false;
     scissor_.reset();
     if (!countOnly_) {
         events_.push_back(event(EventKind::PushTarget));
@@ -76,7 +78,7 @@ bool NullRenderer::pushRenderTarget(Texture* target, const Color4F* clear) {
 
 void NullRenderer::popRenderTarget() {
     if (targets_.empty()) return;
-    scissor_ = targets_.back().second;
+    scissor_ = targets_.back().scissor;
     targets_.pop_back();
     if (!countOnly_) events_.push_back(event(EventKind::PopTarget));
 }

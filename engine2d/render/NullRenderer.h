@@ -54,7 +54,12 @@ private:
     std::vector<Draw> draws_;
     std::vector<Event> events_;
     std::optional<Rect> scissor_;
-    std::vector<std::pair<Texture*, std::optional<Rect>>> targets_;
+    struct PushedTarget {
+        Texture* target;
+        std::optional<Rect> scissor; // the clip in force when it was pushed
+        bool dropping;               // not a usable target: its draws are dropped
+    };
+    std::vector<PushedTarget> targets_;
     size_t frames_ = 0;
     size_t drawCalls_ = 0;
     bool countOnly_ = false;

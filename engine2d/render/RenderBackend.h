@@ -17,8 +17,9 @@ class Texture;
 
 class RenderBackend : public Renderer {
 public:
-    // `clear` (optional) clears the target's colour (and depth) first. False when `target` is
-    // not a render target of this backend; nothing is pushed then.
+    // `clear` (optional) clears the target's colour (and depth) first. When `target` is not a
+    // render target this backend can draw into, the draws until the matching pop are dropped
+    // (never sent to the target underneath) and the result is false. Always pop what was pushed.
     virtual bool pushRenderTarget(Texture* target, const Color4F* clear) = 0;
     virtual void popRenderTarget() = 0;
 };

@@ -79,11 +79,11 @@ void RenderTexture::end() {
     RenderBackend* backend = open_;
     open_ = nullptr;
     const Color4F* clear = pendingClear_ ? &*pendingClear_ : nullptr;
-    const bool pushed = backend->pushRenderTarget(texture_.get(), clear);
-    if (!pushed) engineLog("render texture: the renderer cannot draw into this target");
+    if (!backend->pushRenderTarget(texture_.get(), clear))
+        engineLog("render texture: the renderer cannot draw into this target; draws dropped");
     // The nested pass is flushed either way so the outer queue comes back intact.
     backend->endNestedPass();
-    if (pushed) backend->popRenderTarget();
+    backend->popRenderTarget();
     pendingClear_.reset();
 }
 

@@ -10,12 +10,15 @@
 
 #include "TempDir.h"
 
+#include "base/Director.h"
 #include "base/Node.h"
 #include "render/GLView.h"
 #include "render/Image.h"
 #include "render/IrrlichtRenderer.h"
 #include "render/RenderTexture.h"
 #include "render/Sprite.h"
+
+#include <irrlicht/irrlicht.h>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +222,72 @@ TEST_P(HeadlessRender, PlainSpriteOfARenderTargetShowsItUpsideDown) {
     Image frame = savedFrame();
     EXPECT_TRUE(near(at(frame, 188, 205), kGreen, TOL));
     EXPECT_TRUE(near(at(frame, 188, 194), kClear, TOL));
+}
+
+// A render texture made while no driver was bound has no device target: its draws are dropped
+// rather than landing in the frame.
+TEST_P(HeadlessRender, RenderTextureWithoutDeviceTargetDropsItsDraws) {
+    Texture::bindVideoDriver(nullptr);
+    auto rt = RenderTexture::create(64, 32);
+    Texture::bindVideoDriver(view->getVideoDriver());
+    ASSERT_TRUE(rt);
+    ASSERT_FALSE(rt->getTexture()->isRenderTarget());
+    rt->setRenderBackend(renderer.get());
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 1, 1));
+    rt->begin();
+    rt->drawNode(*block(Rect(0, 0, 200, 200), kRed));
+    rt->end();
+    block(Rect(400, 0, 100, 100), kGreen)->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+    Image frame = savedFrame();
+    EXPECT_TRUE(near(at(frame, 50, 50), kClear, TOL));
+    EXPECT_TRUE(near(at(frame, 225, 25), kGreen, TOL)) << "the frame's draws carry on";
+}
+
+// A whole director frame: the clear, then the world drawn by scheduled code straight through
+// the video driver with its own transforms and material, then the 2D scene on top of it.
+TEST_P(HeadlessRender, DirectorFrameDrawsTheWorldFirstAndTheScreensOverIt) {
+    Director* director = Director::getInstance();
+    director->reset();
+    auto clock = std::make_shared<ManualClock>();
+    director->setClock(clock);
+    director->setRenderer(renderer.get());
+    director->setClearColor(Color4F(0, 0, 1, 1));
+    view->attachToDirector(director);
+    auto scene = Scene::create();
+    scene->addChild(block(Rect(200, 150, 200, 100), kRed)); // pixels (100..200, 75..125)
+    director->runWithScene(scene);
+
+    irr::video::IVideoDriver* driver = view->getVideoDriver();
+    int worldFrames = 0;
+    scene->schedule(
+        [&](float) {
+            ++worldFrames;
+            // A green wall over the left half of the frame, in clip space.
+            driver->setTransform(irr::video::ETS_PROJECTION, irr::core::IdentityMatrix);
+            driver->setTransform(irr::video::ETS_VIEW, irr::core::IdentityMatrix);
+            driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
+            irr::video::SMaterial m;
+            m.Lighting = false;
+            m.BackfaceCulling = false;
+            driver->setMaterial(m);
+            const irr::video::SColor g(255, 0, 255, 0);
+            irr::video::S3DVertex v[4] = {{-1, -1, 0.5f, 0, 0, -1, g, 0, 1}, {0, -1, 0.5f, 0, 0, -1, g, 1, 1},
+                                          {-1, 1, 0.5f, 0, 0, -1, g, 0, 0}, {0, 1, 0.5f, 0, 0, -1, g, 1, 0}};
+            const irr::u16 idx[6] = {0, 1, 2, 2, 1, 3};
+            driver->drawVertexPrimitiveList(v, 4, idx, 2, irr::video::EVT_STANDARD,
+                                            irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+        },
+        "world");
+
+    ASSERT_TRUE(director->advance(1.f / 30));
+    EXPECT_EQ(worldFrames, 1);
+    Image frame = savedFrame();
+    EXPECT_TRUE(near(at(frame, 150, 100), kRed, TOL)) << "the sprite over the world";
+    EXPECT_TRUE(near(at(frame, 50, 300), kGreen, TOL)) << "the world where no sprite is";
+    EXPECT_TRUE(near(at(frame, 500, 300), kClear, TOL)) << "the clear colour elsewhere";
+    director->reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, HeadlessRender,
