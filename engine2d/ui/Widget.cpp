@@ -9,7 +9,12 @@ namespace e2d::ui {
 
 WidgetPtr Widget::create() { return std::make_shared<Widget>(); }
 
-Widget::Widget() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Widget::Widget() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    // A widget's parts (title, renderers, children) fade and tint with it.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+}
 
 Widget::~Widget() { unregisterTouchListener(); }
 

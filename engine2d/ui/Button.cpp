@@ -1,0 +1,174 @@
+#include "ui/Button.h"
+
+namespace e2d::ui {
+
+ButtonPtr Button::create() { return std::make_shared<Button>(); }
+
+ButtonPtr Button::create(const std::string& normal, const std::string& pressed,
+                         const std::string& disabled, TextureResType type) {
+    auto b = create();
+    b->loadTextures(normal, pressed, disabled, type);
+    return b;
+}
+
+Button::Button() {
+    setTouchEnabled(true);
+    ignoreContentAdaptWithSize(true);
+}
+
+void Button::loadSlice(NineSlice& slice, const std::string& name, TextureResType type) {
+    TextureRegion region;
+    if (!name.empty()) TextureRegion::load(name, type == TextureResType::PLIST, region);
+    slice.setRegion(region);
+    slice.setScale9Enabled(scale9_);
+}
+
+void Button::loadTextures(const std::string& normal, const std::string& pressed,
+                          const std::string& disabled, TextureResType type) {
+    loadTextureNormal(normal, type);
+    loadTexturePressed(pressed, type);
+    loadTextureDisabled(disabled, type);
+}
+
+void Button::loadTextureNormal(const std::string& name, TextureResType type) {
+    loadSlice(normal_, name, type);
+    updateContentSizeWithRenderer();
+}
+
+void Button::loadTexturePressed(const std::string& name, TextureResType type) {
+    loadSlice(pressed_, name, type);
+}
+
+void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
+    loadSlice(disabled_, name, type);
+}
+
+void Button::setScale9Enabled(bool enabled) {
+    if (enabled == scale9_) return;
+    scale9_ = enabled;
+    normal_.setScale9Enabled(enabled);
+    pressed_.setScale9Enabled(enabled);
+    disabled_.setScale9Enabled(enabled);
+    // A stretched button needs its custom size; turning nine-slice off brings back the choice
+    // made before.
+    if (enabled) {
+        const bool prev = isIgnoreContentAdaptWithSize();
+        Widget::ignoreContentAdaptWithSize(false);
+        prevIgnoreSize_ = prev;
+    } else {
+        Widget::ignoreContentAdaptWithSize(prevIgnoreSize_);
+    }
+}
+
+void Button::ignoreContentAdaptWithSize(bool ignore) {
+    if (scale9_) {
+        prevIgnoreSize_ = ignore; // applies once nine-slice is off
+        return;
+    }
+    prevIgnoreSize_ = ignore;
+    Widget::ignoreContentAdaptWithSize(ignore);
+}
+
+void Button::setCapInsets(const Rect& insets) {
+    normal_.setCapInsets(insets);
+    pressed_.setCapInsets(insets);
+    disabled_.setCapInsets(insets);
+}
+
+Size Button::getVirtualRendererSize() const {
+    if (normal_.hasPicture()) return normal_.getOriginalSize();
+    return Size();
+}
+
+const NineSlice& Button::getCurrentSlice() const {
+    if (!isBright()) return disabled_.hasPicture() ? disabled_ : normal_;
+    if (isHighlighted()) return pressed_.hasPicture() ? pressed_ : normal_;
+    return normal_;
+}
+
+float Button::getRendererScale() const {
+    if (!isBright() || !isHighlighted()) return 1.f;
+    if (pressed_.hasPicture() && !pressedActionEnabled_) return 1.f;
+    return 1.f + zoomScale_;
+}
+
+AffineTransform Button::zoomTransform() const {
+    const float s = getRendererScale();
+    const Size size = getContentSize();
+    // Scale about the centre of the content.
+    AffineTransform t;
+    t.a = s;
+    t.d = s;
+    t.tx = size.width * 0.5f * (1.f - s);
+    t.ty = size.height * 0.5f * (1.f - s);
+    return t;
+}
+
+void Button::draw(Renderer& renderer, const AffineTransform& world) {
+    getCurrentSlice().draw(renderer, world * zoomTransform(), Rect(Vec2(), getContentSize()),
+                           Color4B(getDisplayedColor(), getDisplayedOpacity()), getGlobalZOrder());
+}
+
+void Button::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!isVisible()) return;
+    Widget::visit(renderer, parentTransform);
+    if (!titleRenderer_ || titleText_.empty()) return;
+    const AffineTransform world = parentTransform * getNodeToParentTransform() * zoomTransform();
+    const Size size = getContentSize();
+    titleRenderer_->setPosition(size.width * 0.5f, size.height * 0.5f);
+    titleRenderer_->visit(renderer, world);
+}
+
+void Button::setTitleText(const std::string& text) {
+    titleText_ = text;
+    onTitleChanged();
+}
+
+void Button::setTitleColor(const Color3B& colour) {
+    titleColor_ = colour;
+    if (titleRenderer_) titleRenderer_->setColor(colour);
+    onTitleChanged();
+}
+
+void Button::setTitleFontSize(float size) {
+    titleFontSize_ = size;
+    onTitleChanged();
+}
+
+void Button::setTitleFontName(const std::string& name) {
+    titleFontName_ = name;
+    onTitleChanged();
+}
+
+void Button::setTitleRenderer(const NodePtr& node) {
+    titleRenderer_ = node;
+    if (titleRenderer_) {
+        titleRenderer_->setAnchorPoint(Vec2(0.5f, 0.5f));
+        titleRenderer_->setColor(titleColor_);
+    }
+    onTitleChanged();
+}
+
+void Button::copySpecialProperties(const Node& source) {
+    Widget::copySpecialProperties(source);
+    const auto* b = dynamic_cast<const Button*>(&source);
+    if (!b) return;
+    normal_ = b->normal_;
+    pressed_ = b->pressed_;
+    disabled_ = b->disabled_;
+    scale9_ = b->scale9_;
+    prevIgnoreSize_ = b->prevIgnoreSize_;
+    pressedActionEnabled_ = b->pressedActionEnabled_;
+    zoomScale_ = b->zoomScale_;
+    titleText_ = b->titleText_;
+    titleColor_ = b->titleColor_;
+    titleFontSize_ = b->titleFontSize_;
+    titleFontName_ = b->titleFontName_;
+    if (b->titleRenderer_) {
+        // The title node is not a child, so Node's clone does not reach it.
+        titleRenderer_ = b->titleRenderer_->clone();
+    }
+    onTitleChanged();
+}
+
+} // namespace e2d::ui
