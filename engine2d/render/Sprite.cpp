@@ -8,6 +8,32 @@
 
 namespace e2d {
 
+bool blendFactorFromGL(unsigned gl, BlendFactor& out) {
+    switch (gl) {
+    case 0: out = BlendFactor::Zero; return true;
+    case 1: out = BlendFactor::One; return true;
+    case 0x0300: out = BlendFactor::SrcColor; return true;
+    case 0x0301: out = BlendFactor::OneMinusSrcColor; return true;
+    case 0x0302: out = BlendFactor::SrcAlpha; return true;
+    case 0x0303: out = BlendFactor::OneMinusSrcAlpha; return true;
+    case 0x0304: out = BlendFactor::DstAlpha; return true;
+    case 0x0305: out = BlendFactor::OneMinusDstAlpha; return true;
+    case 0x0306: out = BlendFactor::DstColor; return true;
+    case 0x0307: out = BlendFactor::OneMinusDstColor; return true;
+    default: return false;
+    }
+}
+
+bool Sprite::setBlendFunc(unsigned glSrc, unsigned glDst) {
+    BlendFunc b;
+    if (!blendFactorFromGL(glSrc, b.src) || !blendFactorFromGL(glDst, b.dst)) {
+        engineLog("sprite: blend function (%u, %u) is not a GL blend", glSrc, glDst);
+        return false;
+    }
+    blend_ = b;
+    return true;
+}
+
 SpritePtr Sprite::create() {
     auto s = std::make_shared<Sprite>();
     s->setAnchorPoint(Vec2(0.5f, 0.5f));

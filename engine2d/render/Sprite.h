@@ -18,6 +18,9 @@
 
 namespace e2d {
 
+// A blend factor from its GL number; false for a number that is not one.
+bool blendFactorFromGL(unsigned gl, BlendFactor& out);
+
 class Sprite;
 using SpritePtr = std::shared_ptr<Sprite>;
 
@@ -60,6 +63,9 @@ public:
     bool isFlippedY() const { return flippedY_; }
 
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    // The same in GL numbering (GL_ONE 1, GL_ZERO 0, GL_SRC_ALPHA 770, GL_DST_ALPHA 772, ...);
+    // an unknown value is logged and leaves the blend as it was.
+    bool setBlendFunc(unsigned glSrc, unsigned glDst);
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     // The quad this sprite draws under `world` (content space -> world space).

@@ -46,7 +46,7 @@ void Texture::forgetAllDeviceTextures() {
     for (Texture* t : registry()) {
         t->device_ = nullptr;
         t->deviceDriver_ = nullptr;
-        t->dirty_ = true;
+        t->dirty_ = t->dirtyAll_ = true;
         if (t->renderTarget_) {
             // A render target has no pixels to rebuild from: it becomes an empty texture.
             t->renderTarget_ = false;
@@ -76,7 +76,7 @@ void Texture::releaseDeviceTexture() {
     if (device_ && deviceDriver_ && deviceDriver_ == g_driver) deviceDriver_->removeTexture(device_);
     device_ = nullptr;
     deviceDriver_ = nullptr;
-    dirty_ = true;
+    dirty_ = dirtyAll_ = true;
 }
 
 bool Texture::initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide,
@@ -136,6 +136,18 @@ bool Texture::updateWithData(const void* data, int x, int y, int width, int heig
             }
         }
     }
+    if (!dirty_ || dirtyAll_) {
+        dirtyX0_ = x;
+        dirtyY0_ = y;
+        dirtyX1_ = x + width;
+        dirtyY1_ = y + height;
+    } else {
+        dirtyX0_ = std::min(dirtyX0_, x);
+        dirtyY0_ = std::min(dirtyY0_, y);
+        dirtyX1_ = std::max(dirtyX1_, x + width);
+        dirtyY1_ = std::max(dirtyY1_, y + height);
+    }
+    if (!dirty_) dirtyAll_ = false;
     dirty_ = true;
     return true;
 }
@@ -162,7 +174,7 @@ irr::video::ITexture* Texture::getDeviceTexture() {
     if (!g_driver || !isValid()) return nullptr;
     if (device_ && deviceDriver_ != g_driver) {
         device_ = nullptr; // made on a driver that is gone
-        dirty_ = true;
+        dirty_ = dirtyAll_ = true;
     }
     if (renderTarget_) return device_;
     if (!device_ || dirty_) {
@@ -177,19 +189,21 @@ bool Texture::uploadPixels() {
     const unsigned w = npot ? static_cast<unsigned>(wide_) : nextPowerOfTwo(wide_);
     const unsigned h = npot ? static_cast<unsigned>(high_) : nextPowerOfTwo(high_);
 
-    auto fill = [&](u32* dst, u32 pitchPixels) {
-        // Padding repeats the last column and row so linear sampling at the edge does not pick
-        // up colour that is not in the picture.
-        for (unsigned row = 0; row < h; ++row) {
+    // Converts the block [x0, x1) x [y0, y1) of the device copy. Padding repeats the last
+    // column and row so linear sampling at the edge does not pick up colour that is not in the
+    // picture.
+    auto fillBlock = [&](u32* dst, u32 pitchPixels, unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
+        for (unsigned row = y0; row < y1; ++row) {
             const unsigned sy = std::min<unsigned>(row, high_ - 1);
             const uint8_t* src = &pixels_[static_cast<size_t>(sy) * wide_ * 4];
             u32* out = dst + static_cast<size_t>(row) * pitchPixels;
-            for (unsigned col = 0; col < w; ++col) {
+            for (unsigned col = x0; col < x1; ++col) {
                 const uint8_t* p = src + static_cast<size_t>(std::min<unsigned>(col, wide_ - 1)) * 4;
                 out[col] = (u32(p[3]) << 24) | (u32(p[0]) << 16) | (u32(p[1]) << 8) | u32(p[2]);
             }
         }
     };
+    auto fill = [&](u32* dst, u32 pitchPixels) { fillBlock(dst, pitchPixels, 0, 0, w, h); };
 
     if (device_ && deviceDriver_ == g_driver) {
         const auto size = device_->getSize();
@@ -197,9 +211,18 @@ bool Texture::uploadPixels() {
             device_->getColorFormat() == video::ECF_A8R8G8B8) {
             void* locked = device_->lock(video::ETLM_WRITE_ONLY);
             if (locked) {
-                fill(static_cast<u32*>(locked), device_->getPitch() / 4);
+                if (dirtyAll_) {
+                    fill(static_cast<u32*>(locked), device_->getPitch() / 4);
+                } else {
+                    // Only the changed block, reaching into the padding when it touches an edge.
+                    const unsigned x1 = dirtyX1_ >= wide_ ? w : static_cast<unsigned>(dirtyX1_);
+                    const unsigned y1 = dirtyY1_ >= high_ ? h : static_cast<unsigned>(dirtyY1_);
+                    fillBlock(static_cast<u32*>(locked), device_->getPitch() / 4,
+                              static_cast<unsigned>(dirtyX0_), static_cast<unsigned>(dirtyY0_), x1, y1);
+                }
                 device_->unlock();
                 dirty_ = false;
+                dirtyAll_ = false;
                 return true;
             }
         }
@@ -226,6 +249,7 @@ bool Texture::uploadPixels() {
     uvScale_ = Vec2(static_cast<float>(wide_) / static_cast<float>(std::max(1u, size.Width)),
                     static_cast<float>(high_) / static_cast<float>(std::max(1u, size.Height)));
     dirty_ = false;
+    dirtyAll_ = false;
     return true;
 }
 

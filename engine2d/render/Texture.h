@@ -109,6 +109,9 @@ private:
     irr::video::ITexture* device_ = nullptr;
     irr::video::IVideoDriver* deviceDriver_ = nullptr;
     bool dirty_ = true;
+    // The pixels changed since the device copy was refreshed (x0, y0, x1, y1), when only some.
+    int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;
+    bool dirtyAll_ = true;
     Vec2 uvScale_{1.f, 1.f};
     bool flipped_ = false;
     bool renderTarget_ = false;

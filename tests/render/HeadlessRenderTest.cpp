@@ -245,6 +245,36 @@ TEST_P(HeadlessRender, RenderTextureWithoutDeviceTargetDropsItsDraws) {
     EXPECT_TRUE(near(at(frame, 225, 25), kGreen, TOL)) << "the frame's draws carry on";
 }
 
+// A mask drawn into a render texture and a picture drawn over it with DST_ALPHA/ZERO: the
+// picture shows only where the mask is opaque. Burnings has no such blending, so OpenGL only.
+TEST_P(HeadlessRender, DestinationAlphaMasksInARenderTexture) {
+    if (GetParam() == GLView::DriverKind::Burnings) GTEST_SKIP() << "Burnings has no general blending";
+    auto rt = RenderTexture::create(64, 32);
+    ASSERT_TRUE(rt);
+    rt->setRenderBackend(renderer.get());
+    // The mask: opaque on the left half only.
+    Image maskPixels;
+    maskPixels.initWithColor(64, 32, Color4B(255, 255, 255, 0));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) maskPixels.setPixel(x, y, Color4B(255, 255, 255, 255));
+    auto maskTexture = Texture::create();
+    ASSERT_TRUE(maskTexture->initWithImage(maskPixels));
+    auto mask = Sprite::createWithTexture(maskTexture);
+    mask->setPosition(32, 16);
+    ASSERT_TRUE(mask->setBlendFunc(1u, 0u));
+    auto picture = block(Rect(0, 0, 64, 32), kRed);
+    ASSERT_TRUE(picture->setBlendFunc(772u, 0u));
+
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(*mask);
+    rt->drawNode(*picture);
+    rt->end();
+    Image pixels;
+    ASSERT_TRUE(rt->readPixels(pixels));
+    EXPECT_TRUE(near(pixels.getPixel(10, 16), kRed, TOL)) << "under the opaque mask";
+    EXPECT_TRUE(near(pixels.getPixel(50, 16), Color4B(0, 0, 0, 0), TOL, true)) << "masked out";
+}
+
 // A whole director frame: the clear, then the world drawn by scheduled code straight through
 // the video driver with its own transforms and material, then the 2D scene on top of it.
 TEST_P(HeadlessRender, DirectorFrameDrawsTheWorldFirstAndTheScreensOverIt) {

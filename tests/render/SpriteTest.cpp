@@ -117,6 +117,19 @@ TEST(Sprite, WithoutTextureOrRectDrawsNothing) {
     EXPECT_EQ(Sprite::create("/no/such/file.png"), nullptr);
 }
 
+TEST(Sprite, BlendFunctionInGLNumbering) {
+    auto s = Sprite::create();
+    EXPECT_TRUE(s->setBlendFunc(1u, 0u));
+    EXPECT_EQ(s->getBlendFunc(), BlendFunc::disable());
+    EXPECT_TRUE(s->setBlendFunc(772u, 0u));
+    EXPECT_EQ(s->getBlendFunc(), (BlendFunc{BlendFactor::DstAlpha, BlendFactor::Zero}));
+    EXPECT_TRUE(s->setBlendFunc(0x302u, 0x303u));
+    EXPECT_EQ(s->getBlendFunc(), BlendFunc::alphaNonPremultiplied());
+    EXPECT_FALSE(s->setBlendFunc(2u, 0u));
+    EXPECT_FALSE(s->setBlendFunc(770u, 0x308u));
+    EXPECT_EQ(s->getBlendFunc(), BlendFunc::alphaNonPremultiplied()) << "unchanged";
+}
+
 // The scene-graph path into the backend: a run of sprites on one texture is one draw; a
 // different texture, blend or clip in between splits it.
 TEST(SpriteBatching, MergesOneTextureAndSplitsOnTextureBlendAndScissor) {

@@ -157,6 +157,18 @@ TEST(Texture, DeviceCopyOnBurningsIsPaddedAndFollowsUpdates) {
     EXPECT_EQ(again, dev) << "an update refreshes the same device texture";
     EXPECT_EQ(devicePixel(again, 1, 4), Color4B(0, 255, 0, 255));
     EXPECT_EQ(devicePixel(again, 0, 4), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(devicePixel(again, 1, 7), Color4B(0, 255, 0, 255)) << "the padding below follows";
+
+    // Two updates before the next use both reach the device copy.
+    auto blue = rgba(1, 1, {0, 0, 255, 255});
+    ASSERT_TRUE(t->updateWithData(blue.data(), 0, 0, 1, 1));
+    ASSERT_TRUE(t->updateWithData(blue.data(), 2, 1, 1, 1));
+    again = t->getDeviceTexture();
+    EXPECT_EQ(devicePixel(again, 0, 0), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(devicePixel(again, 2, 1), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(devicePixel(again, 3, 1), Color4B(0, 0, 255, 255)) << "the padding right follows";
+    EXPECT_EQ(devicePixel(again, 1, 0), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(devicePixel(again, 1, 4), Color4B(0, 255, 0, 255));
 
     // When the driver goes, the pixels stay and a later driver gets a fresh copy.
     view.reset();
