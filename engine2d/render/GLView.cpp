@@ -10,6 +10,10 @@
 #include <cstdlib>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace e2d {
 
@@ -19,6 +23,36 @@ Size GLView::fixedWidthDesignSize(const Size& frame, float designWidth) {
 }
 
 namespace {
+
+// The console device writes terminal control sequences (reset, hide cursor) to standard output
+// when it starts and ends; the frames never go to the terminal, so neither should those.
+class QuietStdout {
+public:
+    explicit QuietStdout(bool on) {
+        if (!on) return;
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) {
+            if (null >= 0) close(null);
+            if (saved_ >= 0) close(saved_);
+            saved_ = -1;
+            return;
+        }
+        close(null);
+    }
+    ~QuietStdout() {
+        if (saved_ < 0) return;
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 irr::IrrlichtDevice* makeDevice(irr::video::E_DRIVER_TYPE driver, irr::E_DEVICE_TYPE type,
                                 int width, int height, bool vsync) {
@@ -34,6 +68,7 @@ irr::IrrlichtDevice* makeDevice(irr::video::E_DRIVER_TYPE driver, irr::E_DEVICE_
     p.WithAlphaChannel = false;
     p.Doublebuffer = true;
     p.LoggingLevel = irr::ELL_ERROR;
+    QuietStdout quiet(type == irr::EIDT_CONSOLE);
     return irr::createDeviceEx(p);
 }
 
@@ -78,9 +113,7 @@ std::unique_ptr<GLView> GLView::create(const Options& options) {
     view->driver_ = view->device_->getVideoDriver();
     if (!view->driver_) {
         engineLog("glview: the device has no video driver");
-        view->device_->drop();
-        view->device_ = nullptr;
-        return nullptr;
+        return nullptr; // the view's destructor drops the device
     }
     if (!view->headless_) view->device_->setWindowCaption(std::wstring(options.title.begin(), options.title.end()).c_str());
     view->driver_->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
@@ -92,9 +125,7 @@ std::unique_ptr<GLView> GLView::create(const Options& options) {
             irr::video::ECF_A8R8G8B8);
         if (!view->frameTarget_) {
             engineLog("glview: Burnings gave no frame target");
-            view->device_->drop();
-            view->device_ = nullptr;
-            return nullptr;
+            return nullptr; // the view's destructor drops the device
         }
     }
     view->designSize_ = fixedWidthDesignSize(view->frameSize_, view->designWidth_);
@@ -107,6 +138,7 @@ GLView::~GLView() {
     if (director_ && director_->getOpenGLView() == this) director_->setOpenGLView(nullptr);
     if (Texture::boundVideoDriver() == driver_) Texture::bindVideoDriver(nullptr);
     if (device_) {
+        QuietStdout quiet(headless_);
         device_->closeDevice();
         device_->drop();
     }
