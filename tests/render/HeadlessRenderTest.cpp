@@ -311,12 +311,37 @@ TEST_P(HeadlessRender, DirectorFrameDrawsTheWorldFirstAndTheScreensOverIt) {
         },
         "world");
 
+    // A custom command in the middle of the 2D pass (selection boxes, the wielded tool) draws
+    // with its own transforms; the sprite queued after it still lands where it should.
+    struct ToolNode : Node {
+        irr::video::IVideoDriver* driver = nullptr;
+        void draw(Renderer& r, const AffineTransform&) override {
+            r.addCustomCommand(getGlobalZOrder(), [d = driver] {
+                irr::core::matrix4 odd;
+                odd.buildProjectionMatrixPerspectiveFovLH(1.f, 2.f, 0.1f, 100.f);
+                d->setTransform(irr::video::ETS_PROJECTION, odd);
+                d->setTransform(irr::video::ETS_VIEW, odd);
+                irr::video::SMaterial m;
+                m.Lighting = true;
+                d->setMaterial(m);
+            });
+        }
+    };
+    auto tool = std::make_shared<ToolNode>();
+    tool->driver = driver;
+    scene->addChild(tool);
+    scene->addChild(block(Rect(1000, 500, 100, 100), kRed)); // pixels (500..550, 250..300)
+
     ASSERT_TRUE(director->advance(1.f / 30));
     EXPECT_EQ(worldFrames, 1);
+    EXPECT_EQ(renderer->lastFlushStats().customCommands, 1u);
+    EXPECT_EQ(renderer->lastFlushStats().drawCalls, 2u) << "the command splits the batch";
     Image frame = savedFrame();
     EXPECT_TRUE(near(at(frame, 150, 100), kRed, TOL)) << "the sprite over the world";
     EXPECT_TRUE(near(at(frame, 50, 300), kGreen, TOL)) << "the world where no sprite is";
-    EXPECT_TRUE(near(at(frame, 500, 300), kClear, TOL)) << "the clear colour elsewhere";
+    EXPECT_TRUE(near(at(frame, 500, 200), kClear, TOL)) << "the clear colour elsewhere";
+    EXPECT_TRUE(near(at(frame, 525, 275), kRed, TOL)) << "the sprite after the custom command";
+    EXPECT_TRUE(near(at(frame, 560, 275), kClear, TOL));
     director->reset();
 }
 
