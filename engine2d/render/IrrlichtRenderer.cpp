@@ -200,14 +200,20 @@ void IrrlichtRenderer::onDrawQuads(Texture* texture, const Quad* quads, size_t c
                                 video::SColor(q.color.a, q.color.r, q.color.g, q.color.b), u, v);
     };
 
+    // Burnings ignores vertex alpha; a quad that is wholly transparent (a node faded out) is
+    // left out there so it does not show at full strength.
+    const bool dropInvisible = view_.getDriverKind() != GLView::DriverKind::OpenGL;
     for (size_t first = 0; first < count; first += MAX_QUADS_PER_DRAW) {
-        const size_t n = std::min(MAX_QUADS_PER_DRAW, count - first);
+        const size_t end = std::min(count, first + MAX_QUADS_PER_DRAW);
         vertices_.clear();
         indices_.clear();
-        vertices_.reserve(n * 4);
-        indices_.reserve(n * 6);
-        for (size_t i = 0; i < n; ++i) {
-            const Quad& q = quads[first + i];
+        vertices_.reserve((end - first) * 4);
+        indices_.reserve((end - first) * 6);
+        for (size_t i = first; i < end; ++i) {
+            const Quad& q = quads[i];
+            if (dropInvisible && q.bl.color.a == 0 && q.br.color.a == 0 && q.tl.color.a == 0 &&
+                q.tr.color.a == 0)
+                continue;
             const uint16_t base = static_cast<uint16_t>(vertices_.size());
             vertices_.push_back(vertex(q.bl));
             vertices_.push_back(vertex(q.br));
@@ -219,8 +225,9 @@ void IrrlichtRenderer::onDrawQuads(Texture* texture, const Quad* quads, size_t c
                                      static_cast<uint16_t>(base + 3)};
             indices_.insert(indices_.end(), idx, idx + 6);
         }
+        if (indices_.empty()) continue;
         driver->drawVertexPrimitiveList(vertices_.data(), static_cast<u32>(vertices_.size()),
-                                        indices_.data(), static_cast<u32>(n * 2), video::EVT_STANDARD,
+                                        indices_.data(), static_cast<u32>(indices_.size() / 3), video::EVT_STANDARD,
                                         scene::EPT_TRIANGLES, video::EIT_16BIT);
     }
 }

@@ -11,7 +11,7 @@
 // Blending: on OpenGL every blend function is honoured (one-texture blend material, texture
 // modulated by vertex colour and alpha). Burnings has no such material: it draws every blend
 // as texture-alpha blending modulated by the vertex colour, and ignores vertex alpha
-// (opacity); pixel checks of headless frames use opaque colours.
+// (opacity): wholly transparent quads are left out, partly transparent ones draw as opaque.
 //
 // Threads: GL thread only.
 

@@ -138,6 +138,21 @@ TEST_P(HeadlessRender, SpritesLandWhereAndInTheColourTheyShould) {
     EXPECT_TRUE(near(at(frame, 525, 175), whiteC, TOL)) << "bottom right";
 }
 
+TEST_P(HeadlessRender, FadedOutSpriteDoesNotShow) {
+    auto root = Node::create();
+    auto faded = block(Rect(200, 150, 200, 100), kRed);
+    faded->setOpacity(0);
+    root->addChild(faded);
+    root->addChild(block(Rect(600, 150, 200, 100), kGreen)); // same batch, still drawn
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 1, 1));
+    root->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+    Image frame = savedFrame();
+    EXPECT_TRUE(near(at(frame, 150, 100), kClear, TOL));
+    EXPECT_TRUE(near(at(frame, 350, 100), kGreen, TOL));
+}
+
 TEST_P(HeadlessRender, ScissorClipsToItsRectangle) {
     auto root = Node::create();
     root->addChild(block(Rect(600, 150, 200, 100), kGreen)); // pixels (300..400, 75..125)
