@@ -116,8 +116,6 @@ std::unique_ptr<GLView> GLView::create(const Options& options) {
         return nullptr; // the view's destructor drops the device
     }
     if (!view->headless_) view->device_->setWindowCaption(std::wstring(options.title.begin(), options.title.end()).c_str());
-    view->driver_->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
-    view->driver_->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
     view->frameSize_ = Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight));
     if (view->headless_ && kind == DriverKind::Burnings) {
         view->frameTarget_ = view->driver_->addRenderTargetTexture(

@@ -234,10 +234,14 @@ bool Texture::uploadPixels() {
     fill(static_cast<u32*>(image->lock()), image->getPitch() / 4);
     image->unlock();
     const std::string name = "e2d-texture-" + std::to_string(++g_nextId);
+    // 2D textures: no mip-maps, always 32-bit; the 3D side's own creation flags are put back.
     const bool mip = g_driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+    const bool bits32 = g_driver->getTextureCreationFlag(video::ETCF_ALWAYS_32_BIT);
     g_driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+    g_driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
     video::ITexture* tex = g_driver->addTexture(name.c_str(), image);
     g_driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mip);
+    g_driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, bits32);
     image->drop();
     if (!tex) {
         engineLog("texture: the driver refused a %ux%u texture", w, h);
