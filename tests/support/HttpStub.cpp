@@ -1,25 +1,20 @@
 #include "HttpStub.h"
 
-#include <openssl/err.h>
+#include <httplib.h>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
-#include <atomic>
-#include <csignal>
-#include <pthread.h>
-#include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
-#include <poll.h>
-#include <set>
+#include <pthread.h>
 #include <stdexcept>
 #include <strings.h>
 #include <sys/socket.h>
@@ -28,80 +23,41 @@
 
 namespace {
 
-const size_t kMaxHead = 64 * 1024;
 const size_t kMaxBody = 64 * 1024 * 1024;
+// Matches every path, newlines included, so that one handler sees every request.
+const char* const kAnyPath = "[\\s\\S]*";
 
 std::string joinUrl(const std::string& base, const std::string& pathAndQuery) {
     if (!pathAndQuery.empty() && pathAndQuery[0] == '/') return base + pathAndQuery.substr(1);
     return base + pathAndQuery;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
-            out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-// Splits "a=1&b=2" into decoded pairs, in order.
-std::vector<std::pair<std::string, std::string>> splitQuery(const std::string& query) {
+// Splits "a=1&b=2" into decoded pairs, in order, repeated pairs kept.
+std::vector<std::pair<std::string, std::string>> splitQuery(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> pairs;
-    size_t start = 0;
-    while (start < query.size()) {
-        size_t amp = query.find('&', start);
-        if (amp == std::string::npos) amp = query.size();
-        std::string pair = query.substr(start, amp - start);
-        if (!pair.empty()) {
-            size_t eq = pair.find('=');
-            if (eq == std::string::npos) pairs.emplace_back(percentDecode(pair), "");
-            else pairs.emplace_back(percentDecode(pair.substr(0, eq)), percentDecode(pair.substr(eq + 1)));
-        }
-        start = amp + 1;
-    }
+    httplib::detail::split(text.data(), text.data() + text.size(), '&', [&](const char* b, const char* e) {
+        std::string pair(b, e);
+        size_t eq = pair.find('=');
+        pairs.emplace_back(httplib::detail::decode_url(pair.substr(0, eq), true),
+                           eq == std::string::npos ? std::string()
+                                                   : httplib::detail::decode_url(pair.substr(eq + 1), true));
+    });
     return pairs;
 }
 
-const char* reasonPhrase(int status) {
-    switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
-    }
-}
-
-// A self-signed certificate for 127.0.0.1 and its key, made once per stub.
+// A self-signed certificate for 127.0.0.1 and its key, made once per stub; the certificate is
+// also written to a PEM file for clients to trust.
 struct TlsIdentity {
-    SSL_CTX* ctx = nullptr;
-    std::string pemPath;
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
 
     TlsIdentity() {
-        EVP_PKEY* key = EVP_EC_gen("P-256");
-        X509* cert = X509_new();
-        if (!key || !cert) throw std::runtime_error("HttpStub: cannot make a TLS key");
+        key = EVP_EC_gen("P-256");
+        cert = X509_new();
+        if (!key || !cert) {
+            release();
+            throw std::runtime_error("HttpStub: cannot make a TLS key");
+        }
         X509_set_version(cert, 2);
         ASN1_INTEGER_set(X509_get_serialNumber(cert), static_cast<long>(std::rand() & 0x7fffffff) + 1);
         X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
@@ -127,68 +83,77 @@ struct TlsIdentity {
             }
         }
         X509_sign(cert, key, EVP_sha256());
+    }
+    ~TlsIdentity() { release(); }
+    TlsIdentity(const TlsIdentity&) = delete;
+    TlsIdentity& operator=(const TlsIdentity&) = delete;
 
-        char path[] = "/tmp/httpstub-ca-XXXXXX";
-        int fd = ::mkstemp(path);
-        if (fd < 0) throw std::runtime_error("HttpStub: cannot write the certificate");
-        FILE* f = ::fdopen(fd, "w");
-        PEM_write_X509(f, cert);
-        std::fclose(f);
-        pemPath = path;
-
-        ctx = SSL_CTX_new(TLS_server_method());
-        if (!ctx || SSL_CTX_use_certificate(ctx, cert) != 1 || SSL_CTX_use_PrivateKey(ctx, key) != 1)
-            throw std::runtime_error("HttpStub: cannot set up TLS");
+    void release() {
         X509_free(cert);
         EVP_PKEY_free(key);
+        cert = nullptr;
+        key = nullptr;
     }
-    ~TlsIdentity() {
-        if (ctx) SSL_CTX_free(ctx);
-        if (!pemPath.empty()) ::unlink(pemPath.c_str());
+
+    // Returns the path of a new temporary PEM file holding the certificate.
+    std::string writeCertificate() const {
+        char path[] = "/tmp/httpstub-ca-XXXXXX";
+        int fd = ::mkstemp(path);
+        FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
+        bool written = f && PEM_write_X509(f, cert) == 1;
+        if (f) written = std::fclose(f) == 0 && written;
+        else if (fd >= 0) ::close(fd);
+        if (!written) {
+            if (fd >= 0) ::unlink(path);
+            throw std::runtime_error("HttpStub: cannot write the certificate");
+        }
+        return path;
     }
 };
 
-// One accepted connection, plain or TLS.
-struct Connection {
-    int fd;
-    SSL* ssl = nullptr;
+// How far the TLS handshake of the connection served on this thread got. Each connection has a
+// thread of its own, and OpenSSL reports handshake progress on the thread that runs it.
+enum class Handshake { None, Started, Done };
+thread_local Handshake tlsHandshake = Handshake::None;
 
-    explicit Connection(int fd) : fd(fd) {}
-    ~Connection() {
-        if (ssl) {
-            SSL_shutdown(ssl);
-            SSL_free(ssl);
-        }
-        ::close(fd);
+void onTlsInfo(const SSL*, int where, int) {
+    if ((where & SSL_CB_HANDSHAKE_START) && tlsHandshake == Handshake::None) tlsHandshake = Handshake::Started;
+    if (where & SSL_CB_HANDSHAKE_DONE) tlsHandshake = Handshake::Done;
+}
+
+// Serves each connection on a thread of its own, so that held replies never keep other
+// connections waiting, with SIGPIPE blocked so that a client hanging up mid-reply cannot end the
+// test process. A connection that ends with its TLS handshake begun but unfinished is reported.
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    explicit ConnectionThreads(std::function<void()> onFailedHandshake)
+        : onFailedHandshake_(std::move(onFailedHandshake)) {}
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        threads_.emplace_back([this, fn = std::move(fn)] {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            fn();
+            if (tlsHandshake == Handshake::Started) onFailedHandshake_();
+        });
     }
-    long read(char* buf, size_t n) {
-        if (ssl) {
-            int r = SSL_read(ssl, buf, static_cast<int>(n));
-            return r > 0 ? r : -1;
+
+    void shutdown() override {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            threads.swap(threads_);
         }
-        for (;;) {
-            ssize_t r = ::recv(fd, buf, n, 0);
-            if (r < 0 && errno == EINTR) continue;
-            return r > 0 ? static_cast<long>(r) : -1;
-        }
+        for (auto& t : threads) t.join();
     }
-    bool writeAll(const std::string& data) {
-        size_t off = 0;
-        while (off < data.size()) {
-            long r;
-            if (ssl) {
-                int w = SSL_write(ssl, data.data() + off, static_cast<int>(data.size() - off));
-                r = w > 0 ? w : -1;
-            } else {
-                ssize_t w = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
-                if (w < 0 && errno == EINTR) continue;
-                r = w;
-            }
-            if (r <= 0) return false;
-            off += static_cast<size_t>(r);
-        }
-        return true;
-    }
+
+private:
+    std::function<void()> onFailedHandshake_;
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace
@@ -213,126 +178,58 @@ std::vector<std::string> HttpStub::Request::paramOrder() const {
 }
 
 struct HttpStub::Impl {
-    Scheme scheme;
-    std::unique_ptr<TlsIdentity> tls;
-    int listenFd = -1;
-    int wakePipe[2] = {-1, -1};
+    Scheme scheme = Scheme::Http;
+    std::string caPath;
+    std::unique_ptr<httplib::Server> server;
     int port = 0;
-    std::thread acceptor;
+    std::thread listener;
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::map<std::pair<std::string, std::string>, Handler> routes;
     std::vector<Request> recorded;
-    std::vector<std::thread> workers;
-    std::set<int> openFds;
     size_t failedHandshakes = 0;
     bool holding = false;
     bool stopping = false;
+    bool accepting = false;
 
-    void acceptLoop() {
-        for (;;) {
-            pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            if (fds[1].revents) return;
-            if (!(fds[0].revents & POLLIN)) continue;
-            int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            std::lock_guard<std::mutex> lock(mutex);
-            if (stopping) {
-                ::close(fd);
-                return;
-            }
-            openFds.insert(fd);
-            workers.emplace_back([this, fd] { serve(fd); });
-        }
+    ~Impl() {
+        if (!caPath.empty()) ::unlink(caPath.c_str());
     }
 
-    void serve(int fd) {
-        // Clients that hang up mid-reply must not raise SIGPIPE in the test process.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        {
-            Connection conn(fd);
-            if (tls) {
-                conn.ssl = SSL_new(tls->ctx);
-                SSL_set_fd(conn.ssl, fd);
-                if (SSL_accept(conn.ssl) != 1) {
-                    ERR_clear_error();
-                    SSL_free(conn.ssl);
-                    conn.ssl = nullptr;
-                    std::lock_guard<std::mutex> lock(mutex);
-                    ++failedHandshakes;
-                    changed.notify_all();
-                } else {
-                    serveOne(conn);
-                }
-            } else {
-                serveOne(conn);
-            }
-            std::lock_guard<std::mutex> lock(mutex);
-            openFds.erase(fd);
-        } // closes the socket
-    }
-
-    void serveOne(Connection& conn) {
-        std::string buf;
-        char chunk[16384];
-        size_t headEnd;
-        while ((headEnd = buf.find("\r\n\r\n")) == std::string::npos) {
-            if (buf.size() > kMaxHead) return;
-            long n = conn.read(chunk, sizeof chunk);
-            if (n <= 0) return;
-            buf.append(chunk, static_cast<size_t>(n));
-        }
+    static Request record(const httplib::Request& in) {
         Request r;
-        std::string head = buf.substr(0, headEnd);
-        size_t lineEnd = head.find("\r\n");
-        std::string requestLine = head.substr(0, lineEnd);
-        size_t sp1 = requestLine.find(' '), sp2 = requestLine.rfind(' ');
-        if (sp1 == std::string::npos || sp2 == sp1) {
-            conn.writeAll("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            return;
-        }
-        r.method = requestLine.substr(0, sp1);
-        std::string target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
-        size_t q = target.find('?');
-        r.path = percentDecode(target.substr(0, q));
-        if (q != std::string::npos) r.query = target.substr(q + 1);
-        size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-        while (pos < head.size()) {
-            size_t end = head.find("\r\n", pos);
-            if (end == std::string::npos) end = head.size();
-            std::string line = head.substr(pos, end - pos);
-            size_t colon = line.find(':');
-            if (colon != std::string::npos) {
-                size_t v = line.find_first_not_of(" \t", colon + 1);
-                r.headers.emplace(line.substr(0, colon), v == std::string::npos ? "" : line.substr(v));
+        r.method = in.method;
+        r.path = in.path;
+        size_t q = in.target.find('?');
+        if (q != std::string::npos) r.query = in.target.substr(q + 1);
+        for (const auto& kv : in.headers) r.headers.emplace(kv.first, kv.second);
+        // The server adds the connection's addresses as headers; drop them so that only what
+        // the client sent is left.
+        const std::pair<std::string, std::string> added[] = {
+            {"REMOTE_ADDR", in.remote_addr},
+            {"REMOTE_PORT", std::to_string(in.remote_port)},
+            {"LOCAL_ADDR", in.local_addr},
+            {"LOCAL_PORT", std::to_string(in.local_port)},
+        };
+        for (const auto& a : added) {
+            auto range = r.headers.equal_range(a.first);
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second == a.second) {
+                    r.headers.erase(it);
+                    break;
+                }
             }
-            pos = end + 2;
         }
-        if (!r.header("Transfer-Encoding").empty()) {
-            conn.writeAll("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            return;
-        }
-        size_t length = std::strtoul(r.header("Content-Length").c_str(), nullptr, 10);
-        if (length > kMaxBody) return;
-        r.body = buf.substr(headEnd + 4);
-        while (r.body.size() < length) {
-            long n = conn.read(chunk, sizeof chunk);
-            if (n <= 0) return;
-            r.body.append(chunk, static_cast<size_t>(n));
-        }
-        r.body.resize(length);
+        r.body = in.body;
         for (const auto& kv : splitQuery(r.query)) r.params.emplace(kv.first, kv.second);
         if (r.header("Content-Type").find("application/x-www-form-urlencoded") == 0)
             for (const auto& kv : splitQuery(r.body)) r.params.emplace(kv.first, kv.second);
+        return r;
+    }
 
+    void serve(const httplib::Request& in, httplib::Response& out) {
+        Request r = record(in);
         Handler handler;
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -341,7 +238,6 @@ struct HttpStub::Impl {
             auto it = routes.find({r.method, r.path});
             if (it != routes.end()) handler = it->second;
             changed.wait(lock, [&] { return !holding || stopping; });
-            if (stopping) return;
         }
         Reply reply(404, "no route", "text/plain");
         if (handler) {
@@ -351,58 +247,76 @@ struct HttpStub::Impl {
                 reply = Reply(500, e.what(), "text/plain");
             }
         }
-        std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
-        out += "Content-Type: " + reply.contentType + "\r\n";
-        out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
-        out += "Connection: close\r\n";
-        for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
-        out += "\r\n";
-        if (r.method != "HEAD") out += reply.body;
-        conn.writeAll(out);
+        out.status = reply.status;
+        for (const auto& h : reply.headers) out.set_header(h.first, h.second);
+        out.set_content(reply.body, reply.contentType);
+    }
+
+    void countFailedHandshake() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++failedHandshakes;
+        changed.notify_all();
+    }
+
+    void setAccepting() {
+        std::lock_guard<std::mutex> lock(mutex);
+        accepting = true;
+        changed.notify_all();
     }
 };
 
 HttpStub::HttpStub(Scheme scheme) : impl_(new Impl) {
     Impl* impl = impl_.get();
     impl->scheme = scheme;
-    if (scheme == Scheme::Https) impl->tls.reset(new TlsIdentity);
-    impl->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (impl->listenFd < 0 || ::bind(impl->listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(impl->listenFd, 64) != 0 ||
-        ::getsockname(impl->listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        ::pipe2(impl->wakePipe, O_CLOEXEC) != 0) {
-        if (impl->listenFd >= 0) ::close(impl->listenFd);
-        throw std::runtime_error("HttpStub: cannot listen on 127.0.0.1");
+    if (scheme == Scheme::Https) {
+        TlsIdentity tls;
+        impl->caPath = tls.writeCertificate();
+        auto secure = std::make_unique<httplib::SSLServer>(tls.cert, tls.key);
+        if (secure->is_valid()) SSL_CTX_set_info_callback(secure->ssl_context(), onTlsInfo);
+        impl->server = std::move(secure);
+    } else {
+        impl->server = std::make_unique<httplib::Server>();
     }
-    impl->port = ntohs(addr.sin_port);
-    impl->acceptor = std::thread([impl] { impl->acceptLoop(); });
+    httplib::Server& server = *impl->server;
+    if (!server.is_valid()) throw std::runtime_error("HttpStub: cannot set up the server");
+
+    // One request per connection, then the connection is closed.
+    server.set_keep_alive_max_count(1);
+    server.set_payload_max_length(kMaxBody);
+    // The server makes its task queue on the listening thread just before accepting.
+    server.new_task_queue = [impl] {
+        impl->setAccepting();
+        return new ConnectionThreads([impl] { impl->countFailedHandshake(); });
+    };
+    httplib::Server::Handler serve = [impl](const httplib::Request& in, httplib::Response& out) {
+        impl->serve(in, out);
+    };
+    server.Get(kAnyPath, serve); // HEAD too
+    server.Post(kAnyPath, serve);
+    server.Put(kAnyPath, serve);
+    server.Patch(kAnyPath, serve);
+    server.Delete(kAnyPath, serve);
+    server.Options(kAnyPath, serve);
+
+    impl->port = server.bind_to_any_port("127.0.0.1");
+    if (impl->port <= 0) throw std::runtime_error("HttpStub: cannot listen on 127.0.0.1");
+    impl->listener = std::thread([impl] {
+        impl->server->listen_after_bind();
+        impl->setAccepting(); // wakes the constructor even if listening failed
+    });
+    // stop() only takes effect once the server runs, so do not return before it does.
+    std::unique_lock<std::mutex> lock(impl->mutex);
+    impl->changed.wait(lock, [impl] { return impl->accepting; });
 }
 
 HttpStub::~HttpStub() {
-    std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->stopping = true;
         impl_->changed.notify_all();
-        // Wake connections blocked reading from clients that never finish their request.
-        for (int fd : impl_->openFds) ::shutdown(fd, SHUT_RDWR);
     }
-    char byte = 1;
-    ssize_t ignored = ::write(impl_->wakePipe[1], &byte, 1);
-    (void)ignored;
-    impl_->acceptor.join();
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        workers.swap(impl_->workers);
-    }
-    for (auto& t : workers) t.join();
-    ::close(impl_->listenFd);
-    ::close(impl_->wakePipe[0]);
-    ::close(impl_->wakePipe[1]);
+    impl_->server->stop();
+    impl_->listener.join(); // returns once every connection's thread has ended
 }
 
 int HttpStub::port() const { return impl_->port; }
@@ -414,7 +328,7 @@ std::string HttpStub::baseUrl() const {
 
 std::string HttpStub::url(const std::string& pathAndQuery) const { return joinUrl(baseUrl(), pathAndQuery); }
 
-std::string HttpStub::caPath() const { return impl_->tls ? impl_->tls->pemPath : std::string(); }
+std::string HttpStub::caPath() const { return impl_->caPath; }
 
 size_t HttpStub::failedHandshakes() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
