@@ -3,8 +3,10 @@
 #include "platform/FileUtils.h"
 #include "services/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
