@@ -1,0 +1,253 @@
+// The widget kinds of ui/ and the keys each reads (engine2d/README.md, "Layouts", lists them).
+
+#include "layout/LayoutLoader.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ImageView.h"
+#include "ui/Layout.h"
+#include "ui/LoadingBar.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextField.h"
+#include "ui/Widget.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace e2d {
+
+namespace {
+
+using ui::Widget;
+
+// One of a fixed set of words; the fallback when the key is absent.
+template <class E>
+E choice(const LayoutReader& entry, const char* key, E fallback,
+         std::initializer_list<std::pair<const char*, E>> words) {
+    if (!entry.has(key)) return fallback;
+    const std::string word = entry.getString(key);
+    std::string known;
+    for (const auto& w : words) {
+        if (word == w.first) return w.second;
+        known += known.empty() ? "" : ", ";
+        known += w.first;
+    }
+    entry.fail(key, "is \"" + word + "\"; expected one of " + known);
+}
+
+// "resType": "file" (default, through the texture cache) or "frame" (a sprite frame).
+Widget::TextureResType resType(const LayoutReader& entry) {
+    return choice(entry, "resType", Widget::TextureResType::LOCAL,
+                  {{"file", Widget::TextureResType::LOCAL},
+                   {"frame", Widget::TextureResType::PLIST}});
+}
+
+TextHAlignment hAlign(const LayoutReader& entry, TextHAlignment fallback) {
+    return choice(entry, "hAlign", fallback,
+                  {{"left", TextHAlignment::LEFT},
+                   {"center", TextHAlignment::CENTER},
+                   {"right", TextHAlignment::RIGHT}});
+}
+
+TextVAlignment vAlign(const LayoutReader& entry, TextVAlignment fallback) {
+    return choice(entry, "vAlign", fallback,
+                  {{"top", TextVAlignment::TOP},
+                   {"center", TextVAlignment::CENTER},
+                   {"bottom", TextVAlignment::BOTTOM}});
+}
+
+Color4B color4(const LayoutReader& entry, const char* key, const Color4B& fallback) {
+    if (!entry.has(key)) return fallback;
+    return Color4B(entry.getColor(key, Color3B()), fallback.a);
+}
+
+// Keys of every widget. "ignoreSize" says whether the widget's size follows its picture or
+// text; widgets that follow their picture by default stop doing so when the entry gives a
+// "size".
+void readWidget(Widget& w, const LayoutReader& entry, bool sizedByPicture) {
+    if (entry.has("ignoreSize"))
+        w.ignoreContentAdaptWithSize(entry.getBool("ignoreSize", true));
+    else if (sizedByPicture && entry.has("size"))
+        w.ignoreContentAdaptWithSize(false);
+    w.setTouchEnabled(entry.getBool("touchEnabled", w.isTouchEnabled()));
+    w.setEnabled(entry.getBool("enabled", w.isEnabled()));
+    if (entry.has("bright")) w.setBright(entry.getBool("bright", true));
+    w.setSwallowTouches(entry.getBool("swallowTouches", w.isSwallowTouches()));
+    w.setFlippedX(entry.getBool("flipX", w.isFlippedX()));
+    w.setFlippedY(entry.getBool("flipY", w.isFlippedY()));
+    w.setCallbackName(entry.getString("callbackName", w.getCallbackName()));
+    w.setCallbackType(entry.getString("callbackType", w.getCallbackType()));
+}
+
+NodePtr makeWidget(const LayoutReader& entry) {
+    auto w = Widget::create();
+    readWidget(*w, entry, false);
+    return w;
+}
+
+NodePtr makePanel(const LayoutReader& entry) {
+    auto p = ui::Layout::create();
+    using BG = ui::Layout::BackGroundColorType;
+    BG type = entry.has("backgroundColor") ? BG::SOLID : BG::NONE;
+    if (entry.has("backgroundStartColor")) type = BG::GRADIENT;
+    p->setBackGroundColorType(choice(entry, "backgroundColorType", type,
+                                     {{"none", BG::NONE}, {"solid", BG::SOLID},
+                                      {"gradient", BG::GRADIENT}}));
+    p->setBackGroundColor(entry.getColor("backgroundColor", p->getBackGroundColor()));
+    if (entry.has("backgroundStartColor") || entry.has("backgroundEndColor"))
+        p->setBackGroundColor(entry.getColor("backgroundStartColor", p->getBackGroundStartColor()),
+                              entry.getColor("backgroundEndColor", p->getBackGroundEndColor()));
+    p->setBackGroundColorVector(entry.getVec2("backgroundColorVector", p->getBackGroundColorVector()));
+    if (entry.has("backgroundOpacity"))
+        p->setBackGroundColorOpacity(static_cast<uint8_t>(entry.getInt("backgroundOpacity", 255, 0, 255)));
+    p->setBackGroundImageScale9Enabled(entry.getBool("backgroundImageScale9", false));
+    p->setBackGroundImageCapInsets(entry.getRect("backgroundImageCapInsets", Rect()));
+    const std::string image = entry.getString("backgroundImage");
+    if (!image.empty()) p->setBackGroundImage(image, resType(entry));
+    p->setClippingEnabled(entry.getBool("clipping", false));
+    p->setClippingType(choice(entry, "clippingType", p->getClippingType(),
+                              {{"stencil", ui::Layout::ClippingType::STENCIL},
+                               {"scissor", ui::Layout::ClippingType::SCISSOR}}));
+    p->setLayoutType(choice(entry, "layoutType", ui::Layout::Type::ABSOLUTE,
+                            {{"absolute", ui::Layout::Type::ABSOLUTE},
+                             {"vertical", ui::Layout::Type::VERTICAL},
+                             {"horizontal", ui::Layout::Type::HORIZONTAL},
+                             {"relative", ui::Layout::Type::RELATIVE}}));
+    readWidget(*p, entry, false);
+    return p;
+}
+
+NodePtr makeButton(const LayoutReader& entry) {
+    auto b = ui::Button::create();
+    b->setScale9Enabled(entry.getBool("scale9", false));
+    b->setCapInsets(entry.getRect("capInsets", Rect()));
+    b->loadTextures(entry.getString("normal"), entry.getString("pressed"),
+                    entry.getString("disabled"), resType(entry));
+    b->setPressedActionEnabled(entry.getBool("pressedAction", b->isPressedActionEnabled()));
+    b->setZoomScale(entry.getFloat("zoomScale", b->getZoomScale(), -10.f, 10.f));
+    b->setTitleFontName(entry.getString("titleFontName", b->getTitleFontName()));
+    b->setTitleFontSize(entry.getFloat("titleFontSize", b->getTitleFontSize(), 0.f, 1000.f));
+    b->setTitleColor(entry.getColor("titleColor", b->getTitleColor()));
+    b->setTitleText(entry.getString("title", b->getTitleText()));
+    readWidget(*b, entry, true);
+    return b;
+}
+
+NodePtr makeText(const LayoutReader& entry) {
+    auto t = ui::Text::create();
+    t->setFontName(entry.getString("fontName", t->getFontName()));
+    t->setFontSize(entry.getFloat("fontSize", t->getFontSize(), 0.f, 1000.f));
+    t->setTextColor(color4(entry, "textColor", t->getTextColor()));
+    if (entry.has("outlineColor") || entry.has("outlineSize"))
+        t->enableOutline(Color4B(entry.getColor("outlineColor", Color3B::black()), 255),
+                         entry.getInt("outlineSize", 1, 0, 100));
+    t->setTextAreaSize(entry.getSizeOrPercent("areaSize", t->getTextAreaSize(), Size()));
+    t->setTextHorizontalAlignment(hAlign(entry, t->getTextHorizontalAlignment()));
+    t->setTextVerticalAlignment(vAlign(entry, t->getTextVerticalAlignment()));
+    t->setString(entry.getString("text", t->getString()));
+    readWidget(*t, entry, false);
+    return t;
+}
+
+NodePtr makeTextField(const LayoutReader& entry) {
+    auto f = ui::TextField::create();
+    f->setFontName(entry.getString("fontName", f->getFontName()));
+    f->setFontSize(entry.getFloat("fontSize", f->getFontSize(), 0.f, 1000.f));
+    f->setTextColor(color4(entry, "textColor", f->getTextColor()));
+    f->setPlaceHolderColor(color4(entry, "placeholderColor", f->getPlaceHolderColor()));
+    f->setPlaceHolder(entry.getString("placeholder", f->getPlaceHolder()));
+    if (entry.has("maxLength")) {
+        f->setMaxLengthEnabled(true);
+        f->setMaxLength(entry.getInt("maxLength", 0, 1, 1000000));
+    }
+    f->setPasswordEnabled(entry.getBool("password", f->isPasswordEnabled()));
+    f->setPasswordStyleText(entry.getString("passwordStyle", f->getPasswordStyleText()));
+    if (entry.has("areaSize"))
+        f->setTextAreaSize(entry.getSizeOrPercent("areaSize", Size(), Size()));
+    if (entry.has("hAlign")) f->setTextHorizontalAlignment(hAlign(entry, TextHAlignment::LEFT));
+    if (entry.has("vAlign")) f->setTextVerticalAlignment(vAlign(entry, TextVAlignment::TOP));
+    f->setString(entry.getString("text", f->getString()));
+    readWidget(*f, entry, false);
+    return f;
+}
+
+NodePtr makeTextAtlas(const LayoutReader& entry) {
+    auto a = ui::TextAtlas::create();
+    const std::string charMap = entry.getString("charMap");
+    if (!charMap.empty())
+        a->setProperty(entry.getString("text"), charMap, entry.getInt("itemWidth", 0, 0, 4096),
+                       entry.getInt("itemHeight", 0, 0, 4096), entry.getString("startChar", "0"));
+    else
+        a->setString(entry.getString("text"));
+    readWidget(*a, entry, false);
+    return a;
+}
+
+NodePtr makeImageView(const LayoutReader& entry) {
+    auto i = ui::ImageView::create();
+    i->setScale9Enabled(entry.getBool("scale9", false));
+    i->setCapInsets(entry.getRect("capInsets", Rect()));
+    const std::string texture = entry.getString("texture");
+    if (!texture.empty()) i->loadTexture(texture, resType(entry));
+    readWidget(*i, entry, true);
+    return i;
+}
+
+NodePtr makeLoadingBar(const LayoutReader& entry) {
+    auto l = ui::LoadingBar::create();
+    l->setScale9Enabled(entry.getBool("scale9", false));
+    l->setCapInsets(entry.getRect("capInsets", Rect()));
+    const std::string texture = entry.getString("texture");
+    if (!texture.empty()) l->loadTexture(texture, resType(entry));
+    l->setDirection(choice(entry, "direction", ui::LoadingBar::Direction::LEFT,
+                           {{"left", ui::LoadingBar::Direction::LEFT},
+                            {"right", ui::LoadingBar::Direction::RIGHT}}));
+    l->setPercent(entry.getFloat("percent", 0.f, 0.f, 100.f));
+    readWidget(*l, entry, true);
+    return l;
+}
+
+NodePtr makeSlider(const LayoutReader& entry) {
+    auto s = ui::Slider::create();
+    const Widget::TextureResType type = resType(entry);
+    s->setScale9Enabled(entry.getBool("scale9", false));
+    if (entry.has("capInsets")) s->setCapInsets(entry.getRect("capInsets", Rect()));
+    if (entry.has("bar")) s->loadBarTexture(entry.getString("bar"), type);
+    if (entry.has("progressBar")) s->loadProgressBarTexture(entry.getString("progressBar"), type);
+    if (entry.has("ballNormal"))
+        s->loadSlidBallTextures(entry.getString("ballNormal"), entry.getString("ballPressed"),
+                                entry.getString("ballDisabled"), type);
+    s->setMaxPercent(entry.getInt("maxPercent", s->getMaxPercent(), 1, 1000000));
+    s->setPercent(entry.getInt("percent", 0, 0, s->getMaxPercent()));
+    readWidget(*s, entry, false);
+    return s;
+}
+
+NodePtr makeCheckBox(const LayoutReader& entry) {
+    auto c = ui::CheckBox::create();
+    c->loadTextures(entry.getString("background"), entry.getString("backgroundSelected"),
+                    entry.getString("cross"), entry.getString("backgroundDisabled"),
+                    entry.getString("crossDisabled"), resType(entry));
+    c->setSelected(entry.getBool("selected", false));
+    readWidget(*c, entry, false);
+    return c;
+}
+
+} // namespace
+
+void registerWidgetKinds(LayoutLoader& loader) {
+    loader.registerKind("Widget", makeWidget);
+    loader.registerKind("Panel", makePanel);
+    loader.registerKind("Layout", makePanel);
+    loader.registerKind("Button", makeButton);
+    loader.registerKind("Text", makeText);
+    loader.registerKind("TextField", makeTextField);
+    loader.registerKind("TextAtlas", makeTextAtlas);
+    loader.registerKind("ImageView", makeImageView);
+    loader.registerKind("LoadingBar", makeLoadingBar);
+    loader.registerKind("Slider", makeSlider);
+    loader.registerKind("CheckBox", makeCheckBox);
+}
+
+} // namespace e2d
