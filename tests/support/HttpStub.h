@@ -1,7 +1,7 @@
 #pragma once
-// A small local HTTP server for tests, on 127.0.0.1 with an ephemeral port, over plain TCP or
-// over TLS with a freshly made self-signed certificate for 127.0.0.1 (caPath() names a PEM file
-// holding it, to hand to a client as its CA bundle).
+// A small local HTTP server for tests, built on cpp-httplib, on 127.0.0.1 with an ephemeral port,
+// over plain TCP or over TLS with a freshly made self-signed certificate for 127.0.0.1 (caPath()
+// names a PEM file holding it, to hand to a client as its CA bundle).
 //
 //   HttpStub stub;
 //   stub.reply("GET", "/login/", {200, R"([{"ret":0,"msg":""}])"});
@@ -13,7 +13,9 @@
 // runs; a request without a route is answered 404. holdReplies() makes every route wait until
 // releaseReplies() (or the stub's end), which lets a test see a client give up on a slow server
 // without sleeping. Each connection carries one request and is then closed. Routes run on the
-// server's threads (one per connection); the recording is guarded by a mutex.
+// server's threads (one per connection); the recording is guarded by a mutex. Methods other than
+// GET, HEAD, POST, PUT, PATCH, DELETE and OPTIONS are refused (400) unrecorded, and so are form
+// bodies (application/x-www-form-urlencoded) over 8 KiB (413).
 
 #include <chrono>
 #include <functional>
