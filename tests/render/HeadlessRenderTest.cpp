@@ -29,6 +29,20 @@ using rendertest::near;
 
 namespace {
 
+// The system's GL library is not built with the sanitizers: its own allocations and threads
+// would be reported as ours, so the OpenGL runs are left to the plain builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 constexpr int TOL = 8;
 const Color4B kClear(0, 0, 255, 255);
 const Color4B kRed(255, 0, 0, 255);
@@ -43,6 +57,8 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (o.driver == GLView::DriverKind::OpenGL && !(display && *display))
             GTEST_SKIP() << "no display for an OpenGL window";
+        if (o.driver == GLView::DriverKind::OpenGL && kSanitized)
+            GTEST_SKIP() << "the system GL library is not instrumented";
         // Half the design width: one design point is half a pixel.
         o.frameWidth = 667;
         o.frameHeight = 375;
