@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 using namespace e2d;
@@ -316,4 +319,27 @@ TEST_F(HashedLayoutTest, LayoutAndTimelineAreFoundUnderTheirHashedNames) {
     EXPECT_EQ(loader.getLastError(), "shop.csb: file not found");
     EXPECT_FALSE(loader.createTimeline("shop.csb"));
     EXPECT_EQ(loader.getLastError(), "shop.csb: file not found");
+}
+
+TEST_F(LayoutLoaderTest, DocumentedExampleLoads) {
+    const char* source = std::getenv("VX_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/engine2d/README.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    const size_t section = readme.find("## Layouts");
+    ASSERT_NE(section, std::string::npos);
+    const size_t begin = readme.find("```json\n", section);
+    ASSERT_NE(begin, std::string::npos);
+    const size_t end = readme.find("```", begin + 8);
+    ASSERT_NE(end, std::string::npos);
+    const std::string example = readme.substr(begin + 8, end - begin - 8);
+
+    NodePtr root = loader.createNodeFromString(example, "README example");
+    ASSERT_TRUE(root) << loader.getLastError();
+    EXPECT_TRUE(root->findChildByName("btn_close!!"));
+    ActionTimelinePtr timeline = loader.createTimelineFromString(example, "README example");
+    ASSERT_TRUE(timeline) << loader.getLastError();
+    EXPECT_TRUE(timeline->isAnimationInfoExists("show"));
+    EXPECT_TRUE(timeline->isAnimationInfoExists("hide"));
 }
