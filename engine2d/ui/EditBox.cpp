@@ -48,6 +48,7 @@ void EditBox::setText(const std::string& text) {
 }
 
 void EditBox::setTextHorizontalAlignment(TextHAlignment alignment) {
+    hAlign_ = alignment;
     textRenderer_.setAlignment(alignment, TextVAlignment::CENTER);
     placeholderRenderer_.setAlignment(alignment, TextVAlignment::CENTER);
 }
@@ -152,14 +153,12 @@ void EditBox::draw(Renderer& renderer, const AffineTransform& world) {
     AffineTransform inner = world * AffineTransform::translation(margin, 0.f);
     float wrap = inputMode_ == InputMode::ANY ? box.width : 0.f;
     // A one-line text wider than the box shows its end, where the caret is.
-    TextHAlignment h = r.getHAlignment();
-    if (wrap == 0.f && r.naturalSize().width > box.width)
-        r.setAlignment(TextHAlignment::RIGHT, TextVAlignment::CENTER);
+    const bool overflow = wrap == 0.f && r.naturalSize().width > box.width;
+    r.setAlignment(overflow ? TextHAlignment::RIGHT : hAlign_, TextVAlignment::CENTER);
     renderer.pushScissor(world.applyToRect(Rect(Vec2(), getContentSize())), getGlobalZOrder());
     r.draw(renderer, inner, wrap, box, getDisplayedColor(), getDisplayedOpacity(),
            getGlobalZOrder());
     renderer.popScissor(getGlobalZOrder());
-    r.setAlignment(h, TextVAlignment::CENTER);
 }
 
 void EditBox::copySpecialProperties(const Node& source) {
@@ -174,6 +173,7 @@ void EditBox::copySpecialProperties(const Node& source) {
     inputMode_ = e->inputMode_;
     inputFlag_ = e->inputFlag_;
     returnType_ = e->returnType_;
+    hAlign_ = e->hAlign_;
     delegate_ = e->delegate_;
     textRenderer_ = e->textRenderer_;
     placeholderRenderer_ = e->placeholderRenderer_;

@@ -146,6 +146,7 @@ private:
     EditBoxDelegate* delegate_ = nullptr;
     NodePtr background_;
     bool editing_ = false;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextRenderer textRenderer_;
     TextRenderer placeholderRenderer_;
 };

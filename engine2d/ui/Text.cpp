@@ -68,7 +68,7 @@ float Text::wrapWidth() const {
 
 Size Text::getVirtualRendererSize() const {
     float wrap = wrapWidth();
-    Size text = renderer_.layout(wrap, Size(wrap, 0.f)).textSize;
+    Size text = renderer_.textSize(wrap);
     return Size(wrap > 0.f ? wrap : text.width,
                 areaSize_.height > 0.f ? areaSize_.height : text.height);
 }

@@ -106,7 +106,7 @@ float TextField::wrapWidth() const {
 
 Size TextField::getVirtualRendererSize() const {
     float wrap = wrapWidth();
-    Size text = renderer_.layout(wrap, Size(wrap, 0.f)).textSize;
+    Size text = renderer_.textSize(wrap);
     return Size(wrap > 0.f ? wrap : text.width,
                 areaSize_.height > 0.f ? areaSize_.height : text.height);
 }

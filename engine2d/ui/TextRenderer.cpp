@@ -1,6 +1,9 @@
 #include "ui/TextRenderer.h"
 
 #include "text/FontCache.h"
+#include "text/Utf8.h"
+
+#include <algorithm>
 
 namespace e2d::ui {
 
@@ -8,6 +11,7 @@ void TextRenderer::setText(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     cached_ = false;
+    sizeCached_ = false;
 }
 
 void TextRenderer::setFontName(const std::string& name) {
@@ -48,6 +52,7 @@ FontAtlas* TextRenderer::atlas() const {
         atlas_ = FontCache::getFontAtlas(fontName_, fontSize_, outlineSize_);
         atlasDirty_ = false;
         cached_ = false;
+        sizeCached_ = false;
     }
     return atlas_.get();
 }
@@ -57,10 +62,21 @@ float TextRenderer::lineHeight() const {
     return a ? a->getLineHeight() : 0.f;
 }
 
-Size TextRenderer::naturalSize() const {
+Size TextRenderer::naturalSize() const { return textSize(0.f); }
+
+Size TextRenderer::textSize(float wrapWidth) const {
     FontAtlas* a = atlas();
-    if (!a || text_.empty()) return Size();
-    return measure(*a, text_);
+    if (!sizeCached_ || sizeWrap_ != wrapWidth) {
+        size_ = Size();
+        if (a && !text_.empty()) {
+            auto lines = breakLines(*a, utf8ToUtf32(text_), wrapWidth, wrapWidth);
+            for (const LineRange& l : lines) size_.width = std::max(size_.width, l.width);
+            size_.height = a->getLineHeight() * static_cast<float>(lines.size());
+        }
+        sizeCached_ = true;
+        sizeWrap_ = wrapWidth;
+    }
+    return size_;
 }
 
 const TextLayoutResult& TextRenderer::layout(float wrapWidth, const Size& box) const {

@@ -39,6 +39,9 @@ public:
     float lineHeight() const;
     // The unwrapped size: the widest line (split at "\n" only) by lines x line height.
     Size naturalSize() const;
+    // The size of the text wrapped at `wrapWidth` (0: no wrap): the widest line by lines x line
+    // height. Measured without rasterising, cached apart from the layout.
+    Size textSize(float wrapWidth) const;
     // The layout wrapped at `wrapWidth` (0: no wrap) in `box` (a zero side takes the text's).
     const TextLayoutResult& layout(float wrapWidth, const Size& box) const;
     // Queues the quads of layout(wrapWidth, box), tinted by `tint` and `opacity` (the
@@ -47,7 +50,11 @@ public:
               const Color3B& tint, uint8_t opacity, float z) const;
 
 private:
-    void invalidate() { cached_ = false; atlasDirty_ = true; }
+    void invalidate() {
+        cached_ = false;
+        sizeCached_ = false;
+        atlasDirty_ = true;
+    }
 
     std::string text_;
     std::string fontName_;
@@ -64,6 +71,9 @@ private:
     mutable float cachedWrap_ = 0.f;
     mutable Size cachedBox_;
     mutable TextLayoutResult layout_;
+    mutable bool sizeCached_ = false;
+    mutable float sizeWrap_ = 0.f;
+    mutable Size size_;
 };
 
 } // namespace e2d::ui
