@@ -141,9 +141,10 @@ void PageView::onDragReleased(const Vec2& velocity) {
 void PageView::onAutoScrollEnded() {
     ScrollView::onAutoScrollEnded();
     if (turningTo_ < 0) return;
+    const bool turned = turningTo_ != currentPage_;
     currentPage_ = turningTo_;
     turningTo_ = -1;
-    if (pageCallback_) {
+    if (turned && pageCallback_) {
         PageCallback cb = pageCallback_;
         cb(this, EventType::TURNING);
     }

@@ -3,8 +3,8 @@
 // time. A drag that ends more than a quarter of a page away from the current page (or a quick
 // flick) turns to the neighbouring page; otherwise the view slides back. scrollToPage() turns
 // over getPageTurnTime() seconds on the scheduler's frame time; setCurrentPageIndex() jumps.
-// When a turn (or slide back) ends, TURNING is reported with getCurrentPageIndex() already at
-// the page shown.
+// When a turn to another page ends, TURNING is reported with getCurrentPageIndex() already at
+// the new page (a slide back to the same page reports nothing).
 //
 // Threads: GL thread only.
 

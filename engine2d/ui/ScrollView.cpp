@@ -178,16 +178,19 @@ void ScrollView::scrollChildren(const Vec2& rawDelta) {
         next = clampOffset(next);
     }
     auto self = weak_from_this().lock();
-    // Pushing against an edge moves nothing but still says the edge is reached.
     if (next != pos) {
         placeContainer(next);
         report(EventType::SCROLLING);
     }
+    // An edge is reported when a move toward it arrives there (once, not on every move that
+    // pushes against it afterwards).
     const Vec2 lo = getMinOffset();
-    if (delta.y < 0.f && next.y <= lo.y + kEpsilon) report(EventType::SCROLL_TO_TOP);
-    if (delta.y > 0.f && next.y >= -kEpsilon) report(EventType::SCROLL_TO_BOTTOM);
-    if (delta.x > 0.f && next.x >= -kEpsilon) report(EventType::SCROLL_TO_LEFT);
-    if (delta.x < 0.f && next.x <= lo.x + kEpsilon) report(EventType::SCROLL_TO_RIGHT);
+    if (delta.y < 0.f && next.y <= lo.y + kEpsilon && pos.y > lo.y + kEpsilon)
+        report(EventType::SCROLL_TO_TOP);
+    if (delta.y > 0.f && next.y >= -kEpsilon && pos.y < -kEpsilon) report(EventType::SCROLL_TO_BOTTOM);
+    if (delta.x > 0.f && next.x >= -kEpsilon && pos.x < -kEpsilon) report(EventType::SCROLL_TO_LEFT);
+    if (delta.x < 0.f && next.x <= lo.x + kEpsilon && pos.x > lo.x + kEpsilon)
+        report(EventType::SCROLL_TO_RIGHT);
 }
 
 // ----- jumps -----

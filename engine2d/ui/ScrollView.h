@@ -21,7 +21,8 @@
 // easing out when `attenuated`; jumps (jumpTo...) move at once.
 //
 // Events: SCROLLING for every scrolling move (drag, inertia, timed scroll, spring), with
-// SCROLL_TO_<edge> when such a move toward an edge arrives at it; SCROLLING_BEGAN and
+// SCROLL_TO_<edge> when such a move toward an edge arrives at it from inside (pushing on
+// against the edge reports nothing more); SCROLLING_BEGAN and
 // SCROLLING_ENDED around a drag; AUTOSCROLL_ENDED when a timed scroll, inertia or spring ends;
 // CONTAINER_MOVED whenever the offset changes (jumps included). Jumps report nothing else.
 //

@@ -311,8 +311,9 @@ TEST_F(Pictures, RadialProgressCoversItsShareOfThePicture) {
                     EXPECT_NEAR(v->uv.y, 1.f - v->position.y / 100.f, 1e-4f);
                 }
             }
-            if (std::fmod(percent, 12.5f) == 0.f)
+            if (std::fmod(percent, 12.5f) == 0.f) {
                 EXPECT_NEAR(area, percent / 100.f * 10000.f, 1.f) << percent << (reverse ? " reversed" : "");
+            }
             if (percent > 0.f && percent < 100.f) {
                 // The sweep ends on the ray at percent x 360 degrees clockwise from up.
                 const Vec2 end = quads.back().tl.position - Vec2(50, 50);
