@@ -12,6 +12,7 @@ ButtonPtr Button::create(const std::string& normal, const std::string& pressed,
 }
 
 Button::Button() {
+    title_.setFontSize(14.f);
     setTouchEnabled(true);
     ignoreContentAdaptWithSize(true);
 }
@@ -105,48 +106,28 @@ AffineTransform Button::zoomTransform() const {
 }
 
 void Button::draw(Renderer& renderer, const AffineTransform& world) {
-    getCurrentSlice().draw(renderer, world * zoomTransform(), Rect(Vec2(), getContentSize()),
-                           Color4B(getDisplayedColor(), getDisplayedOpacity()), getGlobalZOrder());
-}
-
-void Button::visit(Renderer& renderer, const AffineTransform& parentTransform) {
-    if (!isVisible()) return;
-    Widget::visit(renderer, parentTransform);
-    if (!titleRenderer_ || titleText_.empty()) return;
-    const AffineTransform world = parentTransform * getNodeToParentTransform() * zoomTransform();
+    const AffineTransform zoomed = world * zoomTransform();
     const Size size = getContentSize();
-    titleRenderer_->setPosition(size.width * 0.5f, size.height * 0.5f);
-    titleRenderer_->visit(renderer, world);
+    getCurrentSlice().draw(renderer, zoomed, Rect(Vec2(), size),
+                           Color4B(getDisplayedColor(), getDisplayedOpacity()), getGlobalZOrder());
+    if (title_.getText().empty()) return;
+    const Size text = title_.textSize(0.f);
+    const AffineTransform centred =
+        zoomed * AffineTransform::translation((size.width - text.width) * 0.5f,
+                                              (size.height - text.height) * 0.5f);
+    title_.draw(renderer, centred, 0.f, Size(), getDisplayedColor(), getDisplayedOpacity(),
+                getGlobalZOrder());
 }
 
-void Button::setTitleText(const std::string& text) {
-    titleText_ = text;
-    onTitleChanged();
+Size Button::getTitleSize() const {
+    return title_.getText().empty() ? Size() : title_.textSize(0.f);
 }
+
+void Button::setTitleText(const std::string& text) { title_.setText(text); }
 
 void Button::setTitleColor(const Color3B& colour) {
     titleColor_ = colour;
-    if (titleRenderer_) titleRenderer_->setColor(colour);
-    onTitleChanged();
-}
-
-void Button::setTitleFontSize(float size) {
-    titleFontSize_ = size;
-    onTitleChanged();
-}
-
-void Button::setTitleFontName(const std::string& name) {
-    titleFontName_ = name;
-    onTitleChanged();
-}
-
-void Button::setTitleRenderer(const NodePtr& node) {
-    titleRenderer_ = node;
-    if (titleRenderer_) {
-        titleRenderer_->setAnchorPoint(Vec2(0.5f, 0.5f));
-        titleRenderer_->setColor(titleColor_);
-    }
-    onTitleChanged();
+    title_.setColor(Color4B(colour, 255));
 }
 
 void Button::copySpecialProperties(const Node& source) {
@@ -160,15 +141,8 @@ void Button::copySpecialProperties(const Node& source) {
     prevIgnoreSize_ = b->prevIgnoreSize_;
     pressedActionEnabled_ = b->pressedActionEnabled_;
     zoomScale_ = b->zoomScale_;
-    titleText_ = b->titleText_;
+    title_ = b->title_;
     titleColor_ = b->titleColor_;
-    titleFontSize_ = b->titleFontSize_;
-    titleFontName_ = b->titleFontName_;
-    if (b->titleRenderer_) {
-        // The title node is not a child, so Node's clone does not reach it.
-        titleRenderer_ = b->titleRenderer_->clone();
-    }
-    onTitleChanged();
 }
 
 } // namespace e2d::ui

@@ -1,6 +1,6 @@
 #pragma once
-// A push button: pictures for the normal, pressed and disabled looks, an optional title, and
-// nine-slice stretching with cap insets.
+// A push button: pictures for the normal, pressed and disabled looks, an optional title
+// (14 points by default), and nine-slice stretching with cap insets.
 //
 // Looks: highlighted (pressed) shows the pressed picture, or the normal one when there is none;
 // not bright shows the disabled picture, or the normal one. While pressed the picture (and the
@@ -15,6 +15,7 @@
 // Threads: GL thread only.
 
 #include "ui/NineSlice.h"
+#include "ui/TextRenderer.h"
 #include "ui/Widget.h"
 
 #include <string>
@@ -58,20 +59,19 @@ public:
     // The scale the pictures are drawn at now (1, or 1 + zoom scale while pressed).
     float getRendererScale() const;
 
-    // The title. It is drawn through the title renderer when one is set (the text widgets
-    // provide it); the button keeps the text and its look either way.
+    // The title, drawn centred over the picture (and zoomed with it) in its own font, size and
+    // colour; an empty font name means the default font.
     void setTitleText(const std::string& text);
-    const std::string& getTitleText() const { return titleText_; }
+    const std::string& getTitleText() const { return title_.getText(); }
     void setTitleColor(const Color3B& colour);
     const Color3B& getTitleColor() const { return titleColor_; }
-    void setTitleFontSize(float size);
-    float getTitleFontSize() const { return titleFontSize_; }
-    void setTitleFontName(const std::string& name);
-    const std::string& getTitleFontName() const { return titleFontName_; }
-    // A node that shows the title, centred on the button and zoomed with it. It is not one of
-    // the button's children; clones get a clone of it.
-    void setTitleRenderer(const NodePtr& node);
-    Node* getTitleRenderer() const { return titleRenderer_.get(); }
+    void setTitleFontSize(float size) { title_.setFontSize(size); }
+    float getTitleFontSize() const { return title_.getFontSize(); }
+    void setTitleFontName(const std::string& name) { title_.setFontName(name); }
+    const std::string& getTitleFontName() const { return title_.getFontName(); }
+    // The size the title takes unwrapped (zero without a title).
+    Size getTitleSize() const;
+    const TextRenderer& getTitleRenderer() const { return title_; }
 
     // Which picture the button shows now (for tests and debugging).
     const NineSlice& getCurrentSlice() const;
@@ -80,14 +80,11 @@ public:
     void ignoreContentAdaptWithSize(bool ignore) override;
     std::string getDescription() const override { return "Button"; }
 
-    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     void draw(Renderer& renderer, const AffineTransform& world) override;
 
 protected:
     NodePtr createCloneInstance() const override { return std::make_shared<Button>(); }
     void copySpecialProperties(const Node& source) override;
-    // Subclasses that draw the title themselves refresh it here.
-    virtual void onTitleChanged() {}
 
 private:
     void loadSlice(NineSlice& slice, const std::string& name, TextureResType type);
@@ -98,11 +95,8 @@ private:
     bool prevIgnoreSize_ = true;
     bool pressedActionEnabled_ = false;
     float zoomScale_ = 0.1f;
-    std::string titleText_;
+    TextRenderer title_;
     Color3B titleColor_ = Color3B::white();
-    float titleFontSize_ = 14.f;
-    std::string titleFontName_;
-    NodePtr titleRenderer_;
 };
 
 } // namespace e2d::ui

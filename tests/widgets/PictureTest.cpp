@@ -331,3 +331,41 @@ TEST_F(Pictures, RadialProgressCoversItsShareOfThePicture) {
         }
     }
 }
+
+TEST_F(Pictures, ButtonTitleIsDrawnCentredOverThePicture) {
+    auto tex = picture("btn_n.png", 160, 60);
+    auto b = Button::create("btn_n.png");
+    b->setPosition(300, 200); // picture over 220..380 x 170..230
+    b->setTitleText("OK");
+    b->setTitleFontSize(20);
+    b->setTitleColor(Color3B(255, 0, 0));
+    scene->addChild(b);
+    const Size text = b->getTitleSize();
+    ASSERT_GT(text.width, 0.f);
+
+    auto draws = drawFrame();
+    ASSERT_GE(draws.size(), 2u);
+    EXPECT_EQ(draws[0].texture, tex.get()) << "the picture first, the title over it";
+    Rect glyphs;
+    bool first = true;
+    for (size_t i = 1; i < draws.size(); ++i) {
+        for (const Quad& q : draws[i].quads) {
+            EXPECT_EQ(q.bl.color.r, 255);
+            EXPECT_EQ(q.bl.color.g, 0);
+            glyphs = first ? quadBounds(q) : glyphs.unionWithRect(quadBounds(q));
+            first = false;
+        }
+    }
+    ASSERT_FALSE(first);
+    // The glyphs sit inside the title's box, and that box is centred on the button.
+    EXPECT_GE(glyphs.getMinX(), 300 - text.width / 2 - 1);
+    EXPECT_LE(glyphs.getMaxX(), 300 + text.width / 2 + 1);
+    EXPECT_GE(glyphs.getMinY(), 200 - text.height / 2 - 1);
+    EXPECT_LE(glyphs.getMaxY(), 200 + text.height / 2 + 1);
+    EXPECT_NEAR(glyphs.getMidX(), 300, text.width / 4);
+
+    auto copy = std::dynamic_pointer_cast<Button>(b->clone());
+    EXPECT_EQ(copy->getTitleText(), "OK");
+    EXPECT_EQ(copy->getTitleColor(), Color3B(255, 0, 0));
+    EXPECT_FLOAT_EQ(copy->getTitleFontSize(), 20);
+}
