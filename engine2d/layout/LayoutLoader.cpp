@@ -181,11 +181,11 @@ LayoutLoader::LayoutLoader() {
     registerWidgetKinds(*this);
 }
 
-void LayoutLoader::registerKind(const std::string& kind, Factory factory) {
-    if (factory) factories_[kind] = std::move(factory);
+void LayoutLoader::registerKind(const std::string& kind, Factory factory, ChildAdder addChild) {
+    if (factory) kinds_[kind] = Kind{std::move(factory), std::move(addChild)};
 }
 
-bool LayoutLoader::hasKind(const std::string& kind) const { return factories_.count(kind) != 0; }
+bool LayoutLoader::hasKind(const std::string& kind) const { return kinds_.count(kind) != 0; }
 
 Size LayoutLoader::getDesignSize() const {
     return designSizeSet_ ? designSize_ : Director::getInstance()->getWinSize();
@@ -245,12 +245,14 @@ NodePtr LayoutLoader::buildNode(const void* value, const std::string& path,
     entry.getString("name");
     if (!entry.has("kind")) entry.fail("missing \"kind\"");
     const std::string kind = entry.getString("kind");
-    auto factory = factories_.find(kind);
-    if (factory == factories_.end()) entry.fail("unknown kind \"" + kind + "\"");
+    auto found = kinds_.find(kind);
+    if (found == kinds_.end()) entry.fail("unknown kind \"" + kind + "\"");
+    // A copy: a factory may register kinds while it runs.
+    const Kind made = found->second;
 
     NodePtr node;
     try {
-        node = factory->second(entry);
+        node = made.factory(entry);
     } catch (const LayoutError&) {
         throw;
     } catch (const std::exception& e) {
@@ -264,9 +266,12 @@ NodePtr LayoutLoader::buildNode(const void* value, const std::string& path,
         if (!children->value.IsArray()) entry.fail("children", "must be a list of nodes");
         int index = 0;
         for (const auto& c : children->value.GetArray()) {
-            NodePtr child = buildNode(&c, entryPath(c, path, index), node->getContentSize(),
-                                      depth + 1);
-            node->addChild(child, child->getLocalZOrder());
+            const std::string childPath = entryPath(c, path, index);
+            NodePtr child = buildNode(&c, childPath, node->getContentSize(), depth + 1);
+            if (made.addChild)
+                made.addChild(*node, child, LayoutReader(&c, childPath, node->getContentSize()));
+            else
+                node->addChild(child, child->getLocalZOrder());
             ++index;
         }
     }

@@ -31,6 +31,10 @@ class LayoutLoader {
 public:
     // Creates the node of one kind from its entry (and reads the keys only that kind has).
     using Factory = std::function<NodePtr(const LayoutReader& entry)>;
+    // Adds a built child to a node of this kind (pages of a page view); by default
+    // parent.addChild(child, child's z-order). `childEntry` is the child's entry, for errors.
+    using ChildAdder = std::function<void(Node& parent, const NodePtr& child,
+                                          const LayoutReader& childEntry)>;
 
     static constexpr int kFormatVersion = 1;
     // Deeper trees are refused as malformed.
@@ -42,7 +46,7 @@ public:
     LayoutLoader();
 
     // Replaces any factory of the same kind name.
-    void registerKind(const std::string& kind, Factory factory);
+    void registerKind(const std::string& kind, Factory factory, ChildAdder addChild = nullptr);
     bool hasKind(const std::string& kind) const;
 
     // The root of a new tree read from the file (not added anywhere); null on error.
@@ -65,7 +69,10 @@ public:
     Size getDesignSize() const;
 
 private:
-    struct Document;
+    struct Kind {
+        Factory factory;
+        ChildAdder addChild;
+    };
 
     bool readFile(const std::string& filename, std::string& text);
     NodePtr buildNode(const void* value, const std::string& path, const Size& parentSize,
@@ -74,7 +81,7 @@ private:
     std::shared_ptr<TimelineData> buildTimeline(const void* document);
     void report(const std::string& source, const std::string& what);
 
-    std::map<std::string, Factory> factories_;
+    std::map<std::string, Kind> kinds_;
     std::string lastError_;
     Size designSize_;
     bool designSizeSet_ = false;

@@ -192,6 +192,22 @@ std::vector<std::string> LayoutReader::getStringList(const char* key) const {
     return out;
 }
 
+size_t LayoutReader::getListSize(const char* key) const {
+    const void* m = member(key);
+    if (!m) return 0;
+    if (!V(m).IsArray()) fail(key, "must be a list");
+    return V(m).Size();
+}
+
+LayoutReader LayoutReader::getListObject(const char* key, size_t index) const {
+    const void* m = member(key);
+    const std::string path = path_ + "." + key + "[" + std::to_string(index) + "]";
+    if (!m || !V(m).IsArray() || index >= V(m).Size()) fail(key, "has no entry " + std::to_string(index));
+    const Value& item = V(m)[static_cast<rapidjson::SizeType>(index)];
+    if (!item.IsObject()) throw LayoutError(path + ": must be an object");
+    return LayoutReader(&item, path, parentSize_);
+}
+
 LayoutReader LayoutReader::getObject(const char* key) const {
     const void* m = member(key);
     if (!m || !V(m).IsObject()) fail(key, "must be an object");

@@ -51,6 +51,10 @@ public:
     // Four numbers [x, y, width, height] (cap insets, texture rectangles).
     Rect getRect(const char* key, const Rect& fallback) const;
     std::vector<std::string> getStringList(const char* key) const;
+    // The number of entries of the list under `key` (0 when absent); throws when it is no list.
+    size_t getListSize(const char* key) const;
+    // The index-th entry of that list, which must be an object; its path is "path.key[index]".
+    LayoutReader getListObject(const char* key, size_t index) const;
     // A nested object; throws when the key holds something else. Check has() first.
     LayoutReader getObject(const char* key) const;
 

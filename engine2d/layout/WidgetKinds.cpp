@@ -5,7 +5,11 @@
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/PageView.h"
+#include "ui/RichText.h"
+#include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
@@ -86,8 +90,8 @@ NodePtr makeWidget(const LayoutReader& entry) {
     return w;
 }
 
-NodePtr makePanel(const LayoutReader& entry) {
-    auto p = ui::Layout::create();
+// The keys of panels, which scroll, list and page views share.
+void readPanel(ui::Layout* p, const LayoutReader& entry) {
     using BG = ui::Layout::BackGroundColorType;
     BG type = entry.has("backgroundColor") ? BG::SOLID : BG::NONE;
     if (entry.has("backgroundStartColor")) type = BG::GRADIENT;
@@ -115,7 +119,107 @@ NodePtr makePanel(const LayoutReader& entry) {
                              {"horizontal", ui::Layout::Type::HORIZONTAL},
                              {"relative", ui::Layout::Type::RELATIVE}}));
     readWidget(*p, entry, false);
+}
+
+NodePtr makePanel(const LayoutReader& entry) {
+    auto p = ui::Layout::create();
+    readPanel(p.get(), entry);
     return p;
+}
+
+// A scroll view clips by default; its children go into the inner container.
+void readScrollView(ui::ScrollView* v, const LayoutReader& entry) {
+    readPanel(v, entry);
+    v->setClippingEnabled(entry.getBool("clipping", true));
+    using D = ui::ScrollView::Direction;
+    v->setDirection(choice(entry, "direction", v->getDirection(),
+                           {{"none", D::NONE}, {"vertical", D::VERTICAL},
+                            {"horizontal", D::HORIZONTAL}, {"both", D::BOTH}}));
+    v->setBounceEnabled(entry.getBool("bounce", v->isBounceEnabled()));
+    v->setInertiaScrollEnabled(entry.getBool("inertia", v->isInertiaScrollEnabled()));
+    v->setScrollBarEnabled(entry.getBool("scrollBar", v->isScrollBarEnabled()));
+}
+
+// The inner size needs the view's own size, which the loader applies after the factory.
+void applyInnerSize(ui::ScrollView& v, const LayoutReader& entry) {
+    if (entry.has("size")) v.setContentSize(entry.getSizeOrPercent("size", Size(), entry.parentSize()));
+    if (entry.has("innerSize"))
+        v.setInnerContainerSize(entry.getSizeOrPercent("innerSize", Size(), v.getContentSize()));
+}
+
+NodePtr makeScrollView(const LayoutReader& entry) {
+    auto v = ui::ScrollView::create();
+    readScrollView(v.get(), entry);
+    applyInnerSize(*v, entry);
+    return v;
+}
+
+NodePtr makeListView(const LayoutReader& entry) {
+    auto l = ui::ListView::create();
+    readScrollView(l.get(), entry);
+    using D = ui::ScrollView::Direction;
+    l->setDirection(choice(entry, "direction", D::VERTICAL,
+                           {{"vertical", D::VERTICAL}, {"horizontal", D::HORIZONTAL}}));
+    using G = ui::ListView::Gravity;
+    l->setGravity(choice(entry, "gravity", l->getGravity(),
+                         {{"left", G::LEFT}, {"right", G::RIGHT},
+                          {"centerHorizontal", G::CENTER_HORIZONTAL}, {"top", G::TOP},
+                          {"bottom", G::BOTTOM}, {"centerVertical", G::CENTER_VERTICAL}}));
+    l->setItemsMargin(entry.getFloat("itemsMargin", l->getItemsMargin(), 0.f, 1e6f));
+    applyInnerSize(*l, entry);
+    return l;
+}
+
+NodePtr makePageView(const LayoutReader& entry) {
+    auto p = ui::PageView::create();
+    readScrollView(p.get(), entry);
+    p->setPageTurnTime(entry.getFloat("pageTurnTime", p->getPageTurnTime(), 0.f, 60.f));
+    if (entry.has("size")) p->setContentSize(entry.getSizeOrPercent("size", Size(), entry.parentSize()));
+    return p;
+}
+
+// A page view's children are its pages, panels each.
+void addPage(Node& parent, const NodePtr& child, const LayoutReader& childEntry) {
+    auto page = std::dynamic_pointer_cast<ui::Layout>(child);
+    if (!page || std::dynamic_pointer_cast<ui::ScrollView>(child))
+        childEntry.fail("a page of a PageView must be a Panel");
+    static_cast<ui::PageView&>(parent).addPage(page);
+}
+
+// "elements": runs of {"type": "text", "text", "color", "opacity", "fontName", "fontSize"},
+// {"type": "image", "texture", "color", "opacity", "width", "height"} and {"type": "newline"},
+// each with an optional "tag".
+NodePtr makeRichText(const LayoutReader& entry) {
+    auto r = ui::RichText::create();
+    if (entry.has("ignoreSize")) r->ignoreContentAdaptWithSize(entry.getBool("ignoreSize", true));
+    else if (entry.has("size")) r->ignoreContentAdaptWithSize(false);
+    r->setVerticalSpace(entry.getFloat("verticalSpace", 0.f, -1e4f, 1e4f));
+    if (entry.has("elements")) {
+        const size_t n = entry.getListSize("elements");
+        for (size_t i = 0; i < n; ++i) {
+            LayoutReader e = entry.getListObject("elements", i);
+            const int tag = e.getInt("tag", 0);
+            const Color3B colour = e.getColor("color", Color3B::white());
+            const auto opacity = static_cast<uint8_t>(e.getInt("opacity", 255, 0, 255));
+            const std::string type = e.getString("type");
+            if (type == "text") {
+                r->pushBackElement(ui::RichElementText::create(
+                    tag, colour, opacity, e.getString("text"), e.getString("fontName"),
+                    e.getFloat("fontSize", 20.f, 0.f, 1000.f)));
+            } else if (type == "image") {
+                auto image = ui::RichElementImage::create(tag, colour, opacity, e.getString("texture"));
+                image->setWidth(e.getFloat("width", 0.f, 0.f, 1e5f));
+                image->setHeight(e.getFloat("height", 0.f, 0.f, 1e5f));
+                r->pushBackElement(image);
+            } else if (type == "newline") {
+                r->pushBackElement(ui::RichElementNewLine::create(tag, colour, opacity));
+            } else {
+                e.fail("type", "is \"" + type + "\"; expected one of text, image, newline");
+            }
+        }
+    }
+    readWidget(*r, entry, false);
+    return r;
 }
 
 NodePtr makeButton(const LayoutReader& entry) {
@@ -248,6 +352,10 @@ void registerWidgetKinds(LayoutLoader& loader) {
     loader.registerKind("LoadingBar", makeLoadingBar);
     loader.registerKind("Slider", makeSlider);
     loader.registerKind("CheckBox", makeCheckBox);
+    loader.registerKind("ScrollView", makeScrollView);
+    loader.registerKind("ListView", makeListView);
+    loader.registerKind("PageView", makePageView, addPage);
+    loader.registerKind("RichText", makeRichText);
 }
 
 } // namespace e2d

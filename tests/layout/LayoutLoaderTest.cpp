@@ -11,7 +11,11 @@
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/PageView.h"
+#include "ui/RichText.h"
+#include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
@@ -238,6 +242,66 @@ TEST_F(LayoutLoaderTest, MalformedLayoutsAreRefusedWithFileAndPath) {
         for (const auto& part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << error;
         EXPECT_TRUE(logged(error)) << "the error is logged";
     }
+}
+
+TEST_F(LayoutLoaderTest, ContainersTakeTheirChildrenAsContentItemsAndPages) {
+    NodePtr root = loader.createNodeFromString(R"({"root": {"kind": "Layer", "name": "Layer", "children": [
+        {"kind": "ScrollView", "name": "scroll", "size": [200, 100], "innerSize": ["100%", "300%"],
+         "direction": "vertical", "bounce": true, "children": [
+           {"kind": "Text", "name": "line_1", "text": "a"}]},
+        {"kind": "ListView", "name": "list", "size": [200, 300], "itemsMargin": 4,
+         "gravity": "centerHorizontal", "children": [
+           {"kind": "Button", "name": "item_1", "size": [100, 50]},
+           {"kind": "Button", "name": "item_2", "size": [100, 50]}]},
+        {"kind": "PageView", "name": "pages", "size": [300, 200], "children": [
+           {"kind": "Panel", "name": "page_1"}, {"kind": "Panel", "name": "page_2"}]},
+        {"kind": "RichText", "name": "rich", "size": [300, 40], "elements": [
+           {"type": "text", "text": "Gold ", "color": "#ffcc00", "fontSize": 18},
+           {"type": "newline"},
+           {"type": "text", "text": "x3", "tag": 2}]}
+      ]}})",
+                                               "containers.csb");
+    ASSERT_TRUE(root) << loader.getLastError();
+
+    auto* scroll = root->getChildByName<ui::ScrollView>("scroll");
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->getInnerContainerSize(), Size(200, 300)) << "percent of the view";
+    EXPECT_EQ(scroll->getDirection(), ui::ScrollView::Direction::VERTICAL);
+    EXPECT_TRUE(scroll->isBounceEnabled());
+    EXPECT_TRUE(scroll->isClippingEnabled());
+    EXPECT_EQ(scroll->getInnerContainer()->getChildByName("line_1") != nullptr, true)
+        << "content goes into the inner container";
+
+    auto* list = root->getChildByName<ui::ListView>("list");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_EQ(list->getItems()[0]->getName(), "item_1");
+    EXPECT_EQ(list->getItems()[1]->getName(), "item_2");
+    EXPECT_EQ(list->getItemsMargin(), 4.f);
+    EXPECT_EQ(list->getGravity(), ui::ListView::Gravity::CENTER_HORIZONTAL);
+
+    auto* pages = root->getChildByName<ui::PageView>("pages");
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->getPages().size(), 2u);
+    EXPECT_EQ(pages->getPages()[1]->getName(), "page_2");
+
+    auto* rich = root->getChildByName<ui::RichText>("rich");
+    ASSERT_TRUE(rich);
+    ASSERT_EQ(rich->getElements().size(), 3u);
+    auto* gold = dynamic_cast<ui::RichElementText*>(rich->getElements()[0].get());
+    ASSERT_TRUE(gold);
+    EXPECT_EQ(gold->getText(), "Gold ");
+    EXPECT_EQ(gold->getColor(), Color3B(0xff, 0xcc, 0x00));
+    EXPECT_EQ(rich->getElements()[1]->getType(), ui::RichElement::Type::NEWLINE);
+    EXPECT_EQ(rich->getElements()[2]->getTag(), 2);
+
+    EXPECT_FALSE(loader.createNodeFromString(R"({"root": {"kind": "PageView", "name": "pages",
+        "children": [{"kind": "Text", "name": "t"}]}})", "pages.csb"));
+    EXPECT_EQ(loader.getLastError(), "pages.csb: pages/t: a page of a PageView must be a Panel");
+    EXPECT_FALSE(loader.createNodeFromString(R"({"root": {"kind": "RichText", "name": "r",
+        "elements": [{"type": "text"}, {"type": "video"}]}})", "rich.csb"));
+    EXPECT_EQ(loader.getLastError(),
+              "rich.csb: r.elements[1]: \"type\" is \"video\"; expected one of text, image, newline");
 }
 
 TEST_F(LayoutLoaderTest, RegisteredKindsPlugInAndFailingFactoriesAreReported) {
