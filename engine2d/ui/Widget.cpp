@@ -74,7 +74,11 @@ void Widget::cleanup() {
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
-    return getWorldBoundingBox().containsPoint(worldPoint);
+    // A widget scaled to nothing (a button popping in from scale 0) has no area to touch; the
+    // inverse of its transform would map every point onto its origin.
+    const AffineTransform t = getNodeToWorldTransform();
+    if (t.a * t.d - t.b * t.c == 0.f) return false;
+    return Node::hitTest(worldPoint); // in node space: rotated widgets hit on their real shape
 }
 
 bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {

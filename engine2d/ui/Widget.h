@@ -80,7 +80,8 @@ public:
     const Vec2& getTouchMovePosition() const { return touchMovePosition_; }
     const Vec2& getTouchEndPosition() const { return touchEndPosition_; }
 
-    // Inside the content rectangle (edges included) in world space.
+    // Inside the content rectangle (edges included), tested in the widget's own space; never
+    // for a widget scaled to nothing.
     bool hitTest(const Vec2& worldPoint) const override;
     // Whether every clipping ancestor contains the point.
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;

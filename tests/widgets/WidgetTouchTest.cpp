@@ -220,3 +220,32 @@ TEST_F(WidgetTouch, TouchComesBackWhenARemovedWidgetIsAddedAgain) {
     tap({200, 100});
     EXPECT_EQ(clicks, 1);
 }
+
+TEST_F(WidgetTouch, HitAreaFollowsTheTransform) {
+    struct Case {
+        const char* name;
+        std::function<void(Layout&)> transform;
+        Vec2 point;
+        bool hit;
+    };
+    // The panel holds the button at (200, 100) in its own space; it turns about its origin.
+    const Case cases[] = {
+        {"plain", [](Layout&) {}, {245, 115}, true},
+        {"parent scaled 2: the button covers 300..500 x 160..240", [](Layout& p) { p.setScale(2.f); },
+         {490, 230}, true},
+        {"parent scaled 2: outside", [](Layout& p) { p.setScale(2.f); }, {250, 100}, false},
+        {"rotated 90 degrees clockwise: the button is tall now",
+         [](Layout& p) { p.setRotation(90.f); }, {115, -245}, true},
+        {"rotated: its old wide extent misses", [](Layout& p) { p.setRotation(90.f); }, {245, 115}, false},
+        {"scaled to nothing", [](Layout& p) { p.setScale(0.f); }, {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        auto panel = Layout::create();
+        panel->setContentSize(Size(10, 10));
+        scene->addChild(panel);
+        auto button = makeButton(*panel);
+        c.transform(*panel);
+        EXPECT_EQ(button->hitTest(c.point), c.hit) << c.name;
+        panel->removeFromParent();
+    }
+}
