@@ -219,7 +219,18 @@ void RichText::copySpecialProperties(const Node& source) {
     Widget::copySpecialProperties(source);
     const auto* r = dynamic_cast<const RichText*>(&source);
     if (!r) return;
-    elements_ = r->elements_;
+    // Elements are shared, except custom nodes: a node has one parent, so the copy gets its own.
+    elements_.clear();
+    for (const RichElementPtr& e : r->elements_) {
+        auto* c = e->getType() == RichElement::Type::CUSTOM
+                      ? static_cast<RichElementCustomNode*>(e.get())
+                      : nullptr;
+        if (c && c->getCustomNode())
+            elements_.push_back(RichElementCustomNode::create(
+                c->getTag(), c->getColor(), c->getOpacity(), c->getCustomNode()->clone()));
+        else
+            elements_.push_back(e);
+    }
     verticalSpace_ = r->verticalSpace_;
     dirty_ = true;
 }

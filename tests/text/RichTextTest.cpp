@@ -195,7 +195,13 @@ TEST_F(RichTextTest, CustomNodeAndCloneKeepElements) {
     auto copy = std::dynamic_pointer_cast<RichText>(rich->clone());
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->getName(), "Text_1_richText");
-    EXPECT_EQ(copy->getElements().size(), 2u);
+    ASSERT_EQ(copy->getElements().size(), 2u);
+    // The copy lays out its own copy of the custom node; the original keeps its node.
+    copy->formatText();
+    EXPECT_EQ(node->getParent(), rich.get());
+    auto* copied = static_cast<RichElementCustomNode*>(copy->getElements()[1].get());
+    EXPECT_NE(copied->getCustomNode(), node);
+    EXPECT_EQ(copied->getCustomNode()->getParent(), copy.get());
 }
 
 } // namespace
