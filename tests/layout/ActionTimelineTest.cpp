@@ -193,6 +193,28 @@ TEST_F(ActionTimelineTest, CallbackMayChainAnimationsAndRerunTheTimeline) {
     EXPECT_EQ(shows, 1);
 }
 
+TEST_F(ActionTimelineTest, CallbackMayRemoveItsLayoutCopyWithCleanUp) {
+    // A short-lived copy (a toast, an effect) removes itself when its animation ends; only the
+    // scene owns it.
+    NodePtr copy = loader.createNodeFromString(kScreen, "screen.csb");
+    ActionTimelinePtr copyTimeline = loader.createTimelineFromString(kScreen, "screen.csb");
+    ASSERT_TRUE(copy && copyTimeline);
+    Node* raw = copy.get();
+    std::weak_ptr<Node> alive = copy;
+    scene->addChild(copy);
+    copy.reset();
+    copyTimeline->setLastFrameCallFunc([raw] {
+        raw->stopAllActions();
+        raw->removeFromParent(true);
+    });
+    copyTimeline->play("hide", false);
+    raw->runAction(copyTimeline);
+    frames(10, kFrame);
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(scene->getChildrenCount(), 1u) << "only the fixture's own layout is left";
+    frames(2, kFrame);
+}
+
 TEST_F(ActionTimelineTest, TracksFindWidgetsAfterTheirNamesWereCut) {
     button->setName("btn_close");
     root->runAction(timeline);
