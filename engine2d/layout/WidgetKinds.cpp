@@ -1,6 +1,10 @@
 // The widget kinds of ui/ and the keys each reads (engine2d/README.md, "Layouts", lists them).
 
 #include "layout/LayoutLoader.h"
+#include "layout/NodeKinds.h"
+#include "ui/EditBox.h"
+#include "ui/ProgressTimer.h"
+#include "ui/Scale9Sprite.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
@@ -338,6 +342,70 @@ NodePtr makeCheckBox(const LayoutReader& entry) {
     return c;
 }
 
+// "texture" or "spriteFrame", "capInsets"; the "size" is the preferred size.
+NodePtr makeScale9Sprite(const LayoutReader& entry) {
+    const Rect insets = entry.getRect("capInsets", Rect());
+    ui::Scale9SpritePtr s;
+    const std::string frame = entry.getString("spriteFrame");
+    const std::string file = entry.getString("texture");
+    if (!frame.empty()) s = ui::Scale9Sprite::createWithSpriteFrameName(frame, insets);
+    else if (!file.empty()) s = ui::Scale9Sprite::create(file, insets);
+    if (!s) s = ui::Scale9Sprite::create();
+    if (entry.has("capInsets")) s->setCapInsets(insets);
+    s->setScale9Enabled(entry.getBool("scale9", true));
+    s->setFlippedX(entry.getBool("flipX", false));
+    s->setFlippedY(entry.getBool("flipY", false));
+    return s;
+}
+
+// A radial or bar progress over a sprite ("texture" or "spriteFrame").
+NodePtr makeProgressTimer(const LayoutReader& entry) {
+    auto p = ui::ProgressTimer::create(makeLayoutSprite(entry));
+    p->setType(choice(entry, "type", ui::ProgressTimer::Type::RADIAL,
+                      {{"radial", ui::ProgressTimer::Type::RADIAL},
+                       {"bar", ui::ProgressTimer::Type::BAR}}));
+    p->setReverseDirection(entry.getBool("reverse", false));
+    p->setMidpoint(entry.getVec2("midpoint", p->getMidpoint()));
+    p->setBarChangeRate(entry.getVec2("barChangeRate", p->getBarChangeRate()));
+    p->setPercentage(entry.getFloat("percentage", 0.f, 0.f, 100.f));
+    return p;
+}
+
+// A native-style edit box of the entry's "size".
+NodePtr makeEditBox(const LayoutReader& entry) {
+    using E = ui::EditBox;
+    auto e = E::create(entry.getSizeOrPercent("size", Size(), entry.parentSize()));
+    e->setFontName(entry.getString("fontName", e->getFontName()));
+    e->setFontSize(entry.getFloat("fontSize", e->getFontSize(), 0.f, 1000.f));
+    e->setFontColor(color4(entry, "fontColor", e->getFontColor()));
+    e->setPlaceholderFontColor(color4(entry, "placeholderColor", e->getPlaceholderFontColor()));
+    e->setPlaceHolder(entry.getString("placeholder", e->getPlaceHolder()));
+    e->setMaxLength(entry.getInt("maxLength", e->getMaxLength(), 0, 1000000));
+    e->setInputMode(choice(entry, "inputMode", e->getInputMode(),
+                           {{"any", E::InputMode::ANY}, {"email", E::InputMode::EMAIL_ADDRESS},
+                            {"numeric", E::InputMode::NUMERIC}, {"phone", E::InputMode::PHONE_NUMBER},
+                            {"url", E::InputMode::URL}, {"decimal", E::InputMode::DECIMAL},
+                            {"singleLine", E::InputMode::SINGLE_LINE}}));
+    if (entry.has("inputFlag"))
+        e->setInputFlag(choice(entry, "inputFlag", E::InputFlag::SENSITIVE,
+                               {{"password", E::InputFlag::PASSWORD},
+                                {"sensitive", E::InputFlag::SENSITIVE},
+                                {"capsWord", E::InputFlag::INITIAL_CAPS_WORD},
+                                {"capsSentence", E::InputFlag::INITIAL_CAPS_SENTENCE},
+                                {"capsAll", E::InputFlag::INITIAL_CAPS_ALL_CHARACTERS},
+                                {"lowercase", E::InputFlag::LOWERCASE_ALL_CHARACTERS}}));
+    e->setReturnType(choice(entry, "returnType", e->getReturnType(),
+                            {{"default", E::KeyboardReturnType::DEFAULT},
+                             {"done", E::KeyboardReturnType::DONE},
+                             {"send", E::KeyboardReturnType::SEND},
+                             {"search", E::KeyboardReturnType::SEARCH},
+                             {"go", E::KeyboardReturnType::GO},
+                             {"next", E::KeyboardReturnType::NEXT}}));
+    e->setText(entry.getString("text", e->getText()));
+    readWidget(*e, entry, false);
+    return e;
+}
+
 } // namespace
 
 void registerWidgetKinds(LayoutLoader& loader) {
@@ -356,6 +424,9 @@ void registerWidgetKinds(LayoutLoader& loader) {
     loader.registerKind("ListView", makeListView);
     loader.registerKind("PageView", makePageView, addPage);
     loader.registerKind("RichText", makeRichText);
+    loader.registerKind("Scale9Sprite", makeScale9Sprite);
+    loader.registerKind("ProgressTimer", makeProgressTimer);
+    loader.registerKind("EditBox", makeEditBox);
 }
 
 } // namespace e2d

@@ -9,6 +9,9 @@
 #include "render/Sprite.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
+#include "ui/EditBox.h"
+#include "ui/ProgressTimer.h"
+#include "ui/Scale9Sprite.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -302,6 +305,34 @@ TEST_F(LayoutLoaderTest, ContainersTakeTheirChildrenAsContentItemsAndPages) {
         "elements": [{"type": "text"}, {"type": "video"}]}})", "rich.csb"));
     EXPECT_EQ(loader.getLastError(),
               "rich.csb: r.elements[1]: \"type\" is \"video\"; expected one of text, image, newline");
+}
+
+TEST_F(LayoutLoaderTest, NineSliceProgressAndEditBoxKinds) {
+    NodePtr root = loader.createNodeFromString(R"({"root": {"kind": "Node", "name": "n", "children": [
+        {"kind": "Scale9Sprite", "name": "frame", "size": [120, 40], "capInsets": [4, 4, 8, 8]},
+        {"kind": "ProgressTimer", "name": "cd", "type": "bar", "percentage": 25, "midpoint": [0, 0.5],
+         "barChangeRate": [1, 0]},
+        {"kind": "EditBox", "name": "edit_name", "size": [300, 50], "maxLength": 8,
+         "inputMode": "singleLine", "returnType": "done", "placeholder": "name", "text": "abc"}
+      ]}})", "kinds.csb");
+    ASSERT_TRUE(root) << loader.getLastError();
+    auto* frame = root->getChildByName<ui::Scale9Sprite>("frame");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->getContentSize(), Size(120, 40));
+    EXPECT_EQ(frame->getCapInsets(), Rect(4, 4, 8, 8));
+    auto* cd = root->getChildByName<ui::ProgressTimer>("cd");
+    ASSERT_TRUE(cd);
+    EXPECT_EQ(cd->getType(), ui::ProgressTimer::Type::BAR);
+    EXPECT_EQ(cd->getPercentage(), 25.f);
+    EXPECT_EQ(cd->getMidpoint(), Vec2(0, 0.5f));
+    auto* edit = root->getChildByName<ui::EditBox>("edit_name");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->getContentSize(), Size(300, 50));
+    EXPECT_EQ(edit->getMaxLength(), 8);
+    EXPECT_EQ(edit->getInputMode(), ui::EditBox::InputMode::SINGLE_LINE);
+    EXPECT_EQ(edit->getReturnType(), ui::EditBox::KeyboardReturnType::DONE);
+    EXPECT_EQ(edit->getPlaceHolder(), "name");
+    EXPECT_EQ(edit->getText(), "abc");
 }
 
 TEST_F(LayoutLoaderTest, RegisteredKindsPlugInAndFailingFactoriesAreReported) {
