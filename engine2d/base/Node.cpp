@@ -187,6 +187,7 @@ NodePtr Node::clone() const {
     copy->rotationY_ = rotationY_;
     copy->skewX_ = skewX_;
     copy->skewY_ = skewY_;
+    copy->transformDirty_ = true;
     copy->opacity_ = opacity_;
     copy->cascadeOpacity_ = cascadeOpacity_;
     copy->color_ = color_;
@@ -262,6 +263,7 @@ void Node::setAnchorPointKeepingPlace(const Vec2& anchor) {
     position_ += linear;
     if (ignoreAnchor_) position_ -= d;
     anchor_ = anchor;
+    transformDirty_ = true;
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -281,7 +283,20 @@ Color3B Node::getDisplayedColor() const {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return localTransform_;
     const Vec2 ap = getAnchorPointInPoints();
+    Vec2 at = ignoreAnchor_ ? position_ + ap : position_;
+    if (rotationX_ == 0.f && rotationY_ == 0.f && skewX_ == 0.f && skewY_ == 0.f) {
+        // The common case, without the trigonometry: translate, scale, offset by the anchor.
+        AffineTransform m;
+        m.a = scaleX_;
+        m.d = scaleY_;
+        m.tx = at.x - scaleX_ * ap.x;
+        m.ty = at.y - scaleY_ * ap.y;
+        localTransform_ = m;
+        transformDirty_ = false;
+        return m;
+    }
     const float rx = rotationX_ * kDegToRad, ry = rotationY_ * kDegToRad;
 
     AffineTransform rotation;
@@ -300,9 +315,10 @@ AffineTransform Node::getNodeToParentTransform() const {
     scale.a = scaleX_;
     scale.d = scaleY_;
 
-    Vec2 at = ignoreAnchor_ ? position_ + ap : position_;
-    return AffineTransform::translation(at.x, at.y) * rotation * skew * scale *
-           AffineTransform::translation(-ap.x, -ap.y);
+    localTransform_ = AffineTransform::translation(at.x, at.y) * rotation * skew * scale *
+                      AffineTransform::translation(-ap.x, -ap.y);
+    transformDirty_ = false;
+    return localTransform_;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {

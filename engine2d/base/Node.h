@@ -122,44 +122,44 @@ public:
     void sortAllChildren();
 
     // ----- geometry -----
-    void setPosition(const Vec2& p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = Vec2(x, y); }
+    void setPosition(const Vec2& p) { position_ = p; transformDirty_ = true; }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPositionX(float x) { position_.x = x; transformDirty_ = true; }
+    void setPositionY(float y) { position_.y = y; transformDirty_ = true; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
 
     // Normalised: (0, 0) lower left, (1, 1) upper right of the content size.
-    void setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
+    void setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; transformDirty_ = true; }
     const Vec2& getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const;
     // Moves the anchor while keeping the node where it is on screen (position compensates).
     void setAnchorPointKeepingPlace(const Vec2& anchor);
     // When set, the anchor does not offset the node: its lower-left corner sits at `position`.
-    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; transformDirty_ = true; }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
-    virtual void setContentSize(const Size& size) { contentSize_ = size; }
+    virtual void setContentSize(const Size& size) { contentSize_ = size; transformDirty_ = true; }
     const Size& getContentSize() const { return contentSize_; }
 
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; transformDirty_ = true; }
+    void setScaleX(float s) { scaleX_ = s; transformDirty_ = true; }
+    void setScaleY(float s) { scaleY_ = s; transformDirty_ = true; }
     // The x scale; meaningful as "the" scale when both are equal.
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
-    void setRotation(float degrees) { rotationX_ = rotationY_ = degrees; }
+    void setRotation(float degrees) { rotationX_ = rotationY_ = degrees; transformDirty_ = true; }
     float getRotation() const { return rotationX_; }
-    void setRotationSkewX(float degrees) { rotationX_ = degrees; }
-    void setRotationSkewY(float degrees) { rotationY_ = degrees; }
+    void setRotationSkewX(float degrees) { rotationX_ = degrees; transformDirty_ = true; }
+    void setRotationSkewY(float degrees) { rotationY_ = degrees; transformDirty_ = true; }
     float getRotationSkewX() const { return rotationX_; }
     float getRotationSkewY() const { return rotationY_; }
-    void setSkewX(float degrees) { skewX_ = degrees; }
-    void setSkewY(float degrees) { skewY_ = degrees; }
+    void setSkewX(float degrees) { skewX_ = degrees; transformDirty_ = true; }
+    void setSkewY(float degrees) { skewY_ = degrees; transformDirty_ = true; }
     float getSkewX() const { return skewX_; }
     float getSkewY() const { return skewY_; }
 
@@ -182,6 +182,7 @@ public:
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // ----- transforms and spaces -----
+    // Computed when a geometry property has changed since the last call, else remembered.
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
@@ -286,6 +287,9 @@ private:
     float rotationX_ = 0.f, rotationY_ = 0.f;
     float skewX_ = 0.f, skewY_ = 0.f;
     bool visible_ = true;
+    // getNodeToParentTransform() kept until a property above changes.
+    mutable AffineTransform localTransform_;
+    mutable bool transformDirty_ = true;
 
     uint8_t opacity_ = 255;
     bool cascadeOpacity_ = false;

@@ -3,15 +3,49 @@
 #include "services/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
-#include <numeric>
+#include <utility>
 
 namespace e2d {
 
+namespace {
+
+// A NaN would break the ordering the sort relies on.
+float sortableZ(float z) { return std::isnan(z) ? 0.f : z; }
+
+// Passes kept for reuse beyond this are freed: only deep nesting of render textures needs more.
+constexpr size_t kMaxSparePasses = 4;
+
+} // namespace
+
+void Renderer::Pass::clear() {
+    commands.clear();
+    quads.clear();
+    rects.clear();
+    customs.clear();
+    order.clear();
+    batch.clear();
+}
+
+Renderer::Pass Renderer::takeSparePass() {
+    if (sparePasses_.empty()) return Pass{};
+    Pass p = std::move(sparePasses_.back());
+    sparePasses_.pop_back();
+    return p;
+}
+
+void Renderer::recyclePass(Pass&& pass) {
+    pass.clear();
+    if (sparePasses_.size() < kMaxSparePasses) sparePasses_.push_back(std::move(pass));
+}
+
 void Renderer::beginFrame() {
-    queue_.clear();
-    quads_.clear();
-    savedPasses_.clear();
+    pass_.clear();
+    while (!savedPasses_.empty()) {
+        recyclePass(std::move(savedPasses_.back()));
+        savedPasses_.pop_back();
+    }
     scissorStack_.clear();
     onBeginFrame();
 }
@@ -28,100 +62,146 @@ void Renderer::setDepthTest(bool on) {
     onSetDepthTest(on);
 }
 
+Renderer::Command& Renderer::pushCommand(CommandKind kind, float globalZ) {
+    pass_.commands.push_back(Command{kind, BlendFunc(), sortableZ(globalZ), nullptr, 0, 0});
+    return pass_.commands.back();
+}
+
 void Renderer::drawQuads(Texture* texture, const Quad* quads, size_t count, const BlendFunc& blend,
                          float globalZ) {
     if (!quads || count == 0) return;
-    Command c;
-    c.kind = CommandKind::Quads;
-    c.globalZ = globalZ;
+    const float z = sortableZ(globalZ);
+    const size_t first = pass_.quads.size();
+    if (count == 1)
+        pass_.quads.push_back(*quads); // a sprite's quad: cheaper than a range insert
+    else
+        pass_.quads.insert(pass_.quads.end(), quads, quads + count);
+    // Joining the previous command changes nothing in the result: two neighbours with one z
+    // stay neighbours through the stable sort, and they would be batched together anyway.
+    if (!pass_.commands.empty()) {
+        Command& last = pass_.commands.back();
+        if (last.kind == CommandKind::Quads && last.texture == texture && last.blend == blend &&
+            last.globalZ == z && last.first + last.count == first) {
+            last.count += count;
+            return;
+        }
+    }
+    Command& c = pushCommand(CommandKind::Quads, z);
     c.texture = texture;
     c.blend = blend;
-    c.first = quads_.size();
+    c.first = first;
     c.count = count;
-    quads_.insert(quads_.end(), quads, quads + count);
-    queue_.push_back(std::move(c));
 }
 
 void Renderer::pushScissor(const Rect& rect, float globalZ) {
-    Command c;
-    c.kind = CommandKind::PushScissor;
-    c.globalZ = globalZ;
-    c.rect = rect;
-    queue_.push_back(std::move(c));
+    Command& c = pushCommand(CommandKind::PushScissor, globalZ);
+    c.first = pass_.rects.size();
+    pass_.rects.push_back(rect);
 }
 
-void Renderer::popScissor(float globalZ) {
-    Command c;
-    c.kind = CommandKind::PopScissor;
-    c.globalZ = globalZ;
-    queue_.push_back(std::move(c));
-}
+void Renderer::popScissor(float globalZ) { pushCommand(CommandKind::PopScissor, globalZ); }
 
 void Renderer::addCustomCommand(float globalZ, std::function<void()> command) {
     if (!command) return;
-    Command c;
-    c.kind = CommandKind::Custom;
-    c.globalZ = globalZ;
-    c.custom = std::move(command);
-    queue_.push_back(std::move(c));
+    Command& c = pushCommand(CommandKind::Custom, globalZ);
+    c.first = pass_.customs.size();
+    pass_.customs.push_back(std::move(command));
 }
 
 void Renderer::flush() {
-    // Take the queue first: a custom command may queue more work, which waits for the next flush.
-    std::vector<Command> queue;
-    std::vector<Quad> quads;
-    queue.swap(queue_);
-    quads.swap(quads_);
-    runQueue(queue, quads);
+    // Take the queue first: a custom command may queue more work, which waits for the next
+    // flush, or flush a nested pass of its own; either goes to another pass than this one.
+    Pass running = takeSparePass();
+    std::swap(running, pass_);
+    runPass(running);
+    recyclePass(std::move(running));
 }
 
 void Renderer::beginNestedPass() {
-    savedPasses_.emplace_back(std::move(queue_), std::move(quads_));
-    queue_.clear();
-    quads_.clear();
+    savedPasses_.push_back(std::move(pass_));
+    pass_ = takeSparePass();
 }
 
 void Renderer::endNestedPass() {
     flush();
     if (savedPasses_.empty()) return;
-    queue_ = std::move(savedPasses_.back().first);
-    quads_ = std::move(savedPasses_.back().second);
+    recyclePass(std::move(pass_));
+    pass_ = std::move(savedPasses_.back());
     savedPasses_.pop_back();
 }
 
-void Renderer::runQueue(std::vector<Command>& queue, std::vector<Quad>& quads) {
-    stats_ = FrameStats{};
-    std::vector<size_t> order(queue.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t l, size_t r) { return queue[l].globalZ < queue[r].globalZ; });
+void Renderer::runPass(Pass& pass) {
+    // Counted apart from stats_ so a nested pass flushed by a custom command does not mix its
+    // counts into this one's.
+    FrameStats stats;
+    const std::vector<Command>& commands = pass.commands;
 
-    // Quads of consecutive commands with one texture and blend are gathered into `batch`.
-    std::vector<Quad> batch;
+    // Screens mostly queue in z-order already (most draws sit at z 0): then the queue order is
+    // the sorted order and no sort is needed. Otherwise sort by (z, position in the queue),
+    // which is the stable order.
+    const bool inOrder =
+        std::is_sorted(commands.begin(), commands.end(),
+                       [](const Command& l, const Command& r) { return l.globalZ < r.globalZ; });
+    if (!inOrder) {
+        pass.order.resize(commands.size());
+        for (size_t i = 0; i < commands.size(); ++i)
+            pass.order[i] = SortKey{commands[i].globalZ, static_cast<uint32_t>(i)};
+        std::sort(pass.order.begin(), pass.order.end(), [](const SortKey& l, const SortKey& r) {
+            return l.globalZ < r.globalZ || (l.globalZ == r.globalZ && l.index < r.index);
+        });
+    }
+
+    // The current batch: while its commands' quads lie back to back in the pass's storage it is
+    // drawn from there; otherwise it is gathered into `pass.batch`.
+    const Quad* runStart = nullptr;
+    size_t runCount = 0;
+    bool gathered = false;
     Texture* batchTexture = nullptr;
     BlendFunc batchBlend;
     auto drawBatch = [&]() {
-        if (batch.empty()) return;
-        onDrawQuads(batchTexture, batch.data(), batch.size(), batchBlend);
-        ++stats_.drawCalls;
-        stats_.quads += batch.size();
-        batch.clear();
+        const Quad* quads = gathered ? pass.batch.data() : runStart;
+        const size_t count = gathered ? pass.batch.size() : runCount;
+        runCount = 0;
+        gathered = false;
+        if (count == 0) return;
+        onDrawQuads(batchTexture, quads, count, batchBlend);
+        ++stats.drawCalls;
+        stats.quads += count;
+        pass.batch.clear();
     };
+    auto addToBatch = [&](const Command& c) {
+        const Quad* src = pass.quads.data() + c.first;
+        if (!gathered) {
+            if (runCount == 0) {
+                runStart = src;
+                runCount = c.count;
+                return;
+            }
+            if (runStart + runCount == src) {
+                runCount += c.count;
+                return;
+            }
+            pass.batch.assign(runStart, runStart + runCount);
+            gathered = true;
+        }
+        pass.batch.insert(pass.batch.end(), src, src + c.count);
+    };
+    auto batchSize = [&]() { return gathered ? pass.batch.size() : runCount; };
 
     const size_t outerScissors = scissorStack_.size();
-    for (size_t index : order) {
-        Command& c = queue[index];
+    for (size_t k = 0; k < commands.size(); ++k) {
+        const Command& c = commands[inOrder ? k : pass.order[k].index];
         switch (c.kind) {
         case CommandKind::Quads:
-            if (!batch.empty() && (c.texture != batchTexture || c.blend != batchBlend)) drawBatch();
+            if (batchSize() != 0 && (c.texture != batchTexture || c.blend != batchBlend)) drawBatch();
             batchTexture = c.texture;
             batchBlend = c.blend;
-            batch.insert(batch.end(), quads.begin() + static_cast<std::ptrdiff_t>(c.first),
-                         quads.begin() + static_cast<std::ptrdiff_t>(c.first + c.count));
+            addToBatch(c);
             break;
         case CommandKind::PushScissor: {
             drawBatch();
-            Rect r = scissorStack_.empty() ? c.rect : scissorStack_.back().intersection(c.rect);
+            const Rect& rect = pass.rects[c.first];
+            Rect r = scissorStack_.empty() ? rect : scissorStack_.back().intersection(rect);
             scissorStack_.push_back(r);
             onSetScissor(&scissorStack_.back());
             break;
@@ -137,9 +217,9 @@ void Renderer::runQueue(std::vector<Command>& queue, std::vector<Quad>& quads) {
             break;
         case CommandKind::Custom:
             drawBatch();
-            ++stats_.customCommands;
+            ++stats.customCommands;
             try {
-                c.custom();
+                pass.customs[c.first]();
             } catch (const std::exception& e) {
                 engineLog("renderer: custom command failed: %s", e.what());
             } catch (...) {
@@ -155,6 +235,7 @@ void Renderer::runQueue(std::vector<Command>& queue, std::vector<Quad>& quads) {
         scissorStack_.resize(outerScissors);
         onSetScissor(scissorStack_.empty() ? nullptr : &scissorStack_.back());
     }
+    stats_ = stats;
 }
 
 } // namespace e2d

@@ -3,9 +3,11 @@
 //
 // A frame is: beginFrame(), immediate clear(), then nodes queue work (textured coloured quads,
 // scissor push/pop, custom commands), and endFrame() flushes the queue. Every queued command
-// carries a global z-order; the flush runs the commands sorted by it, stably, so commands with
-// equal z keep the order in which they were queued (the scene-graph visit order). Consecutive
-// quad commands with the same texture and blend function are merged into one backend draw.
+// carries a global z-order (NaN counts as 0); the flush runs the commands sorted by it,
+// stably, so commands with equal z keep the order in which they were queued (the scene-graph
+// visit order). Consecutive quad commands with the same texture and blend function are merged
+// into one backend draw.
+// The queue's storage is kept from frame to frame, so a steady frame does no heap work.
 //
 // Backends (a recording null backend for tests, the Irrlicht backend for the program) implement
 // the protected on*() hooks; a backend draws synchronously inside onDrawQuads().
@@ -110,7 +112,7 @@ public:
     void beginNestedPass();
     void endNestedPass();
 
-    size_t queuedCommandCount() const { return queue_.size(); }
+    size_t queuedCommandCount() const { return pass_.commands.size(); }
     const FrameStats& lastFlushStats() const { return stats_; }
 
 protected:
@@ -127,22 +129,40 @@ protected:
 
 private:
     enum class CommandKind : uint8_t { Quads, PushScissor, PopScissor, Custom };
+    // Plain data so the queue is cheap to fill and sort: `first` indexes the pass's quads
+    // (Quads), its clip rectangles (PushScissor) or its callables (Custom).
     struct Command {
         CommandKind kind;
-        float globalZ;
-        Texture* texture = nullptr;
         BlendFunc blend;
-        size_t first = 0; // into quads_
-        size_t count = 0;
-        Rect rect;
-        std::function<void()> custom;
+        float globalZ;
+        Texture* texture;
+        size_t first;
+        size_t count;
+    };
+    struct SortKey {
+        float globalZ;
+        uint32_t index;
+    };
+    // One queue with everything its commands point at, plus the scratch space its flush uses.
+    // Passes are recycled (cleared, never freed), so a steady frame allocates nothing.
+    struct Pass {
+        std::vector<Command> commands;
+        std::vector<Quad> quads;
+        std::vector<Rect> rects;
+        std::vector<std::function<void()>> customs;
+        std::vector<SortKey> order; // flush scratch: the z-order when the queue is not in it
+        std::vector<Quad> batch;    // flush scratch: quads of a batch that are not contiguous
+        void clear();
     };
 
-    void runQueue(std::vector<Command>& queue, std::vector<Quad>& quads);
+    Command& pushCommand(CommandKind kind, float globalZ);
+    Pass takeSparePass();
+    void recyclePass(Pass&& pass);
+    void runPass(Pass& pass);
 
-    std::vector<Command> queue_;
-    std::vector<Quad> quads_;
-    std::vector<std::pair<std::vector<Command>, std::vector<Quad>>> savedPasses_;
+    Pass pass_;
+    std::vector<Pass> savedPasses_;
+    std::vector<Pass> sparePasses_;
     std::vector<Rect> scissorStack_;
     FrameStats stats_;
     bool depthTest_ = false;

@@ -107,7 +107,7 @@ TEST(Scheduler, FinishedTimersAreNoLongerScheduled) {
 TEST(Scheduler, UpdatesRunByPriorityTiesInArrivalOrderSystemFirst) {
     Scheduler s;
     std::vector<std::string> order;
-    int t[6];
+    int t[6] = {};
     s.scheduleUpdate([&](float) { order.push_back("5"); }, &t[0], 5, false);
     s.scheduleUpdate([&](float) { order.push_back("0a"); }, &t[1], 0, false);
     s.scheduleUpdate([&](float) { order.push_back("-100"); }, &t[2], -100, false);
@@ -121,7 +121,7 @@ TEST(Scheduler, UpdatesRunByPriorityTiesInArrivalOrderSystemFirst) {
 TEST(Scheduler, ChangesMadeDuringATickApplyFromTheNextTick) {
     Scheduler s;
     std::vector<std::string> calls;
-    int t[3];
+    int t[3] = {};
     // The first timer unschedules the third (due this tick) and schedules a new one.
     s.schedule(
         [&](float) {
