@@ -1,5 +1,7 @@
 #include "ui/ListView.h"
 
+#include "services/Log.h"
+
 #include <algorithm>
 
 namespace e2d::ui {
@@ -29,7 +31,12 @@ void ListView::pushBackCustomItem(const WidgetPtr& item) {
 }
 
 void ListView::insertCustomItem(const WidgetPtr& item, ssize_t index) {
-    if (!item || item->getParent()) return; // Node logs a second parent; refuse quietly here
+    if (!item) return;
+    if (item->getParent()) {
+        engineLog("list view '%s': item '%s' already has a parent; refused", getName().c_str(),
+                  item->getName().c_str());
+        return;
+    }
     changing_ = true;
     const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), items_.size());
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), item);

@@ -1,5 +1,7 @@
 #include "ui/PageView.h"
 
+#include "services/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +22,12 @@ PageView::PageView() {
 void PageView::addPage(const LayoutPtr& page) { insertPage(page, static_cast<ssize_t>(pages_.size())); }
 
 void PageView::insertPage(const LayoutPtr& page, ssize_t index) {
-    if (!page || page->getParent()) return;
+    if (!page) return;
+    if (page->getParent()) {
+        engineLog("page view '%s': page '%s' already has a parent; refused", getName().c_str(),
+                  page->getName().c_str());
+        return;
+    }
     changing_ = true;
     const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), pages_.size());
     pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(at), page);
