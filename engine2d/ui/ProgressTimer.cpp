@@ -133,7 +133,7 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world) {
 void ProgressTimer::copySpecialProperties(const Node& source) {
     Node::copySpecialProperties(source);
     if (const auto* p = dynamic_cast<const ProgressTimer*>(&source)) {
-        sprite_ = p->sprite_ ? std::dynamic_pointer_cast<Sprite>(p->sprite_->clone()) : nullptr;
+        sprite_ = p->sprite_; // the sprite is only read for its picture, so clones share it
         type_ = p->type_;
         percentage_ = p->percentage_;
         reverse_ = p->reverse_;
