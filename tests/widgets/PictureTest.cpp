@@ -369,3 +369,20 @@ TEST_F(Pictures, ButtonTitleIsDrawnCentredOverThePicture) {
     EXPECT_EQ(copy->getTitleColor(), Color3B(255, 0, 0));
     EXPECT_FLOAT_EQ(copy->getTitleFontSize(), 20);
 }
+
+TEST_F(Pictures, ProgressTimerCloneDrawsTheSame) {
+    auto tex = picture("pt.png", 100, 50);
+    auto timer = ProgressTimer::create(Sprite::createWithTexture(tex));
+    timer->setType(ProgressTimer::Type::BAR);
+    timer->setMidpoint({0.f, 0.5f});
+    timer->setBarChangeRate({1.f, 0.f});
+    timer->setPercentage(40);
+    auto copy = std::dynamic_pointer_cast<ProgressTimer>(timer->clone());
+    ASSERT_TRUE(copy);
+    auto want = timer->makeQuads(AffineTransform::identity());
+    auto got = copy->makeQuads(AffineTransform::identity());
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_EQ(got.size(), 1u);
+    expectRect(quadBounds(got[0]), quadBounds(want[0]));
+    expectVec(got[0].br.uv, want[0].br.uv);
+}
