@@ -14,7 +14,6 @@ ItemDefinition::ItemDefinition()
     use_action.clear();
     wield_mesh2.clear();
     wield_texture2.clear();
-    no_tool_capabilities = true;
     reset();
 }
 
@@ -43,6 +42,8 @@ void ItemDefinition::reset()
     usable = false;
     liquids_pointable = false;
     tool_capabilities = ToolCapabilities();
+    // Reset capabilities are the defaults, not the item's own: the item has none.
+    no_tool_capabilities = true;
     groups.clear();
     sound_place = SimpleSoundSpec();
     range = -1;

@@ -72,8 +72,9 @@ struct ItemDefinition {
     ItemDefinition& operator=(const ItemDefinition&) = default;
     ~ItemDefinition() = default;
 
-    // Back to the starting values, except the members the game keeps across a reset
-    // (showname, group, sortid, ap, hp, dp, spec, handoffset, the extra wield visuals).
+    // Back to the starting values (no tool capabilities included), except the members the
+    // game keeps across a reset (showname, group, sortid, ap, hp, dp, spec, handoffset,
+    // the extra wield visuals).
     void reset();
     // Marks the item as having no tool capabilities, then resets.
     void resetInitial();

@@ -49,7 +49,11 @@ TEST(ItemDef, StartValuesAndReset)
     d.spec = d.handoffset = d.wield_image2 = d.wield_mesh = d.use_action = "kept";
     d.coin = d.uselv = 5;
     d.stack_max = 1;
+    d.no_tool_capabilities = false;
+    d.tool_capabilities.full_punch_interval = 0.3f;
     d.reset();
+    EXPECT_TRUE(d.no_tool_capabilities) << "a reset item has no capabilities of its own";
+    EXPECT_EQ(d.tool_capabilities.full_punch_interval, 1.4f);
     EXPECT_EQ(d.name, "");
     EXPECT_EQ(d.coin, 0);
     EXPECT_EQ(d.uselv, 0);
