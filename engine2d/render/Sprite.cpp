@@ -177,6 +177,18 @@ Quad Sprite::makeQuad(const AffineTransform& world) const {
     return q;
 }
 
+void Sprite::copySpecialProperties(const Node& source) {
+    const auto* from = dynamic_cast<const Sprite*>(&source);
+    if (!from) return;
+    texture_ = from->texture_;
+    rect_ = from->rect_;
+    rotated_ = from->rotated_;
+    frameOffset_ = from->frameOffset_;
+    flippedX_ = from->flippedX_;
+    flippedY_ = from->flippedY_;
+    blend_ = from->blend_;
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
     if (!texture_ || !texture_->isValid() || rect_.size.width <= 0.f || rect_.size.height <= 0.f)
         return;

@@ -73,6 +73,11 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& world) override;
 
+protected:
+    // Clones are sprites showing the same texture rectangle, mirrored and blended alike.
+    NodePtr createCloneInstance() const override { return std::make_shared<Sprite>(); }
+    void copySpecialProperties(const Node& source) override;
+
 private:
     TexturePtr texture_;
     Rect rect_;

@@ -13,6 +13,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <utility>
+
 using namespace e2d;
 using ::testing::ElementsAre;
 
@@ -131,6 +134,85 @@ INSTANTIATE_TEST_SUITE_P(
         SpaceCase{"skew_x", [](Node&, Node& n) { n.setSkewX(45); }, Vec2(0, 10), Vec2(10, 10)},
         SpaceCase{"rotation_skew_x_only", [](Node&, Node& n) { n.setRotationSkewX(90); }, Vec2(0, 10), Vec2(0, 10)}),
     [](const ::testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
+
+// The node remembers its transform between frames; every geometry change must show in the next
+// read. Each case is applied to a node whose transform was already read and to a fresh node;
+// the two must agree.
+TEST_F(NodeTest, EveryGeometryChangeShowsInARememberedTransform) {
+    const std::vector<std::pair<const char*, std::function<void(Node&)>>> changes = {
+        {"position", [](Node& n) { n.setPosition(Vec2(7, 9)); }},
+        {"position_xy", [](Node& n) { n.setPosition(7, 9); }},
+        {"position_x", [](Node& n) { n.setPositionX(7); }},
+        {"position_y", [](Node& n) { n.setPositionY(9); }},
+        {"anchor", [](Node& n) { n.setAnchorPoint(Vec2(1, 0)); }},
+        {"ignore_anchor", [](Node& n) { n.setIgnoreAnchorPointForPosition(true); }},
+        {"content_size", [](Node& n) { n.setContentSize(Size(50, 8)); }},
+        {"scale", [](Node& n) { n.setScale(3); }},
+        {"scale_xy", [](Node& n) { n.setScale(3, 4); }},
+        {"scale_x", [](Node& n) { n.setScaleX(3); }},
+        {"scale_y", [](Node& n) { n.setScaleY(4); }},
+        {"rotation", [](Node& n) { n.setRotation(30); }},
+        {"rotation_skew_x", [](Node& n) { n.setRotationSkewX(30); }},
+        {"rotation_skew_y", [](Node& n) { n.setRotationSkewY(30); }},
+        {"skew_x", [](Node& n) { n.setSkewX(20); }},
+        {"skew_y", [](Node& n) { n.setSkewY(20); }},
+        {"back_to_no_rotation", [](Node& n) { n.setRotation(0); }},
+        // Keeps the content where it was on screen, through a new anchor and position.
+        {"anchor_keeping_place", [](Node& n) { n.setAnchorPointKeepingPlace(Vec2(1, 0)); n.setScale(3); }},
+    };
+    auto base = [](Node& n) {
+        n.setContentSize(Size(20, 10));
+        n.setAnchorPoint(Vec2(0.5f, 0.5f));
+        n.setPosition(100, 50);
+        n.setScale(2);
+        n.setRotation(10);
+    };
+    auto expectSame = [](const AffineTransform& got, const AffineTransform& want) {
+        EXPECT_FLOAT_EQ(got.a, want.a);
+        EXPECT_FLOAT_EQ(got.b, want.b);
+        EXPECT_FLOAT_EQ(got.c, want.c);
+        EXPECT_FLOAT_EQ(got.d, want.d);
+        EXPECT_FLOAT_EQ(got.tx, want.tx);
+        EXPECT_FLOAT_EQ(got.ty, want.ty);
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto read = Node::create(), fresh = Node::create();
+        base(*read);
+        base(*fresh);
+        const AffineTransform before = read->getNodeToParentTransform();
+        change(*read);
+        change(*fresh);
+        expectSame(read->getNodeToParentTransform(), fresh->getNodeToParentTransform());
+        // A clone starts from its own properties, not from what the original remembered.
+        expectSame(read->clone()->getNodeToParentTransform(), fresh->getNodeToParentTransform());
+        const AffineTransform after = read->getNodeToParentTransform();
+        EXPECT_FALSE(before.a == after.a && before.b == after.b && before.c == after.c &&
+                     before.d == after.d && before.tx == after.tx && before.ty == after.ty)
+            << "the case should move the node";
+    }
+}
+
+// A parent that moves between frames carries its drawn children with it.
+TEST_F(NodeTest, ChildrenFollowAParentMovedBetweenFrames) {
+    struct Corner : Node {
+        Vec2 at;
+        void draw(Renderer&, const AffineTransform& world) override { at = world.apply(Vec2()); }
+    };
+    auto parent = Node::create();
+    auto child = std::make_shared<Corner>();
+    child->setPosition(5, 5);
+    parent->addChild(child);
+    e2dtest::RecordingRenderer r(nullptr);
+    parent->visit(r, AffineTransform::identity());
+    EXPECT_EQ(child->at, Vec2(5, 5));
+    parent->setPosition(100, 0);
+    parent->visit(r, AffineTransform::identity());
+    EXPECT_EQ(child->at, Vec2(105, 5));
+    parent->setScale(2);
+    parent->visit(r, AffineTransform::identity());
+    EXPECT_EQ(child->at, Vec2(110, 10));
+}
 
 TEST_F(NodeTest, AnchorRelativeConversionsAndWorldPosition) {
     auto n = Node::create();

@@ -1,5 +1,6 @@
 // The renderer's command queue: global z-order with stable ties, batching of quads that share
-// a texture and blend, nested scissor clips, nested passes and failing custom commands.
+// a texture and blend (also when they were queued apart), nested scissor clips, nested passes
+// and failing custom commands.
 
 #include "RecordingRenderer.h"
 
@@ -7,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace e2d;
@@ -109,6 +111,44 @@ TEST_F(RendererQueueTest, NestedPassFlushesOnItsOwnAndRestoresTheOuterQueue) {
     r.drawQuads(texA, &q, 1, BlendFunc());
     r.endFrame();
     EXPECT_THAT(log, ElementsAre("begin", "inner early", "inner late", "outer after", "outer before", "quads 1", "end"));
+}
+
+TEST_F(RendererQueueTest, OutOfOrderDrawsOfOneTextureJoinInZOrderAndNaNCountsAsZero) {
+    Quad q[5] = {quadAt(1), quadAt(2), quadAt(3), quadAt(4), quadAt(5)};
+    r.beginFrame();
+    r.drawQuads(texA, &q[0], 1, BlendFunc(), 1.f);
+    r.drawQuads(texB, &q[1], 1, BlendFunc(), 0.f);
+    r.drawQuads(texA, &q[2], 1, BlendFunc(), 1.f);
+    r.drawQuads(texB, &q[3], 1, BlendFunc(), std::nanf(""));
+    r.drawQuads(texA, &q[4], 1, BlendFunc(), -1.f);
+    r.endFrame();
+    // -1: A5 | 0: B2, B4 (NaN) | 1: A1, A3 -- neighbours once sorted, though not when queued.
+    EXPECT_THAT(r.drawTextures, ElementsAre(texA, texB, texA));
+    EXPECT_THAT(r.drawSizes, ElementsAre(1u, 2u, 2u));
+    std::vector<float> xs;
+    for (const Quad& d : r.drawnQuads) xs.push_back(d.bl.position.x);
+    EXPECT_THAT(xs, ElementsAre(5.f, 2.f, 4.f, 1.f, 3.f));
+}
+
+// A render texture drawn from inside a custom command runs a pass of its own in the middle of
+// the frame's flush; the frame's batch and its counts go on around it.
+TEST_F(RendererQueueTest, PassFlushedByACustomCommandLeavesTheFrameFlushIntact) {
+    Quad q[3] = {quadAt(1), quadAt(2), quadAt(3)};
+    r.beginFrame();
+    r.drawQuads(texA, &q[0], 1, BlendFunc());
+    r.addCustomCommand(0.f, [&] {
+        r.beginNestedPass();
+        r.drawQuads(texB, q, 3, BlendFunc());
+        r.addCustomCommand(0.f, [this] { log.push_back("inner"); });
+        r.endNestedPass();
+    });
+    r.drawQuads(texA, &q[1], 2, BlendFunc());
+    r.endFrame();
+    EXPECT_THAT(log, ElementsAre("begin", "quads 1", "quads 3", "inner", "quads 2", "end"));
+    EXPECT_THAT(r.drawTextures, ElementsAre(texA, texB, texA));
+    EXPECT_EQ(r.lastFlushStats().drawCalls, 2u);
+    EXPECT_EQ(r.lastFlushStats().quads, 3u);
+    EXPECT_EQ(r.lastFlushStats().customCommands, 1u);
 }
 
 TEST_F(RendererQueueTest, ThrowingCustomCommandIsLoggedAndTheRestRuns) {

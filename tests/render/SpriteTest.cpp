@@ -117,6 +117,44 @@ TEST(Sprite, WithoutTextureOrRectDrawsNothing) {
     EXPECT_EQ(Sprite::create("/no/such/file.png"), nullptr);
 }
 
+// Layout subtrees are cloned (list items, copied widgets); a sprite inside must come out a
+// sprite that draws what the original draws.
+TEST(Sprite, CloneIsASpriteDrawingTheSameQuad) {
+    auto tex = rendertest::solidTexture(64, 32, {255, 255, 255, 255});
+    auto frame = SpriteFrame::create(tex, Rect(8, 4, 10, 6), true, Vec2(2, -1), Size(12, 14));
+    auto s = Sprite::createWithSpriteFrame(frame);
+    s->setFlippedX(true);
+    s->setBlendFunc(BlendFunc::additive());
+    s->setPosition(30, 20);
+    s->setColor(Color3B(10, 20, 30));
+    auto panel = Node::create();
+    panel->addChild(s);
+
+    NodePtr copy = panel->clone();
+    ASSERT_EQ(copy->getChildrenCount(), 1u);
+    auto* spriteCopy = dynamic_cast<Sprite*>(copy->getChildren()[0].get());
+    ASSERT_NE(spriteCopy, nullptr);
+    EXPECT_EQ(spriteCopy->getTexture(), tex);
+    EXPECT_TRUE(spriteCopy->isFrameDisplayed(frame));
+    EXPECT_EQ(spriteCopy->getContentSize(), Size(12, 14));
+
+    auto original = drawScene(*panel), cloned = drawScene(*copy);
+    ASSERT_EQ(original.size(), 1u);
+    ASSERT_EQ(cloned.size(), 1u);
+    EXPECT_EQ(cloned[0].texture, original[0].texture);
+    EXPECT_EQ(cloned[0].blend, BlendFunc::additive());
+    const QuadVertex* want[] = {&original[0].quads[0].bl, &original[0].quads[0].br,
+                                &original[0].quads[0].tl, &original[0].quads[0].tr};
+    const QuadVertex* got[] = {&cloned[0].quads[0].bl, &cloned[0].quads[0].br,
+                               &cloned[0].quads[0].tl, &cloned[0].quads[0].tr};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        expectVec(got[i]->position, want[i]->position, "position");
+        expectVec(got[i]->uv, want[i]->uv, "uv");
+        EXPECT_EQ(got[i]->color.b, 30);
+    }
+}
+
 TEST(Sprite, BlendFunctionInGLNumbering) {
     auto s = Sprite::create();
     EXPECT_TRUE(s->setBlendFunc(1u, 0u));

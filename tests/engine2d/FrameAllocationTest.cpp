@@ -1,0 +1,129 @@
+// A steady frame does no heap work: once the renderer's queue has grown to a screen's size,
+// visiting the screen and flushing the queue again allocates nothing. Heap use is counted by
+// replacing the global allocation functions of this test program.
+
+#include "base/Node.h"
+#include "base/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<size_t> allocations{0};
+
+void* allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace e2d;
+
+namespace {
+
+Texture* const atlas = reinterpret_cast<Texture*>(0x1000);
+Texture* const font = reinterpret_cast<Texture*>(0x2000);
+
+// Draws as a label does: a run of glyph quads in one call.
+class GlyphRun : public Node {
+public:
+    void draw(Renderer& renderer, const AffineTransform& world) override {
+        Quad quads[8];
+        for (int i = 0; i < 8; ++i) quads[i].bl.position = world.apply(Vec2(float(i) * 8, 0));
+        renderer.drawQuads(font, quads, 8, BlendFunc(), getGlobalZOrder());
+    }
+};
+
+// Draws as a sprite does: one quad.
+class Icon : public Node {
+public:
+    void draw(Renderer& renderer, const AffineTransform& world) override {
+        Quad q;
+        q.bl.position = world.apply(Vec2());
+        renderer.drawQuads(atlas, &q, 1, BlendFunc(), getGlobalZOrder());
+    }
+};
+
+// Clips its children as a scroll view does, and runs a custom command as the game's world
+// overlay does.
+class ClipPanel : public Node {
+public:
+    int* customRuns = nullptr;
+    void visit(Renderer& renderer, const AffineTransform& parent) override {
+        renderer.pushScissor(Rect(0, 0, 100, 100), getGlobalZOrder());
+        Node::visit(renderer, parent);
+        renderer.popScissor(getGlobalZOrder());
+        int* runs = customRuns;
+        renderer.addCustomCommand(getGlobalZOrder(), [runs] { ++*runs; });
+    }
+};
+
+class CountingBackend : public Renderer {
+public:
+    size_t draws = 0;
+
+protected:
+    void onBeginFrame() override { draws = 0; }
+    void onEndFrame() override {}
+    void onClear(const Color4F&, bool) override {}
+    void onSetDepthTest(bool) override {}
+    void onDrawQuads(Texture*, const Quad*, size_t, const BlendFunc&) override { ++draws; }
+    void onSetScissor(const Rect*) override {}
+};
+
+TEST(FrameAllocation, SteadyFramesAllocateNothing) {
+    int customRuns = 0;
+    auto root = Node::create();
+    for (int p = 0; p < 20; ++p) {
+        auto panel = std::make_shared<ClipPanel>();
+        panel->customRuns = &customRuns;
+        panel->setPosition(float(p) * 10, 0);
+        // Some panels float above the rest, so the flush has to sort.
+        if (p % 7 == 3) panel->setGlobalZOrder(2.f);
+        for (int i = 0; i < 6; ++i) {
+            auto icon = std::make_shared<Icon>();
+            icon->setPosition(float(i), 0);
+            icon->setRotation(float(i) * 15);
+            if (i == 5) icon->setGlobalZOrder(1.f);
+            panel->addChild(icon, i % 3); // out of arrival order: the children sort once
+        }
+        panel->addChild(std::make_shared<GlyphRun>());
+        root->addChild(panel);
+    }
+
+    CountingBackend renderer;
+    auto frame = [&] {
+        renderer.beginFrame();
+        root->visit(renderer, AffineTransform::identity());
+        renderer.endFrame();
+    };
+    frame(); // grows the queue
+    frame();
+    const size_t drawsPerFrame = renderer.draws;
+    customRuns = 0;
+
+    allocations = 0;
+    counting = true;
+    for (int i = 0; i < 3; ++i) frame();
+    counting = false;
+
+    EXPECT_EQ(allocations.load(), 0u);
+    EXPECT_EQ(renderer.draws, drawsPerFrame);
+    EXPECT_EQ(customRuns, 3 * 20);
+}
+
+} // namespace
