@@ -12,7 +12,8 @@
 //
 // Layout type: ABSOLUTE leaves children where they are; VERTICAL and HORIZONTAL stack the
 // children that are widgets (top down or left to right) with their linear layout parameter's
-// margin and gravity, on requestDoLayout() / doLayout().
+// margin and gravity, on requestDoLayout() / doLayout(). RELATIVE is kept as a value (layouts
+// carry it) and, like ABSOLUTE, moves nothing.
 //
 // Threads: GL thread only.
 
