@@ -115,8 +115,9 @@ public:
     virtual void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return ignoreSize_; }
     const Size& getCustomSize() const { return customSize_; }
-    // The natural size of what the widget shows (its texture); the content size by default.
-    virtual Size getVirtualRendererSize() const { return getContentSize(); }
+    // The natural size of what the widget shows (its texture). A widget that shows nothing of
+    // its own has no natural size but the one it is given (the custom size).
+    virtual Size getVirtualRendererSize() const { return customSize_; }
 
     void setSizeType(SizeType type) { sizeType_ = type; }
     SizeType getSizeType() const { return sizeType_; }

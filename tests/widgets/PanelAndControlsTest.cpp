@@ -328,3 +328,11 @@ TEST_F(Clones, ShieldCloneWithItsOwnListener) {
     tap({100, 100});
     EXPECT_EQ(clicks, 2);
 }
+
+TEST_F(Panels, APanelIgnoringItsSizeStillTakesTheSizeItIsGiven) {
+    // Nothing of its own to size it, so ignoring the custom size must not freeze it at zero.
+    auto panel = Layout::create();
+    panel->ignoreContentAdaptWithSize(true);
+    panel->setContentSize(Size(120, 80));
+    EXPECT_EQ(panel->getContentSize(), Size(120, 80));
+}
