@@ -20,15 +20,6 @@ Widget::~Widget() { unregisterTouchListener(); }
 
 // ----- touch -----
 
-void Widget::setTouchEnabled(bool enabled) {
-    if (enabled == touchEnabled_) return;
-    touchEnabled_ = enabled;
-    if (enabled)
-        registerTouchListener();
-    else
-        unregisterTouchListener();
-}
-
 void Widget::setSwallowTouches(bool swallow) {
     swallowTouches_ = swallow;
     if (touchListener_) touchListener_->setSwallowTouches(swallow);
@@ -57,6 +48,18 @@ void Widget::unregisterTouchListener() {
     if (touchListener_->isRegistered())
         Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener_.get());
     touchListener_.reset();
+}
+
+void Widget::setTouchEnabled(bool enabled) {
+    if (enabled == touchEnabled_) return;
+    touchEnabled_ = enabled;
+    if (enabled) {
+        registerTouchListener();
+    } else {
+        unregisterTouchListener();
+        // A touch in progress will not end here: do not stay pressed.
+        setHighlighted(false);
+    }
 }
 
 void Widget::onEnter() {

@@ -249,3 +249,14 @@ TEST_F(WidgetTouch, HitAreaFollowsTheTransform) {
         panel->removeFromParent();
     }
 }
+
+TEST_F(WidgetTouch, TurningTouchOffMidPressLeavesNoPressedLook) {
+    auto button = makeButton(*scene);
+    touch(TouchPhase::Began, {200, 100});
+    ASSERT_TRUE(button->isHighlighted());
+    button->setTouchEnabled(false);
+    EXPECT_FALSE(button->isHighlighted());
+    touch(TouchPhase::Ended, {200, 100});
+    EXPECT_EQ(log, "B");
+    EXPECT_EQ(clicks, 0);
+}
