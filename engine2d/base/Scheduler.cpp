@@ -26,16 +26,27 @@ void Scheduler::call(const Callback& callback, float dt, const char* what) {
 void Scheduler::update(float dt) {
     if (dt < 0.f) dt = 0.f;
     // Snapshots: entries added during the tick are not in them, removed ones are marked dead.
-    std::vector<std::shared_ptr<Update>> updates = updates_;
+    // They also keep every entry (and so its callback) alive while it runs.
+    std::vector<std::shared_ptr<Update>> nestedUpdates;
+    std::vector<std::shared_ptr<Timer>> nestedTimers;
+    const bool outer = !ticking_;
+    std::vector<std::shared_ptr<Update>>& updates = outer ? updateSnapshot_ : nestedUpdates;
+    std::vector<std::shared_ptr<Timer>>& timers = outer ? timerSnapshot_ : nestedTimers;
+    ticking_ = true;
+    updates.assign(updates_.begin(), updates_.end());
+    timers.assign(timers_.begin(), timers_.end());
     for (const auto& u : updates) {
         if (!u->alive || paused_.count(u->target)) continue;
         call(u->callback, dt, "update");
     }
-    std::vector<std::shared_ptr<Timer>> timers = timers_;
     for (const auto& t : timers) {
         if (!t->alive || paused_.count(t->target)) continue;
         runTimer(*t, dt);
     }
+    // Emptied (capacity kept) so entries unscheduled meanwhile are freed now, not next tick.
+    updates.clear();
+    timers.clear();
+    if (outer) ticking_ = false;
     if (dirty_) purge();
 }
 
@@ -58,9 +69,9 @@ void Scheduler::runTimer(Timer& t, double dt) {
             t.alive = false;
             dirty_ = true;
         }
-        // Keep the callback alive while it runs: it may unschedule (and so destroy) itself.
-        Callback callback = t.callback;
-        call(callback, handed, "timer");
+        // The tick's snapshot keeps the timer, and so its callback, alive while it runs, even
+        // when the callback unschedules or replaces itself.
+        call(t.callback, handed, "timer");
         // An every-frame timer fires once per tick.
         if (t.interval <= 0.0) return;
     }

@@ -98,6 +98,11 @@ private:
     std::unordered_set<const void*> paused_;
     uint64_t nextOrder_ = 0;
     bool dirty_ = false;
+    // The tick's snapshots, kept between ticks so a steady frame does not allocate them anew;
+    // a tick started from inside a callback uses its own.
+    std::vector<std::shared_ptr<Update>> updateSnapshot_;
+    std::vector<std::shared_ptr<Timer>> timerSnapshot_;
+    bool ticking_ = false;
 };
 
 } // namespace e2d

@@ -1,9 +1,10 @@
 // A steady frame does no heap work: once the renderer's queue has grown to a screen's size,
-// visiting the screen and flushing the queue again allocates nothing. Heap use is counted by
-// replacing the global allocation functions of this test program.
+// ticking the scheduler, visiting the screen and flushing the queue again allocate nothing.
+// Heap use is counted by replacing the global allocation functions of this test program.
 
 #include "base/Node.h"
 #include "base/Renderer.h"
+#include "base/Scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,19 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing) {
         root->addChild(panel);
     }
 
+    // Per-frame work of the kinds the screens schedule; the captures are too large to be kept
+    // inside a std::function without the heap.
+    Scheduler scheduler;
+    int ticks = 0, fired = 0;
+    double sums[4] = {};
+    scheduler.scheduleUpdate([&ticks, &sums, &root](float dt) { ++ticks; sums[0] += dt; (void)root; },
+                             &ticks, -100, false);
+    scheduler.schedule([&fired, &sums, &root](float dt) { ++fired; sums[1] += dt; (void)root; }, &fired,
+                       0.f, Scheduler::REPEAT_FOREVER, 0.f, false, "every_frame");
+
     CountingBackend renderer;
     auto frame = [&] {
+        scheduler.update(1.f / 30);
         renderer.beginFrame();
         root->visit(renderer, AffineTransform::identity());
         renderer.endFrame();
@@ -124,6 +136,8 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing) {
     EXPECT_EQ(allocations.load(), 0u);
     EXPECT_EQ(renderer.draws, drawsPerFrame);
     EXPECT_EQ(customRuns, 3 * 20);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(fired, 5);
 }
 
 } // namespace
