@@ -71,6 +71,12 @@ void Widget::onEnter() {
         updateSizeAndPosition();
 }
 
+void Widget::onExit() {
+    Node::onExit();
+    // A touch in progress is no longer delivered while the widget is out of the scene.
+    setHighlighted(false);
+}
+
 void Widget::cleanup() {
     Node::cleanup();
     if (touchListener_ && !touchListener_->isRegistered()) touchListener_.reset();

@@ -154,6 +154,7 @@ public:
     WidgetPtr clone() const;
 
     void onEnter() override;
+    void onExit() override;
     void cleanup() override;
 
 protected:
