@@ -121,12 +121,18 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::update(float dt) {
-    std::vector<std::shared_ptr<Record>> records = records_;
+    std::vector<std::shared_ptr<Record>> nestedRecords;
+    std::vector<ActionPtr> nestedActions;
+    const bool outer = !updating_;
+    std::vector<std::shared_ptr<Record>>& records = outer ? recordSnapshot_ : nestedRecords;
+    std::vector<ActionPtr>& actions = outer ? actionSnapshot_ : nestedActions;
+    updating_ = true;
+    records.assign(records_.begin(), records_.end());
     for (const auto& rec : records) {
         if (rec->removed || rec->paused) continue;
         // Holds the node while its actions run: one may remove it from its parent.
         std::shared_ptr<Node> keep = rec->keepAlive.lock();
-        std::vector<ActionPtr> actions = rec->actions;
+        actions.assign(rec->actions.begin(), rec->actions.end());
         for (const auto& a : actions) {
             if (rec->removed || rec->paused) break;
             if (!a->managed_) continue;
@@ -146,7 +152,11 @@ void ActionManager::update(float dt) {
                 a->stop();
             }
         }
+        actions.clear();
     }
+    // Emptied (capacity kept) so finished actions and records are freed now.
+    records.clear();
+    if (outer) updating_ = false;
     records_.erase(std::remove_if(records_.begin(), records_.end(),
                                   [](const std::shared_ptr<Record>& r) { return r->removed; }),
                    records_.end());

@@ -56,6 +56,11 @@ private:
     void detach(Record& record, size_t index);
 
     std::vector<std::shared_ptr<Record>> records_;
+    // update()'s snapshots, kept between frames so a steady frame does not allocate them anew;
+    // an update started from inside an action uses its own.
+    std::vector<std::shared_ptr<Record>> recordSnapshot_;
+    std::vector<ActionPtr> actionSnapshot_;
+    bool updating_ = false;
 };
 
 } // namespace e2d

@@ -2,6 +2,8 @@
 // ticking the scheduler, visiting the screen and flushing the queue again allocate nothing.
 // Heap use is counted by replacing the global allocation functions of this test program.
 
+#include "base/ActionManager.h"
+#include "base/Actions.h"
 #include "base/Node.h"
 #include "base/Renderer.h"
 #include "base/Scheduler.h"
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,7 @@ protected:
 TEST(FrameAllocation, SteadyFramesAllocateNothing) {
     int customRuns = 0;
     auto root = Node::create();
+    std::vector<Node*> panels;
     for (int p = 0; p < 20; ++p) {
         auto panel = std::make_shared<ClipPanel>();
         panel->customRuns = &customRuns;
@@ -104,6 +108,7 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing) {
         }
         panel->addChild(std::make_shared<GlyphRun>());
         root->addChild(panel);
+        panels.push_back(panel.get());
     }
 
     // Per-frame work of the kinds the screens schedule; the captures are too large to be kept
@@ -116,9 +121,15 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing) {
     scheduler.schedule([&fired, &sums, &root](float dt) { ++fired; sums[1] += dt; (void)root; }, &fired,
                        0.f, Scheduler::REPEAT_FOREVER, 0.f, false, "every_frame");
 
+    // Panels that keep turning: their transforms change every frame.
+    ActionManager actions;
+    for (size_t i = 0; i < panels.size(); i += 4)
+        actions.addAction(RepeatForever::create(RotateBy::create(1.f, 90.f)), panels[i], false);
+
     CountingBackend renderer;
     auto frame = [&] {
         scheduler.update(1.f / 30);
+        actions.update(1.f / 30);
         renderer.beginFrame();
         root->visit(renderer, AffineTransform::identity());
         renderer.endFrame();
@@ -138,6 +149,7 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing) {
     EXPECT_EQ(customRuns, 3 * 20);
     EXPECT_EQ(ticks, 5);
     EXPECT_EQ(fired, 5);
+    EXPECT_NEAR(panels[0]->getRotation(), 5 * 3.f, 1e-3);
 }
 
 } // namespace
