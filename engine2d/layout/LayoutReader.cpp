@@ -140,6 +140,15 @@ Size LayoutReader::getSizeOrPercent(const char* key, const Size& fallback,
     return s;
 }
 
+bool LayoutReader::getPercentPair(const char* key, Vec2& fractions) const {
+    const void* m = member(key);
+    if (!m) return false;
+    const Value& v = V(m);
+    if (!v.IsArray() || v.Size() != 2 || !v[0].IsString() || !v[1].IsString()) return false;
+    fractions = Vec2(percentOrNumber(&v[0], key, 1.f), percentOrNumber(&v[1], key, 1.f));
+    return true;
+}
+
 Color3B LayoutReader::getColor(const char* key, const Color3B& fallback) const {
     const void* m = member(key);
     if (!m) return fallback;

@@ -47,6 +47,8 @@ public:
     // [x, y] of numbers or percent strings of `percentOf` (x of its width, y of its height).
     Vec2 getPointOrPercent(const char* key, const Vec2& fallback, const Size& percentOf) const;
     Size getSizeOrPercent(const char* key, const Size& fallback, const Size& percentOf) const;
+    // True, with the fractions (0.5 for "50%"), when the key holds two percentages.
+    bool getPercentPair(const char* key, Vec2& fractions) const;
     Color3B getColor(const char* key, const Color3B& fallback) const;
     // Four numbers [x, y, width, height] (cap insets, texture rectangles).
     Rect getRect(const char* key, const Rect& fallback) const;

@@ -73,7 +73,20 @@ Color4B color4(const LayoutReader& entry, const char* key, const Color4B& fallba
 // Keys of every widget. "ignoreSize" says whether the widget's size follows its picture or
 // text; widgets that follow their picture by default stop doing so when the entry gives a
 // "size".
+//
+// A size or position given wholly in percentages keeps following the parent: the widget is
+// sized (placed) from its parent's size when it enters the tree and when a parent widget is
+// resized.
 void readWidget(Widget& w, const LayoutReader& entry, bool sizedByPicture) {
+    Vec2 fractions;
+    if (entry.getPercentPair("size", fractions)) {
+        w.setSizeType(Widget::SizeType::PERCENT);
+        w.setSizePercent(fractions);
+    }
+    if (entry.getPercentPair("position", fractions)) {
+        w.setPositionType(Widget::PositionType::PERCENT);
+        w.setPositionPercent(fractions);
+    }
     if (entry.has("ignoreSize"))
         w.ignoreContentAdaptWithSize(entry.getBool("ignoreSize", true));
     else if (sizedByPicture && entry.has("size"))

@@ -158,6 +158,26 @@ TEST_F(LayoutLoaderTest, FixtureLoadsIntoTheRightTree) {
     EXPECT_EQ(atlas->getString(), "123");
 }
 
+TEST_F(LayoutLoaderTest, AllPercentWidgetsFollowTheirParentsSize) {
+    NodePtr root = loader.createNodeFromString(R"({"root": {"kind": "Panel", "name": "frame",
+        "size": [400, 200], "children": [
+          {"kind": "Panel", "name": "shade", "size": ["100%", "100%"]},
+          {"kind": "ImageView", "name": "dot", "position": ["50%", "50%"], "size": [4, 4]},
+          {"kind": "Panel", "name": "strip", "size": ["50%", 10]}]}})");
+    ASSERT_TRUE(root) << loader.getLastError();
+    scene->addChild(root);
+    Node* shade = root->getChildByName("shade");
+    Node* dot = root->getChildByName("dot");
+    Node* strip = root->getChildByName("strip");
+    EXPECT_EQ(shade->getContentSize(), Size(400, 200));
+    EXPECT_EQ(dot->getPosition(), Vec2(200, 100));
+
+    root->setContentSize(Size(800, 100));
+    EXPECT_EQ(shade->getContentSize(), Size(800, 100));
+    EXPECT_EQ(dot->getPosition(), Vec2(400, 50));
+    EXPECT_EQ(strip->getContentSize(), Size(200, 10)) << "partly absolute: resolved at load only";
+}
+
 TEST_F(LayoutLoaderTest, MalformedLayoutsAreRefusedWithFileAndPath) {
     struct Case {
         const char* label;
