@@ -133,9 +133,12 @@ TEST(VxProto, MessagesThatDoNotParseOrHaveNoEntryAreDroppedSilently)
     VxProto table(256);
     table.registerPacket(2, proto::PROTO_TOCLIENT_HELLO::default_instance(), true, 1, "TEST_HELLO");
     table.registerPacket(48, proto::PROTO_TOCLIENT_CHAT_MESSAGE::default_instance(), true, 1, "TEST_CHAT_B");
+    // Id 0 marks an empty entry, so a class registered there is never dispatched.
+    table.registerPacket(0, proto::PROTO_TOCLIENT_CHAT_MESSAGE::default_instance(), true, 1, "TEST_ZERO");
     Trace trace;
     trace.observe("TEST_HELLO");
     trace.observe("TEST_CHAT_B");
+    trace.observe("TEST_ZERO");
     int calls = 0;
     for (int id : {0, 2, 5, 48})
         table.addListener(id, [&](google::protobuf::Message*) { ++calls; });

@@ -36,6 +36,15 @@ TEST(clientPacketMgr, StoresDeepCopiesPerIdUntilReplacedOrCleared)
     EXPECT_EQ(savedChat, cache->findClientSavePacket(48));
     EXPECT_EQ("kept", cache->find<proto::PROTO_TOCLIENT_CHAT_MESSAGE>(48)->msg());
 
+    // A handler may patch the saved message itself and save that same object again: the
+    // copy is taken before the old message goes.
+    auto* inPlace = cache->find<proto::PROTO_TOCLIENT_COMMENTS_LIST>(123);
+    inPlace->set_goodnum(7);
+    cache->addClientSavePacket(123, inPlace);
+    ASSERT_NE(nullptr, cache->find<proto::PROTO_TOCLIENT_COMMENTS_LIST>(123));
+    EXPECT_EQ(7, cache->find<proto::PROTO_TOCLIENT_COMMENTS_LIST>(123)->goodnum());
+    EXPECT_EQ(2, cache->find<proto::PROTO_TOCLIENT_COMMENTS_LIST>(123)->alllist_size());
+
     cache->addClientSavePacket(48, nullptr);
     EXPECT_EQ(savedChat, cache->findClientSavePacket(48)) << "a null message changes nothing";
 
