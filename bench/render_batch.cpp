@@ -3,8 +3,10 @@
 // The scene is 200 panels, each with 10 icon sprites from one atlas and one label of 10
 // glyph quads from a font atlas: 2,000 sprites and 200 labels-worth of quads.
 //
-// BM_VisitAndBatch runs one frame: visit the tree, queue, sort by global z, merge runs of one
-// texture and blend, and hand the batches to the backend.
+// BM_VisitAndBatch runs one frame: visit the tree, queue, order by global z (the queue is
+// already in order here, as on most screens), merge runs of one texture and blend, and hand the
+// batches to the backend. BM_VisitAndBatchMixedZ does the same with every fifth panel raised
+// to a higher global z, so the flush has to sort and gather batches from apart.
 // BM_DirectDraw hands the same, already built quads to the same backend one node at a time,
 // the cheapest possible way to get them there without batching. The backend turns every
 // batch into a vertex array, as the Irrlicht backend does before it calls the driver.
@@ -97,20 +99,24 @@ struct Scene {
     };
     std::vector<Piece> pieces;
 
-    Scene() {
+    explicit Scene(bool mixedZ = false) {
         std::vector<uint8_t> px(256 * 256 * 4, 255);
         icons->initWithData(px.data(), px.size(), Texture::PixelFormat::RGBA8888, 256, 256);
         font->initWithData(px.data(), px.size(), Texture::PixelFormat::RGBA8888, 256, 256);
         for (int p = 0; p < 200; ++p) {
             auto panel = Node::create();
             panel->setPosition(static_cast<float>(p % 20) * 60.f, static_cast<float>(p / 20) * 70.f);
+            const float z = mixedZ && p % 5 == 0 ? 1.f : 0.f;
             for (int i = 0; i < 10; ++i) {
                 auto s = Sprite::createWithTexture(icons, Rect(static_cast<float>(i % 8) * 32.f, 0, 32, 32));
                 s->setPosition(static_cast<float>(i) * 5.f, 20.f);
                 s->setScale(0.5f);
+                s->setGlobalZOrder(z);
                 panel->addChild(s);
             }
-            panel->addChild(std::make_shared<GlyphRun>(font.get()));
+            auto label = std::make_shared<GlyphRun>(font.get());
+            label->setGlobalZOrder(z);
+            panel->addChild(label);
             root->addChild(panel);
         }
         collect(*root, AffineTransform::identity());
@@ -136,9 +142,14 @@ Scene& scene() {
     return s;
 }
 
-void visitAndBatch(VertexBackend& r) {
+Scene& mixedZScene() {
+    static Scene s(true);
+    return s;
+}
+
+void visitAndBatch(VertexBackend& r, Scene& sc = scene()) {
     r.beginFrame();
-    scene().root->visit(r, AffineTransform::identity());
+    sc.root->visit(r, AffineTransform::identity());
     r.endFrame();
 }
 
@@ -157,6 +168,17 @@ void BM_VisitAndBatch(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(r.lastFlushStats().quads);
 }
 BENCHMARK(BM_VisitAndBatch)->Unit(benchmark::kMicrosecond);
+
+void BM_VisitAndBatchMixedZ(benchmark::State& state) {
+    VertexBackend r;
+    for (auto _ : state) {
+        visitAndBatch(r, mixedZScene());
+        benchmark::ClobberMemory();
+    }
+    state.counters["draws"] = static_cast<double>(r.drawCalls);
+    state.counters["quads"] = static_cast<double>(r.lastFlushStats().quads);
+}
+BENCHMARK(BM_VisitAndBatchMixedZ)->Unit(benchmark::kMicrosecond);
 
 void BM_DirectDraw(benchmark::State& state) {
     VertexBackend r;
