@@ -57,7 +57,10 @@ u8 MapNode::getLight(LightBank bank, const INodeDefManager* ndef) const
     u8 light = 0;
     if (f.param_type == CPT_LIGHT)
         light = bank == LIGHTBANK_DAY ? (param1 & 0x0f) : ((param1 >> 4) & 0x0f);
-    return light > f.light_source ? light : (f.light_source > LIGHT_SUN ? LIGHT_SUN : f.light_source);
+    // A source gives at most LIGHT_MAX: only the sky gives LIGHT_SUN, which falls down
+    // without loss, so a brighter source would cast a false shaft of sunlight.
+    const u8 own = f.light_source > LIGHT_MAX ? LIGHT_MAX : f.light_source;
+    return light > own ? light : own;
 }
 
 void MapNode::setLight(LightBank bank, u8 light, const INodeDefManager* ndef)

@@ -39,7 +39,7 @@ struct MapNode {
     void setContent(content_t c) { param0 = c; }
 
     // Light of one bank: the stored nibble for nodes whose param1 holds light, at
-    // least the definition's own light source.
+    // least the definition's own light source (capped at LIGHT_MAX).
     u8 getLight(LightBank bank, const INodeDefManager* ndef) const;
     // The stored nibble only (0 for nodes that keep no light).
     u8 getLightRaw(LightBank bank, const INodeDefManager* ndef) const;

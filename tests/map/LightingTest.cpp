@@ -101,6 +101,22 @@ TEST(Lighting, ALightSourceLightsBothBanksAndTakesItsLightAlong)
     EXPECT_TRUE(w.caveDark());
 }
 
+TEST(Lighting, SourcesBrighterThanTheMaximumGiveNoSunlight)
+{
+    // The server may define any light_source; above LIGHT_MAX it is still not the sky.
+    for (u8 source : {u8(15), u8(200)}) {
+        CaveWorld w;
+        ContentFeatures lamp = w.ndef.get(WorldGen::TORCH);
+        lamp.light_source = source;
+        const content_t id = w.ndef.set("test:lamp", lamp);
+        w.add(v3s16(6, 5, 6), id);
+        EXPECT_EQ(w.day(v3s16(6, 5, 6)), LIGHT_MAX) << int(source);
+        EXPECT_EQ(w.day(v3s16(6, 4, 6)), LIGHT_MAX - 1) << int(source);
+        EXPECT_EQ(w.day(v3s16(6, 3, 6)), LIGHT_MAX - 2) << "no shaft below the lamp, source " << int(source);
+        EXPECT_EQ(w.night(v3s16(6, 3, 6)), LIGHT_MAX - 2) << int(source);
+    }
+}
+
 TEST(Lighting, SunlightPassesThroughGlassButNotStone)
 {
     CaveWorld w;
