@@ -278,24 +278,29 @@ NodePtr LayoutLoader::buildNode(const void* value, const std::string& path,
     return node;
 }
 
+// Only the keys present are applied: a kind's own defaults (a widget's anchor) stay.
 void LayoutLoader::applyCommon(Node& node, const LayoutReader& entry, const Size& parentSize) {
     node.setName(entry.getString("name"));
-    node.setTag(entry.getInt("tag", node.getTag()));
-    if (entry.has("size"))
-        node.setContentSize(entry.getSizeOrPercent("size", Size(), parentSize));
-    node.setAnchorPoint(entry.getVec2("anchor", node.getAnchorPoint()));
-    node.setIgnoreAnchorPointForPosition(
-        entry.getBool("ignoreAnchor", node.isIgnoreAnchorPointForPosition()));
-    node.setPosition(entry.getPointOrPercent("position", node.getPosition(), parentSize));
-    node.setLocalZOrder(entry.getInt("z", node.getLocalZOrder()));
-    Vec2 scale = entry.getVec2("scale", Vec2(node.getScaleX(), node.getScaleY()), true);
-    node.setScale(scale.x, scale.y);
+    if (entry.has("tag")) node.setTag(entry.getInt("tag", 0));
+    if (entry.has("size")) node.setContentSize(entry.getSizeOrPercent("size", Size(), parentSize));
+    if (entry.has("anchor")) node.setAnchorPoint(entry.getVec2("anchor", Vec2()));
+    if (entry.has("ignoreAnchor"))
+        node.setIgnoreAnchorPointForPosition(entry.getBool("ignoreAnchor", false));
+    if (entry.has("position"))
+        node.setPosition(entry.getPointOrPercent("position", Vec2(), parentSize));
+    if (entry.has("z")) node.setLocalZOrder(entry.getInt("z", 0));
+    if (entry.has("scale")) {
+        Vec2 scale = entry.getVec2("scale", Vec2(1.f, 1.f), true);
+        node.setScale(scale.x, scale.y);
+    }
     if (entry.has("rotation")) node.setRotation(entry.getFloat("rotation", 0.f));
-    node.setVisible(entry.getBool("visible", node.isVisible()));
-    node.setOpacity(static_cast<uint8_t>(entry.getInt("opacity", node.getOpacity(), 0, 255)));
-    node.setColor(entry.getColor("color", node.getColor()));
-    node.setCascadeOpacityEnabled(entry.getBool("cascadeOpacity", node.isCascadeOpacityEnabled()));
-    node.setCascadeColorEnabled(entry.getBool("cascadeColor", node.isCascadeColorEnabled()));
+    if (entry.has("visible")) node.setVisible(entry.getBool("visible", true));
+    if (entry.has("opacity"))
+        node.setOpacity(static_cast<uint8_t>(entry.getInt("opacity", 255, 0, 255)));
+    if (entry.has("color")) node.setColor(entry.getColor("color", Color3B()));
+    if (entry.has("cascadeOpacity"))
+        node.setCascadeOpacityEnabled(entry.getBool("cascadeOpacity", false));
+    if (entry.has("cascadeColor")) node.setCascadeColorEnabled(entry.getBool("cascadeColor", false));
 }
 
 ActionTimelinePtr LayoutLoader::createTimelineFromString(const std::string& text,
