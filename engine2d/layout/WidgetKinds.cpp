@@ -130,11 +130,12 @@ void readPanel(ui::Layout* p, const LayoutReader& entry) {
     p->setClippingType(choice(entry, "clippingType", p->getClippingType(),
                               {{"stencil", ui::Layout::ClippingType::STENCIL},
                                {"scissor", ui::Layout::ClippingType::SCISSOR}}));
-    p->setLayoutType(choice(entry, "layoutType", ui::Layout::Type::ABSOLUTE,
-                            {{"absolute", ui::Layout::Type::ABSOLUTE},
-                             {"vertical", ui::Layout::Type::VERTICAL},
-                             {"horizontal", ui::Layout::Type::HORIZONTAL},
-                             {"relative", ui::Layout::Type::RELATIVE}}));
+    if (entry.has("layoutType"))
+        p->setLayoutType(choice(entry, "layoutType", ui::Layout::Type::ABSOLUTE,
+                                {{"absolute", ui::Layout::Type::ABSOLUTE},
+                                 {"vertical", ui::Layout::Type::VERTICAL},
+                                 {"horizontal", ui::Layout::Type::HORIZONTAL},
+                                 {"relative", ui::Layout::Type::RELATIVE}}));
     readWidget(*p, entry, false);
 }
 
