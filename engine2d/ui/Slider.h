@@ -5,6 +5,11 @@
 // the percent changes, and ON_SLIDEBALL_UP or ON_SLIDEBALL_CANCEL at the end. setPercent()
 // reports nothing.
 //
+// A drag holds the ball until the touch ends: the finger may leave the bar (past its ends or
+// off its thin height) and letting go is still a release, so the touch callback hears ENDED
+// and anything wired to the release (storing the chosen value) runs. The drag is the slider's
+// own: a scroll view around the slider does not scroll with it.
+//
 // Touch is enabled from the start; the size follows the bar picture unless a custom size is
 // used.
 //
@@ -52,6 +57,7 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
+    bool holdsPressWhileDragged() const override { return true; }
 
     Size getVirtualRendererSize() const override { return bar_.getOriginalSize(); }
     std::string getDescription() const override { return "Slider"; }

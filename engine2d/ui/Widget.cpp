@@ -121,7 +121,7 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
     touchBeganPosition_ = p;
     touchMovePosition_ = p;
     setHighlighted(true);
-    if (propagateTouchEvents_) propagateTouchEvent(TouchEventType::BEGAN, touch);
+    if (propagates()) propagateTouchEvent(TouchEventType::BEGAN, touch);
     pushDownEvent();
     return true;
 }
@@ -130,8 +130,8 @@ void Widget::onTouchMoved(Touch* touch, Event*) {
     if (!touch) return;
     auto self = weak_from_this().lock();
     touchMovePosition_ = touch->getLocation();
-    setHighlighted(hitTest(touchMovePosition_));
-    if (propagateTouchEvents_) propagateTouchEvent(TouchEventType::MOVED, touch);
+    if (!holdsPressWhileDragged()) setHighlighted(hitTest(touchMovePosition_));
+    if (propagates()) propagateTouchEvent(TouchEventType::MOVED, touch);
     moveEvent();
 }
 
@@ -139,7 +139,7 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
     if (!touch) return;
     auto self = weak_from_this().lock();
     touchEndPosition_ = touch->getLocation();
-    if (propagateTouchEvents_) propagateTouchEvent(TouchEventType::ENDED, touch);
+    if (propagates()) propagateTouchEvent(TouchEventType::ENDED, touch);
     const bool inside = highlighted_;
     setHighlighted(false);
     if (inside)
@@ -151,7 +151,7 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
 void Widget::onTouchCancelled(Touch* touch, Event*) {
     auto self = weak_from_this().lock();
     if (touch) touchEndPosition_ = touch->getLocation();
-    if (propagateTouchEvents_) propagateTouchEvent(TouchEventType::CANCELED, touch);
+    if (propagates()) propagateTouchEvent(TouchEventType::CANCELED, touch);
     setHighlighted(false);
     cancelUpEvent();
 }

@@ -181,7 +181,13 @@ protected:
     bool isAncestorsVisible() const;
     bool isAncestorsEnabled() const;
 
+    // A widget that is dragged rather than tapped (a slider's ball) keeps its press until the
+    // touch ends, wherever the finger goes, so that letting go is always a release; its touch
+    // is its own and is not offered to the ancestors (a scroll view around it does not scroll).
+    virtual bool holdsPressWhileDragged() const { return false; }
+
 private:
+    bool propagates() const { return propagateTouchEvents_ && !holdsPressWhileDragged(); }
     void propagateTouchEvent(TouchEventType type, Touch* touch);
     void registerTouchListener();
     void unregisterTouchListener();

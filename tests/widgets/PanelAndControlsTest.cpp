@@ -10,10 +10,12 @@
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/ScrollView.h"
 #include "ui/Slider.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace e2d;
 using namespace e2d::ui;
@@ -191,6 +193,64 @@ TEST_F(Controls, SliderFollowsTheTouch) {
     EXPECT_EQ(s->getPercent(), 100);
     s->setPercent(-3);
     EXPECT_EQ(s->getPercent(), 0);
+}
+
+// Settings screens store a slider's value when the touch on it ends, so a drag must end as a
+// release even when the finger leaves the thin bar or the slider sits in a scrolling list.
+TEST_F(Controls, SliderDragEndsAsAReleaseWhereverTheFingerGoes) {
+    picture("bar.png", 200, 20);
+    struct Case {
+        const char* what;
+        bool inScrollView;
+        std::vector<Vec2> moves; // world points after the press at (160, 110)
+        int percent;
+    };
+    const Case cases[] = {
+        {"past the right end", false, {{250, 110}, {400, 112}}, 100},
+        {"off the bar's height", false, {{200, 170}}, 50},
+        {"diagonal drag in a vertical scroll view", true, {{180, 140}, {220, 190}}, 60},
+    };
+    for (const Case& c : cases) {
+        auto s = Slider::create();
+        s->loadBarTexture("bar.png");
+        s->setAnchorPoint(Vec2());
+        ScrollViewPtr view;
+        if (c.inScrollView) {
+            view = ScrollView::create();
+            view->setContentSize(Size(400, 300));
+            view->setInnerContainerSize(Size(400, 900));
+            view->jumpToBottom();
+            s->setPosition(100, 100);
+            view->addChild(s);
+            scene->addChild(view);
+        } else {
+            s->setPosition(100, 100);
+            scene->addChild(s);
+        }
+        std::string phases;
+        s->addTouchEventListener([&](Widget*, Widget::TouchEventType t) {
+            phases += t == Widget::TouchEventType::BEGAN    ? "B"
+                      : t == Widget::TouchEventType::ENDED  ? "E"
+                      : t == Widget::TouchEventType::CANCELED ? "C"
+                                                            : "";
+        });
+        bool up = false;
+        s->addEventListener([&](Slider*, Slider::EventType t) {
+            if (t == Slider::EventType::ON_SLIDEBALL_UP) up = true;
+        });
+        touch(TouchPhase::Began, {160, 110});
+        for (const Vec2& m : c.moves) touch(TouchPhase::Moved, m);
+        touch(TouchPhase::Ended, c.moves.back());
+        EXPECT_EQ(phases, "BE") << c.what;
+        EXPECT_TRUE(up) << c.what;
+        EXPECT_EQ(s->getPercent(), c.percent) << c.what;
+        if (view) {
+            expectVec(view->getInnerContainerPosition(), {0, 0}, c.what);
+            view->removeFromParent();
+        } else {
+            s->removeFromParent();
+        }
+    }
 }
 
 using Clones = WidgetFixture;
