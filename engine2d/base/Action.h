@@ -37,8 +37,8 @@ public:
     virtual void startWithTarget(Node* target) { target_ = target; originalTarget_ = target; }
     virtual void stop() { target_ = nullptr; }
     virtual bool isDone() const { return true; }
-    virtual void step(float dt) {}
-    virtual void update(float t) {}
+    virtual void step(float /*dt*/) {}
+    virtual void update(float /*t*/) {}
 
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }
@@ -83,7 +83,7 @@ class ActionInstant : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     bool isDone() const override { return done_; }
-    void step(float dt) override { update(1.f); }
+    void step(float /*dt*/) override { update(1.f); }
     // Runs the action's effect once per start.
     void update(float t) final;
 

@@ -196,7 +196,7 @@ public:
     explicit DelayTime(float duration) : ActionInterval(duration) {}
     ActionPtr clone() const override;
     ActionPtr reverse() const override;
-    void update(float t) override {}
+    void update(float /*t*/) override {}
 };
 
 // ----- instants -----

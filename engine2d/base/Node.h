@@ -221,7 +221,7 @@ public:
     void scheduleUpdate() { scheduleUpdateWithPriority(0); }
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
-    virtual void update(float dt) {}
+    virtual void update(float /*dt*/) {}
     // Keyed timers: every frame (interval 0) or every `interval` seconds, `repeat` extra times
     // after the first (REPEAT_FOREVER for ever), the first after `delay`. Scheduling a key again
     // replaces the timer (callback and timing start afresh).
@@ -244,7 +244,7 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
     // Queues this node's own quads at getGlobalZOrder(), coloured with getDisplayedColor() and
     // getDisplayedOpacity(); `world` maps content space to world space. Nothing here.
-    virtual void draw(Renderer& renderer, const AffineTransform& world) {}
+    virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*world*/) {}
 
 protected:
     // Called when a child was added or removed (layouts use it).
@@ -253,7 +253,7 @@ protected:
     virtual NodePtr createCloneInstance() const { return std::make_shared<Node>(); }
     // Copies what the subclass adds; called after the base properties were copied and before
     // the children are cloned.
-    virtual void copySpecialProperties(const Node& source) {}
+    virtual void copySpecialProperties(const Node& /*source*/) {}
     // When false, clone() leaves this node's children out (a subclass that builds its own).
     virtual bool cloneChildren() const { return true; }
 

@@ -45,7 +45,7 @@ protected:
     void onBeginFrame() override;
     void onEndFrame() override;
     void onClear(const Color4F& colour, bool depth) override;
-    void onSetDepthTest(bool on) override {}
+    void onSetDepthTest(bool /*on*/) override {}
     void onDrawQuads(Texture* texture, const Quad* quads, size_t count,
                      const BlendFunc& blend) override;
     void onSetScissor(const Rect* rect) override;

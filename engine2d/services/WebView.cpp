@@ -9,7 +9,7 @@ void WebView::loadURL(const std::string& url) {
     calls_.push_back("loadURL " + url);
 }
 
-void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+void WebView::loadHTMLString(const std::string& /*html*/, const std::string& baseURL) {
     url_ = baseURL;
     calls_.push_back("loadHTMLString");
 }
