@@ -17,13 +17,6 @@ Button::Button() {
     ignoreContentAdaptWithSize(true);
 }
 
-void Button::loadSlice(NineSlice& slice, const std::string& name, TextureResType type) {
-    TextureRegion region;
-    if (!name.empty()) TextureRegion::load(name, type == TextureResType::PLIST, region);
-    slice.setRegion(region);
-    slice.setScale9Enabled(scale9_);
-}
-
 void Button::loadTextures(const std::string& normal, const std::string& pressed,
                           const std::string& disabled, TextureResType type) {
     loadTextureNormal(normal, type);
@@ -32,16 +25,16 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 }
 
 void Button::loadTextureNormal(const std::string& name, TextureResType type) {
-    loadSlice(normal_, name, type);
+    loadPicture(normal_, name, type);
     updateContentSizeWithRenderer();
 }
 
 void Button::loadTexturePressed(const std::string& name, TextureResType type) {
-    loadSlice(pressed_, name, type);
+    loadPicture(pressed_, name, type);
 }
 
 void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
-    loadSlice(disabled_, name, type);
+    loadPicture(disabled_, name, type);
 }
 
 void Button::setScale9Enabled(bool enabled) {
@@ -52,22 +45,11 @@ void Button::setScale9Enabled(bool enabled) {
     disabled_.setScale9Enabled(enabled);
     // A stretched button needs its custom size; turning nine-slice off brings back the choice
     // made before.
-    if (enabled) {
-        const bool prev = isIgnoreContentAdaptWithSize();
-        Widget::ignoreContentAdaptWithSize(false);
-        prevIgnoreSize_ = prev;
-    } else {
-        Widget::ignoreContentAdaptWithSize(prevIgnoreSize_);
-    }
+    applyScale9SizeRule(enabled);
 }
 
 void Button::ignoreContentAdaptWithSize(bool ignore) {
-    if (scale9_) {
-        prevIgnoreSize_ = ignore; // applies once nine-slice is off
-        return;
-    }
-    prevIgnoreSize_ = ignore;
-    Widget::ignoreContentAdaptWithSize(ignore);
+    ignoreContentAdaptWithSizeUnlessScale9(ignore, scale9_);
 }
 
 void Button::setCapInsets(const Rect& insets) {
@@ -138,7 +120,6 @@ void Button::copySpecialProperties(const Node& source) {
     pressed_ = b->pressed_;
     disabled_ = b->disabled_;
     scale9_ = b->scale9_;
-    prevIgnoreSize_ = b->prevIgnoreSize_;
     pressedActionEnabled_ = b->pressedActionEnabled_;
     zoomScale_ = b->zoomScale_;
     title_ = b->title_;

@@ -87,12 +87,10 @@ protected:
     void copySpecialProperties(const Node& source) override;
 
 private:
-    void loadSlice(NineSlice& slice, const std::string& name, TextureResType type);
     AffineTransform zoomTransform() const;
 
     NineSlice normal_, pressed_, disabled_;
     bool scale9_ = false;
-    bool prevIgnoreSize_ = true;
     bool pressedActionEnabled_ = false;
     float zoomScale_ = 0.1f;
     TextRenderer title_;

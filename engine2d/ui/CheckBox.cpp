@@ -16,12 +16,6 @@ CheckBox::CheckBox() {
     ignoreContentAdaptWithSize(true);
 }
 
-void CheckBox::load(NineSlice& slice, const std::string& name, TextureResType type) {
-    TextureRegion region;
-    if (!name.empty()) TextureRegion::load(name, type == TextureResType::PLIST, region);
-    slice.setRegion(region);
-}
-
 void CheckBox::loadTextures(const std::string& background, const std::string& backgroundSelected,
                             const std::string& cross, const std::string& backgroundDisabled,
                             const std::string& crossDisabled, TextureResType type) {
@@ -33,24 +27,24 @@ void CheckBox::loadTextures(const std::string& background, const std::string& ba
 }
 
 void CheckBox::loadTextureBackGround(const std::string& name, TextureResType type) {
-    load(background_, name, type);
+    loadPicture(background_, name, type);
     updateContentSizeWithRenderer();
 }
 
 void CheckBox::loadTextureBackGroundSelected(const std::string& name, TextureResType type) {
-    load(backgroundSelected_, name, type);
+    loadPicture(backgroundSelected_, name, type);
 }
 
 void CheckBox::loadTextureFrontCross(const std::string& name, TextureResType type) {
-    load(cross_, name, type);
+    loadPicture(cross_, name, type);
 }
 
 void CheckBox::loadTextureBackGroundDisabled(const std::string& name, TextureResType type) {
-    load(backgroundDisabled_, name, type);
+    loadPicture(backgroundDisabled_, name, type);
 }
 
 void CheckBox::loadTextureFrontCrossDisabled(const std::string& name, TextureResType type) {
-    load(crossDisabled_, name, type);
+    loadPicture(crossDisabled_, name, type);
 }
 
 const NineSlice* CheckBox::getCurrentBackground() const {

@@ -62,7 +62,6 @@ protected:
     void releaseUpEvent() override;
 
 private:
-    static void load(NineSlice& slice, const std::string& name, TextureResType type);
 
     NineSlice background_, backgroundSelected_, backgroundDisabled_, cross_, crossDisabled_;
     bool selected_ = false;

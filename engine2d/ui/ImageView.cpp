@@ -15,9 +15,7 @@ ImageView::ImageView() { ignoreContentAdaptWithSize(true); }
 bool ImageView::loadTexture(const std::string& name, TextureResType type) {
     textureFile_ = name;
     resType_ = type;
-    TextureRegion region;
-    const bool ok = TextureRegion::load(name, type == TextureResType::PLIST, region);
-    slice_.setRegion(region);
+    const bool ok = loadPicture(slice_, name, type);
     updateContentSizeWithRenderer();
     return ok;
 }
@@ -25,18 +23,11 @@ bool ImageView::loadTexture(const std::string& name, TextureResType type) {
 void ImageView::setScale9Enabled(bool enabled) {
     if (enabled == slice_.isScale9Enabled()) return;
     slice_.setScale9Enabled(enabled);
-    if (enabled) {
-        const bool prev = isIgnoreContentAdaptWithSize();
-        Widget::ignoreContentAdaptWithSize(false);
-        prevIgnoreSize_ = prev;
-    } else {
-        Widget::ignoreContentAdaptWithSize(prevIgnoreSize_);
-    }
+    applyScale9SizeRule(enabled);
 }
 
 void ImageView::ignoreContentAdaptWithSize(bool ignore) {
-    prevIgnoreSize_ = ignore;
-    if (!slice_.isScale9Enabled()) Widget::ignoreContentAdaptWithSize(ignore);
+    ignoreContentAdaptWithSizeUnlessScale9(ignore, slice_.isScale9Enabled());
 }
 
 void ImageView::draw(Renderer& renderer, const AffineTransform& world) {
@@ -51,7 +42,6 @@ void ImageView::copySpecialProperties(const Node& source) {
         slice_ = v->slice_;
         textureFile_ = v->textureFile_;
         resType_ = v->resType_;
-        prevIgnoreSize_ = v->prevIgnoreSize_;
     }
 }
 

@@ -47,7 +47,6 @@ private:
     NineSlice slice_;
     std::string textureFile_;
     TextureResType resType_ = TextureResType::LOCAL;
-    bool prevIgnoreSize_ = true;
 };
 
 } // namespace e2d::ui

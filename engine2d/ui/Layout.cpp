@@ -15,12 +15,7 @@ void Layout::setBackGroundColor(const Color3B& start, const Color3B& end) {
 }
 
 bool Layout::setBackGroundImage(const std::string& name, TextureResType type) {
-    TextureRegion region;
-    const bool ok = TextureRegion::load(name, type == TextureResType::PLIST, region);
-    const bool scale9 = image_.isScale9Enabled();
-    image_.setRegion(region);
-    image_.setScale9Enabled(scale9);
-    return ok;
+    return loadPicture(image_, name, type);
 }
 
 void Layout::setLayoutType(Type type) {
@@ -41,40 +36,45 @@ void Layout::onSizeChanged() {
 void Layout::doLayout() {
     layoutDirty_ = false;
     if (layoutType_ != Type::VERTICAL && layoutType_ != Type::HORIZONTAL) return;
-    using G = LinearLayoutParameter::LinearGravity;
+    const bool vertical = layoutType_ == Type::VERTICAL;
     const Size size = getContentSize();
-    float cursor = layoutType_ == Type::VERTICAL ? size.height : 0.f;
+    float cursor = vertical ? size.height : 0.f;
     for (const auto& node : getChildren()) {
         auto* w = dynamic_cast<Widget*>(node.get());
         if (!w) continue;
-        const Size cs = w->getContentSize() * 1.f;
-        const Vec2 ap = w->getAnchorPoint();
-        const float cw = cs.width * w->getScaleX(), ch = cs.height * w->getScaleY();
-        Margin m;
-        G gravity = G::NONE;
-        if (auto* p = dynamic_cast<LinearLayoutParameter*>(w->getLayoutParameter())) {
-            m = p->getMargin();
+        auto gravity = LinearLayoutParameter::LinearGravity::NONE;
+        if (auto* p = dynamic_cast<LinearLayoutParameter*>(w->getLayoutParameter()))
             gravity = p->getGravity();
-        }
-        if (layoutType_ == Type::VERTICAL) {
-            float x = m.left + ap.x * cw;
-            if (gravity == G::RIGHT)
-                x = size.width - m.right - (1.f - ap.x) * cw;
-            else if (gravity == G::CENTER_HORIZONTAL)
-                x = size.width * 0.5f - (0.5f - ap.x) * cw + m.left - m.right;
-            const float top = cursor - m.top;
-            w->setPosition(x, top - (1.f - ap.y) * ch);
-            cursor = top - ch - m.bottom;
-        } else {
-            float y = size.height - m.top - (1.f - ap.y) * ch;
-            if (gravity == G::BOTTOM)
-                y = m.bottom + ap.y * ch;
-            else if (gravity == G::CENTER_VERTICAL)
-                y = size.height * 0.5f - (0.5f - ap.y) * ch + m.bottom - m.top;
-            const float left = cursor + m.left;
-            w->setPosition(left + ap.x * cw, y);
-            cursor = left + cw + m.right;
-        }
+        placeInFlow(*w, vertical, size, gravity, cursor);
+    }
+}
+
+void Layout::placeInFlow(Widget& w, bool vertical, const Size& size,
+                         LinearLayoutParameter::LinearGravity gravity, float& cursor) {
+    using G = LinearLayoutParameter::LinearGravity;
+    const Vec2 ap = w.getAnchorPoint();
+    const float cw = w.getContentSize().width * w.getScaleX();
+    const float ch = w.getContentSize().height * w.getScaleY();
+    Margin m;
+    if (auto* p = dynamic_cast<LinearLayoutParameter*>(w.getLayoutParameter())) m = p->getMargin();
+    if (vertical) {
+        float x = m.left + ap.x * cw;
+        if (gravity == G::RIGHT)
+            x = size.width - m.right - (1.f - ap.x) * cw;
+        else if (gravity == G::CENTER_HORIZONTAL)
+            x = size.width * 0.5f - (0.5f - ap.x) * cw + m.left - m.right;
+        const float top = cursor - m.top;
+        w.setPosition(x, top - (1.f - ap.y) * ch);
+        cursor = top - ch - m.bottom;
+    } else {
+        float y = size.height - m.top - (1.f - ap.y) * ch;
+        if (gravity == G::BOTTOM)
+            y = m.bottom + ap.y * ch;
+        else if (gravity == G::CENTER_VERTICAL)
+            y = size.height * 0.5f - (0.5f - ap.y) * ch + m.bottom - m.top;
+        const float left = cursor + m.left;
+        w.setPosition(left + ap.x * cw, y);
+        cursor = left + cw + m.right;
     }
 }
 

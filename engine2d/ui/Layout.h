@@ -83,6 +83,14 @@ protected:
     void onSizeChanged() override;
     void drawBackground(Renderer& renderer, const AffineTransform& world);
 
+    // Places one widget of a linear flow inside a container of `container` size, honouring the
+    // widget's anchor, scale and linear margin. `cursor` is where the flow stands (the bottom
+    // of what is placed so far in a vertical flow, its right end in a horizontal one) and moves
+    // past the widget. `gravity` places it across the flow; anything that does not apply to the
+    // flow means LEFT (vertical) or TOP (horizontal).
+    static void placeInFlow(Widget& widget, bool vertical, const Size& container,
+                            LinearLayoutParameter::LinearGravity gravity, float& cursor);
+
 private:
     BackGroundColorType colorType_ = BackGroundColorType::NONE;
     Color3B colour_ = Color3B::white();

@@ -129,46 +129,28 @@ void ListView::doLayout() {
         setInnerContainerSize(Size(length, view.height));
     const Size inner = getInnerContainerSize();
 
+    // The list's gravity as a linear gravity for its flow; an item's own gravity for the same
+    // flow wins over it.
+    G listGravity;
+    if (vertical)
+        listGravity = gravity_ == Gravity::RIGHT               ? G::RIGHT
+                      : gravity_ == Gravity::CENTER_HORIZONTAL ? G::CENTER_HORIZONTAL
+                                                               : G::LEFT;
+    else
+        listGravity = gravity_ == Gravity::TOP ? G::TOP : gravity_ == Gravity::BOTTOM ? G::BOTTOM
+                                                                                      : G::CENTER_VERTICAL;
     float cursor = vertical ? inner.height : 0.f;
     for (size_t i = 0; i < items_.size(); ++i) {
         Widget& w = *items_[i];
-        Margin m;
-        G own = G::NONE;
+        G g = listGravity;
         if (auto* p = dynamic_cast<LinearLayoutParameter*>(w.getLayoutParameter())) {
-            m = p->getMargin();
-            own = p->getGravity();
+            const G own = p->getGravity();
+            const bool applies = vertical ? (own == G::LEFT || own == G::RIGHT || own == G::CENTER_HORIZONTAL)
+                                          : (own == G::TOP || own == G::BOTTOM || own == G::CENTER_VERTICAL);
+            if (applies) g = own;
         }
-        const Vec2 ap = w.getAnchorPoint();
-        const float iw = w.getContentSize().width * w.getScaleX();
-        const float ih = w.getContentSize().height * w.getScaleY();
         if (i > 0) cursor += vertical ? -itemsMargin_ : itemsMargin_;
-        if (vertical) {
-            Gravity g = gravity_;
-            if (own == G::LEFT) g = Gravity::LEFT;
-            if (own == G::RIGHT) g = Gravity::RIGHT;
-            if (own == G::CENTER_HORIZONTAL) g = Gravity::CENTER_HORIZONTAL;
-            float x = m.left + ap.x * iw;
-            if (g == Gravity::RIGHT)
-                x = inner.width - m.right - (1.f - ap.x) * iw;
-            else if (g == Gravity::CENTER_HORIZONTAL)
-                x = inner.width * 0.5f - (0.5f - ap.x) * iw + m.left - m.right;
-            const float top = cursor - m.top;
-            w.setPosition(x, top - (1.f - ap.y) * ih);
-            cursor = top - ih - m.bottom;
-        } else {
-            Gravity g = gravity_;
-            if (own == G::TOP) g = Gravity::TOP;
-            if (own == G::BOTTOM) g = Gravity::BOTTOM;
-            if (own == G::CENTER_VERTICAL) g = Gravity::CENTER_VERTICAL;
-            float y = inner.height * 0.5f - (0.5f - ap.y) * ih + m.bottom - m.top;
-            if (g == Gravity::TOP)
-                y = inner.height - m.top - (1.f - ap.y) * ih;
-            else if (g == Gravity::BOTTOM)
-                y = m.bottom + ap.y * ih;
-            const float left = cursor + m.left;
-            w.setPosition(left + ap.x * iw, y);
-            cursor = left + iw + m.right;
-        }
+        placeInFlow(w, vertical, inner, g, cursor);
     }
     laying_ = false;
 }
@@ -207,17 +189,7 @@ void ListView::copySpecialProperties(const Node& source) {
     itemCallback_ = l->itemCallback_;
     // The cloned container holds clones in the source container's child order; the items keep
     // the source's item order.
-    items_.clear();
-    const auto& srcChildren = l->getInnerContainer()->getChildren();
-    const auto& myChildren = getInnerContainer()->getChildren();
-    for (const auto& item : l->items_) {
-        for (size_t i = 0; i < srcChildren.size() && i < myChildren.size(); ++i) {
-            if (srcChildren[i] == item) {
-                if (auto w = std::dynamic_pointer_cast<Widget>(myChildren[i])) items_.push_back(w);
-                break;
-            }
-        }
-    }
+    items_ = clonedCounterparts(*l, l->items_);
     doLayout();
 }
 

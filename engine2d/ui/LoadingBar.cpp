@@ -17,9 +17,7 @@ LoadingBarPtr LoadingBar::create(const std::string& name, TextureResType type, f
 LoadingBar::LoadingBar() { ignoreContentAdaptWithSize(true); }
 
 bool LoadingBar::loadTexture(const std::string& name, TextureResType type) {
-    TextureRegion region;
-    const bool ok = TextureRegion::load(name, type == TextureResType::PLIST, region);
-    slice_.setRegion(region);
+    const bool ok = loadPicture(slice_, name, type);
     updateContentSizeWithRenderer();
     return ok;
 }
@@ -32,18 +30,11 @@ void LoadingBar::setPercent(float percent) {
 void LoadingBar::setScale9Enabled(bool enabled) {
     if (enabled == slice_.isScale9Enabled()) return;
     slice_.setScale9Enabled(enabled);
-    if (enabled) {
-        const bool prev = isIgnoreContentAdaptWithSize();
-        Widget::ignoreContentAdaptWithSize(false);
-        prevIgnoreSize_ = prev;
-    } else {
-        Widget::ignoreContentAdaptWithSize(prevIgnoreSize_);
-    }
+    applyScale9SizeRule(enabled);
 }
 
 void LoadingBar::ignoreContentAdaptWithSize(bool ignore) {
-    prevIgnoreSize_ = ignore;
-    if (!slice_.isScale9Enabled()) Widget::ignoreContentAdaptWithSize(ignore);
+    ignoreContentAdaptWithSizeUnlessScale9(ignore, slice_.isScale9Enabled());
 }
 
 Rect LoadingBar::getFilledRect() const {
@@ -78,7 +69,6 @@ void LoadingBar::copySpecialProperties(const Node& source) {
         slice_ = b->slice_;
         percent_ = b->percent_;
         direction_ = b->direction_;
-        prevIgnoreSize_ = b->prevIgnoreSize_;
     }
 }
 

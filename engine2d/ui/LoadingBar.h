@@ -54,7 +54,6 @@ private:
     NineSlice slice_;
     float percent_ = 0.f;
     Direction direction_ = Direction::LEFT;
-    bool prevIgnoreSize_ = true;
 };
 
 } // namespace e2d::ui

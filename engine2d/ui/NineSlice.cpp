@@ -59,6 +59,13 @@ bool TextureRegion::load(const std::string& name, bool fromFrame, TextureRegion&
     return out.valid();
 }
 
+bool NineSlice::load(const std::string& name, bool fromFrame) {
+    TextureRegion region;
+    const bool ok = TextureRegion::load(name, fromFrame, region);
+    region_ = region;
+    return ok;
+}
+
 Size NineSlice::getOriginalSize() const {
     return region_.valid() ? region_.originalSize : Size();
 }

@@ -44,6 +44,10 @@ struct TextureRegion {
 
 class NineSlice {
 public:
+    // Shows the picture of an image file or, with `fromFrame`, of a sprite frame, keeping the
+    // slicing and cap insets. An empty name leaves no picture (quietly); a missing picture is
+    // logged. False when there is no picture afterwards.
+    bool load(const std::string& name, bool fromFrame);
     void setRegion(const TextureRegion& region) { region_ = region; }
     const TextureRegion& getRegion() const { return region_; }
     bool hasPicture() const { return region_.valid(); }

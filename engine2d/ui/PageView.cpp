@@ -163,17 +163,7 @@ void PageView::copySpecialProperties(const Node& source) {
     if (!p) return;
     turnTime_ = p->turnTime_;
     pageCallback_ = p->pageCallback_;
-    pages_.clear();
-    const auto& srcChildren = p->getInnerContainer()->getChildren();
-    const auto& myChildren = getInnerContainer()->getChildren();
-    for (const auto& page : p->pages_) {
-        for (size_t i = 0; i < srcChildren.size() && i < myChildren.size(); ++i) {
-            if (srcChildren[i] == page) {
-                if (auto l = std::dynamic_pointer_cast<Layout>(myChildren[i])) pages_.push_back(l);
-                break;
-            }
-        }
-    }
+    pages_ = clonedCounterparts(*p, p->pages_);
     currentPage_ = pages_.empty() ? -1 : std::min(p->currentPage_, static_cast<ssize_t>(pages_.size()) - 1);
     layoutPages();
 }

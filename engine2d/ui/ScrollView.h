@@ -168,6 +168,25 @@ protected:
     Vec2 flatten(const Vec2& v) const;
     Vec2 percentOffset(const Vec2& percent) const;
 
+    // After cloning `source`: the children of this view's container that stand where the
+    // members of `sourceList` stand among `source`'s container children, in `sourceList`'s
+    // order (list items and pages keep their own order, not the child order).
+    template <class T>
+    std::vector<std::shared_ptr<T>> clonedCounterparts(
+        const ScrollView& source, const std::vector<std::shared_ptr<T>>& sourceList) const {
+        std::vector<std::shared_ptr<T>> out;
+        const auto& from = source.inner_->getChildren();
+        const auto& mine = inner_->getChildren();
+        for (const auto& member : sourceList) {
+            for (size_t i = 0; i < from.size() && i < mine.size(); ++i) {
+                if (from[i] != member) continue;
+                if (auto c = std::dynamic_pointer_cast<T>(mine[i])) out.push_back(c);
+                break;
+            }
+        }
+        return out;
+    }
+
 private:
     void handlePress(Touch* touch);
     void handleMove(Touch* touch);

@@ -14,26 +14,20 @@ Slider::Slider() {
     ignoreContentAdaptWithSize(true);
 }
 
-void Slider::load(NineSlice& slice, const std::string& name, TextureResType type) {
-    TextureRegion region;
-    if (!name.empty()) TextureRegion::load(name, type == TextureResType::PLIST, region);
-    slice.setRegion(region);
-}
-
 void Slider::loadBarTexture(const std::string& name, TextureResType type) {
-    load(bar_, name, type);
+    loadPicture(bar_, name, type);
     updateContentSizeWithRenderer();
 }
 
 void Slider::loadProgressBarTexture(const std::string& name, TextureResType type) {
-    load(progress_, name, type);
+    loadPicture(progress_, name, type);
 }
 
 void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
                                   const std::string& disabled, TextureResType type) {
-    load(ball_, normal, type);
-    load(ballPressed_, pressed, type);
-    load(ballDisabled_, disabled, type);
+    loadPicture(ball_, normal, type);
+    loadPicture(ballPressed_, pressed, type);
+    loadPicture(ballDisabled_, disabled, type);
 }
 
 void Slider::setMaxPercent(int maxPercent) {

@@ -68,7 +68,6 @@ protected:
     void copySpecialProperties(const Node& source) override;
 
 private:
-    static void load(NineSlice& slice, const std::string& name, TextureResType type);
     int percentAt(const Vec2& worldPoint) const;
     void report(EventType type);
 

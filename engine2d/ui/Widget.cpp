@@ -1,5 +1,7 @@
 #include "ui/Widget.h"
 
+#include "ui/NineSlice.h"
+
 #include "base/Director.h"
 #include "base/Event.h"
 #include "base/EventDispatcher.h"
@@ -255,6 +257,25 @@ void Widget::ignoreContentAdaptWithSize(bool ignore) {
     updateContentSizeWithRenderer();
 }
 
+void Widget::applyScale9SizeRule(bool scale9) {
+    if (scale9) {
+        const bool wanted = ignoreSize_;
+        Widget::ignoreContentAdaptWithSize(false);
+        ignoreSizeWanted_ = wanted;
+    } else {
+        Widget::ignoreContentAdaptWithSize(ignoreSizeWanted_);
+    }
+}
+
+void Widget::ignoreContentAdaptWithSizeUnlessScale9(bool ignore, bool scale9) {
+    ignoreSizeWanted_ = ignore;
+    if (!scale9) Widget::ignoreContentAdaptWithSize(ignore);
+}
+
+bool Widget::loadPicture(NineSlice& slice, const std::string& name, TextureResType type) {
+    return slice.load(name, type == TextureResType::PLIST);
+}
+
 void Widget::updateContentSizeWithRenderer() {
     Node::setContentSize(ignoreSize_ ? getVirtualRendererSize() : customSize_);
     onSizeChanged();
@@ -325,6 +346,7 @@ void Widget::copySpecialProperties(const Node& source) {
     callbackType_ = w->callbackType_;
     customSize_ = w->customSize_;
     ignoreSize_ = w->ignoreSize_;
+    ignoreSizeWanted_ = w->ignoreSizeWanted_;
     Node::setContentSize(w->getContentSize());
     enabled_ = w->enabled_;
     bright_ = w->bright_;

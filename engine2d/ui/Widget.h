@@ -40,6 +40,7 @@ class Event;
 
 namespace e2d::ui {
 
+class NineSlice;
 class Widget;
 using WidgetPtr = std::shared_ptr<Widget>;
 
@@ -167,6 +168,16 @@ protected:
     // renderer's natural size changed).
     void updateContentSizeWithRenderer();
 
+    // For picture widgets that can nine-slice. A stretched picture needs the custom size, so
+    // turning nine-slice on stops ignoring the size; turning it off brings back the choice made
+    // before, or the one asked for while it was on. Call after the nine-slice flag changed.
+    void applyScale9SizeRule(bool scale9);
+    // ignoreContentAdaptWithSize for such widgets: the choice is remembered and takes effect
+    // unless nine-slice is on.
+    void ignoreContentAdaptWithSizeUnlessScale9(bool ignore, bool scale9);
+    // Loads a picture by name as `type` says (file or sprite frame).
+    static bool loadPicture(NineSlice& slice, const std::string& name, TextureResType type);
+
     virtual void onPressStateChangedToNormal() {}
     virtual void onPressStateChangedToPressed() {}
     virtual void onPressStateChangedToDisabled() {}
@@ -208,6 +219,7 @@ private:
     BrightStyle brightStyle_ = BrightStyle::NONE;
 
     bool ignoreSize_ = false;
+    bool ignoreSizeWanted_ = true; // the choice nine-slice overrides while it is on
     Size customSize_;
     SizeType sizeType_ = SizeType::ABSOLUTE;
     Vec2 sizePercent_;

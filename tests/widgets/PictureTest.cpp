@@ -12,6 +12,7 @@
 #include "ui/Scale9Sprite.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace e2d;
@@ -385,4 +386,44 @@ TEST_F(Pictures, ProgressTimerCloneDrawsTheSame) {
     ASSERT_EQ(got.size(), 1u);
     expectRect(quadBounds(got[0]), quadBounds(want[0]));
     expectVec(got[0].br.uv, want[0].br.uv);
+}
+
+// Buttons, image views and loading bars share one rule: nine-slice stretches the picture over
+// the custom size, and turning it off brings back the size choice made before or meanwhile,
+// also on a clone made while it was on.
+TEST_F(Pictures, NineSliceUsesTheCustomSizeAndGivesBackTheSizeChoice) {
+    picture("pic.png", 50, 20);
+    struct Kind {
+        const char* name;
+        std::function<WidgetPtr()> make;
+        std::function<void(Widget&, bool)> scale9;
+    };
+    const Kind kinds[] = {
+        {"button", [] { return Button::create("pic.png"); },
+         [](Widget& w, bool on) { static_cast<Button&>(w).setScale9Enabled(on); }},
+        {"image view", [] { return ImageView::create("pic.png"); },
+         [](Widget& w, bool on) { static_cast<ImageView&>(w).setScale9Enabled(on); }},
+        {"loading bar", [] { return LoadingBar::create("pic.png"); },
+         [](Widget& w, bool on) { static_cast<LoadingBar&>(w).setScale9Enabled(on); }},
+    };
+    const Size natural(50, 20), custom(120, 40);
+    for (const Kind& k : kinds) {
+        WidgetPtr w = k.make();
+        w->setContentSize(custom);
+        EXPECT_EQ(w->getContentSize(), natural) << k.name << ": sized to its picture";
+        k.scale9(*w, true);
+        EXPECT_EQ(w->getContentSize(), custom) << k.name << ": stretched over the custom size";
+        w->ignoreContentAdaptWithSize(true); // asked for while stretched: waits
+        EXPECT_EQ(w->getContentSize(), custom) << k.name;
+        k.scale9(*w, false);
+        EXPECT_EQ(w->getContentSize(), natural) << k.name << ": the choice asked for meanwhile";
+
+        w->ignoreContentAdaptWithSize(false);
+        k.scale9(*w, true);
+        WidgetPtr copy = w->clone();
+        k.scale9(*copy, false);
+        EXPECT_EQ(copy->getContentSize(), custom) << k.name << ": the clone keeps the choice";
+        k.scale9(*w, false);
+        EXPECT_EQ(w->getContentSize(), custom) << k.name;
+    }
 }
