@@ -10,6 +10,7 @@
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/PageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Slider.h"
 
@@ -312,6 +313,19 @@ TEST_F(Clones, KeepNamesKindsChildrenAndBehaviour) {
     p->setMargin(Margin(1, 2, 3, 4));
     first->setLayoutParameter(p);
     root->addChild(list);
+    auto pages = PageView::create();
+    pages->setName("pages");
+    pages->setContentSize(Size(100, 100));
+    for (const char* n : {"page_b", "page_c"}) {
+        auto page = Layout::create();
+        page->setName(n);
+        pages->addPage(page);
+    }
+    auto firstPage = Layout::create();
+    firstPage->setName("page_a");
+    pages->insertPage(firstPage, 0);
+    pages->setCurrentPageIndex(2);
+    root->addChild(pages);
 
     WidgetPtr copy = root->clone();
     ASSERT_TRUE(copy);
@@ -340,6 +354,17 @@ TEST_F(Clones, KeepNamesKindsChildrenAndBehaviour) {
     EXPECT_EQ(p2->getMargin(), Margin(1, 2, 3, 4));
     p2->setMargin(Margin());
     EXPECT_EQ(p->getMargin(), Margin(1, 2, 3, 4)) << "the clone's parameter is its own";
+
+    auto* pages2 = copy->getChildByName<PageView>("pages");
+    ASSERT_NE(pages2, nullptr);
+    std::string pageNames;
+    for (const auto& page : pages2->getPages()) {
+        EXPECT_NE(page.get(), firstPage.get());
+        pageNames += page->getName() + " ";
+    }
+    EXPECT_EQ(pageNames, "page_a page_b page_c ") << "pages keep their order";
+    EXPECT_EQ(pages2->getCurrentPageIndex(), 2);
+    expectVec(pages2->getInnerContainerPosition(), {-200, 0}, "the clone shows the same page");
 
     // The clone takes touches once shown, with the callbacks it was cloned with.
     copy->setPosition(500, 0);
