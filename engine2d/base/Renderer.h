@@ -112,6 +112,8 @@ public:
     void beginNestedPass();
     void endNestedPass();
 
+    // Commands queued and not yet run; quads of one texture, blend and z queued back to back
+    // count as one.
     size_t queuedCommandCount() const { return pass_.commands.size(); }
     const FrameStats& lastFlushStats() const { return stats_; }
 
