@@ -197,8 +197,11 @@ void ScrollView::scrollChildren(const Vec2& rawDelta) {
 
 Vec2 ScrollView::percentOffset(const Vec2& percent) const {
     const Vec2 lo = getMinOffset();
-    const float px = std::clamp(percent.x, 0.f, 100.f) / 100.f;
-    const float py = std::clamp(percent.y, 0.f, 100.f) / 100.f;
+    // A percent that is not a number (a share of an empty list) counts as 0: a container
+    // placed at NaN would never come back into range.
+    auto fraction = [](float p) { return std::isnan(p) ? 0.f : std::clamp(p, 0.f, 100.f) / 100.f; };
+    const float px = fraction(percent.x);
+    const float py = fraction(percent.y);
     // x: 0 % at the left (offset 0), 100 % at the right (lo.x); y: 0 % at the top (lo.y).
     return Vec2(lo.x * px, lo.y * (1.f - py));
 }

@@ -8,6 +8,7 @@
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 
+#include <cmath>
 #include <map>
 
 using namespace e2d;
@@ -76,6 +77,9 @@ TEST_F(ScrollFixture, JumpsPlaceTheContainerAtOnce) {
         {"horizontal 25 %", [&] { v->jumpToPercentHorizontal(25); }, {-50, 0}},
         {"both (25, 50)", [&] { v->jumpToPercentBothDirection({25, 50}); }, {-50, -150}},
         {"percent beyond 100 clamps", [&] { v->jumpToPercentBothDirection({250, -10}); }, {-200, -300}},
+        {"bottom right again", [&] { v->jumpToBottomRight(); }, {-200, 0}},
+        {"a percent that is not a number counts as 0",
+         [&] { v->jumpToPercentBothDirection({std::nanf(""), std::nanf("")}); }, {0, -300}},
     };
     for (const auto& c : cases) {
         c.jump();
