@@ -71,6 +71,14 @@ TEST_F(Lists, ItemsKeepTheOrderOfPushInsertAndRemove) {
     list->removeAllItems();
     EXPECT_TRUE(list->getItems().empty());
     EXPECT_EQ(list->getInnerContainer()->getChildrenCount(), 0u);
+
+    // Screens empty lists through plain node pointers too; the list stays usable.
+    for (const char* n : {"H", "I"}) list->pushBackCustomItem(item(n));
+    static_cast<Node*>(list.get())->removeAllChildren();
+    EXPECT_TRUE(list->getItems().empty());
+    list->pushBackCustomItem(item("J"));
+    EXPECT_EQ(names(*list), "J");
+    expectVec(list->getItem(0)->getPosition(), {0, 250}, "laid out at the top again");
 }
 
 TEST_F(Lists, VerticalLayoutWithMarginAndGravity) {
