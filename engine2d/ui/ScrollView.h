@@ -129,6 +129,9 @@ public:
     const std::vector<NodePtr>& getChildren() const { return inner_->getChildren(); }
     size_t getChildrenCount() const { return inner_->getChildrenCount(); }
     Node* getChildByName(const std::string& name) const { return inner_->getChildByName(name); }
+    template <class T> T* getChildByName(const std::string& name) const {
+        return dynamic_cast<T*>(getChildByName(name));
+    }
     Node* getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
     void removeChild(Node* child, bool cleanup = true) { inner_->removeChild(child, cleanup); }
     void removeAllChildren(bool cleanup = true) { inner_->removeAllChildren(cleanup); }

@@ -236,6 +236,8 @@ TEST_F(ScrollFixture, ChildrenLiveInTheInnerContainer) {
     EXPECT_EQ(b->getParent(), v->getInnerContainer());
     EXPECT_EQ(v->getChildrenCount(), 2u);
     EXPECT_EQ(v->getChildByName("b"), b.get());
+    EXPECT_EQ(v->getChildByName<Widget>("b"), b.get());
+    EXPECT_EQ(v->getChildByName<ScrollView>("b"), nullptr) << "of another kind";
     EXPECT_EQ(v->findChildByName("a"), a.get());
 
     v->removeAllChildren();
