@@ -9,7 +9,8 @@
 //
 // Children: children added to the view go into the inner container (also when added through
 // a plain Node pointer); getChildren() and the child helpers of this class act on the inner
-// container's children.
+// container's children. Called through a plain Node pointer, the lookups (getChildren,
+// getChildByName, getChildByTag) see the inner container itself as the only child.
 //
 // Scrolling: a drag on the view, or on a child widget once it has moved more than
 // getChildFocusCancelOffset() points (the child then loses its press, so its release becomes
@@ -134,6 +135,10 @@ public:
     }
     Node* getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
     void removeChild(Node* child, bool cleanup = true) { inner_->removeChild(child, cleanup); }
+    void removeChildByTag(int tag, bool cleanup = true) { inner_->removeChildByTag(tag, cleanup); }
+    void removeChildByName(const std::string& name, bool cleanup = true) {
+        inner_->removeChildByName(name, cleanup);
+    }
     void removeAllChildren(bool cleanup = true) { inner_->removeAllChildren(cleanup); }
 
     // ----- touch -----

@@ -239,6 +239,15 @@ TEST_F(ScrollFixture, ChildrenLiveInTheInnerContainer) {
     EXPECT_EQ(v->getChildByName<Widget>("b"), b.get());
     EXPECT_EQ(v->getChildByName<ScrollView>("b"), nullptr) << "of another kind";
     EXPECT_EQ(v->findChildByName("a"), a.get());
+    auto c = Widget::create();
+    c->setTag(7);
+    v->addChild(c);
+    v->removeChildByTag(7);
+    EXPECT_EQ(c->getParent(), nullptr);
+    v->addChild(c);
+    c->setName("c");
+    v->removeChildByName("c");
+    EXPECT_EQ(c->getParent(), nullptr);
 
     v->removeAllChildren();
     EXPECT_EQ(v->getChildrenCount(), 0u);
