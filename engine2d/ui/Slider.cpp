@@ -54,6 +54,17 @@ Vec2 Slider::getBallPosition() const {
                 s.height * 0.5f);
 }
 
+bool Slider::hitTest(const Vec2& worldPoint) const {
+    if (Widget::hitTest(worldPoint)) return true;
+    if (!ball_.hasPicture()) return false;
+    const AffineTransform t = getNodeToWorldTransform();
+    if (t.a * t.d - t.b * t.c == 0.f) return false; // scaled to nothing
+    const Size b = ball_.getOriginalSize();
+    const Vec2 c = getBallPosition();
+    return Rect(c.x - b.width * 0.5f, c.y - b.height * 0.5f, b.width, b.height)
+        .containsPoint(convertToNodeSpace(worldPoint));
+}
+
 int Slider::percentAt(const Vec2& worldPoint) const {
     const float w = getContentSize().width;
     if (w <= 0.f) return percent_;

@@ -5,6 +5,9 @@
 // the percent changes, and ON_SLIDEBALL_UP or ON_SLIDEBALL_CANCEL at the end. setPercent()
 // reports nothing.
 //
+// The ball takes touches where it overhangs the bar (a round thumb is usually taller than
+// the bar it runs on), as well as the bar itself.
+//
 // A drag holds the ball until the touch ends: the finger may leave the bar (past its ends or
 // off its thin height) and letting go is still a release, so the touch callback hears ENDED
 // and anything wired to the release (storing the chosen value) runs. The drag is the slider's
@@ -52,6 +55,8 @@ public:
 
     // Where the ball's centre is, in content space.
     Vec2 getBallPosition() const;
+    // The bar's rectangle or the ball's.
+    bool hitTest(const Vec2& worldPoint) const override;
 
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;

@@ -196,6 +196,39 @@ TEST_F(Controls, SliderFollowsTheTouch) {
     EXPECT_EQ(s->getPercent(), 0);
 }
 
+TEST_F(Controls, SliderTakesPressesOnItsBarAndOnTheOverhangingBall) {
+    picture("bar.png", 200, 20);
+    picture("ball.png", 40, 40);
+    auto s = Slider::create();
+    s->loadBarTexture("bar.png");
+    s->loadSlidBallTextures("ball.png");
+    s->setAnchorPoint(Vec2());
+    s->setPosition(100, 100); // bar over x 100..300, y 100..120; ball centred on y 110
+    s->setPercent(50);        // ball over x 180..220, y 90..130
+    scene->addChild(s);
+    struct Case {
+        const char* what;
+        Vec2 point;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"on the bar", {150, 110}, true},
+        {"on the ball above the bar", {205, 127}, true},
+        {"on the ball below the bar", {185, 93}, true},
+        {"above the bar beside the ball", {150, 127}, false},
+        {"above the ball", {200, 135}, false},
+    };
+    for (const Case& c : cases) {
+        s->setPercent(50);
+        bool down = false;
+        s->addEventListener([&](Slider*, Slider::EventType t) {
+            if (t == Slider::EventType::ON_SLIDEBALL_DOWN) down = true;
+        });
+        tap(c.point);
+        EXPECT_EQ(down, c.takes) << c.what;
+    }
+}
+
 // Settings screens store a slider's value when the touch on it ends, so a drag must end as a
 // release even when the finger leaves the thin bar or the slider sits in a scrolling list.
 TEST_F(Controls, SliderDragEndsAsAReleaseWhereverTheFingerGoes) {
