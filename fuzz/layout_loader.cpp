@@ -11,7 +11,6 @@
 #include "layout/LayoutLoader.h"
 #include "render/NullRenderer.h"
 #include "services/Log.h"
-#include "render/Texture.h"
 
 namespace {
 
@@ -27,9 +26,6 @@ namespace {
 
 int run(const std::string& text) {
     static e2d::LayoutLoader* loader = [] {
-        // The texture registry first, so that it outlives the font cache's glyph textures
-        // at exit.
-        (void)e2d::Texture::liveCount();
         e2d::setLogSink([](const std::string&) {});
         return new e2d::LayoutLoader();
     }();

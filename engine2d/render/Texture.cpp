@@ -14,14 +14,20 @@ namespace e2d {
 
 namespace {
 
-std::mutex& registryMutex() {
-    static std::mutex m;
-    return m;
+// Every live texture, for forgetAllDeviceTextures() and liveCount(). Textures are held by
+// process-wide caches (font atlases, the texture cache, sprite frames) whose static storage is
+// torn down at exit in an order nobody controls, and each texture leaves the registry in its
+// destructor; so the registry itself is never destroyed and outlives every holder.
+struct Registry {
+    std::mutex mutex;
+    std::set<Texture*> live;
+};
+Registry& theRegistry() {
+    static Registry* r = new Registry();
+    return *r;
 }
-std::set<Texture*>& registry() {
-    static std::set<Texture*> live;
-    return live;
-}
+std::mutex& registryMutex() { return theRegistry().mutex; }
+std::set<Texture*>& registry() { return theRegistry().live; }
 irr::video::IVideoDriver* g_driver = nullptr;
 unsigned long g_nextId = 0;
 

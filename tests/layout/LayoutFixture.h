@@ -6,7 +6,6 @@
 #include "base/Node.h"
 #include "layout/LayoutLoader.h"
 #include "services/Log.h"
-#include "text/FontCache.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +27,6 @@ protected:
         e2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
-        // Glyph atlases hold textures; drop them while the texture registry still stands.
-        e2d::FontCache::purge();
         e2d::setLogSink(nullptr);
         director->reset();
     }
