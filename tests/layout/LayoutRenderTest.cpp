@@ -1,6 +1,6 @@
 // A screen built from a layout file, drawn headless through the Irrlicht backend (Burnings on
 // the console device) after its "show" animation, and checked by pixels in the saved PNG: the
-// panel's background colour, the picture, the button's picture and the Latin and CJK texts where the
+// panel's background colour, the picture, the button's picture and title, the Latin and CJK texts where the
 // layout puts them.
 
 #include "LayoutFixture.h"
@@ -126,6 +126,11 @@ TEST_F(LayoutRenderTest, SmallScreenFromALayoutRendersWhereTheLayoutSays) {
     EXPECT_TRUE(near(at(610, 170), kGreen)) << describe(at(610, 170));
     EXPECT_TRUE(near(at(790, 230), kGreen)) << describe(at(790, 230));
     EXPECT_TRUE(near(at(700, 250), kPanel)) << describe(at(700, 250)) << " above the button";
+
+    // Its white title centred on it, the picture all around.
+    auto whiteInk = [](const Color4B& c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    EXPECT_GT(count(Rect(650, 175, 100, 50), whiteInk), 150) << "button title drawn";
+    EXPECT_EQ(count(Rect(605, 165, 30, 70), whiteInk), 0) << "title centred, not at the left";
 
     // The texts inside their boxes, in their colours.
     auto* latin = root->findChildByName<ui::Text>("Text_latin");
