@@ -25,6 +25,18 @@ std::string quoteIfNeeded(const std::string& s)
     return s;
 }
 
+// Words that, written bare as an item name, select one of the old item-string forms.
+bool isLegacyItemKeyword(const std::string& name)
+{
+    static const char* const keywords[] = {"MaterialItem", "MaterialItem2", "MaterialItem3", "MBOItem",
+                                           "node",         "NodeItem",      "craft",         "CraftItem",
+                                           "tool",         "ToolItem"};
+    for (const char* k : keywords)
+        if (name == k)
+            return true;
+    return false;
+}
+
 // Reads up to the next space or the end of the input.
 std::string readPlainWord(std::istream& is)
 {
@@ -141,7 +153,9 @@ void ItemStack::serialize(std::ostream& os) const
     else if (count == 1)
         parts = 1;
 
-    os << quoteIfNeeded(name);
+    // A name that reads as an old-form keyword when bare goes out quoted, so it reads back
+    // as the name it is.
+    os << (isLegacyItemKeyword(name) ? serializeJsonString(name) : quoteIfNeeded(name));
     if (parts >= 2)
         os << " " << count;
     if (parts >= 3)
@@ -166,8 +180,10 @@ void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
     // The text describes the whole stack: nothing of an earlier content survives.
     *this = ItemStack();
 
+    bool quoted = false;
     if (is.peek() == '"') {
         name = deSerializeJsonString(is);
+        quoted = true;
         int c = is.peek();
         if (c != EOF && c != ' ')
             throw SerializationError("Unexpected text after item name");
@@ -175,7 +191,9 @@ void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
         name = readPlainWord(is);
     }
 
-    if (name == "MaterialItem" || name == "MaterialItem2") {
+    // The old forms are chosen by a bare keyword only; a quoted name is always a name.
+    const bool legacy = !quoted && isLegacyItemKeyword(name);
+    if (legacy && (name == "MaterialItem" || name == "MaterialItem2")) {
         // Old node items by numeric id; the old id table is not kept, so the node is unknown.
         long material = -1;
         long materialcount = 0;
@@ -187,10 +205,10 @@ void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
         if (itemdef)
             name = itemdef->getAlias(name);
         count = materialcount < 0 || materialcount > 0xFFFF ? 0 : static_cast<u16>(materialcount);
-    } else if (name == "MBOItem") {
+    } else if (legacy && name == "MBOItem") {
         throw SerializationError("MBOItem not supported anymore");
-    } else if (name == "node" || name == "NodeItem" || name == "MaterialItem3" || name == "craft" ||
-               name == "CraftItem") {
+    } else if (legacy && (name == "node" || name == "NodeItem" || name == "MaterialItem3" ||
+                          name == "craft" || name == "CraftItem")) {
         std::string number;
         readLegacyQuoted(is, name, number);
         if (itemdef)
@@ -198,7 +216,7 @@ void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
         count = parseU16(number, "count");
         if (count == 0)
             count = 1;
-    } else if (name == "tool" || name == "ToolItem") {
+    } else if (legacy) {  // "tool" or "ToolItem"
         std::string number;
         readLegacyQuoted(is, name, number);
         if (itemdef)

@@ -126,6 +126,20 @@ TEST(ItemString, OldFormsAreRead)
     }
 }
 
+TEST(ItemString, NamesThatAreOldFormKeywordsReadBackAsNames)
+{
+    // An old form can name an item after a keyword ("craft MBOItem 2"); written out it must
+    // stay that item, not turn into the keyword's form when read again.
+    for (const char* text : {"craft MBOItem 2", "craft tool 4", "NodeItem \"CraftItem\" 3", "\"node\" 5"}) {
+        ItemStack first;
+        first.deSerialize(text);
+        ItemStack again;
+        ASSERT_NO_THROW(again.deSerialize(first.getItemString())) << text << " -> " << first.getItemString();
+        EXPECT_EQ(again.name, first.name) << text;
+        EXPECT_EQ(again.count, first.count) << text;
+    }
+}
+
 TEST(ItemString, MalformedTextIsASerializationError)
 {
     for (const char* text : {"\"default:stone\"x 5", "MBOItem 1", "\"unterminated", "name 70000", "name 1 -3",
