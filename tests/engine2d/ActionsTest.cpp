@@ -1,7 +1,7 @@
 // Actions on the manual clock: end states and timing of each action, sequences carrying
 // leftover time, repeats, spawns, easing, tags, and actions that remove their own node.
 
-#include "DirectorFixture.h"
+#include "EngineFixtures.h"
 
 #include "base/ActionManager.h"
 #include "base/Actions.h"
@@ -37,7 +37,7 @@ struct ActionCase {
 void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
 
 
-class ActionTable : public e2dtest::DirectorFixture, public ::testing::WithParamInterface<ActionCase> {};
+class ActionTable : public vxtest::DirectorFixture, public ::testing::WithParamInterface<ActionCase> {};
 
 TEST_P(ActionTable, ReachesItsEndStateExactlyAtItsDuration) {
     const ActionCase& c = GetParam();
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                    position, {18, 20}, {26, 20}}),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
 
-class ActionsTest : public e2dtest::DirectorFixture {
+class ActionsTest : public vxtest::DirectorFixture {
 protected:
     void SetUp() override {
         DirectorFixture::SetUp();

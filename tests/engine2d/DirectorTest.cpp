@@ -1,7 +1,7 @@
 // The frame: clear, run-on-GL-thread queue, scheduler (actions, updates by priority, timers),
 // scene swap, draw, flush; pause, stop, interval and the injected clock.
 
-#include "DirectorFixture.h"
+#include "EngineFixtures.h"
 #include "RecordingRenderer.h"
 
 #include "base/Actions.h"
@@ -34,7 +34,7 @@ private:
     std::string tag_;
 };
 
-class DirectorTest : public e2dtest::DirectorFixture {
+class DirectorTest : public vxtest::DirectorFixture {
 protected:
     void SetUp() override {
         DirectorFixture::SetUp();

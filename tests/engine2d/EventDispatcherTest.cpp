@@ -1,7 +1,7 @@
 // Touches and keys: claiming and phases, swallowing, scene-graph and fixed priorities, the
 // all-at-once listener, pausing per target, and listeners changed during a dispatch.
 
-#include "DirectorFixture.h"
+#include "EngineFixtures.h"
 
 #include "base/EventDispatcher.h"
 #include "services/Log.h"
@@ -16,7 +16,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class EventsTest : public e2dtest::DirectorFixture {
+class EventsTest : public vxtest::DirectorFixture {
 protected:
     void SetUp() override {
         DirectorFixture::SetUp();

@@ -2,7 +2,7 @@
 // spaces, bounding boxes and hit tests, cascading opacity and colour, enter/exit, and removal
 // with clean-up.
 
-#include "DirectorFixture.h"
+#include "EngineFixtures.h"
 #include "RecordingRenderer.h"
 
 #include "base/ActionManager.h"
@@ -31,7 +31,7 @@ private:
     std::vector<std::string>* log_;
 };
 
-class NodeTest : public e2dtest::DirectorFixture {
+class NodeTest : public vxtest::DirectorFixture {
 protected:
     std::shared_ptr<NamedNode> named(const std::string& n) { return std::make_shared<NamedNode>(&drawn, n); }
     std::vector<std::string> visitOrder(Node& root) {
@@ -103,7 +103,7 @@ struct SpaceCase {
 void PrintTo(const SpaceCase& c, std::ostream* os) { *os << c.name; }
 
 
-class SpaceTable : public e2dtest::DirectorFixture, public ::testing::WithParamInterface<SpaceCase> {};
+class SpaceTable : public vxtest::DirectorFixture, public ::testing::WithParamInterface<SpaceCase> {};
 
 TEST_P(SpaceTable, ConvertsBetweenNodeAndWorldSpace) {
     const SpaceCase& c = GetParam();

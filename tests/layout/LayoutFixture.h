@@ -1,9 +1,9 @@
 #pragma once
-// A fresh director on a manual clock with a running scene, a private layout loader, and the
+// The shared director fixture with a private layout loader, and the
 // engine's log lines captured, for the layout and timeline tests.
 
-#include "base/Director.h"
-#include "base/Node.h"
+#include "EngineFixtures.h"
+
 #include "layout/LayoutLoader.h"
 #include "services/Log.h"
 
@@ -15,25 +15,15 @@
 
 namespace layouttest {
 
-class LayoutFixture : public ::testing::Test {
+class LayoutFixture : public vxtest::DirectorFixture {
 protected:
     void SetUp() override {
-        director = e2d::Director::getInstance();
-        director->reset();
-        clock = std::make_shared<e2d::ManualClock>();
-        director->setClock(clock);
-        scene = e2d::Scene::create();
-        director->runWithScene(scene);
+        DirectorFixture::SetUp();
         e2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
         e2d::setLogSink(nullptr);
-        director->reset();
-    }
-
-    // Runs `count` frames of `dt` seconds.
-    void frames(int count, float dt) {
-        for (int i = 0; i < count; ++i) director->advance(dt);
+        DirectorFixture::TearDown();
     }
 
     bool logged(const std::string& part) const {
@@ -42,9 +32,6 @@ protected:
         return false;
     }
 
-    e2d::Director* director = nullptr;
-    std::shared_ptr<e2d::ManualClock> clock;
-    std::shared_ptr<e2d::Scene> scene;
     e2d::LayoutLoader loader;
     std::vector<std::string> logLines;
 };

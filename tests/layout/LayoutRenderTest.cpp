@@ -4,12 +4,12 @@
 // layout puts them.
 
 #include "LayoutFixture.h"
+#include "EngineFixtures.h"
 #include "ResourceTree.h"
 #include "TempDir.h"
 
 #include "render/GLView.h"
 #include "render/Image.h"
-#include "render/IrrlichtRenderer.h"
 #include "render/TextureCache.h"
 #include "ui/Text.h"
 
@@ -30,8 +30,7 @@ const Color4B kRed(255, 0, 0, 255);
 const Color4B kGreen(0, 160, 0, 255);
 
 bool near(const Color4B& got, const Color4B& want) {
-    return std::abs(got.r - want.r) <= TOL && std::abs(got.g - want.g) <= TOL &&
-           std::abs(got.b - want.b) <= TOL;
+    return static_cast<bool>(vxtest::colourNear(got, want, TOL));
 }
 
 std::string describe(const Color4B& c) {
@@ -55,15 +54,11 @@ protected:
     }
 
     // The pixel at design point (x, y) from the bottom left (the frame is at design size).
-    Color4B at(int x, int y) const { return frame.getPixel(x, frame.getHeight() - 1 - y); }
+    Color4B at(int x, int y) const { return vxtest::pixelFromBottom(frame, x, y); }
 
     // Pixels of the world rectangle that match `pred`.
     template <class Pred> int count(const Rect& box, Pred pred) const {
-        int n = 0;
-        for (int y = int(box.getMinY()); y < int(box.getMaxY()); ++y)
-            for (int x = int(box.getMinX()); x < int(box.getMaxX()); ++x)
-                if (pred(at(x, y))) ++n;
-        return n;
+        return vxtest::countPixels(frame, box, pred);
     }
 
     vxtest::ResourceTree tree;
@@ -82,14 +77,8 @@ TEST_F(LayoutRenderTest, SmallScreenFromALayoutRendersWhereTheLayoutSays) {
     tree.addPlain("ui/button.png", vxtest::ResourceTree::makePng(8, 8, 0, 160, 0));
     saved = FileUtils::setDelegate(tree.makeFileUtils());
 
-    GLView::Options o;
-    o.driver = GLView::DriverKind::Burnings;
-    o.frameWidth = 1334;
-    o.frameHeight = 750;
-    auto view = GLView::create(o);
-    ASSERT_TRUE(view);
-    view->setFrameCapture(true);
-    IrrlichtRenderer renderer(*view);
+    vxtest::HeadlessFrame headless;
+    ASSERT_TRUE(headless.open(GLView::DriverKind::Burnings, 1334, 750));
 
     NodePtr root = loader.createNode("small_screen.csb");
     ASSERT_TRUE(root) << loader.getLastError();
@@ -101,12 +90,8 @@ TEST_F(LayoutRenderTest, SmallScreenFromALayoutRendersWhereTheLayoutSays) {
     frames(6, 1.f / 30.f);
     ASSERT_FALSE(timeline->isPlaying());
 
-    renderer.beginFrame();
-    renderer.clear(Color4F(0, 0, 1, 1));
-    root->visit(renderer, AffineTransform::identity());
-    renderer.endFrame();
-    ASSERT_TRUE(view->saveFrameToFile(dir.file("frame.png")));
-    ASSERT_TRUE(frame.initWithImageFile(dir.file("frame.png")));
+    headless.draw(*root, Color4F(0, 0, 1, 1));
+    frame = headless.saved(dir.file("frame.png"));
     ASSERT_EQ(frame.getWidth(), 1334);
     ASSERT_EQ(frame.getHeight(), 750);
 

@@ -8,6 +8,7 @@
 
 #include "RenderFixtures.h"
 
+#include "EngineFixtures.h"
 #include "TempDir.h"
 
 #include "base/Director.h"
@@ -29,20 +30,6 @@ using rendertest::near;
 
 namespace {
 
-// The system's GL library is not built with the sanitizers: its own allocations and threads
-// would be reported as ours, so the OpenGL runs are left to the plain builds.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr int TOL = 8;
 const Color4B kClear(0, 0, 255, 255);
 const Color4B kRed(255, 0, 0, 255);
@@ -51,32 +38,20 @@ const Color4B kGreen(0, 255, 0, 255);
 class HeadlessRender : public ::testing::TestWithParam<GLView::DriverKind> {
 protected:
     void SetUp() override {
-        GLView::Options o;
-        o.driver = GetParam();
-        o.window = true;
-        const char* display = std::getenv("DISPLAY");
-        if (o.driver == GLView::DriverKind::OpenGL && !(display && *display))
-            GTEST_SKIP() << "no display for an OpenGL window";
-        if (o.driver == GLView::DriverKind::OpenGL && kSanitized)
-            GTEST_SKIP() << "the system GL library is not instrumented";
+        const std::string why = vxtest::HeadlessFrame::unavailableReason(GetParam());
+        if (!why.empty()) GTEST_SKIP() << why;
         // Half the design width: one design point is half a pixel.
-        o.frameWidth = 667;
-        o.frameHeight = 375;
-        view = GLView::create(o);
-        ASSERT_TRUE(view);
-        ASSERT_EQ(view->getDriverKind(), o.driver);
-        view->setFrameCapture(true); // only a window needs it
-        if (o.driver == GLView::DriverKind::Burnings) {
+        ASSERT_TRUE(headless.open(GetParam(), 667, 375, true));
+        view = &headless.view();
+        renderer = &headless.renderer();
+        ASSERT_EQ(view->getDriverKind(), GetParam());
+        if (GetParam() == GLView::DriverKind::Burnings) {
             ASSERT_TRUE(view->isHeadless());
             ASSERT_NE(view->getFrameTarget(), nullptr);
         }
-        renderer = std::make_unique<IrrlichtRenderer>(*view);
         white = rendertest::solidTexture(4, 4, {255, 255, 255, 255});
     }
-    void TearDown() override {
-        renderer.reset();
-        view.reset();
-    }
+    void TearDown() override { headless.close(); }
 
     // A sprite of the white texture tinted `colour`, covering the rectangle in design points.
     SpritePtr block(const Rect& r, const Color4B& colour) {
@@ -89,21 +64,20 @@ protected:
 
     // The frame as saved to a PNG file and read back.
     Image savedFrame() {
-        const std::string path = dir.file("frame.png");
-        EXPECT_TRUE(view->saveFrameToFile(path));
-        Image image;
-        EXPECT_TRUE(image.initWithImageFile(path));
+        Image image = headless.saved(dir.file("frame.png"));
+        EXPECT_GT(image.getWidth(), 0) << "frame saved and read back";
         return image;
     }
 
     // A pixel given in frame pixels from the bottom left.
     static Color4B at(const Image& image, int x, int yFromBottom) {
-        return image.getPixel(x, image.getHeight() - 1 - yFromBottom);
+        return vxtest::pixelFromBottom(image, x, yFromBottom);
     }
 
     vxtest::TempDir dir{"render-headless-"};
-    std::unique_ptr<GLView> view;
-    std::unique_ptr<IrrlichtRenderer> renderer;
+    vxtest::HeadlessFrame headless;
+    GLView* view = nullptr;
+    IrrlichtRenderer* renderer = nullptr;
     TexturePtr white;
 };
 
@@ -192,7 +166,7 @@ TEST_P(HeadlessRender, RenderTextureReadsBackUprightAndShowsUpright) {
     auto rt = RenderTexture::create(64, 32);
     ASSERT_TRUE(rt);
     ASSERT_TRUE(rt->getTexture()->isRenderTarget());
-    rt->setRenderBackend(renderer.get());
+    rt->setRenderBackend(renderer);
     // Green in the target's lower-left quarter: points (0..16, 0..8).
     auto mark = block(Rect(0, 0, 16, 8), kGreen);
     auto root = Node::create();
@@ -235,7 +209,7 @@ TEST_P(HeadlessRender, RenderTextureReadsBackUprightAndShowsUpright) {
 TEST_P(HeadlessRender, PlainSpriteOfARenderTargetShowsItUpsideDown) {
     auto rt = RenderTexture::create(64, 32);
     ASSERT_TRUE(rt);
-    rt->setRenderBackend(renderer.get());
+    rt->setRenderBackend(renderer);
     auto mark = block(Rect(0, 0, 16, 8), kGreen);
     rt->beginWithClear(0, 0, 0, 0);
     rt->drawNode(*mark);
@@ -263,7 +237,7 @@ TEST_P(HeadlessRender, RenderTextureWithoutDeviceTargetDropsItsDraws) {
     Texture::bindVideoDriver(view->getVideoDriver());
     ASSERT_TRUE(rt);
     ASSERT_FALSE(rt->getTexture()->isRenderTarget());
-    rt->setRenderBackend(renderer.get());
+    rt->setRenderBackend(renderer);
     renderer->beginFrame();
     renderer->clear(Color4F(0, 0, 1, 1));
     rt->begin();
@@ -282,7 +256,7 @@ TEST_P(HeadlessRender, DestinationAlphaMasksInARenderTexture) {
     if (GetParam() == GLView::DriverKind::Burnings) GTEST_SKIP() << "Burnings has no general blending";
     auto rt = RenderTexture::create(64, 32);
     ASSERT_TRUE(rt);
-    rt->setRenderBackend(renderer.get());
+    rt->setRenderBackend(renderer);
     // The mask: opaque on the left half only.
     Image maskPixels;
     maskPixels.initWithColor(64, 32, Color4B(255, 255, 255, 0));
@@ -313,7 +287,7 @@ TEST_P(HeadlessRender, DirectorFrameDrawsTheWorldFirstAndTheScreensOverIt) {
     director->reset();
     auto clock = std::make_shared<ManualClock>();
     director->setClock(clock);
-    director->setRenderer(renderer.get());
+    director->setRenderer(renderer);
     director->setClearColor(Color4F(0, 0, 1, 1));
     view->attachToDirector(director);
     auto scene = Scene::create();

@@ -1,6 +1,6 @@
 #include "TextFonts.h"
 
-#include "../engine2d/DirectorFixture.h"
+#include "EngineFixtures.h"
 
 #include "base/EventDispatcher.h"
 #include "render/NullRenderer.h"
@@ -122,11 +122,11 @@ TEST_F(TextFieldTest, PlaceholderShowsInItsColourWhileEmpty) {
     EXPECT_EQ(field->getContentSize().width, 2 * FontCache::getFontAtlas(MONO, 20)->getAdvance('a'));
 }
 
-class TextFieldTouchTest : public e2dtest::DirectorFixture {
+class TextFieldTouchTest : public vxtest::DirectorFixture {
 protected:
     void TearDown() override {
         FontCache::reset();
-        e2dtest::DirectorFixture::TearDown();
+        vxtest::DirectorFixture::TearDown();
     }
 };
 

@@ -3,18 +3,17 @@
 // PNG the frame is saved as.
 
 #include "TextFonts.h"
+#include "EngineFixtures.h"
 #include "TempDir.h"
 
 #include "base/Node.h"
 #include "render/GLView.h"
 #include "render/Image.h"
-#include "render/IrrlichtRenderer.h"
 #include "text/FontCache.h"
 #include "ui/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace e2d;
 using namespace texttest;
@@ -22,12 +21,7 @@ using namespace texttest;
 namespace {
 
 int count(const Image& img, const Rect& box, bool (*match)(const Color4B&)) {
-    int n = 0;
-    for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y)
-        for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x)
-            // Boxes are in points from the bottom left; the picture's rows run down.
-            if (match(img.getPixel(x, img.getHeight() - 1 - y))) ++n;
-    return n;
+    return vxtest::countPixels(img, box, match);
 }
 
 bool red(const Color4B& c) { return c.r > 240 && c.g < 16 && c.b < 16; }
@@ -35,14 +29,8 @@ bool green(const Color4B& c) { return c.g > 240 && c.r < 16 && c.b < 16; }
 bool notClear(const Color4B& c) { return !(c.r < 16 && c.g < 16 && c.b > 240); }
 
 TEST(TextRender, LatinAndCjkGlyphsShowInTheirColoursInsideTheirBoxes) {
-    GLView::Options o;
-    o.driver = GLView::DriverKind::Burnings;
-    o.frameWidth = 1334;
-    o.frameHeight = 750;
-    auto view = GLView::create(o);
-    ASSERT_TRUE(view);
-    view->setFrameCapture(true);
-    IrrlichtRenderer renderer(*view);
+    vxtest::HeadlessFrame headless;
+    ASSERT_TRUE(headless.open(GLView::DriverKind::Burnings, 1334, 750));
     FontCache::reset();
 
     auto root = Node::create();
@@ -57,15 +45,10 @@ TEST(TextRender, LatinAndCjkGlyphsShowInTheirColoursInsideTheirBoxes) {
     cjk->setPosition(700, 100);
     root->addChild(cjk);
 
-    renderer.beginFrame();
-    renderer.clear(Color4F(0, 0, 1, 1));
-    root->visit(renderer, AffineTransform::identity());
-    renderer.endFrame();
+    headless.draw(*root, Color4F(0, 0, 1, 1));
 
     vxtest::TempDir dir("text-render-");
-    ASSERT_TRUE(view->saveFrameToFile(dir.file("frame.png")));
-    Image frame;
-    ASSERT_TRUE(frame.initWithImageFile(dir.file("frame.png")));
+    Image frame = headless.saved(dir.file("frame.png"));
     ASSERT_EQ(frame.getWidth(), 1334);
 
     Rect latinBox(Vec2(100, 100), latin->getContentSize());

@@ -1,10 +1,10 @@
 #pragma once
-// A running scene on a manual clock with a recording renderer, pictures registered by name in
+// The shared director fixture with a recording renderer, pictures registered by name in
 // the texture and sprite-frame caches, and helpers to inject touches and run frames.
 
-#include "base/Director.h"
+#include "EngineFixtures.h"
+
 #include "base/EventDispatcher.h"
-#include "base/Node.h"
 #include "render/Image.h"
 #include "render/NullRenderer.h"
 #include "render/SpriteFrame.h"
@@ -20,19 +20,14 @@
 
 namespace widgettest {
 
-class WidgetFixture : public ::testing::Test {
+class WidgetFixture : public vxtest::DirectorFixture {
 protected:
     void SetUp() override {
-        director = e2d::Director::getInstance();
-        director->reset();
-        clock = std::make_shared<e2d::ManualClock>();
-        director->setClock(clock);
+        DirectorFixture::SetUp();
         director->setRenderer(&renderer);
-        scene = e2d::Scene::create();
-        director->runWithScene(scene);
     }
     void TearDown() override {
-        director->reset();
+        DirectorFixture::TearDown();
         e2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         e2d::TextureCache::getInstance()->removeAllTextures();
     }
@@ -58,10 +53,6 @@ protected:
         touch(e2d::TouchPhase::Began, p);
         touch(e2d::TouchPhase::Ended, p);
     }
-    // Runs `count` frames of `dt` seconds.
-    void frames(int count, float dt = 1.f / 30.f) {
-        for (int i = 0; i < count; ++i) director->advance(dt);
-    }
     // Runs one frame and returns what it drew.
     std::vector<e2d::NullRenderer::Draw> drawFrame() {
         renderer.reset();
@@ -69,9 +60,6 @@ protected:
         return renderer.draws();
     }
 
-    e2d::Director* director = nullptr;
-    std::shared_ptr<e2d::ManualClock> clock;
-    std::shared_ptr<e2d::Scene> scene;
     e2d::NullRenderer renderer;
 };
 

@@ -3,12 +3,12 @@
 // a half-full loading bar and a pressed button showing its pressed picture. Pixels are read
 // from the saved frame with a tolerance for the software rasteriser.
 
+#include "EngineFixtures.h"
 #include "TempDir.h"
 
 #include "base/Director.h"
 #include "render/GLView.h"
 #include "render/Image.h"
-#include "render/IrrlichtRenderer.h"
 #include "render/TextureCache.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace e2d;
 using namespace e2d::ui;
@@ -34,12 +33,7 @@ const Color4B kWhite(255, 255, 255, 255);
 const Color4B kYellow(255, 255, 0, 255);
 
 ::testing::AssertionResult near(const Color4B& got, const Color4B& want) {
-    auto d = [](int a, int b) { return std::abs(a - b); };
-    if (d(got.r, want.r) <= TOL && d(got.g, want.g) <= TOL && d(got.b, want.b) <= TOL)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << ","
-                                         << int(got.b) << ") want (" << int(want.r) << ","
-                                         << int(want.g) << "," << int(want.b) << ")";
+    return vxtest::colourNear(got, want, TOL);
 }
 
 void solid(const std::string& key, int w, int h, const Color4B& c) {
@@ -54,39 +48,25 @@ class WidgetRender : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance()->reset();
-        GLView::Options o;
-        o.driver = GLView::DriverKind::Burnings;
-        o.frameWidth = 667; // one design point is half a pixel
-        o.frameHeight = 375;
-        view = GLView::create(o);
-        ASSERT_TRUE(view);
-        renderer = std::make_unique<IrrlichtRenderer>(*view);
+        // One design point is half a pixel.
+        ASSERT_TRUE(headless.open(GLView::DriverKind::Burnings, 667, 375));
     }
     void TearDown() override {
         TextureCache::getInstance()->removeAllTextures();
-        renderer.reset();
-        view.reset();
+        headless.close();
         Director::getInstance()->reset();
     }
     Image draw(Node& root) {
-        renderer->beginFrame();
-        renderer->clear(Color4F(0, 0, 0, 1));
-        root.visit(*renderer, AffineTransform::identity());
-        renderer->endFrame();
-        const std::string path = dir.file("frame.png");
-        EXPECT_TRUE(view->saveFrameToFile(path));
-        Image image;
-        EXPECT_TRUE(image.initWithImageFile(path));
-        return image;
+        headless.draw(root, Color4F(0, 0, 0, 1));
+        return headless.saved(dir.file("frame.png"));
     }
     // A pixel at design point (x, y) from the bottom left.
     static Color4B at(const Image& image, float x, float y) {
-        return image.getPixel(static_cast<int>(x / 2), image.getHeight() - 1 - static_cast<int>(y / 2));
+        return vxtest::pixelFromBottom(image, static_cast<int>(x / 2), static_cast<int>(y / 2));
     }
 
     vxtest::TempDir dir{"widgets-render-"};
-    std::unique_ptr<GLView> view;
-    std::unique_ptr<IrrlichtRenderer> renderer;
+    vxtest::HeadlessFrame headless;
 };
 
 } // namespace
