@@ -1,4 +1,5 @@
 #include "TextFonts.h"
+#include "TempDir.h"
 
 #include "render/Image.h"
 #include "render/NullRenderer.h"
@@ -10,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 
 using namespace e2d;
 using namespace e2d::ui;
@@ -26,20 +25,15 @@ protected:
         auto atlas = FontCache::getFontAtlas(MONO, 20);
         adv = atlas->getAdvance(U'a');
         lh = atlas->getLineHeight();
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() /
-              ("richtext-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
         Image img;
         img.initWithColor(16, 40, Color4B(255, 255, 255, 255));
-        icon = (dir / "icon.png").string();
+        icon = dir.file("icon.png");
         ASSERT_TRUE(img.saveToFile(icon));
         rich = RichText::create();
     }
     void TearDown() override {
         TextureCache::getInstance()->removeAllTextures();
         FontCache::reset();
-        std::filesystem::remove_all(dir);
     }
 
     RichElementPtr text(int tag, const std::string& s, Color3B c = Color3B::white(),
@@ -64,7 +58,7 @@ protected:
     }
 
     float adv = 0.f, lh = 0.f;
-    std::filesystem::path dir;
+    vxtest::TempDir dir{"richtext-"};
     std::string icon;
     RichTextPtr rich;
 };

@@ -1,4 +1,5 @@
 #include "TextFonts.h"
+#include "TempDir.h"
 
 #include "render/Image.h"
 #include "render/NullRenderer.h"
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 
 using namespace e2d;
 using namespace e2d::ui;
@@ -152,21 +151,16 @@ TEST_F(TextWidgetTest, MissingFontStillShowsTheText) {
 class TextAtlasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() /
-              ("textatlas-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
         // Four 10 x 12 cells side by side, then a second row of four.
         Image img;
         img.initWithColor(40, 24, Color4B(255, 255, 255, 255));
-        path = (dir / "digits.png").string();
+        path = dir.file("digits.png");
         ASSERT_TRUE(img.saveToFile(path));
     }
     void TearDown() override {
         TextureCache::getInstance()->removeAllTextures();
-        std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir;
+    vxtest::TempDir dir{"textatlas-"};
     std::string path;
 };
 
@@ -197,7 +191,7 @@ TEST_F(TextAtlasTest, PicksTheCellOfEachCharacter) {
 }
 
 TEST_F(TextAtlasTest, MissingMapDrawsNothingAndCloneKeepsProperties) {
-    auto missing = TextAtlas::create("12", (dir / "none.png").string(), 10, 12, "0");
+    auto missing = TextAtlas::create("12", dir.file("none.png"), 10, 12, "0");
     EXPECT_FALSE(missing->getTexture());
     EXPECT_TRUE(drawNode(*missing).empty());
     auto a = TextAtlas::create("12", path, 10, 12, "0");
