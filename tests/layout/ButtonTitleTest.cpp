@@ -4,7 +4,6 @@
 
 #include "LayoutFixture.h"
 
-#include "render/NullRenderer.h"
 #include "ui/Button.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +30,9 @@ struct TitleInk {
 
 // The textured quads drawn for `node` (a button without pictures draws only its title).
 TitleInk drawTitle(Node& node) {
-    NullRenderer r;
-    r.beginFrame();
-    node.visit(r, AffineTransform::identity());
-    r.endFrame();
     TitleInk ink;
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const auto& d : r.draws()) {
+    for (const auto& d : vxtest::recordDraws(node)) {
         if (!d.texture) continue;
         for (const Quad& q : d.quads) {
             ++ink.quads;

@@ -4,6 +4,8 @@
 
 #include "RenderFixtures.h"
 
+#include "EngineFixtures.h"
+
 #include "base/Node.h"
 #include "render/NullRenderer.h"
 #include "render/Sprite.h"
@@ -17,14 +19,6 @@ namespace {
 void expectVec(const Vec2& got, const Vec2& want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-4) << what;
     EXPECT_NEAR(got.y, want.y, 1e-4) << what;
-}
-
-std::vector<NullRenderer::Draw> drawScene(Node& root) {
-    NullRenderer r;
-    r.beginFrame();
-    root.visit(r, AffineTransform::identity());
-    r.endFrame();
-    return r.draws();
 }
 
 } // namespace
@@ -99,7 +93,7 @@ TEST(Sprite, VertexColourIsTheDisplayedColourAndOpacity) {
     s->setColor(Color3B(200, 100, 50));
     s->setOpacity(255);
     parent->addChild(s);
-    auto draws = drawScene(*parent);
+    auto draws = vxtest::recordDraws(*parent);
     ASSERT_EQ(draws.size(), 1u);
     const Color4B c = draws[0].quads[0].tl.color;
     EXPECT_EQ(c.r, s->getDisplayedColor().r);
@@ -112,7 +106,7 @@ TEST(Sprite, WithoutTextureOrRectDrawsNothing) {
     auto root = Node::create();
     root->addChild(Sprite::create());
     root->addChild(Sprite::createWithTexture(rendertest::solidTexture(4, 4, {1, 1, 1, 255}), Rect(0, 0, 0, 4)));
-    EXPECT_TRUE(drawScene(*root).empty());
+    EXPECT_TRUE(vxtest::recordDraws(*root).empty());
     EXPECT_EQ(Sprite::createWithSpriteFrameName("no such frame"), nullptr);
     EXPECT_EQ(Sprite::create("/no/such/file.png"), nullptr);
 }
@@ -138,7 +132,7 @@ TEST(Sprite, CloneIsASpriteDrawingTheSameQuad) {
     EXPECT_TRUE(spriteCopy->isFrameDisplayed(frame));
     EXPECT_EQ(spriteCopy->getContentSize(), Size(12, 14));
 
-    auto original = drawScene(*panel), cloned = drawScene(*copy);
+    auto original = vxtest::recordDraws(*panel), cloned = vxtest::recordDraws(*copy);
     ASSERT_EQ(original.size(), 1u);
     ASSERT_EQ(cloned.size(), 1u);
     EXPECT_EQ(cloned[0].texture, original[0].texture);
@@ -207,7 +201,7 @@ TEST(SpriteBatching, MergesOneTextureAndSplitsOnTextureBlendAndScissor) {
             if (*p == '+') s->setBlendFunc(BlendFunc::additive());
             parent->addChild(s);
         }
-        auto draws = drawScene(*root);
+        auto draws = vxtest::recordDraws(*root);
         std::vector<size_t> sizes;
         for (const auto& d : draws) sizes.push_back(d.quads.size());
         EXPECT_EQ(sizes, c.quadsPerDraw) << c.layout;

@@ -7,6 +7,8 @@
 // HeadlessFrame: a GL view (Burnings on the console device by default, or OpenGL in a window)
 // with an Irrlicht renderer; draws one frame of a node tree and gives the frame back as an image
 // read from the PNG it was saved as. Pixel helpers count from the bottom left, like GL points.
+//
+// recordDraws: one frame of a node tree through the NullRenderer, for checking quads.
 
 #include "base/Color.h"
 #include "base/Director.h"
@@ -15,6 +17,7 @@
 #include "render/GLView.h"
 #include "render/Image.h"
 #include "render/IrrlichtRenderer.h"
+#include "render/NullRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vxtest {
 
@@ -71,6 +75,15 @@ private:
     std::unique_ptr<e2d::GLView> view_;
     std::unique_ptr<e2d::IrrlichtRenderer> renderer_;
 };
+
+// One frame of `root` alone through a recording renderer: the backend draws it made.
+inline std::vector<e2d::NullRenderer::Draw> recordDraws(e2d::Node& root) {
+    e2d::NullRenderer r;
+    r.beginFrame();
+    root.visit(r, e2d::AffineTransform::identity());
+    r.endFrame();
+    return r.draws();
+}
 
 // The pixel at (x, y) counted from the bottom-left corner of the picture.
 inline e2d::Color4B pixelFromBottom(const e2d::Image& image, int x, int y) {

@@ -3,10 +3,9 @@
 // starts from nothing, so the font cache is made before the first texture exists, which is the
 // order that used to free the texture registry first and crash (under ASan: use after free).
 
+#include "EngineFixtures.h"
 #include "TextFonts.h"
 
-#include "base/Geometry.h"
-#include "render/NullRenderer.h"
 #include "text/FontCache.h"
 #include "ui/Text.h"
 
@@ -21,12 +20,8 @@ namespace {
 // Draws a line of text and lets go of everything but what the font cache keeps.
 bool drawText() {
     auto text = ui::Text::create("Exit with glyphs cached", texttest::SANS, 24);
-    NullRenderer renderer;
-    renderer.beginFrame();
-    text->visit(renderer, AffineTransform::identity());
-    renderer.endFrame();
     size_t quads = 0;
-    for (const auto& d : renderer.draws()) quads += d.quads.size();
+    for (const auto& d : vxtest::recordDraws(*text)) quads += d.quads.size();
     return quads > 0;
 }
 

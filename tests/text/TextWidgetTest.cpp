@@ -1,5 +1,6 @@
-#include "TextFonts.h"
+#include "EngineFixtures.h"
 #include "TempDir.h"
+#include "TextFonts.h"
 
 #include "render/Image.h"
 #include "render/NullRenderer.h"
@@ -10,20 +11,11 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace e2d;
 using namespace e2d::ui;
 using namespace texttest;
 
 namespace {
-
-std::vector<NullRenderer::Draw> drawNode(Node& node) {
-    NullRenderer r;
-    r.beginFrame();
-    node.visit(r, AffineTransform::identity());
-    r.endFrame();
-    return r.draws();
-}
 
 std::vector<Quad> allQuads(const std::vector<NullRenderer::Draw>& draws) {
     std::vector<Quad> out;
@@ -74,7 +66,7 @@ TEST_F(TextWidgetTest, NaturalSizeAndWrapToATextArea) {
 TEST_F(TextWidgetTest, TextColourReachesTheDrawnQuads) {
     auto t = monoText("ab");
     t->setTextColor(Color4B(10, 200, 30, 255));
-    auto draws = drawNode(*t);
+    auto draws = vxtest::recordDraws(*t);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].texture, FontCache::getFontAtlas(MONO, 20)->getTextures()[0].get());
     ASSERT_EQ(draws[0].quads.size(), 2u);
@@ -85,12 +77,12 @@ TEST_F(TextWidgetTest, TextColourReachesTheDrawnQuads) {
     // The node's colour and opacity tint the text colour.
     t->setColor(Color3B(255, 0, 255));
     t->setOpacity(51);
-    for (const Quad& q : allQuads(drawNode(*t))) EXPECT_EQ(q.tl.color, Color4B(10, 0, 30, 51));
+    for (const Quad& q : allQuads(vxtest::recordDraws(*t))) EXPECT_EQ(q.tl.color, Color4B(10, 0, 30, 51));
 
     // Glyphs are placed where the node is: inside its box, after its transform.
     t->setAnchorPoint(Vec2(0, 0));
     t->setPosition(100, 40);
-    for (const Quad& q : allQuads(drawNode(*t))) {
+    for (const Quad& q : allQuads(vxtest::recordDraws(*t))) {
         EXPECT_GE(q.bl.position.x, 100.f);
         EXPECT_LE(q.br.position.x, 100.f + 2 * adv + 1);
         EXPECT_GE(q.bl.position.y, 40.f);
@@ -98,21 +90,21 @@ TEST_F(TextWidgetTest, TextColourReachesTheDrawnQuads) {
     }
     // Nothing is drawn for an empty or invisible text.
     t->setString("");
-    EXPECT_TRUE(drawNode(*t).empty());
+    EXPECT_TRUE(vxtest::recordDraws(*t).empty());
 }
 
 TEST_F(TextWidgetTest, OutlineDrawsBehindTheFillInItsColour) {
     auto t = monoText("H");
     t->enableOutline(Color4B(0, 0, 255, 255), 2);
     EXPECT_TRUE(t->isOutlineEnabled());
-    auto quads = allQuads(drawNode(*t));
+    auto quads = allQuads(vxtest::recordDraws(*t));
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[0].tl.color, Color4B(0, 0, 255, 255));
     EXPECT_EQ(quads[1].tl.color, Color4B(255, 255, 255, 255));
     EXPECT_GT(quads[0].br.position.x - quads[0].bl.position.x,
               quads[1].br.position.x - quads[1].bl.position.x);
     t->disableEffect();
-    EXPECT_EQ(allQuads(drawNode(*t)).size(), 1u);
+    EXPECT_EQ(allQuads(vxtest::recordDraws(*t)).size(), 1u);
 }
 
 TEST_F(TextWidgetTest, HorizontalAlignmentInAFixedBox) {
@@ -120,7 +112,7 @@ TEST_F(TextWidgetTest, HorizontalAlignmentInAFixedBox) {
     t->ignoreContentAdaptWithSize(false);
     t->setContentSize(Size(10 * adv, lh));
     t->setAnchorPoint(Vec2(0, 0));
-    const auto leftEdge = [&]() { return allQuads(drawNode(*t))[0].bl.position.x; };
+    const auto leftEdge = [&]() { return allQuads(vxtest::recordDraws(*t))[0].bl.position.x; };
     float left = leftEdge();
     t->setTextHorizontalAlignment(TextHAlignment::RIGHT);
     EXPECT_NEAR(leftEdge() - left, 8 * adv, 0.01f);
@@ -145,7 +137,7 @@ TEST_F(TextWidgetTest, CloneKeepsTextFontColourAndArea) {
 TEST_F(TextWidgetTest, MissingFontStillShowsTheText) {
     auto t = Text::create("abc", "font/xx_mnktzt.ttf", 20);
     EXPECT_GT(t->getContentSize().width, 0.f);
-    EXPECT_EQ(allQuads(drawNode(*t)).size(), 3u);
+    EXPECT_EQ(allQuads(vxtest::recordDraws(*t)).size(), 3u);
 }
 
 class TextAtlasTest : public ::testing::Test {
@@ -171,7 +163,7 @@ TEST_F(TextAtlasTest, PicksTheCellOfEachCharacter) {
     EXPECT_EQ(a->getContentSize(), Size(40, 12));
     a->setAnchorPoint(Vec2(0, 0));
     a->setColor(Color3B(255, 0, 0));
-    auto quads = allQuads(drawNode(*a));
+    auto quads = allQuads(vxtest::recordDraws(*a));
     // "9" is past the eight cells: its cell stays blank.
     ASSERT_EQ(quads.size(), 3u);
     struct Expect {
@@ -186,14 +178,14 @@ TEST_F(TextAtlasTest, PicksTheCellOfEachCharacter) {
         EXPECT_EQ(quads[i].tl.color, Color4B(255, 0, 0, 255));
     }
     a->setString("/");
-    EXPECT_TRUE(drawNode(*a).empty()); // before the start character
+    EXPECT_TRUE(vxtest::recordDraws(*a).empty()); // before the start character
     EXPECT_EQ(a->getContentSize(), Size(10, 12));
 }
 
 TEST_F(TextAtlasTest, MissingMapDrawsNothingAndCloneKeepsProperties) {
     auto missing = TextAtlas::create("12", dir.file("none.png"), 10, 12, "0");
     EXPECT_FALSE(missing->getTexture());
-    EXPECT_TRUE(drawNode(*missing).empty());
+    EXPECT_TRUE(vxtest::recordDraws(*missing).empty());
     auto a = TextAtlas::create("12", path, 10, 12, "0");
     auto copy = std::dynamic_pointer_cast<TextAtlas>(a->clone());
     ASSERT_TRUE(copy);
