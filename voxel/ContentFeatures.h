@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "irr_v3d.h"
-#include "SimpleSoundSpec.h"
+#include "SimpleSound.h"
 #include "constants.h"
 
 typedef u16 content_t;

@@ -5,7 +5,7 @@
 #include <string>
 #include "irr_v3d.h"
 #include "ContentFeatures.h"
-#include "SimpleSoundSpec.h"
+#include "SimpleSound.h"
 #include "ToolCapabilities.h"
 
 enum ItemType { ITEM_NONE = 0, ITEM_NODE = 1, ITEM_CRAFT = 2, ITEM_TOOL = 3 };

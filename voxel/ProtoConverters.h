@@ -11,7 +11,7 @@
 #include "ContentFeatures.h"
 #include "ItemDefinition.h"
 #include "PointedThing.h"
-#include "SimpleSoundSpec.h"
+#include "SimpleSound.h"
 #include "ToolCapabilities.h"
 #include "packet_common.pb.h"
 
