@@ -1,5 +1,6 @@
 // ClientNet against the scripted server on loopback: framing, delivery order, liveness
 // with a manual clock, error closes and the send path.
+#include "HttpStub.h"
 #include "NetFixture.h"
 
 #include "packet_toclient.pb.h"
@@ -28,18 +29,6 @@ std::string payload(int command, const google::protobuf::Message& m)
     return out + m.SerializeAsString();
 }
 
-int unusedPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
-    return ntohs(addr.sin_port);
-}
 
 } // namespace
 
@@ -68,7 +57,8 @@ TEST_F(ClientNetTest, RefusedArgumentsPostConnectFailedBeforeReturningAndQueueNo
 
 TEST_F(ClientNetTest, ConnectToAClosedPortFails)
 {
-    ASSERT_EQ(1, net->connectServer("127.0.0.1", unusedPort()));
+    ClosedPort closed;
+    ASSERT_EQ(1, net->connectServer("127.0.0.1", closed.port()));
     ASSERT_TRUE(pumpUntil([&] { return count("net.connectfailed") == 1; }));
     EXPECT_FALSE(net->isConnected());
     EXPECT_EQ(0u, count("net.connected"));

@@ -1,4 +1,5 @@
 // The socket wrapper against a real loopback listener.
+#include "HttpStub.h"
 #include "ScriptedServer.h"
 #include "net/Socket.h"
 
@@ -9,22 +10,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-int closedPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
-    return ntohs(addr.sin_port);
-}
-
-} // namespace
 
 TEST(Socket, ClosedSocketAnswersWithoutSystemCalls)
 {
@@ -62,7 +47,8 @@ TEST(Socket, ConnectSendReceiveAndReconnect)
     // Connecting again closes the old connection first, also when the new one fails.
     ASSERT_TRUE(s.Connect("localhost", static_cast<unsigned short>(server.port())));
     ASSERT_TRUE(server.waitForClient());
-    EXPECT_FALSE(s.Connect("127.0.0.1", static_cast<unsigned short>(closedPort())));
+    ClosedPort closed;
+    EXPECT_FALSE(s.Connect("127.0.0.1", static_cast<unsigned short>(closed.port())));
     EXPECT_FALSE(s.HasConnect());
     EXPECT_TRUE(server.waitForClientGone());
 }
