@@ -1,0 +1,303 @@
+#pragma once
+// A world client against the scripted game server on 127.0.0.1, with everything the
+// game controller would hand it: a null Irrlicht device, the definition stores, texture
+// and shader sources, a recording controller (RecordingHost) and the process-wide
+// ClientNet on a manual liveness clock.
+//
+// frame(dt) plays the controller's frame: the tasks it deferred to this frame, the
+// network update, then Client::step. deliver() sends one message from the server and
+// runs frames until the dispatcher has announced it; sent() lists what the client has
+// sent so far, made certain by a marker frame that travels behind everything else.
+#include "CItemDefManager.h"
+#include "CNodeDefManager.h"
+#include "ClientMap.h"
+#include "EventManager.h"
+#include "ISoundManager.h"
+#include "ScriptedServer.h"
+#include "Settings.h"
+#include "ShaderSource.h"
+#include "TempDir.h"
+#include "TextureSource.h"
+#include "app/VxDefaultSettings.h"
+#include "app/VxNotificationCenter.h"
+#include "net/ClientNet.h"
+#include "net/VxProtoMgr.h"
+#include "net/clientPacketMgr.h"
+#include "services/UserDefault.h"
+#include "world/Client.h"
+#include "world/ClientHost.h"
+
+#include "packet_toclient.pb.h"
+#include "packet_toserver.pb.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+// The game controller's side, recorded. Calls are logged as short words in `calls`.
+class RecordingHost : public ClientHost {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::function<void()>> nextFrame;
+    std::function<void(bool)> onClear; // deletes the client
+    bool minimap = true;
+    bool mapUpdate = true;
+    bool reconnecting = false;
+    bool fishing = false;
+    std::set<std::string> forbidden{"badword"};
+    std::string userFolder;
+    std::vector<std::string> blueprints;
+    std::vector<int> accountTypes;
+    std::vector<std::string> finishedLevels;
+    std::vector<int> levels;
+
+    void clientClear(bool logout) override
+    {
+        calls.push_back(logout ? "clientClear(true)" : "clientClear(false)");
+        if (onClear)
+            onClear(logout);
+    }
+    void runNextFrame(std::function<void()> task) override { nextFrame.push_back(std::move(task)); }
+    bool getMinimapOnOff() const override { return minimap; }
+    bool getMapUpdateOnOff() const override { return mapUpdate; }
+    void initCameraMode() override { calls.push_back("initCameraMode"); }
+    void setInWorld(bool in) override { calls.push_back(in ? "setInWorld(true)" : "setInWorld(false)"); }
+    void initHandNode() override { calls.push_back("initHandNode"); }
+    void showBlueprintPreview(const std::string& blueprint) override { blueprints.push_back(blueprint); }
+    bool isReconnecting() const override { return reconnecting; }
+    bool isFishing() const override { return fishing; }
+    bool isHaveSpecialChar(const std::string& text) override
+    {
+        if (text.empty() || (Client::s_instance && Client::s_instance->checkLocalPrivilege("admin")))
+            return false;
+        for (const std::string& word : forbidden)
+            if (text.find(word) != std::string::npos)
+                return true;
+        return false;
+    }
+    void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF&) override { calls.push_back("fillCraftDefs"); }
+    void loadLatestChat() override { calls.push_back("loadLatestChat"); }
+    std::string getUserFolder() const override { return userFolder; }
+    double appTotalMemory() override { return 0; }
+    std::string systemVersion() override { return ""; }
+    std::string machineType() override { return ""; }
+    void reportAccountLogin(const std::string& id, const std::string& server) override
+    {
+        calls.push_back("reportAccountLogin(" + id + "," + server + ")");
+    }
+    void reportAccountType(int type) override { accountTypes.push_back(type); }
+    void reportLevel(int level) override { levels.push_back(level); }
+    void reportFinishedLevel(const std::string& level) override { finishedLevels.push_back(level); }
+
+    // Runs (and forgets) the tasks deferred to this frame.
+    void runFrameTasks()
+    {
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(nextFrame);
+        for (auto& task : tasks)
+            task();
+    }
+};
+
+// One notification as it was posted.
+struct Posted {
+    std::string name;
+    std::string text;  // string arguments
+    int percent = -1;  // loading progress records
+};
+
+class WorldFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kLogin = "vx-login-7";
+    static constexpr const char* kToken = "tok-SECRET-4242";
+
+    void SetUp() override
+    {
+        set_default_settings(g_settings);
+        g_settings->set("enable_local_map_saving", "false");
+        e2d::UserDefault::setDirectory(dir.path());
+        host.userFolder = dir.path();
+        host.onClear = [this](bool) { client.reset(); };
+        irr::SIrrlichtCreationParameters params;
+        params.DriverType = irr::video::EDT_NULL;
+        params.LoggingLevel = irr::ELL_NONE;
+        device = irr::createDeviceEx(params);
+        ASSERT_NE(nullptr, device);
+        tsrc = std::make_unique<TextureSource>(device);
+        shsrc = std::make_unique<ShaderSource>(device);
+        net = ClientNet::getInstance();
+        net->setClock(clock);
+        clientPacketMgr::getInstance()->clearPacket();
+        for (const char* name : {"game.loadingbar.screen", "game.ui.media.loadingbar", "game.ui.show", "game.ui.hide",
+                                 "game.ui.showmessage", "game.ui.textmessage", "game.ui.playerpos",
+                                 "game.ui.reconnect_success", "game.ui.fishing.stop", "TOCLIENT_INVENTORY",
+                                 "TOCLIENT_INVENTORY_UPDATE", "game.ui.loadbar.show.mediaprogress"})
+            watch(name);
+    }
+
+    void TearDown() override
+    {
+        client.reset();
+        net->doClose();
+        removeObserver(this);
+        clientPacketMgr::getInstance()->clearPacket();
+        tsrc.reset();
+        shsrc.reset();
+        if (device)
+            device->drop();
+        for (const char* key : {"enable_local_map_saving", "login_model", "login_name", "serverlist_id", "address",
+                                "port", "server_name", "login_dev", "client_unload_unused_data_timeout"})
+            g_settings->remove(key);
+        e2d::UserDefault::destroyInstance();
+    }
+
+    // Records every post of `name` from now on.
+    void watch(const std::string& name)
+    {
+        addObserver(name,
+                    [this, name](void* arg) {
+                        Posted p{name, "", -1};
+                        if (name == "game.loadingbar.screen" || name == "game.ui.media.loadingbar") {
+                            auto* record = static_cast<LoadingProgress*>(arg);
+                            p.text = record->text;
+                            p.percent = record->percent;
+                        } else if (arg && name.rfind("TOCLIENT_", 0) != 0 && name != "game.ui.playerpos" &&
+                                   name != "game.ui.fishing.stop" && name != "game.ui.reconnect_success" &&
+                                   name != "game.ui.loadbar.show.mediaprogress") {
+                            p.text = static_cast<const char*>(arg);
+                        }
+                        posts.push_back(p);
+                    },
+                    this);
+    }
+
+    std::vector<Posted> postsOf(const std::string& name) const
+    {
+        std::vector<Posted> out;
+        for (const Posted& p : posts)
+            if (p.name == name)
+                out.push_back(p);
+        return out;
+    }
+
+    // Makes the client and connects the process-wide ClientNet to the scripted server.
+    void makeClient()
+    {
+        client = std::make_unique<Client>(device, kLogin, kToken, drawControl, tsrc.get(), shsrc.get(), &itemdef,
+                                          &nodedef, &sound, &events, false, &host);
+        client->connect("127.0.0.1", false);
+        ASSERT_EQ(1, net->connectServer("127.0.0.1", server.port()));
+        ASSERT_TRUE(server.waitForClient());
+        connected = false;
+        addObserver("net.connected", [this](void*) { connected = true; }, &connected);
+        ASSERT_TRUE(waitUntil([&] { return connected; }, kWaitTimeout, [&] { net->update(0); }));
+        removeObserver(&connected);
+    }
+
+    // One frame of the game controller.
+    void frame(float dt)
+    {
+        host.runFrameTasks();
+        net->update(dt);
+        if (client)
+            client->step(dt);
+    }
+
+    // Sends one server message and runs frames of `dt` until the dispatcher announced it.
+    void deliver(int command, const google::protobuf::Message& message, float dt = 0)
+    {
+        const PacketInfo* info = VxProtoMgr::getInstance()->toClient.getPacketInfo(command);
+        ASSERT_NE(nullptr, info);
+        int seen = 0;
+        addObserver(info->name, [&seen](void*) { ++seen; }, &seen);
+        ASSERT_TRUE(server.send(command, message));
+        EXPECT_TRUE(waitUntil([&] { return seen > 0; }, kWaitTimeout, [&] {
+            host.runFrameTasks();
+            net->update(dt);
+        })) << info->name;
+        removeObserver(&seen);
+    }
+
+    // Everything the client sent so far, heartbeats left out.
+    std::vector<ReceivedFrame> sent()
+    {
+        const std::string marker = markerPayload();
+        net->sendPacket(marker);
+        const size_t markers = ++markerCount;
+        EXPECT_TRUE(waitUntil([&] {
+            size_t n = 0;
+            for (const ReceivedFrame& f : server.frames())
+                n += isMarker(f) ? 1 : 0;
+            return n >= markers;
+        }));
+        std::vector<ReceivedFrame> out;
+        for (const ReceivedFrame& f : server.frames())
+            if (!f.heartbeat && !isMarker(f))
+                out.push_back(f);
+        return out;
+    }
+    std::vector<ReceivedFrame> sentOf(int command)
+    {
+        std::vector<ReceivedFrame> out;
+        for (const ReceivedFrame& f : sent())
+            if (f.command == command)
+                out.push_back(f);
+        return out;
+    }
+
+    // Runs frames until the client's init went out and the server's acceptance came back:
+    // the client is then in state 2.
+    void joinToState2()
+    {
+        frame(0.1f);
+        ASSERT_TRUE(server.waitForCommand(16));
+        proto::PROTO_TOCLIENT_HELLO hello;
+        hello.set_deployed(26);
+        deliver(2, hello);
+        proto::PROTO_TOCLIENT_AUTH_ACCEPT accept;
+        accept.mutable_playerpos()->set_x(10);
+        accept.mutable_playerpos()->set_y(105);
+        accept.mutable_playerpos()->set_z(-30);
+        accept.set_map_seed(123456789012345LL);
+        accept.set_recommended_send_interval(0.1f);
+        deliver(3, accept);
+        ASSERT_EQ(2, client->getState());
+    }
+
+    // Definitions (with `nodes` of the world generator), an empty media announcement and the
+    // controller's content check: the client is then in state 3.
+    void joinToState3();
+    // joinToState3 and the first PLAYERINFO.
+    void joinToPlaying(int serverid = 7);
+
+    TempDir dir{"vxworld-"};
+    RecordingHost host;
+    irr::IrrlichtDevice* device = nullptr;
+    MapDrawControl drawControl;
+    CItemDefManager itemdef;
+    CNodeDefManager nodedef;
+    std::unique_ptr<TextureSource> tsrc;
+    std::unique_ptr<ShaderSource> shsrc;
+    DummySoundManager sound;
+    EventManager events;
+    std::shared_ptr<ManualNetClock> clock = std::make_shared<ManualNetClock>(1000);
+    ClientNet* net = nullptr;
+    ScriptedServer server;
+    std::unique_ptr<Client> client;
+    std::vector<Posted> posts;
+    bool connected = false;
+
+private:
+    static std::string markerPayload() { return std::string("\x00\x78", 2); } // CRAFT_HISTORY, no fields
+    static bool isMarker(const ReceivedFrame& f) { return f.command == 120 && f.message.empty(); }
+    size_t markerCount = 0;
+};
+
+} // namespace vxtest
