@@ -608,13 +608,18 @@ void DevServer::sendBlocksAround(Player& p)
 
 void DevServer::sendBlock(Player& p, v3s16 blockpos)
 {
-    const std::string data = m_world.blockData(blockpos, static_cast<u8>(std::min(m_options.serVersion, 26)));
+    auto cached = m_blockCache.find(blockpos);
+    if (cached == m_blockCache.end()) {
+        std::string data = m_world.blockData(blockpos, static_cast<u8>(std::min(m_options.serVersion, 26)));
+        const uint32_t hash = fnv1a(data);
+        cached = m_blockCache.emplace(blockpos, std::make_pair(std::move(data), hash)).first;
+    }
     proto::PROTO_TOCLIENT_BLOCKDATA block;
     block.mutable_p()->set_x(blockpos.X);
     block.mutable_p()->set_y(blockpos.Y);
     block.mutable_p()->set_z(blockpos.Z);
-    block.set_s(data);
-    block.set_hash(fnv1a(data));
+    block.set_s(cached->second.first);
+    block.set_hash(cached->second.second);
     send(p, 32, block);
     p.sentBlocks.insert(blockpos);
 }

@@ -91,6 +91,8 @@ private:
     DevServerOptions m_options;
     std::ostream& m_log;
     WorldGenerator m_world;
+    // Blocks already generated, in their network form: the world does not change.
+    std::map<v3s16, std::pair<std::string, uint32_t>, V3s16Less> m_blockCache;
     std::map<std::string, std::string> m_media; // name -> bytes
 
     int m_listenFd = -1;

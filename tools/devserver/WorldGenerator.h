@@ -1,7 +1,7 @@
 #pragma once
 // The dev server's world: rolling ground from a seeded height field, with stone under
 // a few nodes of dirt, grass on top, sand in the hollows and now and then a tree. The
-// same seed always gives the same world; nothing is stored.
+// same seed always gives the same world.
 #include <cstdint>
 #include <string>
 #include <utility>
