@@ -3,6 +3,9 @@
 // frame goes through Client::ProcessDataEx, the packet registry and the listeners to the
 // handlers, and the client steps after each one. A fresh client takes every input. No
 // handler may crash, hang or leak on any message, in any order.
+//
+// What the client sends goes to a sink on 127.0.0.1 that reads and drops it, so that the
+// connection writes and frees every frame (the client closes the connection when it goes).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,15 +25,55 @@
 #include "TextureSource.h"
 #include "app/VxDefaultSettings.h"
 #include "net/clientPacketMgr.h"
+#include "app/VxNotificationCenter.h"
+#include "net/ClientNet.h"
 #include "services/UserDefault.h"
 #include "world/Client.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace {
+
+// Accepts connections one after the other and drops whatever they carry.
+struct Sink {
+    int listenFd = -1;
+    int port = 0;
+    Sink()
+    {
+        listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        ::listen(listenFd, 16);
+        socklen_t len = sizeof(addr);
+        ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        std::thread([fd = listenFd] {
+            for (;;) {
+                const int client = ::accept(fd, nullptr, nullptr);
+                if (client < 0)
+                    continue;
+                char buffer[65536];
+                while (::recv(client, buffer, sizeof(buffer), 0) > 0) {
+                }
+                ::close(client);
+            }
+        }).detach();
+    }
+};
 
 struct Fixture {
     irr::IrrlichtDevice* device = nullptr;
     std::string folder;
     vxtest::RecordingHost host;
+    Sink sink;
+    bool connected = false;
 
     Fixture()
     {
@@ -44,6 +87,16 @@ struct Fixture {
         params.DriverType = irr::video::EDT_NULL;
         params.LoggingLevel = irr::ELL_NONE;
         device = irr::createDeviceEx(params);
+        addObserver("net.connected", [this](void*) { connected = true; }, this);
+    }
+
+    void connect()
+    {
+        ClientNet* net = ClientNet::getInstance();
+        connected = false;
+        net->connectServer("127.0.0.1", sink.port);
+        for (int i = 0; i < 100000 && !connected; ++i)
+            net->update(0);
     }
 };
 
@@ -62,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DummySoundManager sound;
     EventManager events;
     MapDrawControl control;
+    fixture->connect();
     {
         Client client(fixture->device, "fuzz", "token", control, &tsrc, &shsrc, &itemdef, &nodedef, &sound, &events,
                       false, &fixture->host);

@@ -59,6 +59,8 @@ public:
     size_t size() const;
     // Drops every waiting entry with its block references (GL thread).
     void clear();
+    // Wakes a worker waiting in pop().
+    void wake() { m_cv.notify_all(); }
 
 private:
     mutable std::mutex m_mutex;
@@ -73,8 +75,12 @@ public:
 
     void setBuilder(MeshBuilder* builder) { m_builder = builder; }
     void start();
-    // Raises the stop flag; wait() joins.
-    void stop() { m_stop.store(true); }
+    // Raises the stop flag and wakes the worker; wait() joins.
+    void stop()
+    {
+        m_stop.store(true);
+        m_queue_in.wake();
+    }
     void wait();
     bool isRunning() const { return m_thread.joinable(); }
 
