@@ -10,6 +10,7 @@
 // BM_JoinOverBare runs both in turn and reports their ratio as the counter "ratio".
 #include "DevServer.h"
 #include "JoinHarness.h"
+#include "Loopback.h"
 #include "MapBlock.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -22,8 +23,6 @@
 
 #include "packet_toclient.pb.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -87,20 +86,6 @@ vxtest::TempDir& userFolder()
     return *dir;
 }
 
-int connectLoopback(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 std::string frame(int command)
 {
     return std::string{0, 0, 0, 6, char(command >> 8), char(command & 0xFF)};
@@ -110,7 +95,7 @@ std::string frame(int command)
 const std::string& joinStream()
 {
     static const std::string bytes = [] {
-        const int fd = connectLoopback(devServer().server.port());
+        const int fd = vxtest::connectLoopback(devServer().server.port());
         std::string out;
         std::vector<char> pending;
         auto readUntil = [&](int command) {
@@ -169,7 +154,7 @@ size_t bareReadAndParseOnce(int listenFd, int port)
         }
         ::close(fd);
     });
-    const int fd = connectLoopback(port);
+    const int fd = vxtest::connectLoopback(port);
     const VxProto& table = VxProtoMgr::getInstance()->toClient;
     CItemDefManager idef;
     CNodeDefManager ndef;
@@ -210,24 +195,6 @@ size_t bareReadAndParseOnce(int listenFd, int port)
     return blocks;
 }
 
-struct Listener {
-    int fd = -1;
-    int port = 0;
-    Listener()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        ::listen(fd, 4);
-        socklen_t len = sizeof(addr);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-    }
-    ~Listener() { ::close(fd); }
-};
-
 void BM_Join(benchmark::State& state)
 {
     devServer();
@@ -243,10 +210,10 @@ BENCHMARK(BM_Join)->Unit(benchmark::kMillisecond);
 void BM_BareReadAndParse(benchmark::State& state)
 {
     devServer();
-    Listener listener;
+    vxtest::LoopbackListener listener;
     size_t blocks = 0;
     for (auto _ : state)
-        blocks = bareReadAndParseOnce(listener.fd, listener.port);
+        blocks = bareReadAndParseOnce(listener.fd(), listener.port());
     state.counters["blocks"] = static_cast<double>(blocks);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * joinStream().size()));
 }
@@ -256,7 +223,7 @@ void BM_JoinOverBare(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     devServer();
-    Listener listener;
+    vxtest::LoopbackListener listener;
     Clock::duration join{}, bare{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -265,7 +232,7 @@ void BM_JoinOverBare(benchmark::State& state)
             return;
         }
         const auto t1 = Clock::now();
-        bareReadAndParseOnce(listener.fd, listener.port);
+        bareReadAndParseOnce(listener.fd(), listener.port());
         const auto t2 = Clock::now();
         join += t1 - t0;
         bare += t2 - t1;

@@ -14,15 +14,9 @@
 
 #include <irrlicht.h>
 
-#include "CItemDefManager.h"
-#include "CNodeDefManager.h"
-#include "ClientMap.h"
-#include "EventManager.h"
-#include "ISoundManager.h"
-#include "RecordingHost.h"
+#include "ClientParts.h"
+#include "Loopback.h"
 #include "Settings.h"
-#include "ShaderSource.h"
-#include "TextureSource.h"
 #include "app/VxDefaultSettings.h"
 #include "net/clientPacketMgr.h"
 #include "app/VxNotificationCenter.h"
@@ -30,8 +24,6 @@
 #include "services/UserDefault.h"
 #include "world/Client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,20 +33,10 @@ namespace {
 
 // Accepts connections one after the other and drops whatever they carry.
 struct Sink {
-    int listenFd = -1;
-    int port = 0;
+    vxtest::LoopbackListener listener;
     Sink()
     {
-        listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        ::listen(listenFd, 16);
-        socklen_t len = sizeof(addr);
-        ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-        std::thread([fd = listenFd] {
+        std::thread([fd = listener.fd()] {
             for (;;) {
                 const int client = ::accept(fd, nullptr, nullptr);
                 if (client < 0)
@@ -71,7 +53,6 @@ struct Sink {
 struct Fixture {
     irr::IrrlichtDevice* device = nullptr;
     std::string folder;
-    vxtest::RecordingHost host;
     Sink sink;
     bool connected = false;
 
@@ -82,7 +63,6 @@ struct Fixture {
         set_default_settings(g_settings);
         g_settings->set("enable_local_map_saving", "false");
         e2d::UserDefault::setDirectory(folder);
-        host.userFolder = folder;
         irr::SIrrlichtCreationParameters params;
         params.DriverType = irr::video::EDT_NULL;
         params.LoggingLevel = irr::ELL_NONE;
@@ -94,7 +74,7 @@ struct Fixture {
     {
         ClientNet* net = ClientNet::getInstance();
         connected = false;
-        net->connectServer("127.0.0.1", sink.port);
+        net->connectServer("127.0.0.1", sink.listener.port());
         for (int i = 0; i < 100000 && !connected; ++i)
             net->update(0);
     }
@@ -108,17 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
 
-    CItemDefManager itemdef;
-    CNodeDefManager nodedef;
-    TextureSource tsrc(fixture->device);
-    ShaderSource shsrc(fixture->device);
-    DummySoundManager sound;
-    EventManager events;
-    MapDrawControl control;
+    vxtest::ClientParts parts(fixture->folder, fixture->device);
     fixture->connect();
     {
-        Client client(fixture->device, "fuzz", "token", control, &tsrc, &shsrc, &itemdef, &nodedef, &sound, &events,
-                      false, &fixture->host);
+        std::unique_ptr<Client> owned = parts.makeClient("fuzz", "token");
+        Client& client = *owned;
         size_t at = 0;
         while (size - at >= 6) {
             const uint32_t length = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) |
@@ -137,9 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         while (client.getClientEvent().type != CE_NONE) {
         }
     }
-    // A refusal's deferred leave finds no client any more.
-    fixture->host.nextFrame.clear();
-    fixture->host.calls.clear();
+    // A refusal's deferred leave is dropped with the client.
     clientPacketMgr::getInstance()->clearPacket();
     return 0;
 }

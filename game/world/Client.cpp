@@ -410,29 +410,36 @@ bool Client::getChatMessage(ChatStruct& out)
     return true;
 }
 
-void Client::notifyLoadingProgress(int step, const char* format, ...)
+namespace {
+// The text of a progress record: printf-style, cut to 511 bytes.
+std::string progressText(const char* format, va_list args)
 {
     char buffer[512];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    return buffer;
+}
+} // namespace
+
+void Client::notifyLoadingProgress(int step, const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    LoadingProgress record{progressText(format, args), 0};
     va_end(args);
     if (step < 0)
         m_loading_percent = 0;
     else
         m_loading_percent += step;
-    LoadingProgress record{buffer, m_loading_percent};
+    record.percent = m_loading_percent;
     postNotification("game.loadingbar.screen", &record);
 }
 
 void Client::notifyMediaLoadingProgress(int percent, const char* format, ...)
 {
-    char buffer[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    LoadingProgress record{progressText(format, args), percent < 0 ? 0 : percent};
     va_end(args);
-    LoadingProgress record{buffer, percent < 0 ? 0 : percent};
     postNotification("game.ui.media.loadingbar", &record);
 }
 

@@ -221,25 +221,34 @@ void Client::handleCommand_CraftItemDef(NetworkPacket* pkt)
         m_host->fillCraftDefs(message<proto::PROTO_TOCLIENT_CRAFTITEMDEF>(pkt));
 }
 
+namespace {
+
+// Inflates and parses one definition set. A set that does not inflate or parse yields
+// fewer or no definitions, and the join goes on.
+template <class Definitions>
+void readZippedDefinitions(const std::string& zipped, Definitions& out, const char* command)
+{
+    try {
+        if (!out.ParseFromString(decompressZlib(zipped)))
+            errorstream << "Client: " << command << ": the definitions do not parse completely" << std::endl;
+    } catch (const SerializationError& e) {
+        errorstream << "Client: " << command << ": cannot inflate the definitions: " << e.what() << std::endl;
+    }
+}
+
+} // namespace
+
 void Client::handleCommand_NodeDef(NetworkPacket* pkt)
 {
-    // The mesh worker reads the node definitions once it runs: they no longer change then.
+    // The mesh worker reads the definitions once it runs: they no longer change then.
     if (m_mesh_update_thread->isRunning()) {
         errorstream << "Client: ignoring TOCLIENT_NODEDEF after the content was complete" << std::endl;
         return;
     }
-    auto& nodedef = message<proto::PROTO_TOCLIENT_NODEDEF>(pkt);
-    // A definition set that does not inflate or parse yields fewer or no definitions, and
-    // the join goes on: the flag and the progress step are counted either way.
-    try {
-        proto::PROTO_NODEDEF defs;
-        if (!defs.ParseFromString(decompressZlib(nodedef.nodedefzip())))
-            errorstream << "Client: TOCLIENT_NODEDEF: the node definitions do not parse completely" << std::endl;
-        if (m_nodedef)
-            m_nodedef->from(&defs);
-    } catch (const SerializationError& e) {
-        errorstream << "Client: TOCLIENT_NODEDEF: cannot inflate the node definitions: " << e.what() << std::endl;
-    }
+    proto::PROTO_NODEDEF defs;
+    readZippedDefinitions(message<proto::PROTO_TOCLIENT_NODEDEF>(pkt).nodedefzip(), defs, "TOCLIENT_NODEDEF");
+    if (m_nodedef)
+        m_nodedef->from(&defs);
     m_nodedef_received = true;
     notifyLoadingProgress(10, "nodedef received");
 }
@@ -250,16 +259,10 @@ void Client::handleCommand_ItemDef(NetworkPacket* pkt)
         errorstream << "Client: ignoring TOCLIENT_ITEMDEF after the content was complete" << std::endl;
         return;
     }
-    auto& itemdef = message<proto::PROTO_TOCLIENT_ITEMDEF>(pkt);
-    try {
-        proto::PROTO_ITEMDEF defs;
-        if (!defs.ParseFromString(decompressZlib(itemdef.itemdefzip())))
-            errorstream << "Client: TOCLIENT_ITEMDEF: the item definitions do not parse completely" << std::endl;
-        if (m_itemdef)
-            m_itemdef->from(&defs.itemdefs());
-    } catch (const SerializationError& e) {
-        errorstream << "Client: TOCLIENT_ITEMDEF: cannot inflate the item definitions: " << e.what() << std::endl;
-    }
+    proto::PROTO_ITEMDEF defs;
+    readZippedDefinitions(message<proto::PROTO_TOCLIENT_ITEMDEF>(pkt).itemdefzip(), defs, "TOCLIENT_ITEMDEF");
+    if (m_itemdef)
+        m_itemdef->from(&defs.itemdefs());
     m_itemdef_received = true;
     notifyLoadingProgress(10, "itemdef received");
 }

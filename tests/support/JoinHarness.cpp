@@ -3,8 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include <irrlicht.h>
-
 #include "app/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "world/Client.h"
@@ -12,16 +10,9 @@
 
 namespace vxtest {
 
-JoinHarness::JoinHarness(const std::string& userFolder) : m_userFolder(userFolder)
+JoinHarness::JoinHarness(const std::string& userFolder) : m_parts(userFolder)
 {
-    irr::SIrrlichtCreationParameters params;
-    params.DriverType = irr::video::EDT_NULL;
-    params.LoggingLevel = irr::ELL_NONE;
-    m_device = irr::createDeviceEx(params);
-    m_tsrc = std::make_unique<TextureSource>(m_device);
-    m_shsrc = std::make_unique<ShaderSource>(m_device);
-    m_host.userFolder = userFolder;
-    m_host.onClear = [this](bool) {
+    m_parts.host.onClear = [this](bool) {
         m_client.reset();
         m_state = 0;
     };
@@ -35,16 +26,11 @@ JoinHarness::~JoinHarness()
     m_client.reset();
     ClientNet::getInstance()->doClose();
     removeObserver(this);
-    m_tsrc.reset();
-    m_shsrc.reset();
-    if (m_device)
-        m_device->drop();
 }
 
 bool JoinHarness::connect(const std::string& host, int port, const std::string& name, const std::string& token)
 {
-    m_client = std::make_unique<Client>(m_device, name.c_str(), token, m_drawControl, m_tsrc.get(), m_shsrc.get(),
-                                        &m_itemdef, &m_nodedef, &m_sound, &m_events, false, &m_host);
+    m_client = m_parts.makeClient(name, token);
     m_contentDone = false;
     m_client->notifyLoadingProgress(5, "start connect server %s...", host.c_str());
     m_client->connect(host, false);
@@ -54,7 +40,7 @@ bool JoinHarness::connect(const std::string& host, int port, const std::string& 
 
 void JoinHarness::frame(float dt)
 {
-    m_host.runFrameTasks();
+    m_parts.host.runFrameTasks();
     ClientNet::getInstance()->update(dt);
     if (!m_client)
         return;
@@ -64,7 +50,7 @@ void JoinHarness::frame(float dt)
     if (m_state == 4 && !m_contentDone && !m_client->getMediaDownloader() && m_client->itemdefReceived() &&
         m_client->nodedefReceived()) {
         m_contentDone = true;
-        m_client->afterContentReceived(m_device);
+        m_client->afterContentReceived(m_parts.device);
         m_state = 7;
     }
 }
@@ -88,7 +74,7 @@ bool JoinHarness::playing() const
 
 void JoinHarness::leave()
 {
-    m_host.clientClear(false);
+    m_parts.host.clientClear(false);
 }
 
 } // namespace vxtest

@@ -9,18 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "CItemDefManager.h"
-#include "CNodeDefManager.h"
-#include "ClientMap.h"
-#include "EventManager.h"
-#include "ISoundManager.h"
-#include "RecordingHost.h"
-#include "ShaderSource.h"
-#include "TextureSource.h"
-
-namespace irr {
-class IrrlichtDevice;
-}
+#include "ClientParts.h"
 
 namespace vxtest {
 
@@ -43,21 +32,12 @@ public:
     // The controller's own states: 0 idle, 2 connecting, 3 connected, 4 loading, 7 playing.
     int controllerState() const { return m_state; }
     Client* client() const { return m_client.get(); }
-    RecordingHost& host() { return m_host; }
+    RecordingHost& host() { return m_parts.host; }
     // Leaves the world (the client is deleted).
     void leave();
 
 private:
-    std::string m_userFolder;
-    irr::IrrlichtDevice* m_device = nullptr;
-    MapDrawControl m_drawControl;
-    CItemDefManager m_itemdef;
-    CNodeDefManager m_nodedef;
-    std::unique_ptr<TextureSource> m_tsrc;
-    std::unique_ptr<ShaderSource> m_shsrc;
-    DummySoundManager m_sound;
-    EventManager m_events;
-    RecordingHost m_host;
+    ClientParts m_parts;
     std::unique_ptr<Client> m_client;
     int m_state = 0;
     bool m_contentDone = false;

@@ -3,6 +3,7 @@
 #include "WorldFixture.h"
 
 #include "LocalPlayer.h"
+#include "LogCapture.h"
 #include "WorldGen.h"
 #include "log.h"
 #include "util/base64.h"
@@ -10,29 +11,12 @@
 #include "util/sha1.h"
 #include "world/ClientMediaDownloader.h"
 
-#include <mutex>
 
 using namespace vxtest;
 
 namespace {
 
 class WorldJoin : public WorldFixture {};
-
-// Collects the log lines written while it lives (any thread).
-class LogLines : public ILogOutput {
-public:
-    LogLines() { log_add_output_all_levs(this); }
-    ~LogLines() override { log_remove_output(this); }
-    void printLog(const std::string& line) override { lines.push_back(line); }
-    bool contains(const std::string& text) const
-    {
-        for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
 
 } // namespace
 
@@ -120,8 +104,6 @@ TEST_F(WorldJoin, InitLegacyFromTheServerTakesTheVersionSeedAndIntervalAndEnters
 // through a leave that waits for the next frame; the acceptance behind it fails the same way.
 TEST_F(WorldJoin, AServerSerializationVersionAbove26IsRefusedThroughTheDeferredLeave)
 {
-    makeClient();
-    frame(0.1f);
     proto::PROTO_TOCLIENT_HELLO hello;
     hello.set_deployed(27);
     proto::PROTO_TOCLIENT_AUTH_ACCEPT accept;
@@ -130,22 +112,40 @@ TEST_F(WorldJoin, AServerSerializationVersionAbove26IsRefusedThroughTheDeferredL
     accept.mutable_playerpos()->set_z(0);
     accept.set_map_seed(1);
     accept.set_recommended_send_interval(0.1f);
-    ASSERT_TRUE(server.sendFrames({ScriptedServer::frame(2, hello), ScriptedServer::frame(3, accept)}));
-    // The socket closes at once, yet nobody leaves the world inside packet processing.
-    ASSERT_TRUE(waitUntil([&] { return client->isLeaving(); }, kWaitTimeout, [&] { net->update(0); }));
-    net->update(0);
-    EXPECT_TRUE(server.waitForClientGone());
-    EXPECT_TRUE(host.calls.empty());
-    EXPECT_NE(2, client->getState());
-    EXPECT_EQ(255, client->getServerSerVersion());
-    EXPECT_EQ(1u, host.nextFrame.size());
-    // The next frame leaves with logout and then shows the reason.
-    frame(0.05f);
-    EXPECT_EQ(nullptr, client);
-    EXPECT_EQ(std::vector<std::string>{"clientClear(true)"}, host.calls);
-    auto messages = postsOf("game.ui.showmessage");
-    ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ("Your client's version is not supported.\nPlease contact server administrator.", messages[0].text);
+    proto::PROTO_TOCLIENT_INIT_LEGACY init;
+    init.set_deployed(0x12C); // the low 8 bits: 44
+    init.mutable_pos()->set_x(0);
+    init.mutable_pos()->set_y(0);
+    init.mutable_pos()->set_z(0);
+    init.set_mapseed(1);
+    init.set_recommended_send_interval(0.1f);
+    const std::vector<std::vector<std::string>> answers = {
+        {ScriptedServer::frame(2, hello), ScriptedServer::frame(3, accept)},
+        {ScriptedServer::frame(16, init)},
+    };
+    for (const auto& frames : answers) {
+        SCOPED_TRACE(frames.size());
+        posts.clear();
+        host.calls.clear();
+        makeClient();
+        frame(0.1f);
+        ASSERT_TRUE(server.sendFrames(frames));
+        // The socket closes at once, yet nobody leaves the world inside packet processing.
+        ASSERT_TRUE(waitUntil([&] { return client->isLeaving(); }, kWaitTimeout, [&] { net->update(0); }));
+        net->update(0);
+        EXPECT_TRUE(server.waitForClientGone());
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_NE(2, client->getState());
+        EXPECT_EQ(255, client->getServerSerVersion());
+        EXPECT_EQ(1u, host.nextFrame.size());
+        // The next frame leaves with logout and then shows the reason.
+        frame(0.05f);
+        EXPECT_EQ(nullptr, client);
+        EXPECT_EQ(std::vector<std::string>{"clientClear(true)"}, host.calls);
+        auto messages = postsOf("game.ui.showmessage");
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_EQ("Your client's version is not supported.\nPlease contact server administrator.", messages[0].text);
+    }
 }
 
 TEST_F(WorldJoin, AccessDeniedShowsTheReasonAfterLeavingInTheNextFrame)
@@ -471,7 +471,7 @@ TEST_F(WorldJoin, PrivilegesReplaceTheSetAndRoleMessagesOpenAndCloseTheRoleScree
 // The login token travels to the server and nowhere else: no log line carries it.
 TEST_F(WorldJoin, TheTokenIsNeverLogged)
 {
-    LogLines log;
+    LogCapture log;
     makeClient();
     joinToPlaying();
     for (int i = 0; i < 5; ++i)

@@ -79,8 +79,7 @@ TEST_F(WorldState, TheListenerTableHas143RegistrationsWithTwoForMovePlayer)
     EXPECT_EQ(1u, listenerCount(72));
     EXPECT_EQ(1u, listenerCount(83));
     // A second client replaces the first one's listeners instead of adding to them.
-    auto second = std::make_unique<Client>(device, "other", "", drawControl, tsrc.get(), shsrc.get(), &itemdef,
-                                           &nodedef, &sound, &events, false, &host);
+    std::unique_ptr<Client> second = parts.makeClient("other", "");
     EXPECT_EQ(143u, allListeners());
     EXPECT_EQ(second.get(), Client::s_instance);
     second.reset();

@@ -8,6 +8,7 @@
 #include "DevServer.h"
 #include "JoinHarness.h"
 #include "LocalPlayer.h"
+#include "Loopback.h"
 #include "MapBlock.h"
 #include "ScriptedServer.h"
 #include "Settings.h"
@@ -17,8 +18,6 @@
 #include "app/VxNotificationCenter.h"
 #include "services/UserDefault.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -90,8 +89,10 @@ TEST_F(JoinEndToEnd, TheClientReachesPlayingAndItsMapHoldsTheBlocksTheServerSent
     ASSERT_TRUE(join.connect("127.0.0.1", port, "alice", "tok-alice-1"));
     ASSERT_TRUE(join.runUntilPlaying(1.0f / 30.0f, 10000));
     Client* client = join.client();
-    ASSERT_TRUE(waitUntil([&] { return client->getClientMap().blockCount() >= kBlocks; }, kWaitTimeout,
-                          [&] { join.frame(1.0f / 30.0f); }));
+    // The player's own object comes after the blocks.
+    ASSERT_TRUE(waitUntil(
+        [&] { return client->getClientMap().blockCount() >= kBlocks && client->getEnv().activeObjectCount() > 0; },
+        kWaitTimeout, [&] { join.frame(1.0f / 30.0f); }));
     EXPECT_EQ(kBlocks, client->getClientMap().blockCount());
 
     // Every node is the one the server's world holds there.
@@ -170,12 +171,8 @@ TEST_F(JoinEndToEnd, ABrokenFrameClosesThatClientOnly)
     ASSERT_TRUE(join.connect("127.0.0.1", devserver.port(), "bob", "tok-bob"));
     ASSERT_TRUE(join.runUntilPlaying(1.0f / 30.0f, 10000));
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(devserver.port()));
-    ASSERT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+    const int fd = connectLoopback(devserver.port());
+    ASSERT_GE(fd, 0);
     ASSERT_TRUE(waitUntil([&] { return devserver.clientCount() == 2; }));
     const char broken[] = {0, 0, 0, 2}; // a length that cannot start a frame
     ASSERT_EQ(4, ::send(fd, broken, 4, MSG_NOSIGNAL));

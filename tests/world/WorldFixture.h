@@ -1,23 +1,16 @@
 #pragma once
 // A world client against the scripted game server on 127.0.0.1, with everything the
-// game controller would hand it: a null Irrlicht device, the definition stores, texture
-// and shader sources, a recording controller (RecordingHost) and the process-wide
-// ClientNet on a manual liveness clock.
+// game controller would hand it (ClientParts, with a RecordingHost for the controller)
+// and the process-wide ClientNet on a manual liveness clock.
 //
 // frame(dt) plays the controller's frame: the tasks it deferred to this frame, the
 // network update, then Client::step. deliver() sends one message from the server and
 // runs frames until the dispatcher has announced it; sent() lists what the client has
 // sent so far, made certain by a marker frame that travels behind everything else.
-#include "CItemDefManager.h"
-#include "CNodeDefManager.h"
-#include "ClientMap.h"
-#include "EventManager.h"
-#include "ISoundManager.h"
+#include "ClientParts.h"
 #include "ScriptedServer.h"
 #include "Settings.h"
-#include "ShaderSource.h"
 #include "TempDir.h"
-#include "TextureSource.h"
 #include "app/VxDefaultSettings.h"
 #include "app/VxNotificationCenter.h"
 #include "net/ClientNet.h"
@@ -25,7 +18,6 @@
 #include "net/clientPacketMgr.h"
 #include "services/UserDefault.h"
 #include "world/Client.h"
-#include "RecordingHost.h"
 
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
@@ -58,15 +50,8 @@ protected:
         set_default_settings(g_settings);
         g_settings->set("enable_local_map_saving", "false");
         e2d::UserDefault::setDirectory(dir.path());
-        host.userFolder = dir.path();
         host.onClear = [this](bool) { client.reset(); };
-        irr::SIrrlichtCreationParameters params;
-        params.DriverType = irr::video::EDT_NULL;
-        params.LoggingLevel = irr::ELL_NONE;
-        device = irr::createDeviceEx(params);
         ASSERT_NE(nullptr, device);
-        tsrc = std::make_unique<TextureSource>(device);
-        shsrc = std::make_unique<ShaderSource>(device);
         net = ClientNet::getInstance();
         net->setClock(clock);
         clientPacketMgr::getInstance()->clearPacket();
@@ -83,10 +68,6 @@ protected:
         net->doClose();
         removeObserver(this);
         clientPacketMgr::getInstance()->clearPacket();
-        tsrc.reset();
-        shsrc.reset();
-        if (device)
-            device->drop();
         for (const char* key : {"enable_local_map_saving", "login_model", "login_name", "serverlist_id", "address",
                                 "port", "server_name", "login_dev", "client_unload_unused_data_timeout"})
             g_settings->remove(key);
@@ -125,8 +106,7 @@ protected:
     // Makes the client and connects the process-wide ClientNet to the scripted server.
     void makeClient()
     {
-        client = std::make_unique<Client>(device, kLogin, kToken, drawControl, tsrc.get(), shsrc.get(), &itemdef,
-                                          &nodedef, &sound, &events, false, &host);
+        client = parts.makeClient(kLogin, kToken);
         client->connect("127.0.0.1", false);
         ASSERT_EQ(1, net->connectServer("127.0.0.1", server.port()));
         ASSERT_TRUE(server.waitForClient());
@@ -213,15 +193,11 @@ protected:
     void joinToPlaying(int serverid = 7);
 
     TempDir dir{"vxworld-"};
-    RecordingHost host;
-    irr::IrrlichtDevice* device = nullptr;
-    MapDrawControl drawControl;
-    CItemDefManager itemdef;
-    CNodeDefManager nodedef;
-    std::unique_ptr<TextureSource> tsrc;
-    std::unique_ptr<ShaderSource> shsrc;
-    DummySoundManager sound;
-    EventManager events;
+    ClientParts parts{dir.path()};
+    RecordingHost& host = parts.host;
+    irr::IrrlichtDevice* device = parts.device;
+    CItemDefManager& itemdef = parts.itemdef;
+    CNodeDefManager& nodedef = parts.nodedef;
     std::shared_ptr<ManualNetClock> clock = std::make_shared<ManualNetClock>(1000);
     ClientNet* net = nullptr;
     ScriptedServer server;
