@@ -8,6 +8,8 @@
 // join, read from a loopback socket, cut into frames, every message parsed, the two
 // definition sets inflated and parsed and every block read into a map block.
 // BM_JoinOverBare runs both in turn and reports their ratio as the counter "ratio".
+// The join's frames run back to back without sleeping, so its CPU time is its wall time;
+// the devserver's blocks are generated once, before anything is timed.
 #include "DevServer.h"
 #include "JoinHarness.h"
 #include "Loopback.h"
@@ -197,7 +199,8 @@ size_t bareReadAndParseOnce(int listenFd, int port)
 
 void BM_Join(benchmark::State& state)
 {
-    devServer();
+    // The server generates its blocks once; the first join must not pay for that.
+    joinStream();
     for (auto _ : state)
         if (!joinOnce()) {
             state.SkipWithError("the join did not reach the playing state");
@@ -209,7 +212,7 @@ BENCHMARK(BM_Join)->Unit(benchmark::kMillisecond);
 
 void BM_BareReadAndParse(benchmark::State& state)
 {
-    devServer();
+    joinStream();
     vxtest::LoopbackListener listener;
     size_t blocks = 0;
     for (auto _ : state)
@@ -222,7 +225,7 @@ BENCHMARK(BM_BareReadAndParse)->Unit(benchmark::kMillisecond);
 void BM_JoinOverBare(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    devServer();
+    joinStream();
     vxtest::LoopbackListener listener;
     Clock::duration join{}, bare{};
     for (auto _ : state) {
