@@ -47,7 +47,9 @@ std::string readPlainWord(std::istream& is)
     return word;
 }
 
-// A text word: a JSON string literal when it starts with a double quote.
+// A text word: a JSON string literal when it starts with a double quote. Its \u00XX escapes
+// are raw bytes (the writer escapes each byte of a UTF-8 text on its own), so a text reads
+// back byte for byte as it was written.
 std::string readTextWord(std::istream& is)
 {
     if (is.peek() == '"')

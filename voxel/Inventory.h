@@ -46,6 +46,8 @@ struct ItemStack {
     // Resets everything except the title and the author.
     void clear();
 
+    // Text parts that need quoting are JSON string literals, one \u00XX escape per byte
+    // outside printable ASCII; reading takes each \u00XX escape back as that one raw byte.
     void serialize(std::ostream& os) const;
     std::string getItemString() const;
     // Throws SerializationError on malformed text.
