@@ -2,50 +2,13 @@
 // declare a huge picture are refused before any pixel memory is taken, a JPEG whose data
 // ends early fails instead of decoding with filler rows, and honest pictures up to the
 // pixel cap still decode. The largest single allocation is measured by replacing the
-// global allocation functions of this test program.
+// global allocation functions of this test program (AllocationHooks.h).
 
+#include "AllocationHooks.h"
 #include "ImageBytes.h"
 #include "render/Image.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<bool> measuring{false};
-std::atomic<size_t> largest{0};
-
-void* allocate(std::size_t size) {
-    if (measuring.load(std::memory_order_relaxed)) {
-        size_t seen = largest.load(std::memory_order_relaxed);
-        while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-        }
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using e2d::Image;
 using namespace vxtest;
@@ -58,11 +21,10 @@ struct Decoded {
 };
 
 Decoded decode(Image& image, const std::string& bytes) {
-    largest = 0;
-    measuring = true;
+    AllocationWatch watch;
     bool ok = image.initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    measuring = false;
-    return {ok, largest.load()};
+    watch.stop();
+    return {ok, watch.largest()};
 }
 
 TEST(ImageLimits, HeadersDeclaringMoreThanTheDataHoldsAreRefusedBeforeAllocating) {

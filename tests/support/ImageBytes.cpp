@@ -96,7 +96,11 @@ std::string pngWithDeclaredSize(const std::string& png, uint32_t width, uint32_t
     return out;
 }
 
-std::string jpegPattern(int width, int height, bool progressive, int quality)
+namespace {
+
+// Encodes a colour JPEG whose pixel (x, y) has the colour pixel(x, y, rgb) writes.
+template <typename Pixel>
+std::string encodeJpeg(int width, int height, bool progressive, int quality, Pixel&& pixel)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
@@ -116,12 +120,8 @@ std::string jpegPattern(int width, int height, bool progressive, int quality)
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
     while (info.next_scanline < info.image_height) {
-        const unsigned y = info.next_scanline;
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<JSAMPLE>((x * 37) ^ (y * 11));
-            row[x * 3 + 1] = static_cast<JSAMPLE>((x * y) >> 2);
-            row[x * 3 + 2] = static_cast<JSAMPLE>(x + 3 * y);
-        }
+        for (int x = 0; x < width; ++x)
+            pixel(x, static_cast<int>(info.next_scanline), &row[static_cast<size_t>(x) * 3]);
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&info, &r, 1);
     }
@@ -130,6 +130,26 @@ std::string jpegPattern(int width, int height, bool progressive, int quality)
     std::string bytes(reinterpret_cast<char*>(out), size);
     std::free(out);
     return bytes;
+}
+
+} // namespace
+
+std::string jpegPattern(int width, int height, bool progressive, int quality)
+{
+    return encodeJpeg(width, height, progressive, quality, [](int x, int y, JSAMPLE* rgb) {
+        rgb[0] = static_cast<JSAMPLE>((x * 37) ^ (y * 11));
+        rgb[1] = static_cast<JSAMPLE>((x * y) >> 2);
+        rgb[2] = static_cast<JSAMPLE>(x + 3 * y);
+    });
+}
+
+std::string jpegOfColour(int width, int height, uint8_t r, uint8_t g, uint8_t b, int quality)
+{
+    return encodeJpeg(width, height, false, quality, [=](int, int, JSAMPLE* rgb) {
+        rgb[0] = r;
+        rgb[1] = g;
+        rgb[2] = b;
+    });
 }
 
 namespace {

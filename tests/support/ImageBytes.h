@@ -26,6 +26,8 @@ std::string pngWithDeclaredSize(const std::string& png, uint32_t width, uint32_t
 // A colour JPEG of a busy pattern (so that its scan data is longer than its headers), baseline
 // or progressive.
 std::string jpegPattern(int width, int height, bool progressive = false, int quality = 90);
+// A baseline JPEG of one colour.
+std::string jpegOfColour(int width, int height, uint8_t r, uint8_t g, uint8_t b, int quality = 95);
 // A copy of a JPEG whose frame header declares another size; the scan data is left as it was.
 std::string jpegWithDeclaredSize(const std::string& jpeg, uint16_t width, uint16_t height);
 // Offset of the first scan's entropy-coded data (just past its SOS header).
