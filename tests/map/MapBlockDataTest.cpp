@@ -2,7 +2,9 @@
 // the node-mask trailer, and malformed input.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "BlockWriter.h"
@@ -240,4 +242,59 @@ TEST(MapBlockData, BadMetadataIsDroppedButTheNodesAreKept)
     EXPECT_EQ(block.getNodeNoCheck(v3s16(5, 5, 5)), MapNode(vxtest::WorldGen::DIRT));
     EXPECT_EQ(block.m_node_metadata.size(), 0u);
     EXPECT_EQ(block.getNodeMask(v3s16(3, 0, 0)), 2);
+}
+
+TEST(MapBlockData, GeneratedTerrainBlockRoundTripsWithEverythingItHolds)
+{
+    Fixture fx;
+    vxtest::WorldGen::generateTerrain(fx.map, v3s16(-1, -1, -1), v3s16(1, 1, 1));
+    MapBlock* src = fx.map.getBlockNoCreateNoEx(v3s16(0, 0, 0));
+    ASSERT_NE(src, nullptr);
+
+    // The block is real terrain: hills, water, caves under the ground, ores, a lit surface.
+    std::map<content_t, int> kinds;
+    std::set<s16> surface;
+    int caveAir = 0;
+    std::set<u8> light;
+    for (s16 z = 0; z < MAP_BLOCKSIZE; ++z)
+        for (s16 x = 0; x < MAP_BLOCKSIZE; ++x) {
+            bool ground = false;
+            for (s16 y = MAP_BLOCKSIZE - 1; y >= 0; --y) {
+                const MapNode n = src->getNodeNoCheck(v3s16(x, y, z));
+                ++kinds[n.getContent()];
+                light.insert(n.param1);
+                const bool solid = n.getContent() != CONTENT_AIR && n.getContent() != vxtest::WorldGen::WATER;
+                if (solid && !ground)
+                    surface.insert(y);
+                ground = ground || solid;
+                if (ground && n.getContent() == CONTENT_AIR)
+                    ++caveAir;
+            }
+        }
+    for (content_t c : {vxtest::WorldGen::STONE, vxtest::WorldGen::DIRT, vxtest::WorldGen::GRASS, vxtest::WorldGen::SAND,
+                        vxtest::WorldGen::WATER, vxtest::WorldGen::COAL_ORE, vxtest::WorldGen::IRON_ORE,
+                        vxtest::WorldGen::CHEST, content_t(CONTENT_AIR)})
+        EXPECT_GT(kinds[c], 0) << "content " << c;
+    EXPECT_GE(surface.size(), 5u) << "hills, not flat ground";
+    EXPECT_GT(caveAir, 50) << "caves";
+    EXPECT_GE(light.size(), 6u) << "sunlight, shade under water and torch light";
+
+    const v3s16 chestPos = vxtest::WorldGen::terrainChestPos();
+    const NodeMetadata* chest = src->m_node_metadata.get(chestPos);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_NE(chest->getInventory()->getList("main"), nullptr);
+    EXPECT_EQ(chest->getInventory()->getList("main")->getUsedSlots(), 9u);
+    EXPECT_EQ(src->getNodeMasks().size(), 1u);
+
+    for (u8 version : {22, 26}) {
+        MapBlock copy(&fx.map, v3s16(0, 0, 0), nullptr, true);
+        readInto(copy, vxtest::WorldGen::blockData(*src, version), version);
+        for (u16 i = 0; i < MAP_BLOCK_NODECOUNT; ++i)
+            ASSERT_EQ(copy.getNodeNoCheck(blockIndexPos(i)), src->getNodeNoCheck(blockIndexPos(i))) << "node " << i;
+        ASSERT_EQ(copy.m_node_metadata.size(), 1u);
+        const NodeMetadata* read = copy.m_node_metadata.get(chestPos);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(*read == *chest);
+        EXPECT_EQ(copy.getNodeMasks(), src->getNodeMasks());
+    }
 }
