@@ -11,14 +11,15 @@
 //
 // The reader reads a new block as the BLOCKDATA handler does: a block made to receive the
 // data (a dummy, so the reader allocates its node array), deSerialize, then the network
-// tail, then the block is freed. The baseline does the work no reader can avoid: allocate
-// and free the node array, and inflate both zlib streams with zlib itself into buffers of
-// their size. The stream entry is timed without building its stream (the handler's stream
-// wraps the message's bytes; building it is the caller's cost).
+// tail, then the block is freed; BM_Reader* straight from the message's bytes,
+// BM_StreamReader* through the std::istream entry, timed without building the stream
+// (building it is the caller's cost). The baseline does the work no reader can avoid:
+// allocate and free the node array, and inflate both zlib streams with zlib itself into
+// buffers of their size.
 //
 // BM_*OverInflate run reader and baseline in one loop on the same bytes and report the
 // counter "ratio" (reader time / baseline time; 1.0 would mean reading costs nothing
-// beyond inflating).
+// beyond inflating). The goal is a ratio of at most 1.43 for terrain and flat ground.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -86,6 +87,16 @@ const std::string& blockBytes(int kind)
     return blocks[kind];
 }
 
+// The reader on the message's bytes.
+void readBlock(const std::string& bytes)
+{
+    MapBlock block(&world().map, v3s16(0, 0, 0), nullptr, true);
+    const u8* data = reinterpret_cast<const u8*>(bytes.data());
+    const size_t used = block.deSerialize(data, bytes.size(), 26, false);
+    block.deSerializeNetworkSpecific(data + used, bytes.size() - used);
+    benchmark::DoNotOptimize(block.getData());
+}
+
 // The reader through its stream entry: the stream is built by the caller.
 void readBlock(std::istream& is)
 {
@@ -126,6 +137,14 @@ void label(benchmark::State& state, const std::string& bytes)
     state.SetLabel(std::string(kCaseNames[state.range(0)]) + ", " + std::to_string(bytes.size()) + " bytes");
 }
 
+void BM_Reader(benchmark::State& state)
+{
+    const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        readBlock(bytes);
+    label(state, bytes);
+}
+
 void BM_StreamReader(benchmark::State& state)
 {
     const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
@@ -143,6 +162,24 @@ void BM_BareInflate(benchmark::State& state)
     const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
     for (auto _ : state)
         bareInflate(bytes);
+    label(state, bytes);
+}
+
+void BM_ReaderOverInflate(benchmark::State& state)
+{
+    const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
+    Clock::duration reader{};
+    Clock::duration inflater{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        readBlock(bytes);
+        const auto t1 = Clock::now();
+        bareInflate(bytes);
+        const auto t2 = Clock::now();
+        reader += t1 - t0;
+        inflater += t2 - t1;
+    }
+    state.counters["ratio"] = inflater.count() > 0 ? double(reader.count()) / double(inflater.count()) : 0.0;
     label(state, bytes);
 }
 
@@ -167,7 +204,9 @@ void BM_StreamReaderOverInflate(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_Reader)->DenseRange(TERRAIN, INCOMPRESSIBLE);
 BENCHMARK(BM_StreamReader)->DenseRange(TERRAIN, INCOMPRESSIBLE)->UseManualTime();
 BENCHMARK(BM_BareInflate)->DenseRange(TERRAIN, INCOMPRESSIBLE);
+BENCHMARK(BM_ReaderOverInflate)->DenseRange(TERRAIN, INCOMPRESSIBLE);
 BENCHMARK(BM_StreamReaderOverInflate)->DenseRange(TERRAIN, INCOMPRESSIBLE);
 BENCHMARK_MAIN();

@@ -9,9 +9,11 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "irr_v3d.h"
 
+class BufReader;
 class IItemDefManager;
 namespace proto {
 class PROTO_INVENTORY;
@@ -45,8 +47,9 @@ struct ItemStack {
     void serialize(std::ostream& os) const;
     std::string getItemString() const;
     // Throws SerializationError on malformed text.
+    void deSerialize(std::string_view text, IItemDefManager* itemdef = nullptr);
+    // Reads the rest of the stream as the stack's text.
     void deSerialize(std::istream& is, IItemDefManager* itemdef = nullptr);
-    void deSerialize(const std::string& str, IItemDefManager* itemdef = nullptr);
 
     bool operator==(const ItemStack& o) const
     {
@@ -83,8 +86,11 @@ public:
     void from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds);
 
     void serialize(std::ostream& os) const;
-    // Throws SerializationError on malformed text.
+    // Reads lines up to and with "EndInventoryList" (or to the end); throws
+    // SerializationError on malformed text.
     void deSerialize(std::istream& is);
+    // The same from a byte block, leaving the reader after the lines it took.
+    void deSerialize(BufReader& reader);
 
     bool operator==(const InventoryList& o) const
     {
@@ -92,6 +98,10 @@ public:
     }
 
 private:
+    friend class Inventory;
+    template <class Lines>
+    void readLines(Lines& lines);
+
     std::vector<ItemStack> m_items;
     u32 m_size;
     u32 m_width = 0;
@@ -125,8 +135,11 @@ public:
     void recycleFrom(const proto::PROTO_INVENTORY* msg);
 
     void serialize(std::ostream& os) const;
-    // Throws SerializationError on malformed text; the lists read so far are kept.
+    // Reads lines up to and with "EndInventory" (or to the end); throws SerializationError
+    // on malformed text, and the lists read so far are kept.
     void deSerialize(std::istream& is);
+    // The same from a byte block, leaving the reader after the lines it took.
+    void deSerialize(BufReader& reader);
 
     bool changed() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
@@ -139,6 +152,8 @@ public:
     bool operator==(const Inventory& o) const;
 
 private:
+    template <class Lines>
+    void readLines(Lines& lines);
     void fillLists(std::vector<InventoryList*>& lists, const proto::PROTO_INVENTORY* msg);
 
     std::vector<InventoryList*> m_recycleLists;

@@ -109,12 +109,18 @@ public:
     // ---- Serialization ----
     // Network form; disk must be false. Throws SerializationError for other versions.
     void serialize(std::ostream& os, u8 version, bool disk) const;
-    // Reads the network form and its mask trailer. On error (SerializationError) the
-    // block keeps its previous content.
+    // Reads the network form and its mask trailer, leaving the stream right after them.
+    // On error (SerializationError) the block keeps its previous content. A string
+    // stream is read in place, other streams must be seekable.
     void deSerialize(std::istream& is, u8 version, bool disk);
+    // The same from [data, data + size); returns the number of bytes the block data used
+    // (the network tail follows them). A dummy block gets its nodes without their being
+    // filled first, so a block made only to receive data is best made as a dummy.
+    size_t deSerialize(const u8* data, size_t size, u8 version, bool disk);
     void serializeNetworkSpecific(std::ostream& os) const;
     // Reads the tail after the block data; a missing or short tail is tolerated.
     void deSerializeNetworkSpecific(std::istream& is);
+    void deSerializeNetworkSpecific(const u8* data, size_t size);
 
     // ---- Mesh fields ----
     MapBlockMesh* mesh = nullptr;
@@ -134,6 +140,9 @@ public:
     void checkDeleteMesh();
 
 private:
+    // Storage for the nodes, not constructed; freed with ::operator delete.
+    static MapNode* allocateNodes();
+
     Map* m_parent;
     v3s16 m_pos;
     IGameDef* m_gamedef;
