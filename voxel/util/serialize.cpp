@@ -360,91 +360,69 @@ std::string compressZlib(const std::string &data, int level)
 	return os.str();
 }
 
-namespace {
-
-// zlib counts in unsigned int: buffers are handed to it in pieces of at most this.
-constexpr size_t kZlibPiece = size_t(1) << 30;
-
-// Inflates the stream at the start of [data, data + size) into the output space z points
-// at, asking more(z) for further space when it is full; more returns false when there is
-// none. Z_FINISH throughout, so zlib keeps no window when the output fits. Returns the
-// number of input bytes the stream used.
-template <class More>
-size_t inflateInto(z_stream &z, const u8 *data, size_t size, size_t limit, More more)
-{
-	const u8 *p = data;
-	size_t left = size;
-	for (;;) {
-		if (z.avail_in == 0 && left > 0) {
-			const size_t piece = left < kZlibPiece ? left : kZlibPiece;
-			z.next_in = const_cast<u8 *>(p);
-			z.avail_in = static_cast<uInt>(piece);
-			p += piece;
-			left -= piece;
-		}
-		const int status = inflate(&z, Z_FINISH);
-		if (status == Z_STREAM_END)
-			return size - left - z.avail_in;
-		if (status != Z_OK && status != Z_BUF_ERROR)
-			throw SerializationError(zlibMessage("decompressZlib", status, z));
-		if (z.avail_in == 0 && left > 0)
-			continue;
-		if (z.avail_out == 0) {
-			if (!more(z))
-				throw SerializationError("decompressZlib: inflated data exceeds the limit of " +
-						std::to_string(limit) + " bytes");
-			continue;
-		}
-		throw SerializationError("decompressZlib: stream ends before its end marker");
-	}
-}
-
-} // namespace
-
 size_t decompressZlib(const u8 *data, size_t size, std::string &out, size_t limit)
 {
 	InflateGuard guard;
-	z_stream &z = guard.z;
-	// A first guess of four times the input, then doubling up to the limit.
-	size_t guess = size < 64 ? 256 : (size > 16384 ? 65536 : size * 4);
-	std::string result(guess < limit ? guess : limit, '\0');
-	auto give = [&](size_t produced) {
-		const size_t room = result.size() - produced;
-		z.next_out = reinterpret_cast<Bytef *>(&result[0]) + produced;
-		z.avail_out = static_cast<uInt>(room < kZlibPiece ? room : kZlibPiece);
-	};
-	give(0);
-	const size_t used = inflateInto(z, data, size, limit, [&](z_stream &zs) {
-		const size_t produced = reinterpret_cast<char *>(zs.next_out) - result.data();
-		if (produced == result.size()) {
-			if (result.size() == limit)
-				return false;
-			const size_t grown = result.size() > limit / 2 ? limit : result.size() * 2;
-			result.resize(grown);
-		}
-		give(produced);
-		return true;
-	});
-	result.resize(reinterpret_cast<char *>(z.next_out) - result.data());
+	const u8 *p = data;
+	size_t left = size;
+	std::string result;
+	inflateOne(
+			guard.z,
+			[&](z_stream &z) {
+				if (left == 0)
+					return false;
+				size_t chunk = left > (1u << 30) ? (1u << 30) : left;
+				z.next_in = const_cast<u8 *>(p);
+				z.avail_in = static_cast<uInt>(chunk);
+				p += chunk;
+				left -= chunk;
+				return true;
+			},
+			[&](const unsigned char *bytes, size_t n) {
+				result.append(reinterpret_cast<const char *>(bytes), n);
+			},
+			limit);
 	out.swap(result);
-	return used;
+	return size - left - guard.z.avail_in;
 }
 
 size_t decompressZlib(const u8 *data, size_t size, u8 *out, size_t capacity, size_t &produced)
 {
+	// zlib counts in unsigned int: both buffers go to it in pieces of at most this.
+	constexpr size_t piece = size_t(1) << 30;
 	InflateGuard guard;
 	z_stream &z = guard.z;
-	auto give = [&](size_t done) {
-		const size_t room = capacity - done;
-		z.next_out = out + done;
-		z.avail_out = static_cast<uInt>(room < kZlibPiece ? room : kZlibPiece);
-		return room > 0;
-	};
-	give(0);
-	const size_t used = inflateInto(z, data, size, capacity,
-			[&](z_stream &zs) { return give(static_cast<size_t>(zs.next_out - out)); });
-	produced = static_cast<size_t>(z.next_out - out);
-	return used;
+	const u8 *in = data;
+	size_t inLeft = size;
+	u8 *const outEnd = out + capacity;
+	z.next_out = out;
+	for (;;) {
+		if (z.avail_in == 0 && inLeft > 0) {
+			const size_t n = inLeft < piece ? inLeft : piece;
+			z.next_in = const_cast<u8 *>(in);
+			z.avail_in = static_cast<uInt>(n);
+			in += n;
+			inLeft -= n;
+		}
+		if (z.avail_out == 0) {
+			const size_t room = static_cast<size_t>(outEnd - z.next_out);
+			z.avail_out = static_cast<uInt>(room < piece ? room : piece);
+		}
+		// One call when the output fits, and then zlib keeps no window.
+		const int status = inflate(&z, Z_FINISH);
+		if (status == Z_STREAM_END) {
+			produced = static_cast<size_t>(z.next_out - out);
+			return size - inLeft - z.avail_in;
+		}
+		if (status != Z_OK && status != Z_BUF_ERROR)
+			throw SerializationError(zlibMessage("decompressZlib", status, z));
+		if ((z.avail_in == 0 && inLeft > 0) || (z.avail_out == 0 && z.next_out != outEnd))
+			continue;
+		if (z.avail_out == 0)
+			throw SerializationError("decompressZlib: inflated data exceeds the limit of " +
+					std::to_string(capacity) + " bytes");
+		throw SerializationError("decompressZlib: stream ends before its end marker");
+	}
 }
 
 std::string decompressZlib(const std::string &data, size_t limit)
