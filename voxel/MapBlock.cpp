@@ -247,9 +247,11 @@ void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
     // Read in place from the stream's buffer (filled first if empty), which holds the whole
     // rest of a string stream.
     std::streambuf* sb = is.rdbuf();
-    if (BufferedBytes::of(sb).first == BufferedBytes::of(sb).second)
+    auto buffered = BufferedBytes::of(sb);
+    if (buffered.first == buffered.second) {
         sb->sgetc();
-    const auto buffered = BufferedBytes::of(sb);
+        buffered = BufferedBytes::of(sb);
+    }
     const size_t bufferedSize = static_cast<size_t>(buffered.second - buffered.first);
     std::exception_ptr bufferError;
     if (bufferedSize > 0) {

@@ -110,13 +110,15 @@ public:
     // Network form; disk must be false. Throws SerializationError for other versions.
     void serialize(std::ostream& os, u8 version, bool disk) const;
     // Reads the network form and its mask trailer, leaving the stream right after them.
-    // On error (SerializationError) the block keeps its previous content. A string
-    // stream is read in place, other streams must be seekable.
+    // On error (SerializationError) the block keeps its previous content. What the stream
+    // holds in its buffer (all of a string stream's text) is read in place; a block that
+    // runs past it needs a seekable stream.
     void deSerialize(std::istream& is, u8 version, bool disk);
     // The same from [data, data + size); returns the number of bytes the block data used
-    // (the network tail follows them). A dummy block gets its nodes without their being
-    // filled first, so a block made only to receive data is best made as a dummy.
+    // (the network tail follows them).
     size_t deSerialize(const u8* data, size_t size, u8 version, bool disk);
+    // Both readers give a dummy block its nodes without filling them first: a block made
+    // only to receive data is best made as a dummy.
     void serializeNetworkSpecific(std::ostream& os) const;
     // Reads the tail after the block data; a missing or short tail is tolerated.
     void deSerializeNetworkSpecific(std::istream& is);
