@@ -87,23 +87,32 @@ const std::string& blockBytes(int kind)
     return blocks[kind];
 }
 
-// The reader on the message's bytes.
-void readBlock(const std::string& bytes)
+// The reader on the message's bytes; returns the time it took.
+Clock::duration readBlock(const std::string& bytes)
 {
-    MapBlock block(&world().map, v3s16(0, 0, 0), nullptr, true);
-    const u8* data = reinterpret_cast<const u8*>(bytes.data());
-    const size_t used = block.deSerialize(data, bytes.size(), 26, false);
-    block.deSerializeNetworkSpecific(data + used, bytes.size() - used);
-    benchmark::DoNotOptimize(block.getData());
+    const auto t0 = Clock::now();
+    {
+        MapBlock block(&world().map, v3s16(0, 0, 0), nullptr, true);
+        const u8* data = reinterpret_cast<const u8*>(bytes.data());
+        const size_t used = block.deSerialize(data, bytes.size(), 26, false);
+        block.deSerializeNetworkSpecific(data + used, bytes.size() - used);
+        benchmark::DoNotOptimize(block.getData());
+    }
+    return Clock::now() - t0;
 }
 
-// The reader through its stream entry: the stream is built by the caller.
-void readBlock(std::istream& is)
+// The reader through its stream entry; the stream is built before the clock starts.
+Clock::duration readBlockFromStream(const std::string& bytes)
 {
-    MapBlock block(&world().map, v3s16(0, 0, 0), nullptr, true);
-    block.deSerialize(is, 26, false);
-    block.deSerializeNetworkSpecific(is);
-    benchmark::DoNotOptimize(block.getData());
+    std::istringstream is(bytes, std::ios::binary);
+    const auto t0 = Clock::now();
+    {
+        MapBlock block(&world().map, v3s16(0, 0, 0), nullptr, true);
+        block.deSerialize(is, 26, false);
+        block.deSerializeNetworkSpecific(is);
+        benchmark::DoNotOptimize(block.getData());
+    }
+    return Clock::now() - t0;
 }
 
 // The node array a new block needs, allocated and freed as the block does, and the two zlib
@@ -137,24 +146,41 @@ void label(benchmark::State& state, const std::string& bytes)
     state.SetLabel(std::string(kCaseNames[state.range(0)]) + ", " + std::to_string(bytes.size()) + " bytes");
 }
 
-void BM_Reader(benchmark::State& state)
+// The reader alone, timed by itself.
+template <Clock::duration (*Read)(const std::string&)>
+void readerAlone(benchmark::State& state)
 {
     const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        readBlock(bytes);
+        state.SetIterationTime(std::chrono::duration<double>(Read(bytes)).count());
     label(state, bytes);
+}
+
+// The reader and the baseline in turn on the same bytes, with their time ratio.
+template <Clock::duration (*Read)(const std::string&)>
+void readerOverInflate(benchmark::State& state)
+{
+    const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
+    Clock::duration reader{};
+    Clock::duration inflater{};
+    for (auto _ : state) {
+        reader += Read(bytes);
+        const auto t0 = Clock::now();
+        bareInflate(bytes);
+        inflater += Clock::now() - t0;
+    }
+    state.counters["ratio"] = inflater.count() > 0 ? double(reader.count()) / double(inflater.count()) : 0.0;
+    label(state, bytes);
+}
+
+void BM_Reader(benchmark::State& state)
+{
+    readerAlone<readBlock>(state);
 }
 
 void BM_StreamReader(benchmark::State& state)
 {
-    const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        std::istringstream is(bytes, std::ios::binary);
-        const auto t0 = Clock::now();
-        readBlock(is);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    label(state, bytes);
+    readerAlone<readBlockFromStream>(state);
 }
 
 void BM_BareInflate(benchmark::State& state)
@@ -167,44 +193,17 @@ void BM_BareInflate(benchmark::State& state)
 
 void BM_ReaderOverInflate(benchmark::State& state)
 {
-    const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
-    Clock::duration reader{};
-    Clock::duration inflater{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        readBlock(bytes);
-        const auto t1 = Clock::now();
-        bareInflate(bytes);
-        const auto t2 = Clock::now();
-        reader += t1 - t0;
-        inflater += t2 - t1;
-    }
-    state.counters["ratio"] = inflater.count() > 0 ? double(reader.count()) / double(inflater.count()) : 0.0;
-    label(state, bytes);
+    readerOverInflate<readBlock>(state);
 }
 
 void BM_StreamReaderOverInflate(benchmark::State& state)
 {
-    const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
-    Clock::duration reader{};
-    Clock::duration inflater{};
-    for (auto _ : state) {
-        std::istringstream is(bytes, std::ios::binary);
-        const auto t0 = Clock::now();
-        readBlock(is);
-        const auto t1 = Clock::now();
-        bareInflate(bytes);
-        const auto t2 = Clock::now();
-        reader += t1 - t0;
-        inflater += t2 - t1;
-    }
-    state.counters["ratio"] = inflater.count() > 0 ? double(reader.count()) / double(inflater.count()) : 0.0;
-    label(state, bytes);
+    readerOverInflate<readBlockFromStream>(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_Reader)->DenseRange(TERRAIN, INCOMPRESSIBLE);
+BENCHMARK(BM_Reader)->DenseRange(TERRAIN, INCOMPRESSIBLE)->UseManualTime();
 BENCHMARK(BM_StreamReader)->DenseRange(TERRAIN, INCOMPRESSIBLE)->UseManualTime();
 BENCHMARK(BM_BareInflate)->DenseRange(TERRAIN, INCOMPRESSIBLE);
 BENCHMARK(BM_ReaderOverInflate)->DenseRange(TERRAIN, INCOMPRESSIBLE);
