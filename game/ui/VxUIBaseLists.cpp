@@ -242,21 +242,23 @@ void VxUIBase::scheduleScrollListLoad(const std::string& key, const std::string&
             gridHeight(list, columns, rows, cell, spacing);
         view->jumpToLeft();
         // Scrolling to the last allowed row (or column) lets the tick add one more.
-        view->addEventListener([this, load, cell](ui::ScrollView* sender,
-                                                  ui::ScrollView::EventType type) {
+        // The direction is read now: during a timed scroll the view reports moves in both.
+        const ui::ScrollView::Direction direction = view->getDirection();
+        view->addEventListener([this, load, cell, direction](ui::ScrollView* sender,
+                                                             ui::ScrollView::EventType type) {
             if (load->loadAll || type != ui::ScrollView::EventType::SCROLLING)
                 return;
             uiScheduleStruct* r = findScheduleRecord(load->key);
             if (!r || r->limit >= load->total())
                 return;
             const e2d::Vec2 inner = sender->getInnerContainerPosition();
-            if (sender->getDirection() == ui::ScrollView::Direction::HORIZONTAL) {
+            if (direction == ui::ScrollView::Direction::HORIZONTAL) {
                 const int reached = r->limit / load->rows - 1;
                 if (sender->getContentSize().width - inner.x >= reached * (cell.width + load->gapX)) {
                     r->limit += load->rows;
                     r->perTick = load->rows;
                 }
-            } else if (sender->getDirection() == ui::ScrollView::Direction::VERTICAL) {
+            } else if (direction == ui::ScrollView::Direction::VERTICAL) {
                 const int reached = r->limit / load->columns - 1;
                 if (inner.y + sender->getInnerContainerSize().height >=
                     reached * (cell.height + load->gapY)) {
