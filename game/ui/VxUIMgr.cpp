@@ -24,7 +24,7 @@ const char* const kSchedulerKey = "VxUIMgr.dropReleased";
 // Screen names are words of letters, digits, "_" and "-"; nothing that could walk a path.
 bool isScreenName(const std::string& name)
 {
-    if (name.empty() || name.size() > 128)
+    if (name.empty())
         return false;
     for (char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
