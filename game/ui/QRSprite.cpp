@@ -28,6 +28,8 @@ e2d::TexturePtr QRSprite::initWithString(const std::string& text, unsigned char*
     if (!texture->initWithData(pixels.data(), pixels.size(), e2d::Texture::PixelFormat::RGBA8888,
                                modules, modules))
         return nullptr;
+    // Shown scaled up, modules stay sharp-edged squares.
+    texture->setAliasTexParameters();
     dataLength = static_cast<int>(pixels.size());
     return texture;
 }
