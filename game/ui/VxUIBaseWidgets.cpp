@@ -460,6 +460,6 @@ e2d::SpritePtr VxUIBase::TakeScreenshot()
     target->end();
     e2d::SpritePtr sprite = e2d::Sprite::createWithTexture(target->getTexture());
     // A render target keeps its rows bottom first: turned over, the picture stands upright.
-    sprite->setFlippedY(true);
+    sprite->setFlippedY(target->getTexture()->isFlippedVertically());
     return sprite;
 }
