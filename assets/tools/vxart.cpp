@@ -49,17 +49,10 @@ class Canvas {
 public:
     Canvas(int w, int h) : w_(w), h_(h), px_(size_t(w) * h * 4, 0) {}
 
-    // Paints `colour` with coverage `cover(x, y)` (0..1, sampled 4 x 4 per pixel) over the
-    // picture, source-over.
+    // Paints `colour` over the picture, source-over, where `inside(x, y)` holds (sampled 4 x 4
+    // per pixel for the coverage).
     void paint(const Rgba& colour, const std::function<bool(float, float)>& inside) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx)
-                        hits += inside(x + (sx + 0.5f) / 4.f, y + (sy + 0.5f) / 4.f);
-                if (hits) blend(x, y, colour, hits / 16.f);
-            }
+        paintGradient(colour, colour, inside);
     }
     // A vertical gradient from `top` to `bottom` inside the shape.
     void paintGradient(const Rgba& top, const Rgba& bottom, const std::function<bool(float, float)>& inside) {

@@ -53,6 +53,12 @@ Node* findByName(Node* root, const std::string& name, int skip = 0)
     return findFirst(root, [&](const Node& n) { return n.getName() == name; }, skip);
 }
 
+// The edit box that replaced a text field (AddEditBox), anywhere in the layout.
+ui::EditBox* editBoxOf(Node* root, const ui::TextField& field)
+{
+    return dynamic_cast<ui::EditBox*>(findByName(root, field.getName() + "_editbox"));
+}
+
 } // namespace
 
 // ---- Lookup -----------------------------------------------------------------------------
@@ -108,7 +114,7 @@ void VxUIBase::setNodeValue(Node* node, const std::string& text)
     if (!node)
         return;
     if (auto* field = dynamic_cast<ui::TextField*>(node)) {
-        if (auto* box = dynamic_cast<ui::EditBox*>(findByName(m_pUINode, field->getName() + "_editbox")))
+        if (ui::EditBox* box = editBoxOf(m_pUINode, *field))
             box->setText(text);
     }
     if (auto* atlas = dynamic_cast<ui::TextAtlas*>(node))
@@ -181,7 +187,7 @@ int VxUIBase::getValueInt(int tag) const
 void VxUIBase::setNodePlaceHolder(Node* node, const std::string& text)
 {
     if (auto* field = dynamic_cast<ui::TextField*>(node)) {
-        if (auto* box = dynamic_cast<ui::EditBox*>(findByName(m_pUINode, field->getName() + "_editbox")))
+        if (ui::EditBox* box = editBoxOf(m_pUINode, *field))
             box->setPlaceHolder(text);
         field->setPlaceHolder(text);
     } else if (auto* box = dynamic_cast<ui::EditBox*>(node)) {

@@ -346,6 +346,20 @@ void VxUIFormSpec::parseElement(const std::string& element, int version,
     const size_t n = parts.size();
     const bool extended = version > 1;
 
+    // A record of `kind` placed by the first two parts (position, size).
+    auto placed = [&parts](int32_t kind) {
+        VxFieldSpec spec;
+        spec.kind = kind;
+        spec.pos = readV2f(afterBracket(parts[0]));
+        spec.size = readV2f(parts[1]);
+        return spec;
+    };
+    // Whether the element has a number of parts its type accepts (logged when not).
+    auto accepted = [&](bool ok) {
+        if (!ok)
+            invalid(type, element);
+        return ok;
+    };
     auto addField = [&fields](VxFieldSpec spec) {
         spec.id = 258 + static_cast<int32_t>(fields.size());
         fields.push_back(std::move(spec));
@@ -383,14 +397,9 @@ void VxUIFormSpec::parseElement(const std::string& element, int version,
         }
         lists.push_back(std::move(spec));
     } else if (type == "iconlist") {
-        if (!(n == 4 || n == 5 || (n > 5 && extended))) {
-            invalid(type, element);
+        if (!accepted(n == 4 || n == 5 || (n > 5 && extended)))
             return;
-        }
-        VxFieldSpec spec;
-        spec.kind = VxFieldSpec::KIND_ICONLIST;
-        spec.pos = readV2f(afterBracket(parts[0]));
-        spec.size = readV2f(parts[1]);
+        VxFieldSpec spec = placed(VxFieldSpec::KIND_ICONLIST);
         spec.iconFlag = readInt(parts[2]) != 0;
         for (const std::string& entry : vxsplit(parts[3], '^')) {
             if (entry.empty())
@@ -413,25 +422,15 @@ void VxUIFormSpec::parseElement(const std::string& element, int version,
     } else if (type == "closeui") {
         postNotification("game.ui.hide", trim(argument));
     } else if (type == "imagebg") {
-        if (n != 3) {
-            invalid(type, element);
+        if (!accepted(n == 3))
             return;
-        }
-        VxFieldSpec spec;
-        spec.kind = VxFieldSpec::KIND_IMAGEBG;
-        spec.pos = readV2f(afterBracket(parts[0]));
-        spec.size = readV2f(parts[1]);
+        VxFieldSpec spec = placed(VxFieldSpec::KIND_IMAGEBG);
         spec.name = unescape_string(parts[2]);
         addField(std::move(spec));
     } else if (type == "button" || type == "button_exit" || type == "button_disable") {
-        if (!(n == 4 || (n > 4 && extended))) {
-            invalid(type, element);
+        if (!accepted(n == 4 || (n > 4 && extended)))
             return;
-        }
-        VxFieldSpec spec;
-        spec.kind = VxFieldSpec::KIND_BUTTON;
-        spec.pos = readV2f(afterBracket(parts[0]));
-        spec.size = readV2f(parts[1]);
+        VxFieldSpec spec = placed(VxFieldSpec::KIND_BUTTON);
         spec.name = parts[2];
         spec.label = unescape_string(parts[3]);
         spec.isExit = type == "button_exit";
@@ -439,14 +438,13 @@ void VxUIFormSpec::parseElement(const std::string& element, int version,
         addField(std::move(spec));
     } else if (type == "field" || type == "textarea") {
         VxFieldSpec spec;
-        spec.kind = VxFieldSpec::KIND_FIELD;
         if (n == 3 || n == 4) {
+            spec.kind = VxFieldSpec::KIND_FIELD;
             spec.name = afterBracket(parts[0]);
             spec.label = unescape_string(parts[1]);
             spec.defaultText = unescape_string(resolveMeta(parts[2], meta));
         } else if (n == 5 || (n > 5 && extended)) {
-            spec.pos = readV2f(afterBracket(parts[0]));
-            spec.size = readV2f(parts[1]);
+            spec = placed(VxFieldSpec::KIND_FIELD);
             spec.name = parts[2];
             spec.label = unescape_string(parts[3]);
             spec.defaultText = unescape_string(resolveMeta(parts[4], meta));
@@ -457,10 +455,8 @@ void VxUIFormSpec::parseElement(const std::string& element, int version,
         addField(std::move(spec));
     } else if (type == "label" || type == "label_plus") {
         const bool plus = type == "label_plus";
-        if (plus ? n != 4 : !(n == 2 || (n > 2 && extended))) {
-            invalid(type, element);
+        if (!accepted(plus ? n == 4 : (n == 2 || (n > 2 && extended))))
             return;
-        }
         const v2f pos = readV2f(afterBracket(parts[0]));
         for (const std::string& line : lines(unescape_string(parts[1]))) {
             VxFieldSpec spec;
