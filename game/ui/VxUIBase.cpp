@@ -286,6 +286,10 @@ void VxUIBase::deviate()
     removeObserver(this);
     if (m_pUINode)
         forgetDelegates(*m_pUINode);
+    // The timeline may outlive this screen (the entry or another screen object holds it): its
+    // completion callback points here.
+    if (m_pUIAction)
+        m_pUIAction->clearLastFrameCallFunc();
     m_pUINode = nullptr;
     m_pUIAction.reset();
 }

@@ -267,6 +267,9 @@ public:
     // holder of the value. A password field always gets the password flag.
     e2d::ui::EditBox* AddEditBox(const std::string& name, e2d::ui::EditBox::InputFlag inputFlag,
                                  e2d::ui::EditBox::InputMode inputMode);
+    // The same with the flag and mode as numbers (flag 3 capitalises sentences; mode 2 is
+    // numeric, 6 a single line); numbers out of range give the edit box's defaults.
+    e2d::ui::EditBox* AddEditBox(const std::string& name, int inputFlag, int inputMode);
 
     // ----- confirm dialogs and guide anchors -----
     // Asks the shared message box to confirm `text`; `callback` gets its answer. With both

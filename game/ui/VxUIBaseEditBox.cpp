@@ -104,3 +104,13 @@ ui::EditBox* VxUIBase::AddEditBox(const std::string& name, ui::EditBox::InputFla
     field->setVisible(false);
     return box.get();
 }
+
+ui::EditBox* VxUIBase::AddEditBox(const std::string& name, int inputFlag, int inputMode)
+{
+    const bool flagOk = inputFlag >= 0 && inputFlag <= static_cast<int>(ui::EditBox::InputFlag::LOWERCASE_ALL_CHARACTERS);
+    const bool modeOk = inputMode >= 0 && inputMode <= static_cast<int>(ui::EditBox::InputMode::SINGLE_LINE);
+    return AddEditBox(name,
+                      flagOk ? static_cast<ui::EditBox::InputFlag>(inputFlag)
+                             : ui::EditBox::InputFlag::INITIAL_CAPS_ALL_CHARACTERS,
+                      modeOk ? static_cast<ui::EditBox::InputMode>(inputMode) : ui::EditBox::InputMode::SINGLE_LINE);
+}

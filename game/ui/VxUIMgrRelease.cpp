@@ -76,6 +76,14 @@ void VxUIMgr::releaseUIInfoByName(const std::string& name)
     if (it == m_uiInfoMap.end())
         return;
     UINodeInfo& entry = it->second;
+    if (entry.pUINode && entry.pUINode->getParent()) {
+        // Called on its own (not from releaseAllUI), the layout would stay in the UI layer with
+        // its timers, animations and touch callbacks pointing into screens that are going:
+        // take it out now, and keep it until the next frame.
+        e2d::NodePtr root = entry.pUINode->shared_from_this();
+        root->removeFromParent();
+        keepUntilNextFrame(std::move(root), {});
+    }
     entry.pUIAction.reset();
     entry.pUINode = nullptr;
     const auto objects = entry.uiBaseList;

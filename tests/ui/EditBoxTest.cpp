@@ -85,9 +85,10 @@ TEST_F(EditBoxes, TheBoxTakesTheFieldsLookAndPlace) {
     ui::EditBox* secret = screen->AddEditBox("pass_field", ui::EditBox::InputFlag::SENSITIVE,
                                              ui::EditBox::InputMode::ANY);
     EXPECT_EQ(secret->getInputFlag(), ui::EditBox::InputFlag::PASSWORD) << "a password field stays one";
-    ui::EditBox* free = screen->AddEditBox("free_field", ui::EditBox::InputFlag::SENSITIVE,
-                                           ui::EditBox::InputMode::NUMERIC);
+    ui::EditBox* free = screen->AddEditBox("free_field", 3, 2); // by numbers, as the screens pass them
     EXPECT_EQ(free->getMaxLength(), 0) << "no limit when the field has none";
+    EXPECT_EQ(free->getInputFlag(), ui::EditBox::InputFlag::INITIAL_CAPS_SENTENCE);
+    EXPECT_EQ(free->getInputMode(), ui::EditBox::InputMode::NUMERIC);
 
     EXPECT_EQ(screen->AddEditBox("note", ui::EditBox::InputFlag::SENSITIVE, ui::EditBox::InputMode::ANY),
               nullptr);

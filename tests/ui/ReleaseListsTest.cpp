@@ -155,8 +155,10 @@ TEST_F(ReleaseLists, ReleasingByNameForgetsTheLayoutButKeepsTheEntry) {
     startManager();
     mgr()->show("bag");
     ProbeScreen* bag = probeOf("bag");
+    Node* oldRoot = bag->getUINode();
     mgr()->releaseUIInfoByName("bag");
     EXPECT_EQ(bag->getUINode(), nullptr);
+    EXPECT_EQ(oldRoot->getParent(), nullptr) << "the layout leaves the UI layer with its callbacks";
     EXPECT_EQ(bag->clears, 1);
     EXPECT_EQ(mgr()->findLoaded("bag"), nullptr);
     mgr()->releaseUIInfoByName("nothing"); // nothing happens
