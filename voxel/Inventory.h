@@ -9,9 +9,11 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "irr_v3d.h"
 
+class BufReader;
 class IItemDefManager;
 namespace proto {
 class PROTO_INVENTORY;
@@ -21,6 +23,10 @@ class PROTO_ITEMSTACK;
 
 // Slot count limit for lists from the server or from text: larger lists are cut to it.
 constexpr u32 INVENTORY_LIST_MAX_SIZE = 1024;
+// Slot count limit for all the lists of one inventory (and for its recycle lists): a message
+// of many lists gives them slots in message order until the cap is spent, and text holding
+// more is refused.
+constexpr u32 INVENTORY_MAX_SLOTS = 16 * INVENTORY_LIST_MAX_SIZE;
 
 struct ItemStack {
     std::string name;
@@ -42,11 +48,14 @@ struct ItemStack {
     // Resets everything except the title and the author.
     void clear();
 
+    // Text parts that need quoting are JSON string literals, one \u00XX escape per byte
+    // outside printable ASCII; reading takes each \u00XX escape back as that one raw byte.
     void serialize(std::ostream& os) const;
     std::string getItemString() const;
     // Throws SerializationError on malformed text.
+    void deSerialize(std::string_view text, IItemDefManager* itemdef = nullptr);
+    // Reads the rest of the stream as the stack's text.
     void deSerialize(std::istream& is, IItemDefManager* itemdef = nullptr);
-    void deSerialize(const std::string& str, IItemDefManager* itemdef = nullptr);
 
     bool operator==(const ItemStack& o) const
     {
@@ -79,12 +88,16 @@ public:
     void clearItems();
 
     // Slots from a message; stacks whose slot index lies outside the list are dropped.
-    // nowSeconds gives the received time of stacks with an effect time.
-    void from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds);
+    // nowSeconds gives the received time of stacks with an effect time. The list gets at
+    // most maxSlots slots (the message's size is cut to it, and to INVENTORY_LIST_MAX_SIZE).
+    void from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds, u32 maxSlots = INVENTORY_LIST_MAX_SIZE);
 
     void serialize(std::ostream& os) const;
-    // Throws SerializationError on malformed text.
+    // Reads lines up to and with "EndInventoryList" (or to the end); throws
+    // SerializationError on malformed text.
     void deSerialize(std::istream& is);
+    // The same from a byte block, leaving the reader after the lines it took.
+    void deSerialize(BufReader& reader);
 
     bool operator==(const InventoryList& o) const
     {
@@ -92,6 +105,10 @@ public:
     }
 
 private:
+    friend class Inventory;
+    template <class Lines>
+    void readLines(Lines& lines);
+
     std::vector<ItemStack> m_items;
     u32 m_size;
     u32 m_width = 0;
@@ -125,8 +142,12 @@ public:
     void recycleFrom(const proto::PROTO_INVENTORY* msg);
 
     void serialize(std::ostream& os) const;
-    // Throws SerializationError on malformed text; the lists read so far are kept.
+    // Reads lines up to and with "EndInventory" (or to the end); throws SerializationError
+    // on malformed text (an inventory of more than INVENTORY_MAX_SLOTS slots among it), and
+    // the lists read so far are kept.
     void deSerialize(std::istream& is);
+    // The same from a byte block, leaving the reader after the lines it took.
+    void deSerialize(BufReader& reader);
 
     bool changed() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
@@ -139,6 +160,8 @@ public:
     bool operator==(const Inventory& o) const;
 
 private:
+    template <class Lines>
+    void readLines(Lines& lines);
     void fillLists(std::vector<InventoryList*>& lists, const proto::PROTO_INVENTORY* msg);
 
     std::vector<InventoryList*> m_recycleLists;
