@@ -210,7 +210,8 @@ TEST_F(Pack, EveryRegisteredScreenLoadsFromThePackWithTheWidgetsItLooksUp) {
         ASSERT_NE(loaded, nullptr);
         ASSERT_FALSE(loaded->uiBaseList.empty());
         for (const auto& screen : loaded->uiBaseList) {
-            EXPECT_EQ(demangled(typeid(*screen)), entry->className);
+            const VxUIBase& object = *screen;
+            EXPECT_EQ(demangled(typeid(object)), entry->className);
             EXPECT_EQ(screen->missedLookups(), std::vector<std::string>{})
                 << "the layout lacks widgets its screen looks up";
         }
