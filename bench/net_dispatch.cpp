@@ -1,11 +1,19 @@
 // Receive-path cost of the network layer.
 //
-// BM_CutAndDispatch cuts a realistic stream (map blocks, object positions and moves,
-// chat) into frames and dispatches every frame through the server-to-client table to
-// one listener per command, as the world client does. BM_BareParse parses the same
-// messages straight into their classes. BM_DispatchOverBareParse runs both on the same
-// bytes and reports their ratio as the counter "ratio" (1.0 would mean the layer costs
-// nothing beyond protobuf parsing).
+// BM_ReceivePathOverBareParse runs, on the same bytes and in one run, the client's real
+// receive path and a bare protobuf parse, and reports their ratio as "ratio" (1.0 would
+// mean the layer costs nothing beyond parsing):
+//   - the path: a realistic stream (map blocks, object messages and moves, chat,
+//     heartbeats) arrives in 4096-byte reads; each read lands in the receive buffer as
+//     recv() would put it there; frames are cut and handed over to the GL thread as the
+//     socket thread does; the GL-thread drain posts each frame as "net.receiverdata" to
+//     an observer that does what the world client does with it (command id from bytes
+//     4 and 5, the rest to the server-to-client dispatcher); the dispatcher parses,
+//     calls the listeners and posts the command's name, which one observer per command
+//     name receives, as the game's screens will;
+//   - the baseline: for every frame, a new message of the command's class, ParseFromArray
+//     of its message bytes, delete.
+// Arguments: reads per socket pass, passes per GL-thread update.
 //
 // BM_RoundTrip measures one frame out through the socket thread to the scripted server
 // on loopback and its answer back to the GL-thread drain.
@@ -21,7 +29,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,9 +41,8 @@ namespace {
 
 struct Stream
 {
-    std::vector<char> bytes;                                  // the framed stream
-    std::vector<std::pair<int, std::string>> messages;        // command, message bytes
-    size_t frameCount = 0;
+    std::vector<char> bytes;                           // the framed stream
+    std::vector<std::pair<int, std::string>> messages; // command, message bytes
 };
 
 const Stream& realisticStream()
@@ -85,7 +95,6 @@ const Stream& realisticStream()
             const std::string frame = ScriptedServer::frame(command, body);
             s.bytes.insert(s.bytes.end(), frame.begin(), frame.end());
             s.messages.emplace_back(command, body);
-            ++s.frameCount;
             if (i % 50 == 0) {
                 const std::string hb = ScriptedServer::heartbeat();
                 s.bytes.insert(s.bytes.end(), hb.begin(), hb.end());
@@ -96,32 +105,94 @@ const Stream& realisticStream()
     return stream;
 }
 
-// Listeners as the world client registers them: one per command, touching the message.
 size_t g_touched = 0;
+int g_observerTag = 0;
 
-void installListeners()
+// The game's side of the path: the world client's listeners (two for 52, as it registers
+// them), its "net.receiverdata" observer, and one observer per command name.
+struct GameSide
 {
-    VxProto& table = VxProtoMgr::getInstance()->toClient;
-    table.clearListener();
-    for (int id : {32, 48, 50, 52})
-        table.addListener(id, [](google::protobuf::Message* m) { g_touched += m != nullptr; });
-}
+    GameSide()
+    {
+        VxProto& table = VxProtoMgr::getInstance()->toClient;
+        table.clearListener();
+        for (int id : {32, 48, 50, 52, 52})
+            table.addListener(id, [](google::protobuf::Message* m) { g_touched += m != nullptr; });
+        addObserver("net.receiverdata",
+                    [](void* arg) {
+                        const std::vector<char>& frame = *static_cast<std::vector<char>*>(arg);
+                        VxProtoMgr::getInstance()->toClient.processPacket(
+                            vxnet::readBigEndian16(frame.data() + 4),
+                            reinterpret_cast<const unsigned char*>(frame.data() + 6),
+                            static_cast<int>(frame.size() - 6), 0);
+                    },
+                    &g_observerTag);
+        for (int id = 0; id < static_cast<int>(table.size()); ++id)
+            if (const PacketInfo* info = table.getPacketInfo(id); info && info->command != 0)
+                addObserver(info->name, [](void*) { ++g_touched; }, &g_observerTag);
+    }
+    ~GameSide()
+    {
+        removeObserver(&g_observerTag);
+        VxProtoMgr::getInstance()->toClient.clearListener();
+    }
+};
 
-void cutAndDispatchOnce(const Stream& s, size_t readSize)
+// The hand-over as ClientNet makes it: every cut frame becomes its own byte vector inside
+// a callable in the GL thread's queue under the queue lock; the drain swaps the queue out
+// and runs each callable guarded, posting through ClientNet's postNotification.
+struct Hop
 {
-    VxProto& table = VxProtoMgr::getInstance()->toClient;
-    std::vector<char> buffer;
-    for (size_t at = 0; at < s.bytes.size(); at += readSize) {
-        size_t n = std::min(readSize, s.bytes.size() - at);
-        buffer.insert(buffer.end(), s.bytes.begin() + at, s.bytes.begin() + at + n);
-        vxnet::cutFrames(buffer, [&](const char* f, size_t length) {
-            // What the GL thread receives is its own copy of the frame.
-            std::vector<char> frame(f, f + length);
-            table.processPacket(vxnet::readBigEndian16(frame.data() + 4),
-                                reinterpret_cast<const unsigned char*>(frame.data() + 6),
-                                static_cast<int>(length - 6), 0);
+    std::mutex queueMutex;
+    std::list<std::function<void()>> mainFunctions;
+    std::vector<char> recvBuffer;
+
+    void read(const char* data, size_t n)
+    {
+        char chunk[4096];
+        std::memcpy(chunk, data, n); // what recv() does
+        recvBuffer.insert(recvBuffer.end(), chunk, chunk + n);
+    }
+    void cut()
+    {
+        vxnet::cutFrames(recvBuffer, [this](const char* f, size_t length) {
+            auto frame = std::make_shared<std::vector<char>>(f, f + length);
+            std::lock_guard<std::mutex> lock(queueMutex);
+            mainFunctions.push_back([frame] { ClientNet::postNotification("net.receiverdata", frame.get()); });
         });
     }
+    void update()
+    {
+        std::list<std::function<void()>> batch;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            batch.swap(mainFunctions);
+        }
+        for (auto& fn : batch) {
+            if (!fn)
+                return;
+            try {
+                fn();
+            } catch (...) {
+            }
+        }
+    }
+};
+
+void receivePathOnce(const Stream& s, Hop& hop, size_t readsPerPass, size_t passesPerUpdate)
+{
+    constexpr size_t kRead = 4096;
+    size_t reads = 0, passes = 0;
+    for (size_t at = 0; at < s.bytes.size(); at += kRead) {
+        hop.read(s.bytes.data() + at, std::min(kRead, s.bytes.size() - at));
+        if (++reads % readsPerPass == 0) {
+            hop.cut();
+            if (++passes % passesPerUpdate == 0)
+                hop.update();
+        }
+    }
+    hop.cut();
+    hop.update();
 }
 
 void bareParseOnce(const Stream& s)
@@ -134,44 +205,32 @@ void bareParseOnce(const Stream& s)
     }
 }
 
-void BM_CutAndDispatch(benchmark::State& state)
-{
-    const Stream& s = realisticStream();
-    installListeners();
-    for (auto _ : state)
-        cutAndDispatchOnce(s, 4096);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.frameCount));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
-}
-BENCHMARK(BM_CutAndDispatch);
-
-void BM_BareParse(benchmark::State& state)
-{
-    const Stream& s = realisticStream();
-    for (auto _ : state)
-        bareParseOnce(s);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.frameCount));
-}
-BENCHMARK(BM_BareParse);
-
-void BM_DispatchOverBareParse(benchmark::State& state)
+void BM_ReceivePathOverBareParse(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const Stream& s = realisticStream();
-    installListeners();
-    Clock::duration dispatch{}, bare{};
+    const size_t readsPerPass = static_cast<size_t>(state.range(0));
+    const size_t passesPerUpdate = static_cast<size_t>(state.range(1));
+    GameSide game;
+    Hop hop;
+    receivePathOnce(s, hop, readsPerPass, passesPerUpdate); // warm the queues and observers
+    Clock::duration path{}, bare{};
     for (auto _ : state) {
         auto t0 = Clock::now();
-        cutAndDispatchOnce(s, 4096);
+        receivePathOnce(s, hop, readsPerPass, passesPerUpdate);
         auto t1 = Clock::now();
         bareParseOnce(s);
         auto t2 = Clock::now();
-        dispatch += t1 - t0;
+        path += t1 - t0;
         bare += t2 - t1;
     }
-    state.counters["ratio"] = bare.count() > 0 ? double(dispatch.count()) / double(bare.count()) : 0.0;
+    state.counters["ratio"] = bare.count() > 0 ? double(path.count()) / double(bare.count()) : 0.0;
+    state.counters["path_ns_per_frame"] =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(path).count()) /
+        double(state.iterations() * s.messages.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.messages.size()));
 }
-BENCHMARK(BM_DispatchOverBareParse);
+BENCHMARK(BM_ReceivePathOverBareParse)->ArgNames({"reads_per_pass", "passes_per_update"})->Args({1, 1})->Args({4, 4});
 
 void BM_RoundTrip(benchmark::State& state)
 {
