@@ -1,0 +1,101 @@
+// A server that floods the client faster than the GL thread drains.
+//
+// The scripted server writes a stream of 6-byte frames (command id only) on loopback as
+// fast as the client takes them, while the GL thread first stalls for a while (as a long
+// frame or a screen load would) and then runs update() frame after frame until every
+// frame has been delivered. Reported:
+//   rss_growth_MiB   the process's resident memory above what it was before the flood,
+//                    at its highest (sampled after the stall and after every update)
+//   stream_MiB       the size of the flood
+//   max_update_ms    the longest single update()
+//   updates          how many updates the delivery took
+// The process's memory only grows during the run, so run this program on its own.
+#include "ScriptedServer.h"
+#include "app/VxNotificationCenter.h"
+#include "net/ClientNet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+void BM_FloodWhileTheGlThreadStalls(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const size_t streamMiB = static_cast<size_t>(state.range(0));
+    const auto stall = std::chrono::milliseconds(state.range(1));
+    std::string flood;
+    flood.reserve(streamMiB << 20);
+    for (size_t i = 0; flood.size() + 6 <= (streamMiB << 20); ++i) {
+        const std::string f = ScriptedServer::frame(static_cast<int>(1 + i % 250), std::string());
+        flood += f;
+    }
+    const size_t frames = flood.size() / 6;
+
+    for (auto _ : state) {
+        ScriptedServer server;
+        ClientNet net;
+        int tag = 0;
+        bool connected = false;
+        size_t delivered = 0;
+        addObserver("net.connected", [&](void*) { connected = true; }, &tag);
+        addObserver("net.receiverdata", [&](void*) { ++delivered; }, &tag);
+        net.connectServer("127.0.0.1", server.port());
+        if (!waitUntil([&] { return connected; }, kWaitTimeout, [&] { net.update(0); })) {
+            removeObserver(&tag);
+            state.SkipWithError("no connection");
+            return;
+        }
+        const double before = residentMiB();
+        std::thread writer([&] { server.sendRaw(flood); });
+
+        std::this_thread::sleep_for(stall);
+        double peak = residentMiB();
+        double maxUpdateMs = 0.0;
+        size_t updates = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        while (delivered < frames && Clock::now() < deadline) {
+            auto t0 = Clock::now();
+            net.update(0);
+            auto t1 = Clock::now();
+            ++updates;
+            maxUpdateMs = std::max(maxUpdateMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            peak = std::max(peak, residentMiB());
+        }
+        net.doClose();
+        writer.join();
+        removeObserver(&tag);
+        if (delivered < frames) {
+            state.SkipWithError("not every frame arrived");
+            return;
+        }
+        state.counters["rss_growth_MiB"] = peak - before;
+        state.counters["stream_MiB"] = double(flood.size()) / (1 << 20);
+        state.counters["max_update_ms"] = maxUpdateMs;
+        state.counters["updates"] = double(updates);
+    }
+}
+BENCHMARK(BM_FloodWhileTheGlThreadStalls)
+    ->ArgNames({"stream_MiB", "stall_ms"})
+    ->Args({48, 2000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
