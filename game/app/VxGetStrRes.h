@@ -16,11 +16,10 @@
 // Texts handed out (references and character pointers) outlive the key they were asked
 // with. A table text stays valid for the life of the process, also across reloads: each
 // distinct table text is kept once in a pool that only the files' contents can grow. A
-// missing key's own text is kept among the most recently asked missing keys, at most
-// kMaxMissingKeyBytes of them, so keys that nobody defined (a server's, say) cannot grow
-// memory without end; it stays valid while it is among the latest kMaxMissingKeyBytes
-// of missing keys asked (the very latest one always is). A lock guards the tables because the Java side may
-// ask for a text from its own thread.
+// missing key's own text is kept only while it is among the latest kMaxMissingKeyBytes
+// of missing keys asked (the very latest one always is), so keys that nobody defined (a
+// server's, say) cannot grow memory without end. A lock guards the tables because the
+// Java side may ask for a text from its own thread.
 class VxGetStrRes
 {
 public:
