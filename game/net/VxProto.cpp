@@ -107,7 +107,16 @@ bool VxProto::processPacket(int command, const unsigned char* data, int length, 
         return false;
     std::unique_ptr<google::protobuf::Message> message(info.prototype->New());
     if (!parseWhole(*message, data, length)) {
-        netLog("VxProto: dropped %s: %d bytes that do not parse", info.name.c_str(), length);
+        // A server can send these at will: the line is rate-limited and counts the rest.
+        uint64_t heldBack = 0;
+        if (parseFailureLog.allow(heldBack)) {
+            if (heldBack)
+                netLog("VxProto: dropped %s: %d bytes that do not parse (and %llu more such messages since the "
+                       "last report)",
+                       info.name.c_str(), length, static_cast<unsigned long long>(heldBack));
+            else
+                netLog("VxProto: dropped %s: %d bytes that do not parse", info.name.c_str(), length);
+        }
         return false;
     }
     const std::string name = info.name;

@@ -7,10 +7,13 @@
 // processPacket parses received bytes into a new message of the entry's class, calls
 // the listeners with it, frees it and posts the command's name through the notification
 // centre with a null argument. Bytes that do not parse are dropped: no listener runs
-// and nothing is posted. An exception from a listener ends that message's listener
+// and nothing is posted (the log line that says so is rate-limited, since a server can
+// send such bytes at will). An exception from a listener ends that message's listener
 // calls (the name is still posted) and is logged and dropped.
 //
 // GL thread only; no lock.
+#include "net/NetLog.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,4 +82,5 @@ private:
     bool inRange(int command) const { return command >= 0 && static_cast<size_t>(command) < packetInfos.size(); }
 
     std::vector<PacketInfo> packetInfos;
+    NetLogLimiter parseFailureLog;
 };
