@@ -6,7 +6,7 @@
 //   - the path: a realistic stream (map blocks, object messages and moves, chat,
 //     heartbeats) arrives in 4096-byte reads; each read lands in the receive buffer as
 //     recv() would put it there; frames are cut and handed over to the GL thread as the
-//     socket thread does; the GL-thread drain posts each frame as "net.receiverdata" to
+//     socket thread does (MainQueue: one batch per pass); the GL-thread drain posts each frame as "net.receiverdata" to
 //     an observer that does what the world client does with it (command id from bytes
 //     4 and 5, the rest to the server-to-client dispatcher); the dispatcher parses,
 //     calls the listeners and posts the command's name, which one observer per command
@@ -21,6 +21,7 @@
 #include "app/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "net/FrameCutter.h"
+#include "net/MainQueue.h"
 #include "net/VxProtoMgr.h"
 
 #include "packet_toclient.pb.h"
@@ -28,11 +29,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -138,45 +138,22 @@ struct GameSide
     }
 };
 
-// The hand-over as ClientNet makes it: every cut frame becomes its own byte vector inside
-// a callable in the GL thread's queue under the queue lock; the drain swaps the queue out
-// and runs each callable guarded, posting through ClientNet's postNotification.
+// The socket thread's side of the path as ClientNet runs it: each read lands in the
+// receive buffer where recv() would put it; a pass's frames go to the GL thread as one
+// batch; update() runs the queue with the client's per-update share.
 struct Hop
 {
-    std::mutex queueMutex;
-    std::list<std::function<void()>> mainFunctions;
-    std::vector<char> recvBuffer;
+    vxnet::ByteBuffer recvBuffer;
+    MainQueue mainQueue;
+    std::atomic<uint64_t> connection{1};
 
     void read(const char* data, size_t n)
     {
-        char chunk[4096];
-        std::memcpy(chunk, data, n); // what recv() does
-        recvBuffer.insert(recvBuffer.end(), chunk, chunk + n);
+        std::memcpy(recvBuffer.prepare(n), data, n); // what recv() does
+        recvBuffer.commit(n);
     }
-    void cut()
-    {
-        vxnet::cutFrames(recvBuffer, [this](const char* f, size_t length) {
-            auto frame = std::make_shared<std::vector<char>>(f, f + length);
-            std::lock_guard<std::mutex> lock(queueMutex);
-            mainFunctions.push_back([frame] { ClientNet::postNotification("net.receiverdata", frame.get()); });
-        });
-    }
-    void update()
-    {
-        std::list<std::function<void()>> batch;
-        {
-            std::lock_guard<std::mutex> lock(queueMutex);
-            batch.swap(mainFunctions);
-        }
-        for (auto& fn : batch) {
-            if (!fn)
-                return;
-            try {
-                fn();
-            } catch (...) {
-            }
-        }
-    }
+    void cut() { mainQueue.pushReceived(recvBuffer, connection.load()); }
+    void update() { mainQueue.run(connection, ClientNet::kMaxDeliveredPerUpdate); }
 };
 
 void receivePathOnce(const Stream& s, Hop& hop, size_t readsPerPass, size_t passesPerUpdate)
