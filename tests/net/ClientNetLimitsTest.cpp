@@ -70,9 +70,10 @@ TEST_F(ClientNetLimitsTest, AFloodWaitsInTheServerUntilTheGlThreadDrainsAndEachU
                 &tag);
     BackgroundWrite writer(server, *net, flood);
 
-    // The GL thread runs nothing: the client reads up to the cap and then stops, so the
-    // rest waits in the kernel and TCP holds the server back.
-    ASSERT_TRUE(waitUntil([&] { return net->receivedByteCount() >= cap; }));
+    // The GL thread runs nothing: the client reads until what waits for the GL thread
+    // holds the cap, and then stops, so the rest waits in the kernel and TCP holds the
+    // server back.
+    ASSERT_TRUE(waitUntil([&] { return net->receivedByteCount() >= cap / 2; }));
     uint64_t read = 0;
     for (int unchanged = 0, passes = 0; unchanged < 5 && passes < 5000; ++passes) {
         socketPass();
@@ -82,6 +83,7 @@ TEST_F(ClientNetLimitsTest, AFloodWaitsInTheServerUntilTheGlThreadDrainsAndEachU
     }
     const uint64_t onePassOfReading = ClientNet::kMaxReadPerPass + 4096;
     EXPECT_LE(read, cap + onePassOfReading);
+    EXPECT_GE(net->pendingBytes(), cap) << "stopped by the cap";
     EXPECT_LE(net->pendingBytes(), cap + onePassOfReading);
     EXPECT_EQ(0u, framesDelivered);
 
