@@ -28,10 +28,13 @@ void runGuarded(const std::function<void()>& fn)
 
 } // namespace
 
-void postNetNotification(const std::string& name, void* arg)
+void postNetNotification(const std::string& name, void* arg, VxNotificationCenter::NameCache* cache)
 {
     try {
-        VxNotificationCenter::getInstance()->postNotification(name, arg);
+        if (cache)
+            VxNotificationCenter::getInstance()->postNotification(name, arg, *cache);
+        else
+            VxNotificationCenter::getInstance()->postNotification(name, arg);
     } catch (const std::exception& e) {
         netLog("ClientNet: an observer of %s threw: %s", name.c_str(), e.what());
     } catch (...) {
@@ -240,7 +243,7 @@ void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
                     continue;
                 spent += length + kCostPerFrame;
                 frame.assign(bytes + at, bytes + at + length);
-                postNetNotification(kReceiverData, &frame);
+                postNetNotification(kReceiverData, &frame, &receiverDataCache);
             }
             if (batch.next < size && item.connection == current.load(std::memory_order_relaxed))
                 break; // the rest of this batch waits for the next run

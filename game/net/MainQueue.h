@@ -17,6 +17,7 @@
 // thread (one mutex guards the item list and the batch pool and is never held while
 // anything runs); run() is for the GL thread only and does nothing when called again
 // from inside itself.
+#include "app/VxNotificationCenter.h"
 #include "net/ByteBuffer.h"
 #include "net/FrameCutter.h"
 
@@ -110,8 +111,9 @@ private:
     size_t head = 0;
     bool inRun = false;
     std::vector<char> frame; // the argument of "net.receiverdata"
+    VxNotificationCenter::NameCache receiverDataCache;
 };
 
-// Posts through the notification centre; an exception from an observer is logged and
-// dropped.
-void postNetNotification(const std::string& name, void* arg);
+// Posts through the notification centre (remembering the lookup in `cache` when given);
+// an exception from an observer is logged and dropped.
+void postNetNotification(const std::string& name, void* arg, VxNotificationCenter::NameCache* cache = nullptr);

@@ -12,6 +12,8 @@
 // calls (the name is still posted) and is logged and dropped.
 //
 // GL thread only; no lock.
+#include "app/VxCowList.h"
+#include "app/VxNotificationCenter.h"
 #include "net/NetLog.h"
 
 #include <functional>
@@ -37,8 +39,9 @@ struct PacketInfo
     bool reliable = false;
     int channel = 0;
     std::string name;
-    std::vector<std::function<void(google::protobuf::Message*, int)>> peerListeners;
-    std::vector<std::function<void(google::protobuf::Message*)>> listeners;
+    VxCowList<std::function<void(google::protobuf::Message*, int)>> peerListeners;
+    VxCowList<std::function<void(google::protobuf::Message*)>> listeners;
+    VxNotificationCenter::NameCache nameCache; // where `name`'s observers are
 };
 
 class VxProto
@@ -71,7 +74,9 @@ public:
     google::protobuf::Message* getPacket(int command, const unsigned char* data, int length) const;
     // Parses, calls the listeners (peer listeners first, each list in the order added),
     // frees the message and posts the command's name. Returns whether the message parsed
-    // (and the name was posted).
+    // (and the name was posted). Listeners may add or clear listeners and register
+    // commands while they run: the dispatch goes on over the lists as they were when it
+    // began, and changes take effect from the next message.
     bool processPacket(int command, const unsigned char* data, int length, int peer);
 
     size_t size() const { return packetInfos.size(); }
@@ -79,8 +84,11 @@ public:
     size_t registeredCount() const;
 
 private:
+    void grow(size_t count);
     bool inRange(int command) const { return command >= 0 && static_cast<size_t>(command) < packetInfos.size(); }
 
-    std::vector<PacketInfo> packetInfos;
+    // Entries never move when the table grows, so a dispatch keeps its entry and name
+    // while listeners register new commands.
+    std::vector<std::unique_ptr<PacketInfo>> packetInfos;
     NetLogLimiter parseFailureLog;
 };
