@@ -13,7 +13,9 @@
 //     name receives, as the game's screens will;
 //   - the baseline: for every frame, a new message of the command's class, ParseFromArray
 //     of its message bytes, delete.
-// Arguments: reads per socket pass, passes per GL-thread update.
+// Arguments: reads per socket pass, passes per GL-thread update. 4 and 4 (16 KiB passes,
+// four of them per frame of the game) is a busy connection, as while joining a world;
+// 1 and 1 is the worst case for the hand-over, a pass and an update for every read.
 //
 // BM_RoundTrip measures one frame out through the socket thread to the scripted server
 // on loopback and its answer back to the GL-thread drain.
@@ -120,7 +122,7 @@ struct GameSide
             table.addListener(id, [](google::protobuf::Message* m) { g_touched += m != nullptr; });
         addObserver("net.receiverdata",
                     [](void* arg) {
-                        const std::vector<char>& frame = *static_cast<std::vector<char>*>(arg);
+                        const NetFrame& frame = *static_cast<const NetFrame*>(arg);
                         VxProtoMgr::getInstance()->toClient.processPacket(
                             vxnet::readBigEndian16(frame.data() + 4),
                             reinterpret_cast<const unsigned char*>(frame.data() + 6),
@@ -207,7 +209,7 @@ void BM_ReceivePathOverBareParse(benchmark::State& state)
         double(state.iterations() * s.messages.size());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.messages.size()));
 }
-BENCHMARK(BM_ReceivePathOverBareParse)->ArgNames({"reads_per_pass", "passes_per_update"})->Args({1, 1})->Args({4, 4});
+BENCHMARK(BM_ReceivePathOverBareParse)->ArgNames({"reads_per_pass", "passes_per_update"})->Args({4, 4})->Args({1, 1});
 
 void BM_RoundTrip(benchmark::State& state)
 {

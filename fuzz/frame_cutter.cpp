@@ -51,7 +51,7 @@ Result handOverInReads(const uint8_t* data, size_t size, size_t readSize, size_t
     if (!observing) {
         addObserver("net.receiverdata",
                     [](void* arg) {
-                        const auto& f = *static_cast<std::vector<char>*>(arg);
+                        const NetFrame& f = *static_cast<const NetFrame*>(arg);
                         if (sink)
                             sink->emplace_back(f.data(), f.size());
                     },

@@ -44,15 +44,6 @@ void VxNotificationCenter::removeObserver(void* target)
     }
 }
 
-void VxNotificationCenter::deliver(const VxCowList<VxObserverInfo>& list, void* argument)
-{
-    // The pin keeps the list as it is now; changes made by observers go to a copy.
-    VxCowList<VxObserverInfo>::Pin observers(list);
-    for (const VxObserverInfo& info : observers)
-        if (info.callback)
-            info.callback(argument);
-}
-
 void VxNotificationCenter::postNotification(const std::string& name, void* argument)
 {
     auto it = m_observers.find(name);
@@ -60,15 +51,13 @@ void VxNotificationCenter::postNotification(const std::string& name, void* argum
         deliver(it->second, argument);
 }
 
-void VxNotificationCenter::postNotification(const std::string& name, void* argument, NameCache& cache)
+void VxNotificationCenter::postAndRemember(const std::string& name, void* argument, NameCache& cache)
 {
-    if (!cache.list) {
-        auto it = m_observers.find(name);
-        if (it == m_observers.end())
-            return;
-        cache.list = &it->second;
-    }
-    deliver(*cache.list, argument);
+    auto it = m_observers.find(name);
+    if (it == m_observers.end())
+        return;
+    cache.list = &it->second;
+    deliver(it->second, argument);
 }
 
 size_t VxNotificationCenter::observerCount(const std::string& name) const

@@ -52,7 +52,13 @@ public:
     };
     // postNotification, with the lookup remembered in `cache` (which must always be
     // used with the same name).
-    void postNotification(const std::string& name, void* argument, NameCache& cache);
+    void postNotification(const std::string& name, void* argument, NameCache& cache)
+    {
+        if (cache.list)
+            deliver(*cache.list, argument);
+        else
+            postAndRemember(name, argument, cache);
+    }
 
     // Number of entries currently registered under `name` (0 for an unknown name).
     size_t observerCount(const std::string& name) const;
@@ -61,7 +67,15 @@ public:
 
 private:
     VxNotificationCenter();
-    static void deliver(const VxCowList<VxObserverInfo>& list, void* argument);
+    static void deliver(const VxCowList<VxObserverInfo>& list, void* argument)
+    {
+        // The pin keeps the list as it is now; changes made by observers go to a copy.
+        VxCowList<VxObserverInfo>::Pin observers(list);
+        for (const VxObserverInfo& info : observers)
+            if (info.callback)
+                info.callback(argument);
+    }
+    void postAndRemember(const std::string& name, void* argument, NameCache& cache);
 
     // Names are never removed, so a name's list stays where it is for good.
     std::unordered_map<std::string, VxCowList<VxObserverInfo>> m_observers;

@@ -17,8 +17,9 @@
 //   "net.exceptclosed"         closed by an error: exception condition, failed read or
 //                              write, broken frame, silence after the heartbeat, or more
 //                              than kMaxQueuedSendBytes waiting to be sent
-//   "net.receiverdata"         std::vector<char>* holding one whole frame, length
-//                              field included; once per frame, in stream order
+//   "net.receiverdata"         const NetFrame* (a std::string_view) over one whole
+//                              frame, length field included; once per frame, in
+//                              stream order
 //   "net.blocked"              the heartbeat went out after more than 8 s of silence
 //   "net.noblock"              data arrived while blocked; queued before the frames
 //                              that data carried

@@ -10,10 +10,8 @@ namespace {
 const std::string kReceiverData = "net.receiverdata";
 // Spare batches kept for reuse, and the largest storage worth keeping in one: enough
 // for the passes of ordinary traffic, little held while idle.
-constexpr size_t kMaxSpareBatches = 4;
+constexpr size_t kMaxSpareBatches = 8;
 constexpr size_t kMaxSpareBytes = 256u << 10;
-// The frame argument keeps storage up to this size between runs.
-constexpr size_t kMaxKeptFrameBytes = 1u << 20;
 
 void runGuarded(const std::function<void()>& fn)
 {
@@ -111,52 +109,26 @@ void MainQueue::pushSeconds(const std::string* name, int seconds, uint64_t conne
     push(std::move(item));
 }
 
-void MainQueue::pushFrames(std::unique_ptr<vxnet::FrameBatch> batch, uint64_t connection)
+vxnet::CutResult MainQueue::pushReceived(vxnet::ByteBuffer& received, uint64_t connection)
 {
+    if (!ready)
+        ready = std::make_unique<vxnet::FrameBatch>();
+    const vxnet::CutResult cut = vxnet::cutIntoBatch(received, *ready);
+    if (ready->bytes.empty())
+        return cut;
+    ready->held = ready->bytes.capacity();
+    pending.fetch_add(ready->held, std::memory_order_relaxed);
     Item item;
     item.kind = Item::Frames;
     item.connection = connection;
-    batch->held = batch->bytes.capacity();
-    pending.fetch_add(batch->held, std::memory_order_relaxed);
-    item.batch = std::move(batch);
-    push(std::move(item));
-}
-
-std::unique_ptr<vxnet::FrameBatch> MainQueue::takeBatch()
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!spare.empty()) {
-            std::unique_ptr<vxnet::FrameBatch> batch = std::move(spare.back());
-            spare.pop_back();
-            return batch;
-        }
-    }
-    return std::make_unique<vxnet::FrameBatch>();
-}
-
-void MainQueue::recycle(std::unique_ptr<vxnet::FrameBatch> batch)
-{
-    if (!batch)
-        return;
-    batch->next = 0;
-    batch->held = 0;
-    batch->bytes.clear();
-    if (batch->bytes.capacity() > kMaxSpareBytes)
-        batch->bytes.release();
+    item.batch = std::move(ready);
+    // One lock: the batch goes in, a spare one (if any) comes out for the next pass.
     std::lock_guard<std::mutex> lock(mutex);
-    if (spare.size() < kMaxSpareBatches)
-        spare.push_back(std::move(batch));
-}
-
-vxnet::CutResult MainQueue::pushReceived(vxnet::ByteBuffer& received, uint64_t connection)
-{
-    std::unique_ptr<vxnet::FrameBatch> batch = takeBatch();
-    const vxnet::CutResult cut = vxnet::cutIntoBatch(received, *batch);
-    if (batch->bytes.empty())
-        recycle(std::move(batch));
-    else
-        pushFrames(std::move(batch), connection);
+    incoming.push_back(std::move(item));
+    if (!spare.empty()) {
+        ready = std::move(spare.back());
+        spare.pop_back();
+    }
     return cut;
 }
 
@@ -164,9 +136,31 @@ void MainQueue::finish(Item& item)
 {
     if (item.batch) {
         pending.fetch_sub(item.batch->held, std::memory_order_relaxed);
-        recycle(std::move(item.batch));
+        vxnet::FrameBatch& batch = *item.batch;
+        batch.next = 0;
+        batch.held = 0;
+        batch.bytes.clear();
+        if (batch.bytes.capacity() > kMaxSpareBytes)
+            batch.bytes.release();
+        if (done.size() < kMaxSpareBatches)
+            done.push_back(std::move(item.batch)); // back to the spares at the next run
+        item.batch.reset();
     }
     item.fn = nullptr;
+}
+
+void MainQueue::returnDone()
+{
+    if (done.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        while (!done.empty() && spare.size() < kMaxSpareBatches) {
+            spare.push_back(std::move(done.back()));
+            done.pop_back();
+        }
+    }
+    done.clear();
 }
 
 void MainQueue::discard()
@@ -178,6 +172,7 @@ void MainQueue::discard()
     }
     for (Item& item : dropped)
         finish(item);
+    returnDone();
 }
 
 void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
@@ -191,7 +186,12 @@ void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
         ~InRun() { flag = false; }
     } inRunNow(inRun);
     {
+        // One lock a run: what waits comes in, the batches done with last time go back.
         std::lock_guard<std::mutex> lock(mutex);
+        while (!done.empty() && spare.size() < kMaxSpareBatches) {
+            spare.push_back(std::move(done.back()));
+            done.pop_back();
+        }
         if (head == running.size()) {
             running.clear();
             head = 0;
@@ -242,7 +242,7 @@ void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
                 if (length == vxnet::kHeartbeatLength)
                     continue;
                 spent += length + kCostPerFrame;
-                frame.assign(bytes + at, bytes + at + length);
+                NetFrame frame(bytes + at, length);
                 postNetNotification(kReceiverData, &frame, &receiverDataCache);
             }
             if (batch.next < size && item.connection == current.load(std::memory_order_relaxed))
@@ -251,8 +251,6 @@ void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
             ++head;
         }
     }
-    if (frame.capacity() > kMaxKeptFrameBytes)
-        std::vector<char>().swap(frame);
     if (head == running.size()) {
         running.clear();
         head = 0;

@@ -13,10 +13,11 @@
 // of their batches) to know when to stop reading. The GL side delivers frames up to a budget per run() and leaves the rest
 // for the next run, so one frame of the game never delivers more than the budget.
 //
-// Threads: the push and take functions, pendingBytes and discard are safe from any
-// thread (one mutex guards the item list and the batch pool and is never held while
-// anything runs); run() is for the GL thread only and does nothing when called again
-// from inside itself.
+// Threads: pushCall, pushNotification, pushSeconds and pendingBytes are safe from any
+// thread, pushReceived from one (the socket thread); one mutex guards the item list and
+// the spare batches, taken once per push and twice per run, never while anything runs.
+// run() and discard() are for the GL thread; run() does nothing when called again from
+// inside itself.
 #include "app/VxNotificationCenter.h"
 #include "net/ByteBuffer.h"
 #include "net/FrameCutter.h"
@@ -27,7 +28,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The argument of "net.receiverdata": one whole frame, length field included, pointing
+// into the batch it came in; valid while the notification is delivered.
+using NetFrame = std::string_view;
 
 namespace vxnet {
 
@@ -65,27 +71,23 @@ public:
     void pushCall(std::function<void()> fn, uint64_t connection);
     void pushNotification(const std::string* name, uint64_t connection);
     void pushSeconds(const std::string* name, int seconds, uint64_t connection);
-    void pushFrames(std::unique_ptr<vxnet::FrameBatch> batch, uint64_t connection);
-    // An empty batch, reusing the storage of delivered ones when there is some.
-    std::unique_ptr<vxnet::FrameBatch> takeBatch();
-    // Gives back a batch that was not pushed.
-    void recycle(std::unique_ptr<vxnet::FrameBatch> batch);
     // Moves the complete frames at the front of `received` into one batch and pushes it
-    // (cutIntoBatch); says whether the stream broke.
+    // (cutIntoBatch); says whether the stream broke. From one thread only (the socket
+    // thread): it keeps the next batch ready.
     vxnet::CutResult pushReceived(vxnet::ByteBuffer& received, uint64_t connection);
 
     // Bytes held by frames waiting to be delivered (the storage of their batches).
     size_t pendingBytes() const { return pending.load(std::memory_order_relaxed); }
-    // Drops everything still waiting on the socket side.
-    void discard();
 
     // GL side: runs what waits, in order. Items stamped with another connection than
     // `current` (read before each item and each frame) are dropped. Frames are posted as
-    // "net.receiverdata" with a byte vector holding the frame; once `budget` cost units
+    // "net.receiverdata" with a NetFrame pointing into their batch; once `budget` cost units
     // (bytes + kCostPerFrame per frame) have been delivered, the rest waits for the next
     // run. An empty callable ends the run and drops what this run took. Exceptions from
     // callables and observers are logged and dropped.
     void run(const std::atomic<uint64_t>& current, size_t budget);
+    // GL side: drops everything still waiting on the socket side.
+    void discard();
 
 private:
     struct Item
@@ -99,18 +101,24 @@ private:
         std::unique_ptr<vxnet::FrameBatch> batch;
     };
     void push(Item&& item);
+    // GL side: an item is done with; its batch goes to `done`.
     void finish(Item& item);
+    // GL side: hands the batches in `done` back for reuse.
+    void returnDone();
 
     mutable std::mutex mutex;
     std::vector<Item> incoming;                             // under mutex
     std::vector<std::unique_ptr<vxnet::FrameBatch>> spare;  // under mutex
     std::atomic<size_t> pending{0};
 
+    // Socket side only: the batch the next pass fills.
+    std::unique_ptr<vxnet::FrameBatch> ready;
+
     // GL side only.
+    std::vector<std::unique_ptr<vxnet::FrameBatch>> done;
     std::vector<Item> running;
     size_t head = 0;
     bool inRun = false;
-    std::vector<char> frame; // the argument of "net.receiverdata"
     VxNotificationCenter::NameCache receiverDataCache;
 };
 

@@ -63,7 +63,7 @@ TEST_F(ClientNetLimitsTest, AFloodWaitsInTheServerUntilTheGlThreadDrainsAndEachU
     int tag = 0;
     addObserver("net.receiverdata",
                 [&](void* arg) {
-                    const auto& f = *static_cast<std::vector<char>*>(arg);
+                    const NetFrame& f = *static_cast<const NetFrame*>(arg);
                     if (f.size() == 6 && vxnet::readBigEndian16(f.data() + 4) == 1 + inOrder % 250)
                         ++inOrder;
                 },

@@ -26,7 +26,7 @@ struct Recorder
     {
         addObserver("net.receiverdata",
                     [this](void* arg) {
-                        const auto& f = *static_cast<std::vector<char>*>(arg);
+                        const NetFrame& f = *static_cast<const NetFrame*>(arg);
                         posts.push_back(std::string(1, f.at(5)) + std::to_string(f.size()));
                     },
                     this);

@@ -40,11 +40,11 @@ protected:
         }
         addObserver("net.receiverdata",
                     [this](void* arg) {
-                        const auto& frame = *static_cast<std::vector<char>*>(arg);
+                        const NetFrame& frame = *static_cast<const NetFrame*>(arg);
                         ++framesDelivered;
                         bytesDelivered += frame.size();
                         if (keepFrames)
-                            events.push_back({"net.receiverdata", frame, 0});
+                            events.push_back({"net.receiverdata", std::vector<char>(frame.begin(), frame.end()), 0});
                     },
                     this);
         addObserver(kUi, [this](void* arg) { events.push_back({kUi, {}, *static_cast<int*>(arg)}); }, this);
