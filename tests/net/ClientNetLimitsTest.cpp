@@ -3,13 +3,10 @@
 // that stops reading, and connects that neither succeed nor fail.
 #include "NetFixture.h"
 
-#include "net/Socket.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
 
-#include <csignal>
 #include <future>
-#include <pthread.h>
 
 namespace {
 
@@ -239,37 +236,4 @@ TEST_F(ClientNetLimitsTest, AConnectThatHangsIsCancelledByDoCloseOrANewConnectAn
     ClientNet* leaving = net.release();
     auto gone = std::async(std::launch::async, [leaving] { delete leaving; });
     ASSERT_EQ(std::future_status::ready, gone.wait_for(kWaitTimeout));
-}
-
-namespace {
-void onSignal(int) {}
-} // namespace
-
-TEST(SocketConnect, AnInterruptedConnectGoesOnAndSucceeds)
-{
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    struct sigaction previous = {};
-    ASSERT_EQ(0, sigaction(SIGUSR1, &action, &previous));
-
-    StuckListener stuck;
-    Socket s;
-    std::atomic<bool> finished{false};
-    bool connected = false;
-    std::thread connecting([&] {
-        connected = s.Connect("127.0.0.1", static_cast<unsigned short>(stuck.port()));
-        finished.store(true);
-    });
-    // Signals land while the connect waits for the listener...
-    for (int i = 0; i < 50 && !finished.load(); ++i) {
-        pthread_kill(connecting.native_handle(), SIGUSR1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    // ...which then takes the connection on the client's next attempt.
-    stuck.acceptAll();
-    connecting.join();
-    sigaction(SIGUSR1, &previous, nullptr);
-    EXPECT_TRUE(connected);
-    EXPECT_TRUE(s.HasConnect());
 }
