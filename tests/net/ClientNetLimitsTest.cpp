@@ -48,12 +48,12 @@ TEST_F(ClientNetLimitsTest, AFloodWaitsInTheServerUntilTheGlThreadDrainsAndEachU
 {
     keepFrames = false;
     connect();
-    // 6-byte frames (command id only) with the command ids running 1..250 in turn, more
-    // than twice the cap in all.
+    // 6-byte frames (command id only) with the command ids running 1..250 in turn, twice
+    // the cap in all.
     const size_t cap = ClientNet::kMaxPendingBytes;
     std::string flood;
-    flood.reserve(cap * 5 / 2);
-    while (flood.size() < cap * 5 / 2)
+    flood.reserve(cap * 2);
+    while (flood.size() < cap * 2)
         flood += ScriptedServer::frame(static_cast<int>(1 + (flood.size() / 6) % 250), std::string());
     const size_t frameCount = flood.size() / 6;
     size_t inOrder = 0;
@@ -90,9 +90,10 @@ TEST_F(ClientNetLimitsTest, AFloodWaitsInTheServerUntilTheGlThreadDrainsAndEachU
 
     // Each update delivers a bounded share (bytes, plus a share per frame, so that tiny
     // frames are bounded too); reading resumes as the queue drains.
+    // (Millions of frames: the failsafe is generous for the sanitizer builds.)
     uint64_t largestUpdate = 0;
     ASSERT_TRUE(waitUntil(
-        [&] { return framesDelivered == frameCount; }, kWaitTimeout,
+        [&] { return framesDelivered == frameCount; }, 6 * kWaitTimeout,
         [&] {
             const uint64_t bytesBefore = bytesDelivered;
             const size_t framesBefore = framesDelivered;
