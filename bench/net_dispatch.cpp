@@ -19,6 +19,7 @@
 //
 // BM_RoundTrip measures one frame out through the socket thread to the scripted server
 // on loopback and its answer back to the GL-thread drain.
+#include "ConnectedClient.h"
 #include "ScriptedServer.h"
 #include "app/VxNotificationCenter.h"
 #include "net/ClientNet.h"
@@ -151,9 +152,11 @@ struct Hop
 
     void read(const char* data, size_t n)
     {
-        std::memcpy(recvBuffer.prepare(n), data, n); // what recv() does
+        recvLike(recvBuffer.prepare(n), data, n);
         recvBuffer.commit(n);
     }
+    // What recv() does to the buffer: an out-of-line copy (the kernel's, in the client).
+    static __attribute__((noinline)) void recvLike(char* to, const char* from, size_t n) { std::memcpy(to, from, n); }
     void cut() { mainQueue.pushReceived(recvBuffer, connection.load()); }
     void update() { mainQueue.run(connection, ClientNet::kMaxDeliveredPerUpdate); }
 };
@@ -209,7 +212,13 @@ void BM_ReceivePathOverBareParse(benchmark::State& state)
         double(state.iterations() * s.messages.size());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.messages.size()));
 }
-BENCHMARK(BM_ReceivePathOverBareParse)->ArgNames({"reads_per_pass", "passes_per_update"})->Args({4, 4})->Args({1, 1});
+// Repeated, so that the median ratio stands out of a busy machine's noise.
+BENCHMARK(BM_ReceivePathOverBareParse)
+    ->ArgNames({"reads_per_pass", "passes_per_update"})
+    ->Args({4, 4})
+    ->Args({1, 1})
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 void BM_RoundTrip(benchmark::State& state)
 {
@@ -220,18 +229,13 @@ void BM_RoundTrip(benchmark::State& state)
     const std::string reply = ScriptedServer::frame(48, answer);
     server.setResponder([&](const ReceivedFrame& f) { return f.heartbeat ? std::string() : reply; });
 
-    ClientNet net;
-    bool connected = false;
-    size_t delivered = 0;
-    int tag = 0;
-    addObserver("net.connected", [&](void*) { connected = true; }, &tag);
-    addObserver("net.receiverdata", [&](void*) { ++delivered; }, &tag);
-    net.connectServer("127.0.0.1", server.port());
-    if (!waitUntil([&] { return connected; }, kWaitTimeout, [&] { net.update(0); })) {
-        removeObserver(&tag);
+    ConnectedClient client;
+    if (!client.connect(server)) {
         state.SkipWithError("no connection");
         return;
     }
+    ClientNet& net = client.net;
+    const size_t& delivered = client.delivered;
 
     proto::PROTO_TOSERVER_CHAT_MESSAGE ping;
     ping.set_msg("ping");
@@ -248,7 +252,6 @@ void BM_RoundTrip(benchmark::State& state)
             }
         }
     }
-    removeObserver(&tag);
 }
 BENCHMARK(BM_RoundTrip)->UseRealTime();
 

@@ -10,9 +10,7 @@
 //   max_update_ms    the longest single update()
 //   updates          how many updates the delivery took
 // The process's memory only grows during the run, so run this program on its own.
-#include "ScriptedServer.h"
-#include "app/VxNotificationCenter.h"
-#include "net/ClientNet.h"
+#include "ConnectedClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,18 +46,13 @@ void BM_FloodWhileTheGlThreadStalls(benchmark::State& state)
 
     for (auto _ : state) {
         ScriptedServer server;
-        ClientNet net;
-        int tag = 0;
-        bool connected = false;
-        size_t delivered = 0;
-        addObserver("net.connected", [&](void*) { connected = true; }, &tag);
-        addObserver("net.receiverdata", [&](void*) { ++delivered; }, &tag);
-        net.connectServer("127.0.0.1", server.port());
-        if (!waitUntil([&] { return connected; }, kWaitTimeout, [&] { net.update(0); })) {
-            removeObserver(&tag);
+        ConnectedClient client;
+        if (!client.connect(server)) {
             state.SkipWithError("no connection");
             return;
         }
+        ClientNet& net = client.net;
+        const size_t& delivered = client.delivered;
         const double before = residentMiB();
         std::thread writer([&] { server.sendRaw(flood); });
 
@@ -78,7 +71,6 @@ void BM_FloodWhileTheGlThreadStalls(benchmark::State& state)
         }
         net.doClose();
         writer.join();
-        removeObserver(&tag);
         if (delivered < frames) {
             state.SkipWithError("not every frame arrived");
             return;

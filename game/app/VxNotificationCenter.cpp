@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-VxNotificationCenter* VxNotificationCenter::getInstance()
+VxNotificationCenter* VxNotificationCenter::create()
 {
-    // Lives until process exit: observers may still be removed from static
-    // destructors of other translation units.
-    static VxNotificationCenter* instance = new VxNotificationCenter();
-    return instance;
+    return new VxNotificationCenter();
 }
 
 VxNotificationCenter::VxNotificationCenter() : m_observers(10)

@@ -23,7 +23,13 @@ struct VxObserverInfo
 class VxNotificationCenter
 {
 public:
-    static VxNotificationCenter* getInstance();
+    static VxNotificationCenter* getInstance()
+    {
+        // Lives until process exit: observers may still be removed from static
+        // destructors of other translation units. (Inline: every post asks for it.)
+        static VxNotificationCenter* instance = create();
+        return instance;
+    }
 
     // Registers `callback` under `name`. An existing entry of that name with the
     // same non-null target gets the new callback and keeps its place; otherwise
@@ -67,6 +73,7 @@ public:
 
 private:
     VxNotificationCenter();
+    static VxNotificationCenter* create();
     static void deliver(const VxCowList<VxObserverInfo>& list, void* argument)
     {
         // The pin keeps the list as it is now; changes made by observers go to a copy.

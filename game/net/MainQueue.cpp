@@ -26,17 +26,28 @@ void runGuarded(const std::function<void()>& fn)
 
 } // namespace
 
-void postNetNotification(const std::string& name, void* arg, VxNotificationCenter::NameCache* cache)
+namespace {
+
+// Logs and drops the exception being handled, thrown by an observer of `name`.
+void postFailed(const std::string& name)
 {
     try {
-        if (cache)
-            VxNotificationCenter::getInstance()->postNotification(name, arg, *cache);
-        else
-            VxNotificationCenter::getInstance()->postNotification(name, arg);
+        throw;
     } catch (const std::exception& e) {
         netLog("ClientNet: an observer of %s threw: %s", name.c_str(), e.what());
     } catch (...) {
         netLog("ClientNet: an observer of %s threw", name.c_str());
+    }
+}
+
+} // namespace
+
+void postNetNotification(const std::string& name, void* arg)
+{
+    try {
+        VxNotificationCenter::getInstance()->postNotification(name, arg);
+    } catch (...) {
+        postFailed(name);
     }
 }
 
@@ -204,6 +215,7 @@ void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
     }
     // `running` changes only here: a nested run() returns at once and pushes go to
     // `incoming`, so the item references below stay valid while observers run.
+    VxNotificationCenter* const center = VxNotificationCenter::getInstance();
     size_t spent = 0;
     while (head < running.size()) {
         Item& item = running[head];
@@ -243,7 +255,11 @@ void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
                     continue;
                 spent += length + kCostPerFrame;
                 NetFrame frame(bytes + at, length);
-                postNetNotification(kReceiverData, &frame, &receiverDataCache);
+                try {
+                    center->postNotification(kReceiverData, &frame, receiverDataCache);
+                } catch (...) {
+                    postFailed(kReceiverData);
+                }
             }
             if (batch.next < size && item.connection == current.load(std::memory_order_relaxed))
                 break; // the rest of this batch waits for the next run

@@ -122,6 +122,6 @@ private:
     VxNotificationCenter::NameCache receiverDataCache;
 };
 
-// Posts through the notification centre (remembering the lookup in `cache` when given);
-// an exception from an observer is logged and dropped.
-void postNetNotification(const std::string& name, void* arg, VxNotificationCenter::NameCache* cache = nullptr);
+// Posts through the notification centre; an exception from an observer is logged and
+// dropped.
+void postNetNotification(const std::string& name, void* arg);
