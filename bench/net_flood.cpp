@@ -6,6 +6,8 @@
 // frame has been delivered. Reported:
 //   rss_growth_MiB   the process's resident memory above what it was before the flood,
 //                    at its highest (sampled after the stall and after every update)
+//   growth_over_cap  that growth over the client's cap on frames waiting for the GL
+//                    thread (ClientNet::kMaxPendingBytes): about 1 when the cap holds
 //   stream_MiB       the size of the flood
 //   max_update_ms    the longest single update()
 //   updates          how many updates the delivery took
@@ -76,6 +78,7 @@ void BM_FloodWhileTheGlThreadStalls(benchmark::State& state)
             return;
         }
         state.counters["rss_growth_MiB"] = peak - before;
+        state.counters["growth_over_cap"] = (peak - before) / (double(ClientNet::kMaxPendingBytes) / (1 << 20));
         state.counters["stream_MiB"] = double(flood.size()) / (1 << 20);
         state.counters["max_update_ms"] = maxUpdateMs;
         state.counters["updates"] = double(updates);
