@@ -48,8 +48,9 @@
 //     cancel it at once.
 //
 // Threads: the GL thread (connectServer, sendPacket, update, doClose) and the socket
-// thread (everything else). A mutex guards the two queues and nothing else; neither side
-// holds it while running work. The socket thread alone touches the socket's data path,
+// thread (everything else). Each of the two queues has its own small lock (MainQueue's
+// for the GL side, queueMutex for the socket side) and nothing else; neither side holds
+// one while running work. The socket thread alone touches the socket's data path,
 // both buffers, both frame lists and the liveness fields. doClose never closes the
 // descriptor itself: the socket thread, woken at once, closes it silently before any
 // further use (it never blocks on the socket: reads follow readiness, writes and
