@@ -234,19 +234,17 @@ void BM_RoundTrip(benchmark::State& state)
         state.SkipWithError("no connection");
         return;
     }
-    ClientNet& net = client.net;
-    const size_t& delivered = client.delivered;
 
     proto::PROTO_TOSERVER_CHAT_MESSAGE ping;
     ping.set_msg("ping");
     std::string payload("\x00\x32", 2);
     payload += ping.SerializeAsString();
     for (auto _ : state) {
-        const size_t want = delivered + 1;
-        net.sendPacket(payload);
-        while (delivered < want) {
-            net.update(0);
-            if (!net.isConnected()) {
+        const size_t want = client.delivered + 1;
+        client.net.sendPacket(payload);
+        while (client.delivered < want) {
+            client.net.update(0);
+            if (!client.net.isConnected()) {
                 state.SkipWithError("connection lost");
                 break;
             }

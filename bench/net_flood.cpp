@@ -53,8 +53,6 @@ void BM_FloodWhileTheGlThreadStalls(benchmark::State& state)
             state.SkipWithError("no connection");
             return;
         }
-        ClientNet& net = client.net;
-        const size_t& delivered = client.delivered;
         const double before = residentMiB();
         std::thread writer([&] { server.sendRaw(flood); });
 
@@ -63,17 +61,17 @@ void BM_FloodWhileTheGlThreadStalls(benchmark::State& state)
         double maxUpdateMs = 0.0;
         size_t updates = 0;
         const auto deadline = Clock::now() + std::chrono::seconds(120);
-        while (delivered < frames && Clock::now() < deadline) {
+        while (client.delivered < frames && Clock::now() < deadline) {
             auto t0 = Clock::now();
-            net.update(0);
+            client.net.update(0);
             auto t1 = Clock::now();
             ++updates;
             maxUpdateMs = std::max(maxUpdateMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
             peak = std::max(peak, residentMiB());
         }
-        net.doClose();
+        client.net.doClose();
         writer.join();
-        if (delivered < frames) {
+        if (client.delivered < frames) {
             state.SkipWithError("not every frame arrived");
             return;
         }
