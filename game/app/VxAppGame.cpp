@@ -214,6 +214,8 @@ void VxAppGame::run()
 {
     e2d::Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this,
                                                                   kUpdatePriority, false);
+    // Registered with the controller as its target, so that it goes with the controller.
+    addObserver("VxUIAppgame_useTeleportFlag", [this](void*) { useTeleportFlag(); }, this);
     loadSpecialCharList();
 }
 

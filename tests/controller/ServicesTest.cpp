@@ -75,9 +75,12 @@ TEST_F(ControllerTest, TeleportFlagUsesOnlyATeleportItem) {
     for (const Case& c : {Case{1, false}, Case{5, false}, Case{0, true}}) {
         log.clear();
         world.client->playerItem = c.slot;
-        game->useTeleportFlag();
+        postNotification("VxUIAppgame_useTeleportFlag", nullptr);
         EXPECT_EQ(has("client.interact 4"), c.used) << c.slot;
     }
+    // The observer goes with the controller.
+    game.reset();
+    postNotification("VxUIAppgame_useTeleportFlag", nullptr);
 }
 
 TEST_F(ControllerTest, DebugToggleFlipsTheFlagAndShowsOrHidesTheDebugScreen) {
