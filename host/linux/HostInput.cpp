@@ -5,36 +5,12 @@
 #include "base/EventDispatcher.h"
 #include "render/GLView.h"
 #include "text/IMEDispatcher.h"
+#include "text/Utf8.h"
 
 #include <string>
 
 using e2d::KeyCode;
 
-namespace {
-
-std::string utf8(wchar_t c)
-{
-    std::string out;
-    const unsigned cp = static_cast<unsigned>(c);
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
-} // namespace
 
 KeyCode HostInput::toKeyCode(irr::EKEY_CODE key)
 {
@@ -109,7 +85,9 @@ bool HostInput::onKey(const irr::SEvent::SKeyInput& key)
         if (ime.dispatchKey(code))
             return true;
         if (key.Char >= 0x20 && key.Char != 0x7F && !key.Control) {
-            ime.dispatchInsertText(utf8(key.Char));
+            std::string text;
+            e2d::appendUtf8(text, static_cast<char32_t>(key.Char));
+            ime.dispatchInsertText(text);
             return true;
         }
     }
