@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "VxAppGame.h"
+#include "VxFileUtils.h"
 #include "VxGetStrRes.h"
 #include "VxNotificationCenter.h"
 
@@ -70,6 +71,10 @@ AppDelegate::~AppDelegate()
 {
     delete VxAppGame::s_instance;
     VxAppGame::s_instance = nullptr;
+    // The hashed-name lookup installed at launch goes too, handing the engine's own file
+    // utilities back.
+    if (dynamic_cast<VxFileUtils*>(e2d::FileUtils::peekInstance()))
+        e2d::FileUtils::destroyInstance();
     e2d::Director* director = e2d::Director::getInstance();
     if (m_ownView && director->getOpenGLView() == m_ownView.get())
         director->setOpenGLView(nullptr);
