@@ -13,7 +13,10 @@ if(VX_SANITIZE_THREAD)
 endif()
 if(VX_BUILD_FUZZ)
   # Libraries carry coverage so the fuzz targets can steer; the targets add -fsanitize=fuzzer.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Every sanitizer report ends the run (a fuzz run that only logs undefined behaviour would
+  # pass); the ignorelist names the few reports inside system headers that are not ours.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+    -fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/../fuzz/ubsan-ignorelist.txt -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/Plist.h"
+#include "platform/Plist.h"
 #include "render/SpriteFrameCache.h"
 #include "render/Texture.h"
 

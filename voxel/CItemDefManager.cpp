@@ -148,13 +148,23 @@ ClientCached* CItemDefManager::createClientCachedDirect(const std::string& name,
         if (it != m_clientCached.end())
             return it->second.get();
     }
+    // Nothing to build with yet: an entry kept now would hide the maker's work for ever.
+    if (!m_visualsMaker)
+        return &m_dummyCached;
     auto cc = std::make_unique<ClientCached>();
-    if (m_visualsMaker)
-        *cc = m_visualsMaker->makeVisuals(name, get(name), gamedef);
+    *cc = m_visualsMaker->makeVisuals(name, get(name), gamedef);
     std::lock_guard<std::mutex> lock(m_cacheMutex);
     ClientCached* raw = cc.get();
     m_clientCached[name] = std::move(cc);
     return raw;
+}
+
+void CItemDefManager::setVisualsMaker(IItemVisualsMaker* maker)
+{
+    if (maker == m_visualsMaker)
+        return;
+    dropClientCache();
+    m_visualsMaker = maker;
 }
 
 ClientCached* CItemDefManager::getClientCached(const std::string& name, IGameDef* gamedef) const

@@ -63,7 +63,11 @@ public:
 
     // Serves the visuals requests of other threads (main thread).
     void processQueue(IGameDef* gamedef);
-    void setVisualsMaker(IItemVisualsMaker* maker) { m_visualsMaker = maker; }
+    // Installs the maker of visuals (main thread). Until one is installed, lookups give
+    // empty visuals and keep nothing, so the first lookup after installation builds them;
+    // a different maker drops what the previous one built (its textures and meshes belong
+    // to a world view that is going).
+    void setVisualsMaker(IItemVisualsMaker* maker);
 
     const std::map<std::string, std::string>& getAliases() const { return m_aliases; }
 

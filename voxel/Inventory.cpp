@@ -1,4 +1,5 @@
 #include "Inventory.h"
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include "IItemDefManager.h"
@@ -46,7 +47,9 @@ std::string readPlainWord(std::istream& is)
     return word;
 }
 
-// A text word: a JSON string literal when it starts with a double quote.
+// A text word: a JSON string literal when it starts with a double quote. Its \u00XX escapes
+// are raw bytes (the writer escapes each byte of a UTF-8 text on its own), so a text reads
+// back byte for byte as it was written.
 std::string readTextWord(std::istream& is)
 {
     if (is.peek() == '"')
@@ -286,7 +289,7 @@ void InventoryList::clearItems()
     m_items.assign(m_size, ItemStack());
 }
 
-void InventoryList::from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds)
+void InventoryList::from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds, u32 maxSlots)
 {
     m_name = msg->m_name();
     m_width = msg->m_width() < 0 ? 0 : static_cast<u32>(msg->m_width());
@@ -299,6 +302,8 @@ void InventoryList::from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds)
                     << INVENTORY_LIST_MAX_SIZE << std::endl;
         size = INVENTORY_LIST_MAX_SIZE;
     }
+    if (static_cast<u32>(size) > maxSlots)
+        size = static_cast<s32>(maxSlots);
     m_size = static_cast<u32>(size);
     m_unlocknum = msg->m_unlocknum();
     m_items.assign(m_size, ItemStack());
@@ -486,12 +491,22 @@ bool Inventory::deleteList(const std::string& name)
 void Inventory::fillLists(std::vector<InventoryList*>& lists, const proto::PROTO_INVENTORY* msg)
 {
     u32 now = Inventory::now();
+    // Every list is kept by name (screens look them up), but slots come from one budget,
+    // so that a message of many small list records cannot make a huge inventory.
+    u32 left = INVENTORY_MAX_SLOTS;
+    bool cut = false;
     for (int i = 0; i < msg->m_lists_size(); ++i) {
         const proto::PROTO_INVENTORY_LIST& src = msg->m_lists(i);
         auto* list = new InventoryList(src.m_name(), 0, m_itemdef);
-        list->from(&src, now);
+        list->from(&src, now, left);
+        const u32 wanted = std::min(static_cast<u32>(std::max(src.m_size(), 0)), INVENTORY_LIST_MAX_SIZE);
+        cut = cut || list->getSize() < wanted;
+        left -= list->getSize();
         lists.push_back(list);
     }
+    if (cut)
+        errorstream << "Inventory: " << msg->m_lists_size() << " lists hold more than " << INVENTORY_MAX_SLOTS
+                    << " slots; the later lists were cut" << std::endl;
 }
 
 void Inventory::from(const proto::PROTO_INVENTORY* msg)
@@ -520,6 +535,7 @@ void Inventory::serialize(std::ostream& os) const
 void Inventory::deSerialize(std::istream& is)
 {
     clear();
+    u32 totalSlots = 0;
     std::string line;
     while (std::getline(is, line, '\n')) {
         std::istringstream iss(line, std::ios::binary);
@@ -536,6 +552,10 @@ void Inventory::deSerialize(std::istream& is)
             throw SerializationError("invalid inventory list header: " + line);
         if (static_cast<unsigned long>(listSize) > INVENTORY_LIST_MAX_SIZE)
             throw SerializationError("inventory list too large: " + line);
+        totalSlots += static_cast<u32>(listSize);
+        if (totalSlots > INVENTORY_MAX_SLOTS)
+            throw SerializationError("inventory too large: more than " + std::to_string(INVENTORY_MAX_SLOTS) +
+                                     " slots at " + line);
         auto* list = new InventoryList(listName, static_cast<u32>(listSize), m_itemdef);
         m_lists.push_back(list);
         list->deSerialize(is);

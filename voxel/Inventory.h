@@ -21,6 +21,10 @@ class PROTO_ITEMSTACK;
 
 // Slot count limit for lists from the server or from text: larger lists are cut to it.
 constexpr u32 INVENTORY_LIST_MAX_SIZE = 1024;
+// Slot count limit for all the lists of one inventory (and for its recycle lists): a message
+// of many lists gives them slots in message order until the cap is spent, and text holding
+// more is refused.
+constexpr u32 INVENTORY_MAX_SLOTS = 16 * INVENTORY_LIST_MAX_SIZE;
 
 struct ItemStack {
     std::string name;
@@ -42,6 +46,8 @@ struct ItemStack {
     // Resets everything except the title and the author.
     void clear();
 
+    // Text parts that need quoting are JSON string literals, one \u00XX escape per byte
+    // outside printable ASCII; reading takes each \u00XX escape back as that one raw byte.
     void serialize(std::ostream& os) const;
     std::string getItemString() const;
     // Throws SerializationError on malformed text.
@@ -79,8 +85,9 @@ public:
     void clearItems();
 
     // Slots from a message; stacks whose slot index lies outside the list are dropped.
-    // nowSeconds gives the received time of stacks with an effect time.
-    void from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds);
+    // nowSeconds gives the received time of stacks with an effect time. The list gets at
+    // most maxSlots slots (the message's size is cut to it, and to INVENTORY_LIST_MAX_SIZE).
+    void from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds, u32 maxSlots = INVENTORY_LIST_MAX_SIZE);
 
     void serialize(std::ostream& os) const;
     // Throws SerializationError on malformed text.
@@ -125,7 +132,8 @@ public:
     void recycleFrom(const proto::PROTO_INVENTORY* msg);
 
     void serialize(std::ostream& os) const;
-    // Throws SerializationError on malformed text; the lists read so far are kept.
+    // Throws SerializationError on malformed text (an inventory of more than
+    // INVENTORY_MAX_SLOTS slots among it); the lists read so far are kept.
     void deSerialize(std::istream& is);
 
     bool changed() const { return m_changed; }

@@ -1,5 +1,7 @@
 #include "platform/FileUtils.h"
 
+#include "services/Log.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,6 +172,35 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* m
     if (size)
         *size = static_cast<ssize_t>(data.size());
     return block;
+}
+
+// ---- Property lists ---------------------------------------------------------------------
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const
+{
+    Data bytes = getDataFromFile(filename);
+    if (bytes.empty()) {
+        engineLog("plist: cannot read \"%s\"", filename.c_str());
+        return {};
+    }
+    return getValueMapFromData(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* data, size_t size) const
+{
+    PlistValue root = Plist::dictionaryFromData(data, size);
+    return std::move(root.dictRef());
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const
+{
+    Data bytes = getDataFromFile(filename);
+    if (bytes.empty()) {
+        engineLog("plist: cannot read \"%s\"", filename.c_str());
+        return {};
+    }
+    PlistValue root = Plist::arrayFromData(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return std::move(root.arrayRef());
 }
 
 // ---- Resolving --------------------------------------------------------------------------

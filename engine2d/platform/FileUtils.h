@@ -16,6 +16,8 @@
 // Threads: the lists and the writable path are guarded by a mutex, so any thread may read
 // files; replace the instance only on the GL thread while no other thread uses it.
 
+#include "platform/Plist.h"
+
 #include <sys/types.h>
 
 #include <memory>
@@ -55,6 +57,16 @@ public:
     // fopen mode ("rb"); text and binary read alike here.
     virtual unsigned char* getFileData(const std::string& filename, const char* mode,
                                        ssize_t* size) const;
+
+    // ---- Property lists -----------------------------------------------------------------
+
+    // The dictionary at the top of an XML property-list file (sprite sheets and other
+    // lists); empty, and logged, when the file is missing or malformed or holds another top.
+    virtual ValueMap getValueMapFromFile(const std::string& filename) const;
+    // The same from bytes already read.
+    virtual ValueMap getValueMapFromData(const char* data, size_t size) const;
+    // The array at the top of a property-list file; empty, and logged, likewise.
+    virtual ValueVector getValueVectorFromFile(const std::string& filename) const;
 
     // ---- Resolving ----------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace e2d {
 
@@ -100,6 +101,29 @@ void Image::flipVertically() {
     }
 }
 
+namespace {
+
+// Deflate codes at most 258 bytes with one two-bit length and distance pair, so no zlib
+// stream inflates to more than 1032 times its size (plus a few bytes of start-up).
+constexpr uint64_t kDeflateMaxRatio = 1032;
+constexpr uint64_t kDeflateSlack = 1024;
+
+bool pixelCountAllowed(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= static_cast<uint64_t>(Image::MAX_SIDE) &&
+           height <= static_cast<uint64_t>(Image::MAX_SIDE) && width * height <= Image::MAX_PIXELS;
+}
+
+// The least number of bytes the inflated image data of a PNG holds: a filter byte per row
+// and the packed samples (interlaced pictures store a little more). `data` is a PNG whose
+// header libpng has accepted, so the header chunk sits at its fixed place.
+uint64_t pngStoredBytes(const unsigned char* data, uint64_t width, uint64_t height) {
+    const unsigned bitDepth = data[24], colourType = data[25];
+    const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    return height + width * height * channels * bitDepth / 8;
+}
+
+} // namespace
+
 bool Image::decodePng(const unsigned char* data, size_t size) {
     png_image img;
     std::memset(&img, 0, sizeof img);
@@ -109,9 +133,15 @@ bool Image::decodePng(const unsigned char* data, size_t size) {
         png_image_free(&img);
         return false;
     }
-    if (img.width == 0 || img.height == 0 || img.width > static_cast<png_uint_32>(MAX_SIDE) ||
-        img.height > static_cast<png_uint_32>(MAX_SIDE)) {
-        engineLog("image: PNG size %ux%u refused", img.width, img.height);
+    // Checked before any pixel memory is taken: a few bytes can declare a huge picture.
+    if (!pixelCountAllowed(img.width, img.height)) {
+        engineLog("image: PNG size %ux%u refused (at most %d on a side and %zu pixels)", img.width,
+                  img.height, MAX_SIDE, MAX_PIXELS);
+        png_image_free(&img);
+        return false;
+    }
+    if (pngStoredBytes(data, img.width, img.height) > kDeflateMaxRatio * size + kDeflateSlack) {
+        engineLog("image: PNG of %zu bytes cannot hold %ux%u pixels", size, img.width, img.height);
         png_image_free(&img);
         return false;
     }
@@ -142,7 +172,18 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+// Warnings are dropped, except that the data ran out: libjpeg then fills the rest of the
+// picture with grey and calls it a success, which would show a broken texture.
+void jpegMessage(j_common_ptr info, int level) {
+    if (level >= 0) return; // trace messages
+    const int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
+        char message[JMSG_LENGTH_MAX];
+        info->err->format_message(info, message);
+        engineLog("image: truncated JPEG: %s", message);
+        std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+    }
+}
 
 } // namespace
 
@@ -154,7 +195,7 @@ bool Image::decodeJpeg(const unsigned char* data, size_t size) {
     std::vector<uint8_t> pixels;
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
-    err.mgr.emit_message = jpegQuiet;
+    err.mgr.emit_message = jpegMessage;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -163,12 +204,26 @@ bool Image::decodeJpeg(const unsigned char* data, size_t size) {
     jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
-    if (info.image_width == 0 || info.image_height == 0 ||
-        info.image_width > static_cast<JDIMENSION>(MAX_SIDE) ||
-        info.image_height > static_cast<JDIMENSION>(MAX_SIDE)) {
-        engineLog("image: JPEG size %ux%u refused", info.image_width, info.image_height);
+    // Checked before libjpeg or this decoder take pixel memory: a few bytes can declare a
+    // huge picture.
+    if (!pixelCountAllowed(info.image_width, info.image_height)) {
+        engineLog("image: JPEG size %ux%u refused (at most %d on a side and %zu pixels)", info.image_width,
+                  info.image_height, MAX_SIDE, MAX_PIXELS);
         jpeg_destroy_decompress(&info);
         return false;
+    }
+    if (!info.arith_code) {
+        // Huffman coding spends at least one bit on every 8x8 block of every component
+        // (its DC code), so the data bounds the number of blocks.
+        uint64_t blocks = 0;
+        for (int c = 0; c < info.num_components; ++c)
+            blocks += static_cast<uint64_t>(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+        if (blocks > 8 * static_cast<uint64_t>(size)) {
+            engineLog("image: JPEG of %zu bytes cannot hold %ux%u pixels", size, info.image_width,
+                      info.image_height);
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
     }
     jpeg_start_decompress(&info);
     const size_t w = info.output_width, h = info.output_height;

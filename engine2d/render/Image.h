@@ -3,7 +3,8 @@
 //
 // Decodes PNG (libpng) and JPEG (libjpeg) from bytes or from a file found through the file
 // utilities, and encodes PNG. Malformed or oversized input is refused with a logged reason,
-// never a crash. Threads: an Image is a plain value; decoding is safe on any thread.
+// never a crash: the declared size is checked against MAX_SIDE, MAX_PIXELS and what the data
+// can hold before pixel memory is taken, and a JPEG whose data ends early fails. Threads: an Image is a plain value; decoding is safe on any thread.
 
 #include "base/Color.h"
 
@@ -18,8 +19,10 @@ class Image {
 public:
     enum class Format { Unknown, Png, Jpeg };
 
-    // The largest width or height accepted from a file.
+    // The largest width or height accepted from a file or made here.
     static constexpr int MAX_SIDE = 16384;
+    // The most pixels a decoded picture may hold (64 MiB of RGBA).
+    static constexpr size_t MAX_PIXELS = 4096 * 4096;
 
     static Format detectFormat(const unsigned char* data, size_t size);
 

@@ -12,7 +12,7 @@
 //
 // Threads: GL thread only.
 
-#include "render/Plist.h"
+#include "platform/Plist.h"
 #include "render/SpriteFrame.h"
 
 #include <map>

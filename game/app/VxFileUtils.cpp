@@ -174,6 +174,11 @@ bool VxFileUtils::isFileExist(const std::string& filename) const
     return m_innerRaw->isFileExist(resolve(filename));
 }
 
+e2d::ValueMap VxFileUtils::getValueMapFromFile(const std::string& filename) const
+{
+    return m_innerRaw->getValueMapFromFile(resolve(filename));
+}
+
 std::string VxFileUtils::fullPathFromRelativeFile(const std::string& filename,
                                                   const std::string& relativeFile) const
 {
@@ -186,6 +191,16 @@ std::string VxFileUtils::fullPathFromRelativeFile(const std::string& filename,
 }
 
 // ---- Plain forwards -------------------------------------------------------------------
+
+e2d::ValueMap VxFileUtils::getValueMapFromData(const char* data, size_t size) const
+{
+    return m_innerRaw->getValueMapFromData(data, size);
+}
+
+e2d::ValueVector VxFileUtils::getValueVectorFromFile(const std::string& filename) const
+{
+    return m_innerRaw->getValueVectorFromFile(filename);
+}
 
 bool VxFileUtils::isFileExistInternal(const std::string& fullPath) const
 {

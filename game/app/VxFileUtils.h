@@ -70,10 +70,14 @@ public:
     unsigned char* getFileData(const std::string& filename, const char* mode,
                                ssize_t* size) const override;
     bool isFileExist(const std::string& filename) const override;
+    e2d::ValueMap getValueMapFromFile(const std::string& filename) const override;
     std::string fullPathFromRelativeFile(const std::string& filename,
                                          const std::string& relativeFile) const override;
 
-    // Plain forwards to the inner instance.
+    // Plain forwards to the inner instance (a property-list array is found by its plain
+    // name only, through the search paths).
+    e2d::ValueMap getValueMapFromData(const char* data, size_t size) const override;
+    e2d::ValueVector getValueVectorFromFile(const std::string& filename) const override;
     bool isFileExistInternal(const std::string& fullPath) const override;
     bool isDirectoryExist(const std::string& path) const override;
     bool isAbsolutePath(const std::string& path) const override;

@@ -1,4 +1,6 @@
 #include "app/VxStringUtil.h"
+#include "log.h"
+#include "services/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -255,9 +257,32 @@ namespace {
 
 TEST(StringUtil, LogInfoTakesAnyArguments)
 {
+    // LogInfo is a no-op: nothing reaches standard output or error, the 2D engine's log or
+    // the voxel engine's log streams, and conversions in the text are never applied to the
+    // arguments (a "%s" given an int would crash a printf).
+    struct VoxelLines : ILogOutput {
+        void printLog(const std::string& line) override { lines.push_back(line); }
+        std::vector<std::string> lines;
+    } voxelLines;
+    log_add_output_all_levs(&voxelLines);
+    std::vector<std::string> engineLines;
+    e2d::setLogSink([&](const std::string& line) { engineLines.push_back(line); });
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+
     LogInfo("text %d", 3);
+    LogInfo("%s %s %n", 1, 2.5);
     LogInfo(std::string("a string"), 1.5, nullptr);
     LogInfo();
+
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    e2d::setLogSink(nullptr);
+    log_remove_output(&voxelLines);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(engineLines.empty());
+    EXPECT_TRUE(voxelLines.lines.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A steady frame does no heap work: once the renderer's queue has grown to a screen's size,
 // ticking the scheduler, visiting the screen and flushing the queue again allocate nothing.
-// Heap use is counted by replacing the global allocation functions of this test program.
+// Heap use is counted by replacing the global allocation functions of this test program
+// (AllocationHooks.h).
 
 #include "base/ActionManager.h"
 #include "base/Actions.h"
@@ -10,43 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<size_t> allocations{0};
-
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-// Every unaligned form, so that what one form allocates another may free.
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "AllocationHooks.h"
 
 using namespace e2d;
 
@@ -152,12 +119,11 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing) {
     const size_t drawsPerFrame = renderer.draws;
     customRuns = 0;
 
-    allocations = 0;
-    counting = true;
+    vxtest::AllocationWatch watch;
     for (int i = 0; i < 3; ++i) frame();
-    counting = false;
+    watch.stop();
 
-    EXPECT_EQ(allocations.load(), 0u);
+    EXPECT_EQ(watch.count(), 0u);
     EXPECT_EQ(renderer.draws, drawsPerFrame);
     EXPECT_EQ(customRuns, 3 * 20);
     EXPECT_EQ(ticks, 5);

@@ -1,6 +1,6 @@
 // The XML property-list reader and the text forms of points, sizes and rectangles.
 
-#include "render/Plist.h"
+#include "platform/Plist.h"
 
 #include <gtest/gtest.h>
 

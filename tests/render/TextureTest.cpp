@@ -4,6 +4,7 @@
 
 #include "RenderFixtures.h"
 
+#include "ImageBytes.h"
 #include "TempDir.h"
 
 #include "render/GLView.h"
@@ -12,8 +13,6 @@
 #include "render/TextureCache.h"
 
 #include <irrlicht/irrlicht.h>
-
-#include <jpeglib.h>
 
 using namespace e2d;
 using rendertest::near;
@@ -50,38 +49,6 @@ std::unique_ptr<GLView> burnings() {
     o.frameWidth = 64;
     o.frameHeight = 32;
     return GLView::create(o);
-}
-
-std::string jpegBytes(int w, int h, Color4B c) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = w;
-    info.image_height = h;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-    for (int x = 0; x < w; ++x) {
-        row[x * 3] = c.r;
-        row[x * 3 + 1] = c.g;
-        row[x * 3 + 2] = c.b;
-    }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&info, &r, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<char*>(out), size);
-    free(out);
-    return bytes;
 }
 
 } // namespace
@@ -189,7 +156,7 @@ TEST(Image, DecodesPngAndJpegAndRefusesMalformedBytes) {
     EXPECT_EQ(a.getHeight(), 3);
     EXPECT_EQ(a.getPixel(4, 2), Color4B(10, 200, 30, 128));
 
-    std::string jpg = jpegBytes(8, 8, {200, 40, 40, 255});
+    std::string jpg = vxtest::jpegOfColour(8, 8, 200, 40, 40);
     Image b;
     ASSERT_TRUE(b.initWithImageData(reinterpret_cast<const unsigned char*>(jpg.data()), jpg.size()));
     EXPECT_EQ(b.getWidth(), 8);

@@ -107,6 +107,39 @@ TEST_F(FileUtilsTest, ReadsBytesTextAndMallocBlocks)
     EXPECT_EQ(files.getStringFromFile("missing"), "");
 }
 
+TEST_F(FileUtilsTest, PropertyListsReadAsValueMapsAndVectors)
+{
+    const std::string sheet = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                              "<key>frames</key><dict><key>a.png</key><dict><key>rotated</key><true/></dict></dict>"
+                              "<key>metadata</key><dict><key>format</key><integer>2</integer></dict>"
+                              "</dict></plist>";
+    const std::string list = "<plist><array><string>one</string><integer>2</integer><dict/></array></plist>";
+    root.write("a/sheet.plist", sheet);
+    root.write("a/list.plist", list);
+    root.write("a/broken.plist", "<plist><dict><key>k</key></plist>");
+    files.addSearchPath("a");
+
+    e2d::ValueMap map = files.getValueMapFromFile("sheet.plist");
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_TRUE(map["frames"]["a.png"]["rotated"].asBool());
+    EXPECT_EQ(map["metadata"]["format"].asInt(), 2);
+    EXPECT_EQ(files.getValueMapFromData(sheet.data(), sheet.size()).size(), 2u);
+
+    e2d::ValueVector vector = files.getValueVectorFromFile("list.plist");
+    ASSERT_EQ(vector.size(), 3u);
+    EXPECT_EQ(vector[0].asString(), "one");
+    EXPECT_EQ(vector[1].asInt(), 2);
+    EXPECT_TRUE(vector[2].isDict());
+
+    // Missing, malformed, empty or of the other kind: empty.
+    for (const char* name : {"missing.plist", "broken.plist", "list.plist", "x.txt"})
+        EXPECT_TRUE(files.getValueMapFromFile(name).empty()) << name;
+    for (const char* name : {"missing.plist", "broken.plist", "sheet.plist", "x.txt"})
+        EXPECT_TRUE(files.getValueVectorFromFile(name).empty()) << name;
+    EXPECT_TRUE(files.getValueMapFromData(nullptr, 0).empty());
+    EXPECT_TRUE(files.getValueMapFromData(list.data(), list.size()).empty());
+}
+
 TEST_F(FileUtilsTest, RelativeFileSitsBesideItsReference)
 {
     EXPECT_EQ(files.fullPathFromRelativeFile("sheet.png", "/res/icon/sheet.plist"),

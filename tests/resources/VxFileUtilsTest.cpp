@@ -215,6 +215,27 @@ TEST_F(VxFileUtilsTest, RelativeFileOfAStoredResourceIsFoundByItsOwnName)
               tree.resourceRoot() + "/data/other.png");
 }
 
+TEST_F(VxFileUtilsTest, ValueMapsFromFilesResolveHashedNamesAndTheRestForward)
+{
+    const std::string sheet = "<plist><dict><key>frames</key><dict><key>icon.png</key><dict/></dict></dict></plist>";
+    tree.addShipped("items.plist", sheet);
+    tree.addPlain("data/list.plist", "<plist><array><integer>7</integer></array></plist>");
+    tree.writeTables();
+    install();
+    FileUtils* files = FileUtils::getInstance();
+
+    for (const char* name : {"items.plist", "ui/ITEMS.plist"}) {
+        e2d::ValueMap map = files->getValueMapFromFile(name);
+        EXPECT_TRUE(map["frames"].has("icon.png")) << name;
+    }
+    // Sprite sheets load through the same call.
+    EXPECT_TRUE(e2d::Plist::dictionaryFromFile("items.plist")["frames"].has("icon.png"));
+    EXPECT_TRUE(files->getValueMapFromFile("other.plist").empty());
+    EXPECT_EQ(files->getValueMapFromData(sheet.data(), sheet.size()).size(), 1u);
+    ASSERT_EQ(files->getValueVectorFromFile("list.plist").size(), 1u);
+    EXPECT_EQ(files->getValueVectorFromFile("list.plist")[0].asInt(), 7);
+}
+
 TEST_F(VxFileUtilsTest, InstallsInFrontOfThePreviousInstanceAndReinstatesItWhenDestroyed)
 {
     saved = FileUtils::setDelegate(tree.makeFileUtils());

@@ -213,6 +213,50 @@ TEST(Inventory, HugeListSizesFromTheServerAreCut)
     EXPECT_EQ(inv.getList("neg")->getSize(), 0u);
 }
 
+TEST(Inventory, ManyListsFromTheServerShareOneSlotCap)
+{
+    // A hundred full-size lists: far past what one inventory may hold.
+    proto::PROTO_INVENTORY msg;
+    addStack(addList(msg, "main", 32), 31, "default:stone", 1);
+    for (int i = 0; i < 100; ++i)
+        addStack(addList(msg, "l" + std::to_string(i), static_cast<int>(INVENTORY_LIST_MAX_SIZE)), 1000, "x", 1);
+    addStack(addList(msg, "hotbar", 8), 0, "default:torch", 1);
+
+    for (bool recycle : {false, true}) {
+        Inventory inv(nullptr);
+        recycle ? inv.recycleFrom(&msg) : inv.from(&msg);
+        const std::vector<InventoryList*>& lists = recycle ? inv.getRecycleLists() : inv.getLists();
+        ASSERT_EQ(lists.size(), 102u) << "every list is kept, by name";
+        u64 total = 0;
+        for (const InventoryList* list : lists)
+            total += list->getSize();
+        EXPECT_EQ(total, INVENTORY_MAX_SLOTS);
+        EXPECT_EQ(lists[0]->getSize(), 32u) << "lists in message order take the cap first";
+        EXPECT_EQ(lists[0]->getItem(31).name, "default:stone");
+        EXPECT_EQ(lists[1]->getSize(), INVENTORY_LIST_MAX_SIZE);
+        EXPECT_EQ(lists[1]->getItem(1000).name, "x");
+        EXPECT_EQ(lists.back()->getName(), "hotbar");
+        EXPECT_EQ(lists.back()->getSize(), 0u) << "nothing is left for the last list";
+    }
+
+    // The text form reads an inventory that fills the cap exactly and refuses one slot more.
+    std::string full;
+    for (u32 total = 0; total < INVENTORY_MAX_SLOTS; total += INVENTORY_LIST_MAX_SIZE)
+        full += "List l" + std::to_string(total) + " " + std::to_string(INVENTORY_LIST_MAX_SIZE) +
+                "\nEndInventoryList\n";
+    Inventory inv(nullptr);
+    std::istringstream fits(full + "EndInventory\n");
+    inv.deSerialize(fits);
+    EXPECT_EQ(inv.getLists().size(), INVENTORY_MAX_SLOTS / INVENTORY_LIST_MAX_SIZE);
+    std::istringstream over(full + "List more 1\nEndInventoryList\nEndInventory\n");
+    try {
+        inv.deSerialize(over);
+        ADD_FAILURE() << "an inventory over the cap was read";
+    } catch (const SerializationError& e) {
+        EXPECT_NE(std::string(e.what()).find("inventory too large"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Inventory, RecycleListsAreSeparateAndNeverCopied)
 {
     proto::PROTO_INVENTORY main;

@@ -178,3 +178,38 @@ TEST(ItemDef, VisualsAreBuiltOnceOnTheMainThreadAndServedToOthers)
     EXPECT_EQ(maker.calls.load(), 2);
     EXPECT_EQ(maker.thread, std::this_thread::get_id());
 }
+
+TEST(ItemDef, AVisualsMakerInstalledAfterALookupApplies)
+{
+    struct Maker : IItemVisualsMaker {
+        explicit Maker(size_t base) : base(base) {}
+        size_t base;
+        int calls = 0;
+        ClientCached makeVisuals(const std::string& name, const ItemDefinition&, IGameDef*) override
+        {
+            ++calls;
+            ClientCached cc;
+            cc.inventory_texture = reinterpret_cast<irr::video::ITexture*>(base + name.size());
+            return cc;
+        }
+    };
+    auto texture = [](size_t n) { return reinterpret_cast<irr::video::ITexture*>(n); };
+    CItemDefManager idef;
+    // The hotbar may draw before the world view has installed its maker.
+    EXPECT_EQ(idef.getInventoryTexture("abc", nullptr), nullptr);
+    EXPECT_EQ(idef.getWieldMesh("abc", nullptr), nullptr);
+
+    Maker first(100);
+    idef.setVisualsMaker(&first);
+    EXPECT_EQ(idef.getInventoryTexture("abc", nullptr), texture(103));
+    EXPECT_EQ(idef.getInventoryTexture("abc", nullptr), texture(103));
+    EXPECT_EQ(first.calls, 1) << "what a maker built is kept";
+
+    // A new maker (a new world view with its own textures) replaces what the old one built.
+    Maker second(200);
+    idef.setVisualsMaker(&second);
+    EXPECT_EQ(idef.getInventoryTexture("abc", nullptr), texture(203));
+    idef.setVisualsMaker(&second);
+    EXPECT_EQ(idef.getInventoryTexture("abc", nullptr), texture(203));
+    EXPECT_EQ(second.calls, 1) << "installing the same maker again keeps its visuals";
+}

@@ -248,9 +248,14 @@ std::string deSerializeLongString(std::istream &is);
 
 // A double-quoted JSON string: quote, backslash and control characters are escaped, bytes
 // outside printable ASCII are written as \u00XX so every byte string round-trips.
+// The text is taken as bytes, not as characters: a UTF-8 "é" (C3 A9) is written as
+// \u00c3\u00a9, one escape per byte, as the engine has always written it.
 std::string serializeJsonString(const std::string &text);
-// Reads one double-quoted JSON string (leading white space skipped). \u escapes up to 0xFF
-// give that byte, higher ones their UTF-8 form. Malformed or unterminated text throws.
+// Reads one double-quoted JSON string (leading white space skipped). A \u00XX escape stands
+// for the one raw byte XX, not for the character U+00XX: that is how the writer above (and
+// the engine before it) writes bytes, so "\u00c3\u00a9" reads back as the two bytes of a
+// UTF-8 "é", unchanged. Only escapes above 0xFF give their UTF-8 form. Malformed or
+// unterminated text throws.
 std::string deSerializeJsonString(std::istream &is);
 
 // ---- Checked reader over a byte block -------------------------------------------------

@@ -67,6 +67,10 @@ private:
     std::shared_ptr<Dict> dict_;
 };
 
+// What the file utilities read from property-list files: the top dictionary or array.
+using ValueMap = PlistValue::Dict;
+using ValueVector = PlistValue::Array;
+
 class Plist {
 public:
     static constexpr int MAX_DEPTH = 64;
@@ -76,10 +80,13 @@ public:
     static bool parse(const std::string& text, PlistValue& root, std::string* error = nullptr) {
         return parse(text.data(), text.size(), root, error);
     }
-    // Reads the file through the file utilities; a missing or malformed file gives an empty
-    // dictionary (logged).
+    // Reads the file through the current file utilities (getValueMapFromFile, so every lookup
+    // they apply applies); a missing or malformed file gives an empty dictionary (logged).
     static PlistValue dictionaryFromFile(const std::string& filename);
     static PlistValue dictionaryFromData(const char* data, size_t size);
+    // The array at the top of the bytes; malformed input or another top gives an empty array
+    // (logged).
+    static PlistValue arrayFromData(const char* data, size_t size);
 };
 
 // "{x,y}" -> point; malformed text gives (0, 0).

@@ -1,4 +1,4 @@
-#include "render/Plist.h"
+#include "platform/Plist.h"
 
 #include "platform/FileUtils.h"
 #include "services/Log.h"
@@ -505,13 +505,20 @@ PlistValue Plist::dictionaryFromData(const char* data, size_t size) {
     return root;
 }
 
-PlistValue Plist::dictionaryFromFile(const std::string& filename) {
-    Data bytes = FileUtils::getInstance()->getDataFromFile(filename);
-    if (bytes.empty()) {
-        engineLog("plist: cannot read \"%s\"", filename.c_str());
-        return PlistValue::dict();
+PlistValue Plist::arrayFromData(const char* data, size_t size) {
+    PlistValue root;
+    std::string why;
+    if (!parse(data, size, root, &why) || !root.isArray()) {
+        engineLog("plist: not an array: %s", why.empty() ? "root is not an array" : why.c_str());
+        return PlistValue::array();
     }
-    return dictionaryFromData(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return root;
+}
+
+PlistValue Plist::dictionaryFromFile(const std::string& filename) {
+    PlistValue root = PlistValue::dict();
+    root.dictRef() = FileUtils::getInstance()->getValueMapFromFile(filename);
+    return root;
 }
 
 // ----- geometry text -----

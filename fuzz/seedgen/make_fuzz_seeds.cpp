@@ -1,0 +1,208 @@
+// Writes the fuzz seeds that are built from real encodings: server messages through
+// protobuf (with the definition converters, zlib and the block writer for what they carry)
+// and pictures whose headers declare far more than their data holds.
+//
+//   build/fuzz/fuzz/make_fuzz_seeds fuzz/seeds
+//
+// Run it after changing what a seed should hold, and commit the files it writes.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <google/protobuf/message.h>
+#include <google/protobuf/text_format.h>
+
+#include "BlockWriter.h"
+#include "CItemDefManager.h"
+#include "ContentFeatures.h"
+#include "ImageBytes.h"
+#include "ProtoConverters.h"
+#include "net/VxProtoMgr.h"
+#include "packet_toclient.pb.h"
+#include "util/serialize.h"
+
+namespace {
+
+std::string g_folder;
+
+void write(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    const std::string path = g_folder + "/" + target + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+    std::cout << path << " (" << bytes.size() << " bytes)\n";
+}
+
+// A received payload: the big-endian command id, then the message.
+std::string payload(int command, const google::protobuf::Message& message)
+{
+    if (!message.IsInitialized())
+        throw std::runtime_error("seed for command " + std::to_string(command) + " lacks a required field");
+    std::string out;
+    out += static_cast<char>(command >> 8);
+    out += static_cast<char>(command & 0xff);
+    return out + message.SerializeAsString();
+}
+
+// A message of the command's class from its text form.
+std::string payload(int command, const std::string& text)
+{
+    const PacketInfo* info = VxProtoMgr::getInstance()->toClient.getPacketInfo(command);
+    if (!info || !info->prototype)
+        throw std::runtime_error("no command " + std::to_string(command));
+    std::unique_ptr<google::protobuf::Message> message(info->prototype->New());
+    if (!google::protobuf::TextFormat::ParseFromString(text, message.get()))
+        throw std::runtime_error("bad text for command " + std::to_string(command));
+    return payload(command, *message);
+}
+
+void toclientSeeds()
+{
+    const std::string t = "toclient_messages";
+    write(t, "hello", payload(2, "deployed: 26"));
+    write(t, "init_legacy", payload(16, "deployed: 26 pos { x: -1 y: -50 z: 2000 } mapseed: 123456789 "
+                                        "recommended_send_interval: 0.1"));
+    write(t, "init_norole", payload(14, "initrolelist { id: 1 sex: 0 model: \"m.b3d\" texture: \"t.png\" "
+                                        "name: \"n\" description: \"d\" }"));
+    write(t, "chat_message", payload(48, "msg: \"hello world\" channel: CHAT_CHANNEL_WORLD fromplayer: \"alice\" "
+                                         "time: 1700000000 frompid: 12 titlecolor: -65536"));
+    write(t, "maillist", payload(89, "newnum: 2 mailist { id: 8 status: MAIL_STATUS_NOTIFY title: \"title\" "
+                                     "attach { gold: 5 items { id: \"default:stone\" num: 3 } } }"));
+    write(t, "title_all", payload(155, "titlelist { id: 3 name: \"hero\" } mytitle: 1 mytitle: 2 mytitle: 300"));
+
+    write(t, "inventory",
+          payload(39, R"(inventoryinfo {
+                m_lists { m_name: "main" m_width: 8 m_size: 32 m_unlocknum: 24
+                  itemlist { pos: 0 name: "default:stone" count: 99 }
+                  itemlist { pos: 5 name: "default:pick_steel" count: 1 wear: 3000 addlv: 2 addmagic: "fire" }
+                  itemlist { pos: 7 name: "blueprint" count: 1 metadata: "a b" title: "House" author: "alice" }
+                  itemlist { pos: 31 name: "potion" count: 3 effecttime: 3600 } }
+                m_lists { m_name: "craft" m_width: 3 m_size: 9 itemlist { pos: 4 name: "default:wood" count: 4 } }
+                m_lists { m_name: "hotbar" m_width: 8 m_size: 8 } }
+              catelist { name: "tools" id: 1 } catelist { name: "blocks" id: 2 })"));
+    write(t, "recycle_list",
+          payload(181, R"(inventoryinfo { m_lists { m_name: "recycle" m_width: 4 m_size: 12
+                itemlist { pos: 2 name: "default:dirt" count: 10 } } })"));
+    {
+        // The inventory's name as a short string, then its text form.
+        proto::PROTO_TOCLIENT_DETACHED_INVENTORY m;
+        m.set_s(serializeString("creative") +
+                "List main 3\nWidth 3\nItem default:stone 5\nEmpty\n"
+                "Item book 1 0 \"\" \"A \\\"title\\\" \\u00e9\" me\nEndInventoryList\nEndInventory\n");
+        write(t, "detached_inventory", payload(67, m));
+    }
+
+    // Node definitions, written with the same converter the store reads them with.
+    {
+        proto::PROTO_NODEDEF inner;
+        const char* names[] = {"default:stone", "default:water_source", "default:torch"};
+        for (int i = 0; i < 3; ++i) {
+            ContentFeatures f;
+            f.name = names[i];
+            f.groups["cracky"] = 3;
+            for (TileDef& tile : f.tiledef)
+                tile.name = std::string(names[i]).substr(8) + ".png";
+            if (i == 1) {
+                f.drawtype = NDT_LIQUID;
+                f.liquid_type = LIQUID_SOURCE;
+                f.alpha = 160;
+            }
+            if (i == 2) {
+                f.drawtype = NDT_TORCHLIKE;
+                f.light_source = 13;
+                f.selection_box.type = NODEBOX_WALLMOUNTED;
+            }
+            proto::PROTO_CONTENTFEATURES* rec = inner.add_nodedefs();
+            proto_util::fill(rec, &f);
+            rec->set_i(128 + i);
+        }
+        proto::PROTO_TOCLIENT_NODEDEF m;
+        m.set_nodedefzip(compressZlib(inner.SerializeAsString()));
+        write(t, "nodedef", payload(58, m));
+    }
+    // Item definitions with an alias, through the store's own writer.
+    {
+        CItemDefManager idef;
+        ItemDefinition pick;
+        pick.type = ITEM_TOOL;
+        pick.name = "default:pick_steel";
+        pick.inventory_image = "pick.png";
+        pick.tool_capabilities.groupcaps["cracky"].times[1] = 0.5f;
+        idef.registerItem(pick);
+        ItemDefinition stone;
+        stone.type = ITEM_NODE;
+        stone.name = "default:stone";
+        stone.stack_max = 99;
+        idef.registerItem(stone);
+        idef.registerAlias("stone", "default:stone");
+        proto::PROTO_ITEMDEF inner;
+        idef.fill(inner.mutable_itemdefs());
+        proto::PROTO_TOCLIENT_ITEMDEF m;
+        m.set_itemdefzip(compressZlib(inner.SerializeAsString()));
+        write(t, "itemdef", payload(61, m));
+    }
+    // A block with nodes, a chest's metadata and masks; and one taken from the block cache.
+    {
+        vxtest::BlockWriter block;
+        block.fill(MapNode(CONTENT_AIR));
+        for (s16 x = 0; x < 16; ++x)
+            block.setNode(v3s16(x, 0, 0), MapNode(128, 0, 0));
+        block.setNode(v3s16(3, 1, 0), MapNode(130, 0x0f, 1));
+        vxtest::BlockWriter::Metadata chest;
+        chest.index = 3 + 16;
+        chest.fields = {{"infotext", "Chest"}};
+        chest.inventoryText = "List main 2\nWidth 0\nItem default:stone 5\nEmpty\nEndInventoryList\nEndInventory\n";
+        block.addMetadata(chest);
+        block.addMask(5, 2);
+        proto::PROTO_TOCLIENT_BLOCKDATA m;
+        m.mutable_p()->set_x(1);
+        m.mutable_p()->set_y(-2);
+        m.mutable_p()->set_z(3);
+        m.set_s(block.build());
+        m.set_hash(0xdeadbeef);
+        write(t, "blockdata", payload(32, m));
+        m.clear_s();
+        write(t, "blockdata_cached", payload(32, m));
+    }
+}
+
+void imageSeeds()
+{
+    const std::string t = "image_decode";
+    const std::string png = vxtest::pngOfZeros(4, 3, 8, vxtest::PNG_RGBA);
+    const std::string jpeg = vxtest::jpegPattern(16, 16);
+    write(t, "png_declares_16384x16384.png", vxtest::pngWithDeclaredSize(png, 16384, 16384));
+    write(t, "png_declares_4096x4096.png", vxtest::pngWithDeclaredSize(png, 4096, 4096));
+    write(t, "jpeg_declares_16384x16384.jpg", vxtest::jpegWithDeclaredSize(jpeg, 16384, 16384));
+    write(t, "jpeg_declares_4096x4096.jpg", vxtest::jpegWithDeclaredSize(jpeg, 4096, 4096));
+    write(t, "progressive_declares_4096x4096.jpg",
+          vxtest::jpegWithDeclaredSize(vxtest::jpegPattern(16, 16, true), 4096, 4096));
+    const std::string whole = vxtest::jpegPattern(64, 64);
+    write(t, "jpeg_cut_in_scan.jpg", whole.substr(0, (vxtest::jpegScanDataOffset(whole) + whole.size()) / 2));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " <fuzz seeds folder>\n";
+        return 2;
+    }
+    g_folder = argv[1];
+    try {
+        VxProtoMgr::getInstance()->InitProtocol();
+        toclientSeeds();
+        imageSeeds();
+    } catch (const std::exception& e) {
+        std::cerr << "make_fuzz_seeds: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// PNG and JPEG files built byte by byte with zlib and libjpeg, for the decoder's tests, its
+// fuzz seeds and its benchmarks: real encodings, including headers that declare a picture
+// far larger than the data that follows (what a hostile server may send).
+
+#include <cstdint>
+#include <string>
+
+namespace vxtest {
+
+// PNG colour types (the header's byte 9).
+enum PngColour : uint8_t { PNG_GREY = 0, PNG_RGB = 2, PNG_PALETTE = 3, PNG_GREY_ALPHA = 4, PNG_RGBA = 6 };
+
+// A PNG file: the header, a palette of two entries for PNG_PALETTE, one IDAT chunk holding
+// `scanlines` (each row a filter byte and the packed samples) compressed at zlib `level`,
+// and the end chunk.
+std::string pngFromScanlines(uint32_t width, uint32_t height, uint8_t bitDepth, PngColour colour,
+                             const std::string& scanlines, int level = 9);
+// A PNG of all-zero samples (black, or transparent for colours with alpha): the best case
+// for compression, so the largest picture a file of its size can honestly hold.
+std::string pngOfZeros(uint32_t width, uint32_t height, uint8_t bitDepth = 8, PngColour colour = PNG_GREY);
+// A copy of a PNG whose header declares another size (its checksum recomputed); the image
+// data is left as it was.
+std::string pngWithDeclaredSize(const std::string& png, uint32_t width, uint32_t height);
+
+// A colour JPEG of a busy pattern (so that its scan data is longer than its headers), baseline
+// or progressive.
+std::string jpegPattern(int width, int height, bool progressive = false, int quality = 90);
+// A baseline JPEG of one colour.
+std::string jpegOfColour(int width, int height, uint8_t r, uint8_t g, uint8_t b, int quality = 95);
+// A copy of a JPEG whose frame header declares another size; the scan data is left as it was.
+std::string jpegWithDeclaredSize(const std::string& jpeg, uint16_t width, uint16_t height);
+// Offset of the first scan's entropy-coded data (just past its SOS header).
+size_t jpegScanDataOffset(const std::string& jpeg);
+
+} // namespace vxtest
