@@ -1,20 +1,35 @@
-// Cost of reading a map block's network form.
+// Cost of reading a map block's network form, against a bare inflate of the same bytes.
 //
-// Two blocks: "typical" (flat ground from the test world generator: a few kinds of node,
-// a chest with metadata, a mask) and "varied" (every node's three params random, so
-// the node stream hardly compresses). BM_BlockDeserialize reads the block as the
-// BLOCKDATA handler does; BM_BareInflate only inflates the same two zlib streams with
-// zlib itself. BM_DeserializeOverInflate runs both on the same bytes and reports the
-// counter "ratio" (reader time / bare inflate time; 1.0 would mean the reader costs
-// nothing beyond inflating).
+// Three blocks:
+// - "terrain", the case that matters: block (0, 0, 0) of the test world generator's rolling
+//   terrain (hills, a shore, water, caves with torches, coal and iron ore, sunlight and
+//   shade in param1), with a chest holding a 32-slot inventory and a node mask;
+// - "flat": flat layered ground (stone, dirt, grass, air) with a torch, a small chest and a
+//   mask, the most compressible data a reader sees;
+// - "incompressible": every node's three params random, so the node stream is stored
+//   almost raw and inflating it is little more than a copy.
+//
+// The reader reads a new block as the BLOCKDATA handler does: a block made to receive the
+// data (a dummy, so the reader allocates its node array), deSerialize, then the network
+// tail, then the block is freed; BM_Reader* straight from the message's bytes,
+// BM_StreamReader* through the std::istream entry, timed without building the stream
+// (building it is the caller's cost). The baseline does the work no reader can avoid:
+// allocate and free the node array, and inflate both zlib streams with zlib itself into
+// buffers of their size.
+//
+// BM_*OverInflate run reader and baseline in one loop on the same bytes and report the
+// counter "ratio" (reader time / baseline time; 1.0 would mean reading costs nothing
+// beyond inflating). The goal is a ratio of at most 1.43 for terrain and flat ground.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
 #include <chrono>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "BlockWriter.h"
 #include "CItemDefManager.h"
@@ -24,6 +39,11 @@
 #include "WorldGen.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum Case { TERRAIN, FLAT, INCOMPRESSIBLE };
+const char* const kCaseNames[] = {"terrain", "flat", "incompressible"};
 
 struct World {
     CItemDefManager idef;
@@ -38,58 +58,129 @@ World& world()
     return w;
 }
 
+std::string terrainBlock()
+{
+    World source;
+    vxtest::WorldGen::generateTerrain(source.map, v3s16(-1, -1, -1), v3s16(1, 1, 1));
+    return vxtest::WorldGen::blockData(*source.map.getBlockNoCreateNoEx(v3s16(0, 0, 0)));
+}
+
+std::string flatBlock()
+{
+    World source;
+    vxtest::WorldGen::generate(source.map, v3s16(0, 0, 0), v3s16(0, 0, 0), 8);
+    return vxtest::WorldGen::blockData(*source.map.getBlockNoCreateNoEx(v3s16(0, 0, 0)));
+}
+
+std::string incompressibleBlock()
+{
+    vxtest::BlockWriter bw;
+    std::mt19937 rng(11);
+    for (u16 i = 0; i < MAP_BLOCK_NODECOUNT; ++i)
+        bw.setNode(blockIndexPos(i), MapNode(static_cast<u16>(rng()), static_cast<u8>(rng()), static_cast<u8>(rng())));
+    return bw.build();
+}
+
 const std::string& blockBytes(int kind)
 {
-    static const std::string typical = [] {
-        World& w = world();
-        vxtest::WorldGen::generate(w.map, v3s16(0, 0, 0), v3s16(0, 0, 0), 8);
-        return vxtest::WorldGen::blockData(*w.map.getBlockNoCreateNoEx(v3s16(0, 0, 0)));
-    }();
-    static const std::string varied = [] {
-        vxtest::BlockWriter bw;
-        std::mt19937 rng(11);
-        for (u16 i = 0; i < MAP_BLOCK_NODECOUNT; ++i)
-            bw.setNode(blockIndexPos(i), MapNode(static_cast<u16>(rng()), static_cast<u8>(rng()), static_cast<u8>(rng())));
-        return bw.build();
-    }();
-    return kind == 0 ? typical : varied;
+    static const std::string blocks[] = {terrainBlock(), flatBlock(), incompressibleBlock()};
+    return blocks[kind];
 }
 
-void readBlock(const std::string& bytes)
+// The reader on the message's bytes; returns the time it took.
+Clock::duration readBlock(const std::string& bytes)
 {
-    MapBlock block(&world().map, v3s16(0, 0, 0), nullptr);
-    std::istringstream is(bytes, std::ios::binary);
-    block.deSerialize(is, 26, false);
-    block.deSerializeNetworkSpecific(is);
-    benchmark::DoNotOptimize(block.getData());
+    const auto t0 = Clock::now();
+    {
+        MapBlock block(&world().map, v3s16(0, 0, 0), nullptr, true);
+        const u8* data = reinterpret_cast<const u8*>(bytes.data());
+        const size_t used = block.deSerialize(data, bytes.size(), 26, false);
+        block.deSerializeNetworkSpecific(data + used, bytes.size() - used);
+        benchmark::DoNotOptimize(block.getData());
+    }
+    return Clock::now() - t0;
 }
 
-// Inflates the two zlib streams that follow the 3-byte header, as bare zlib would.
+// The reader through its stream entry; the stream is built before the clock starts.
+Clock::duration readBlockFromStream(const std::string& bytes)
+{
+    std::istringstream is(bytes, std::ios::binary);
+    const auto t0 = Clock::now();
+    {
+        MapBlock block(&world().map, v3s16(0, 0, 0), nullptr, true);
+        block.deSerialize(is, 26, false);
+        block.deSerializeNetworkSpecific(is);
+        benchmark::DoNotOptimize(block.getData());
+    }
+    return Clock::now() - t0;
+}
+
+// The node array a new block needs, allocated and freed as the block does, and the two zlib
+// streams after the 3-byte header inflated in one call each into buffers of their size.
 void bareInflate(const std::string& bytes)
 {
-    static thread_local std::string out(1 << 20, '\0');
+    static thread_local std::vector<unsigned char> nodeBytes(MAP_BLOCK_NODECOUNT * 4);
+    static thread_local std::vector<unsigned char> metaBytes(1 << 20);
+    std::unique_ptr<unsigned char[]> nodes(new unsigned char[MAP_BLOCK_NODECOUNT * sizeof(MapNode)]);
+    benchmark::DoNotOptimize(nodes.get());
+    std::vector<unsigned char>* outs[] = {&nodeBytes, &metaBytes};
     size_t pos = 3;
-    for (int stream = 0; stream < 2; ++stream) {
+    for (std::vector<unsigned char>* out : outs) {
         z_stream z{};
         inflateInit(&z);
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + pos));
         z.avail_in = static_cast<uInt>(bytes.size() - pos);
-        z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-        z.avail_out = static_cast<uInt>(out.size());
-        inflate(&z, Z_FINISH);
+        z.next_out = out->data();
+        z.avail_out = static_cast<uInt>(out->size());
+        if (inflate(&z, Z_FINISH) != Z_STREAM_END)
+            std::abort();
         pos += z.total_in;
         inflateEnd(&z);
+        benchmark::DoNotOptimize(out->data());
     }
-    benchmark::DoNotOptimize(out.data());
 }
 
-void BM_BlockDeserialize(benchmark::State& state)
+void label(benchmark::State& state, const std::string& bytes)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.SetLabel(std::string(kCaseNames[state.range(0)]) + ", " + std::to_string(bytes.size()) + " bytes");
+}
+
+// The reader alone, timed by itself.
+template <Clock::duration (*Read)(const std::string&)>
+void readerAlone(benchmark::State& state)
 {
     const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        readBlock(bytes);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    state.SetLabel(state.range(0) == 0 ? "typical" : "varied");
+        state.SetIterationTime(std::chrono::duration<double>(Read(bytes)).count());
+    label(state, bytes);
+}
+
+// The reader and the baseline in turn on the same bytes, with their time ratio.
+template <Clock::duration (*Read)(const std::string&)>
+void readerOverInflate(benchmark::State& state)
+{
+    const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
+    Clock::duration reader{};
+    Clock::duration inflater{};
+    for (auto _ : state) {
+        reader += Read(bytes);
+        const auto t0 = Clock::now();
+        bareInflate(bytes);
+        inflater += Clock::now() - t0;
+    }
+    state.counters["ratio"] = inflater.count() > 0 ? double(reader.count()) / double(inflater.count()) : 0.0;
+    label(state, bytes);
+}
+
+void BM_Reader(benchmark::State& state)
+{
+    readerAlone<readBlock>(state);
+}
+
+void BM_StreamReader(benchmark::State& state)
+{
+    readerAlone<readBlockFromStream>(state);
 }
 
 void BM_BareInflate(benchmark::State& state)
@@ -97,33 +188,24 @@ void BM_BareInflate(benchmark::State& state)
     const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
     for (auto _ : state)
         bareInflate(bytes);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    state.SetLabel(state.range(0) == 0 ? "typical" : "varied");
+    label(state, bytes);
 }
 
-void BM_DeserializeOverInflate(benchmark::State& state)
+void BM_ReaderOverInflate(benchmark::State& state)
 {
-    const std::string& bytes = blockBytes(static_cast<int>(state.range(0)));
-    using Clock = std::chrono::steady_clock;
-    Clock::duration reader{};
-    Clock::duration inflater{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        readBlock(bytes);
-        auto t1 = Clock::now();
-        bareInflate(bytes);
-        auto t2 = Clock::now();
-        reader += t1 - t0;
-        inflater += t2 - t1;
-    }
-    state.counters["ratio"] = inflater.count() > 0 ? double(reader.count()) / double(inflater.count()) : 0.0;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    state.SetLabel(state.range(0) == 0 ? "typical" : "varied");
+    readerOverInflate<readBlock>(state);
+}
+
+void BM_StreamReaderOverInflate(benchmark::State& state)
+{
+    readerOverInflate<readBlockFromStream>(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_BlockDeserialize)->Arg(0)->Arg(1);
-BENCHMARK(BM_BareInflate)->Arg(0)->Arg(1);
-BENCHMARK(BM_DeserializeOverInflate)->Arg(0)->Arg(1);
+BENCHMARK(BM_Reader)->DenseRange(TERRAIN, INCOMPRESSIBLE)->UseManualTime();
+BENCHMARK(BM_StreamReader)->DenseRange(TERRAIN, INCOMPRESSIBLE)->UseManualTime();
+BENCHMARK(BM_BareInflate)->DenseRange(TERRAIN, INCOMPRESSIBLE);
+BENCHMARK(BM_ReaderOverInflate)->DenseRange(TERRAIN, INCOMPRESSIBLE);
+BENCHMARK(BM_StreamReaderOverInflate)->DenseRange(TERRAIN, INCOMPRESSIBLE);
 BENCHMARK_MAIN();

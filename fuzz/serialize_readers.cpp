@@ -1,6 +1,7 @@
 // Outside bytes through the voxel engine's readers: Base64, hex, JSON strings, short and long
 // strings, fixed-point vectors and zlib sections (with a small output cap). Every reader must
-// either succeed or throw SerializationError; nothing may crash, hang or over-allocate.
+// either succeed or throw SerializationError; nothing may crash, hang or over-allocate. Where
+// a reader has two forms (stream and text view, string and caller's buffer) they agree.
 
 #include "util/base64.h"
 #include "util/hex.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,8 +31,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
 
     try {
+        // The stream and text-view forms read the same string and stop at the same byte.
+        std::string_view view(bytes);
+        std::string fromView;
+        bool viewRead = true;
+        try {
+            fromView = deSerializeJsonString(view);
+        } catch (const SerializationError&) {
+            viewRead = false;
+        }
         std::istringstream is(bytes);
-        std::string text = deSerializeJsonString(is);
+        std::string text;
+        try {
+            text = deSerializeJsonString(is);
+        } catch (const SerializationError&) {
+            if (viewRead)
+                __builtin_trap();
+            throw;
+        }
+        is.clear();
+        if (!viewRead || text != fromView || static_cast<size_t>(is.tellg()) != bytes.size() - view.size())
+            __builtin_trap();
         std::istringstream back(serializeJsonString(text));
         if (deSerializeJsonString(back) != text)
             __builtin_trap();
@@ -46,8 +67,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 2: reader.getV3F1000(); break;
             case 3: reader.getV3S16(); break;
             default: {
+                // Into a string and straight into a buffer: the same bytes, the same end.
                 std::string out;
-                size_t used = decompressZlib(reader.current(), reader.remaining(), out, 1 << 20);
+                bool inflated = true;
+                size_t used = 0;
+                try {
+                    used = decompressZlib(reader.current(), reader.remaining(), out, 1 << 20);
+                } catch (const SerializationError&) {
+                    inflated = false;
+                }
+                static u8 buffer[1 << 20];
+                size_t produced = 0;
+                bool inflatedInto = true;
+                size_t usedInto = 0;
+                try {
+                    usedInto = decompressZlib(reader.current(), reader.remaining(), buffer, sizeof(buffer), produced);
+                } catch (const SerializationError&) {
+                    inflatedInto = false;
+                }
+                if (inflated != inflatedInto ||
+                    (inflated && (used != usedInto || out != std::string(reinterpret_cast<char*>(buffer), produced))))
+                    __builtin_trap();
+                if (!inflated)
+                    throw SerializationError("bad zlib section");
                 reader.skip(used);
             }
             }

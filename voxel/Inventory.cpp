@@ -1,6 +1,8 @@
 #include "Inventory.h"
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include "IItemDefManager.h"
 #include "log.h"
@@ -38,34 +40,82 @@ bool isLegacyItemKeyword(const std::string& name)
     return false;
 }
 
-// Reads up to the next space or the end of the input.
-std::string readPlainWord(std::istream& is)
+// Item strings and inventory lines are read from the front of a text view, which each
+// reader below leaves holding what follows.
+
+int peekChar(std::string_view text)
 {
-    std::string word;
-    for (int c = is.peek(); c != EOF && c != ' '; c = is.peek())
-        word.push_back(static_cast<char>(is.get()));
+    return text.empty() ? EOF : static_cast<unsigned char>(text.front());
+}
+
+// Reads up to the next space or the end of the input.
+std::string readPlainWord(std::string_view& text)
+{
+    const size_t n = std::min(text.find(' '), text.size());
+    std::string word(text.substr(0, n));
+    text.remove_prefix(n);
     return word;
 }
 
 // A text word: a JSON string literal when it starts with a double quote. Its \u00XX escapes
 // are raw bytes (the writer escapes each byte of a UTF-8 text on its own), so a text reads
 // back byte for byte as it was written.
-std::string readTextWord(std::istream& is)
+std::string readTextWord(std::string_view& text)
 {
-    if (is.peek() == '"')
-        return deSerializeJsonString(is);
-    return readPlainWord(is);
+    if (peekChar(text) == '"')
+        return deSerializeJsonString(text);
+    return readPlainWord(text);
 }
 
 // Consumes the single space before the next part; false at the end of the input.
-bool nextPart(std::istream& is)
+bool nextPart(std::string_view& text)
 {
-    int c = is.peek();
+    int c = peekChar(text);
     if (c == EOF)
         return false;
     if (c != ' ')
         throw SerializationError("Unexpected text in item string");
-    is.get();
+    text.remove_prefix(1);
+    return true;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void skipSpace(std::string_view& text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+}
+
+// A word ended by white space after skipping white space before it, as `stream >> string`.
+std::string_view readSpacedWord(std::string_view& text)
+{
+    skipSpace(text);
+    size_t n = 0;
+    while (n < text.size() && !isSpace(text[n]))
+        ++n;
+    std::string_view word = text.substr(0, n);
+    text.remove_prefix(n);
+    return word;
+}
+
+// A decimal number after skipping white space, as `stream >> long`: false when there are
+// no digits or the value does not fit.
+bool readLong(std::string_view& text, long& value)
+{
+    skipSpace(text);
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    if (digits.empty() || (digits.front() == '-' && text.front() == '+'))
+        return false;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (result.ec != std::errc())
+        return false;
+    text.remove_prefix(static_cast<size_t>(result.ptr - text.data()));
     return true;
 }
 
@@ -91,11 +141,12 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-// Old item strings: a quoted (or bare) name followed by one number.
-void readLegacyQuoted(std::istream& is, std::string& name, std::string& number)
+// Old item strings: a quoted (or bare) name followed by one number, up to the line's end.
+void readLegacyQuoted(std::string_view& text, std::string& name, std::string& number)
 {
-    std::string all;
-    std::getline(is, all, '\n');
+    const size_t lineEnd = std::min(text.find('\n'), text.size());
+    std::string all(text.substr(0, lineEnd));
+    text.remove_prefix(lineEnd < text.size() ? lineEnd + 1 : lineEnd);
     size_t q1 = all.find('"');
     size_t rest = 0;
     if (q1 != std::string::npos) {
@@ -113,6 +164,46 @@ void readLegacyQuoted(std::istream& is, std::string& name, std::string& number)
     }
     number = trim(all.substr(rest));
 }
+
+// The first word of an inventory line (up to its first space) and, in rest, what follows
+// that space.
+std::string_view lineKeyword(std::string_view line, std::string_view& rest)
+{
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos) {
+        rest = std::string_view();
+        return line;
+    }
+    rest = line.substr(space + 1);
+    return line.substr(0, space);
+}
+
+// Lines of inventory text from a stream, without their '\n'.
+class StreamLines {
+public:
+    explicit StreamLines(std::istream& is) : m_is(is) {}
+    bool next(std::string_view& line)
+    {
+        if (!std::getline(m_is, m_line, '\n'))
+            return false;
+        line = m_line;
+        return true;
+    }
+
+private:
+    std::istream& m_is;
+    std::string m_line;
+};
+
+// Lines of inventory text from a byte block, without their '\n'.
+class BufferLines {
+public:
+    explicit BufferLines(BufReader& reader) : m_reader(reader) {}
+    bool next(std::string_view& line) { return m_reader.getLine(line); }
+
+private:
+    BufReader& m_reader;
+};
 
 } // namespace
 
@@ -178,20 +269,20 @@ std::string ItemStack::getItemString() const
     return os.str();
 }
 
-void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
+void ItemStack::deSerialize(std::string_view text, IItemDefManager* itemdef)
 {
     // The text describes the whole stack: nothing of an earlier content survives.
     *this = ItemStack();
 
     bool quoted = false;
-    if (is.peek() == '"') {
-        name = deSerializeJsonString(is);
+    if (peekChar(text) == '"') {
+        name = deSerializeJsonString(text);
         quoted = true;
-        int c = is.peek();
+        int c = peekChar(text);
         if (c != EOF && c != ' ')
             throw SerializationError("Unexpected text after item name");
     } else {
-        name = readPlainWord(is);
+        name = readPlainWord(text);
     }
 
     // The old forms are chosen by a bare keyword only; a quoted name is always a name.
@@ -200,7 +291,7 @@ void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
         // Old node items by numeric id; the old id table is not kept, so the node is unknown.
         long material = -1;
         long materialcount = 0;
-        if (!(is >> material >> materialcount))
+        if (!readLong(text, material) || !readLong(text, materialcount))
             throw SerializationError("invalid " + name);
         if (material < 0 || material > 0xfff)
             throw SerializationError("Too large material number");
@@ -213,7 +304,7 @@ void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
     } else if (legacy && (name == "node" || name == "NodeItem" || name == "MaterialItem3" ||
                           name == "craft" || name == "CraftItem")) {
         std::string number;
-        readLegacyQuoted(is, name, number);
+        readLegacyQuoted(text, name, number);
         if (itemdef)
             name = itemdef->getAlias(name);
         count = parseU16(number, "count");
@@ -221,7 +312,7 @@ void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
             count = 1;
     } else if (legacy) {  // "tool" or "ToolItem"
         std::string number;
-        readLegacyQuoted(is, name, number);
+        readLegacyQuoted(text, name, number);
         if (itemdef)
             name = itemdef->getAlias(name);
         count = 1;
@@ -231,27 +322,27 @@ void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
             name = itemdef->getAlias(name);
         count = 1;
         do {
-            if (!nextPart(is))
+            if (!nextPart(text))
                 break;
-            std::string countStr = readPlainWord(is);
+            std::string countStr = readPlainWord(text);
             if (countStr.empty())
                 break;
             count = parseU16(countStr, "count");
-            if (!nextPart(is))
+            if (!nextPart(text))
                 break;
-            std::string wearStr = readPlainWord(is);
+            std::string wearStr = readPlainWord(text);
             if (wearStr.empty())
                 break;
             wear = parseU16(wearStr, "wear");
-            if (!nextPart(is))
+            if (!nextPart(text))
                 break;
-            metadata = readTextWord(is);
-            if (!nextPart(is))
+            metadata = readTextWord(text);
+            if (!nextPart(text))
                 break;
-            title = readTextWord(is);
-            if (!nextPart(is))
+            title = readTextWord(text);
+            if (!nextPart(text))
                 break;
-            author = readTextWord(is);
+            author = readTextWord(text);
         } while (false);
     }
 
@@ -262,10 +353,10 @@ void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
     }
 }
 
-void ItemStack::deSerialize(const std::string& str, IItemDefManager* itemdef)
+void ItemStack::deSerialize(std::istream& is, IItemDefManager* itemdef)
 {
-    std::istringstream is(str, std::ios::binary);
-    deSerialize(is, itemdef);
+    const std::string text{std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>()};
+    deSerialize(std::string_view(text), itemdef);
 }
 
 // ---- InventoryList --------------------------------------------------------------------
@@ -343,36 +434,47 @@ void InventoryList::serialize(std::ostream& os) const
     os << "EndInventoryList\n";
 }
 
-void InventoryList::deSerialize(std::istream& is)
+template <class Lines>
+void InventoryList::readLines(Lines& lines)
 {
     clearItems();
     m_width = 0;
     u32 itemIndex = 0;
-    std::string line;
-    while (std::getline(is, line, '\n')) {
-        std::istringstream iss(line, std::ios::binary);
-        std::string word;
-        std::getline(iss, word, ' ');
+    std::string_view line;
+    while (lines.next(line)) {
+        std::string_view rest;
+        const std::string_view word = lineKeyword(line, rest);
         if (word == "EndInventoryList" || word == "end")
             return;
         if (word == "Width") {
             long width = -1;
-            iss >> width;
-            if (iss.fail() || width < 0)
+            if (!readLong(rest, width) || width < 0)
                 throw SerializationError("incorrect width property");
             m_width = static_cast<u32>(width);
         } else if (word == "Item") {
             if (itemIndex >= getSize())
                 throw SerializationError("too many items");
             ItemStack item;
-            item.deSerialize(iss, m_itemdef);
-            m_items[itemIndex++] = item;
+            item.deSerialize(rest, m_itemdef);
+            m_items[itemIndex++] = std::move(item);
         } else if (word == "Empty") {
             if (itemIndex >= getSize())
                 throw SerializationError("too many items");
             m_items[itemIndex++].clear();
         }
     }
+}
+
+void InventoryList::deSerialize(std::istream& is)
+{
+    StreamLines lines(is);
+    readLines(lines);
+}
+
+void InventoryList::deSerialize(BufReader& reader)
+{
+    BufferLines lines(reader);
+    readLines(lines);
 }
 
 // ---- Inventory ------------------------------------------------------------------------
@@ -532,34 +634,45 @@ void Inventory::serialize(std::ostream& os) const
     os << "EndInventory\n";
 }
 
-void Inventory::deSerialize(std::istream& is)
+template <class Lines>
+void Inventory::readLines(Lines& lines)
 {
     clear();
     u32 totalSlots = 0;
-    std::string line;
-    while (std::getline(is, line, '\n')) {
-        std::istringstream iss(line, std::ios::binary);
-        std::string word;
-        std::getline(iss, word, ' ');
+    std::string_view line;
+    while (lines.next(line)) {
+        std::string_view rest;
+        const std::string_view word = lineKeyword(line, rest);
         if (word == "EndInventory" || word == "end")
             return;
         if (word != "List")
-            throw SerializationError("invalid inventory specifier: " + word);
-        std::string listName;
+            throw SerializationError("invalid inventory specifier: " + std::string(word));
+        const std::string_view listName = readSpacedWord(rest);
         long listSize = -1;
-        iss >> listName >> listSize;
-        if (iss.fail() || listName.empty() || listSize < 0)
-            throw SerializationError("invalid inventory list header: " + line);
+        if (listName.empty() || !readLong(rest, listSize) || listSize < 0)
+            throw SerializationError("invalid inventory list header: " + std::string(line));
         if (static_cast<unsigned long>(listSize) > INVENTORY_LIST_MAX_SIZE)
-            throw SerializationError("inventory list too large: " + line);
+            throw SerializationError("inventory list too large: " + std::string(line));
         totalSlots += static_cast<u32>(listSize);
         if (totalSlots > INVENTORY_MAX_SLOTS)
             throw SerializationError("inventory too large: more than " + std::to_string(INVENTORY_MAX_SLOTS) +
-                                     " slots at " + line);
-        auto* list = new InventoryList(listName, static_cast<u32>(listSize), m_itemdef);
+                                     " slots at " + std::string(line));
+        auto* list = new InventoryList(std::string(listName), static_cast<u32>(listSize), m_itemdef);
         m_lists.push_back(list);
-        list->deSerialize(is);
+        list->readLines(lines);
     }
+}
+
+void Inventory::deSerialize(std::istream& is)
+{
+    StreamLines lines(is);
+    readLines(lines);
+}
+
+void Inventory::deSerialize(BufReader& reader)
+{
+    BufferLines lines(reader);
+    readLines(lines);
 }
 
 void Inventory::setClock(std::function<u32()> clock)

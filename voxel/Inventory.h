@@ -9,9 +9,11 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "irr_v3d.h"
 
+class BufReader;
 class IItemDefManager;
 namespace proto {
 class PROTO_INVENTORY;
@@ -51,8 +53,9 @@ struct ItemStack {
     void serialize(std::ostream& os) const;
     std::string getItemString() const;
     // Throws SerializationError on malformed text.
+    void deSerialize(std::string_view text, IItemDefManager* itemdef = nullptr);
+    // Reads the rest of the stream as the stack's text.
     void deSerialize(std::istream& is, IItemDefManager* itemdef = nullptr);
-    void deSerialize(const std::string& str, IItemDefManager* itemdef = nullptr);
 
     bool operator==(const ItemStack& o) const
     {
@@ -90,8 +93,11 @@ public:
     void from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds, u32 maxSlots = INVENTORY_LIST_MAX_SIZE);
 
     void serialize(std::ostream& os) const;
-    // Throws SerializationError on malformed text.
+    // Reads lines up to and with "EndInventoryList" (or to the end); throws
+    // SerializationError on malformed text.
     void deSerialize(std::istream& is);
+    // The same from a byte block, leaving the reader after the lines it took.
+    void deSerialize(BufReader& reader);
 
     bool operator==(const InventoryList& o) const
     {
@@ -99,6 +105,10 @@ public:
     }
 
 private:
+    friend class Inventory;
+    template <class Lines>
+    void readLines(Lines& lines);
+
     std::vector<ItemStack> m_items;
     u32 m_size;
     u32 m_width = 0;
@@ -132,9 +142,12 @@ public:
     void recycleFrom(const proto::PROTO_INVENTORY* msg);
 
     void serialize(std::ostream& os) const;
-    // Throws SerializationError on malformed text (an inventory of more than
-    // INVENTORY_MAX_SLOTS slots among it); the lists read so far are kept.
+    // Reads lines up to and with "EndInventory" (or to the end); throws SerializationError
+    // on malformed text (an inventory of more than INVENTORY_MAX_SLOTS slots among it), and
+    // the lists read so far are kept.
     void deSerialize(std::istream& is);
+    // The same from a byte block, leaving the reader after the lines it took.
+    void deSerialize(BufReader& reader);
 
     bool changed() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
@@ -147,6 +160,8 @@ public:
     bool operator==(const Inventory& o) const;
 
 private:
+    template <class Lines>
+    void readLines(Lines& lines);
     void fillLists(std::vector<InventoryList*>& lists, const proto::PROTO_INVENTORY* msg);
 
     std::vector<InventoryList*> m_recycleLists;

@@ -1,11 +1,19 @@
 #include "MapBlock.h"
 #include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <vector>
 #include "Map.h"
 #include "exceptions.h"
 #include "log.h"
 #include "util/serialize.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void (*g_mapBlockMeshReleaser)(MapBlockMesh* mesh) = nullptr;
 
@@ -30,16 +38,20 @@ MapBlock::~MapBlock()
             errorstream << "MapBlock: no mesh releaser installed; a block mesh is not freed" << std::endl;
         mesh = nullptr;
     }
-    delete[] m_data;
+    ::operator delete(m_data);
+}
+
+MapNode* MapBlock::allocateNodes()
+{
+    return static_cast<MapNode*>(::operator new(sizeof(MapNode) * MAP_BLOCK_NODECOUNT));
 }
 
 void MapBlock::unDummify()
 {
     if (m_data)
         return;
-    m_data = new MapNode[MAP_BLOCK_NODECOUNT];
-    for (int i = 0; i < MAP_BLOCK_NODECOUNT; ++i)
-        m_data[i] = MapNode(CONTENT_IGNORE);
+    m_data = allocateNodes();
+    std::uninitialized_fill_n(m_data, MAP_BLOCK_NODECOUNT, MapNode(CONTENT_IGNORE));
 }
 
 MapNode MapBlock::getNode(v3s16 p) const
@@ -143,25 +155,141 @@ void MapBlock::serialize(std::ostream& os, u8 version, bool disk) const
     }
 }
 
-void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
+namespace {
+
+void checkReadable(u8 version, bool disk)
 {
     if (version < SER_FMT_VER_LOWEST_READ || version > SER_FMT_VER_HIGHEST_READ)
         throw SerializationError("MapBlock::deSerialize: unsupported version " + std::to_string(version));
     if (disk)
         throw SerializationError("MapBlock::deSerialize: only the network form is read");
+}
 
-    // The rest of the input is read once and parsed from memory; the stream is left
-    // right after the block data (before the network tail).
-    const std::streampos start = is.tellg();
-    if (start == std::streampos(-1))
+// The bytes a stream buffer holds ready to read, seen in place (a string stream holds all
+// of its text there).
+struct BufferedBytes : std::streambuf {
+    static std::pair<const char*, const char*> of(std::streambuf* sb)
+    {
+        return {(sb->*&BufferedBytes::gptr)(), (sb->*&BufferedBytes::egptr)()};
+    }
+};
+
+// Nodes are written byte by byte into the node array (MapNode is four bytes: param0 in
+// the host's byte order, then param1 and param2), which vectorises where field stores do not.
+static_assert(sizeof(MapNode) == 4 && offsetof(MapNode, param1) == 2 && offsetof(MapNode, param2) == 3,
+              "the node decoders write MapNode's bytes");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr int kContentLow = 1;
+#else
+constexpr int kContentLow = 0;
+#endif
+constexpr int kContentHigh = 1 - kContentLow;
+
+// Nodes from their three arrays, param0 as big-endian u16.
+void decodeNodesWide(const u8* __restrict d, MapNode* __restrict nodes)
+{
+    const u8* p1 = d + MAP_BLOCK_NODECOUNT * 2;
+    const u8* p2 = p1 + MAP_BLOCK_NODECOUNT;
+    u8* out = reinterpret_cast<u8*>(nodes);
+    int i = 0;
+#if defined(__SSE2__) && !(defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+    // 16 nodes a step: swap param0's bytes, pair param1 with param2, interleave the two.
+    for (; i + 16 <= MAP_BLOCK_NODECOUNT; i += 16) {
+        const __m128i be0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 2 * i));
+        const __m128i be1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 2 * i + 16));
+        const __m128i c0 = _mm_or_si128(_mm_slli_epi16(be0, 8), _mm_srli_epi16(be0, 8));
+        const __m128i c1 = _mm_or_si128(_mm_slli_epi16(be1, 8), _mm_srli_epi16(be1, 8));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + i));
+        const __m128i ab0 = _mm_unpacklo_epi8(a, b);
+        const __m128i ab1 = _mm_unpackhi_epi8(a, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_unpacklo_epi16(c0, ab0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), _mm_unpackhi_epi16(c0, ab0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 32), _mm_unpacklo_epi16(c1, ab1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 48), _mm_unpackhi_epi16(c1, ab1));
+    }
+#endif
+    for (; i < MAP_BLOCK_NODECOUNT; ++i) {
+        out[4 * i + kContentLow] = d[2 * i + 1];
+        out[4 * i + kContentHigh] = d[2 * i];
+        out[4 * i + 2] = p1[i];
+        out[4 * i + 3] = p2[i];
+    }
+}
+
+// Nodes with one-byte param0: 0x80 and above is a 12-bit id whose low bits are the high
+// nibble of param2, which keeps only its low nibble.
+void decodeNodesNarrow(const u8* __restrict d, MapNode* __restrict nodes)
+{
+    const u8* p1 = d + MAP_BLOCK_NODECOUNT;
+    const u8* p2 = p1 + MAP_BLOCK_NODECOUNT;
+    u8* out = reinterpret_cast<u8*>(nodes);
+    for (int i = 0; i < MAP_BLOCK_NODECOUNT; ++i) {
+        const unsigned content0 = d[i];
+        const unsigned param2 = p2[i];
+        const bool twelveBit = content0 >= 0x80;
+        const unsigned content = twelveBit ? (content0 << 4) | (param2 >> 4) : content0;
+        out[4 * i + kContentLow] = static_cast<u8>(content);
+        out[4 * i + kContentHigh] = static_cast<u8>(content >> 8);
+        out[4 * i + 2] = p1[i];
+        out[4 * i + 3] = static_cast<u8>(twelveBit ? param2 & 0x0f : param2);
+    }
+}
+
+} // namespace
+
+void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
+{
+    checkReadable(version, disk);
+    if (!is.good() || !is.rdbuf())
         throw SerializationError("MapBlock::deSerialize: the input stream cannot be positioned");
+
+    // Read in place from the stream's buffer (filled first if empty), which holds the whole
+    // rest of a string stream.
+    std::streambuf* sb = is.rdbuf();
+    auto buffered = BufferedBytes::of(sb);
+    if (buffered.first == buffered.second) {
+        sb->sgetc();
+        buffered = BufferedBytes::of(sb);
+    }
+    const size_t bufferedSize = static_cast<size_t>(buffered.second - buffered.first);
+    std::exception_ptr bufferError;
+    if (bufferedSize > 0) {
+        try {
+            const size_t used = deSerialize(reinterpret_cast<const u8*>(buffered.first), bufferedSize, version, disk);
+            is.ignore(static_cast<std::streamsize>(used));
+            return;
+        } catch (SerializationError&) {
+            // It stands unless the stream holds more than its buffer did.
+            bufferError = std::current_exception();
+        }
+    }
+
+    // Otherwise the rest of the stream is read once and parsed from memory; the stream is
+    // left right after the block data (before the network tail).
+    const std::streampos start = is.tellg();
+    if (start == std::streampos(-1)) {
+        if (bufferError)
+            std::rethrow_exception(bufferError);
+        throw SerializationError("MapBlock::deSerialize: the input stream cannot be positioned");
+    }
     is.seekg(0, std::ios::end);
     const std::streampos end = is.tellg();
     is.seekg(start);
+    if (bufferError && end - start == std::streamoff(bufferedSize))
+        std::rethrow_exception(bufferError);
     std::string input(end > start ? static_cast<size_t>(end - start) : 0, '\0');
     is.read(&input[0], static_cast<std::streamsize>(input.size()));
     input.resize(static_cast<size_t>(is.gcount()));
-    BufReader in(input);
+    const size_t used = deSerialize(reinterpret_cast<const u8*>(input.data()), input.size(), version, disk);
+    is.clear();
+    is.seekg(start + std::streamoff(used));
+}
+
+size_t MapBlock::deSerialize(const u8* data, size_t size, u8 version, bool disk)
+{
+    checkReadable(version, disk);
+    BufReader in(data, size);
 
     const u8 flags = in.getU8();
     const u8 contentWidth = in.getU8();
@@ -171,40 +299,22 @@ void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
     if (paramsWidth != 2)
         throw SerializationError("MapBlock::deSerialize: invalid params width " + std::to_string(paramsWidth));
 
-    // Everything is read into temporaries first, so that a failure leaves the block as it was.
+    // Everything is read into temporaries first, so that a failure leaves the block as it
+    // was; the nodes are decoded into the block only once all of the data has been read.
     const size_t nodesSize = size_t(MAP_BLOCK_NODECOUNT) * (contentWidth + paramsWidth);
-    std::string nodeBytes;
-    nodeBytes.reserve(nodesSize);
-    in.skip(decompressZlib(in.current(), in.remaining(), nodeBytes, nodesSize));
-    if (nodeBytes.size() != nodesSize)
-        throw SerializationError("MapBlock::deSerialize: node data of " + std::to_string(nodeBytes.size()) +
+    u8 nodeBytes[MAP_BLOCK_NODECOUNT * 4];
+    size_t inflated = 0;
+    in.skip(decompressZlib(in.current(), in.remaining(), nodeBytes, nodesSize, inflated));
+    if (inflated != nodesSize)
+        throw SerializationError("MapBlock::deSerialize: node data of " + std::to_string(inflated) +
                                  " bytes, expected " + std::to_string(nodesSize));
-    std::vector<MapNode> nodes(MAP_BLOCK_NODECOUNT);
-    const u8* d = reinterpret_cast<const u8*>(nodeBytes.data());
-    const u8* p1 = d + MAP_BLOCK_NODECOUNT * contentWidth;
-    const u8* p2 = p1 + MAP_BLOCK_NODECOUNT;
-    for (int i = 0; i < MAP_BLOCK_NODECOUNT; ++i) {
-        MapNode& n = nodes[i];
-        n.param1 = p1[i];
-        n.param2 = p2[i];
-        if (contentWidth == 2) {
-            n.param0 = readU16(d + i * 2);
-        } else {
-            n.param0 = d[i];
-            if (n.param0 >= 0x80) {
-                // 12-bit id: the high nibble of param2 holds its low bits.
-                n.param0 = static_cast<u16>((n.param0 << 4) | (n.param2 >> 4));
-                n.param2 &= 0x0f;
-            }
-        }
-    }
 
     std::string metaBytes;
     in.skip(decompressZlib(in.current(), in.remaining(), metaBytes, kMetadataInflateLimit));
     NodeMetadataList metadata;
     if (metaBytes.size() != 1 || metaBytes[0] != 0) {
         try {
-            std::istringstream metaIn(metaBytes, std::ios::binary);
+            BufReader metaIn(metaBytes);
             metadata.deSerialize(metaIn, m_parent ? m_parent->getItemDefManager() : nullptr);
         } catch (SerializationError& e) {
             // The nodes are still good: keep them and drop the metadata.
@@ -224,13 +334,13 @@ void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
         masks[index] = mask;
     }
 
-    is.clear();
-    is.seekg(start + std::streamoff(in.pos()));
-
-    // Commit.
+    // Commit. A new node array is not filled first: decoding writes every node.
     if (!m_data)
-        unDummify();
-    std::copy(nodes.begin(), nodes.end(), m_data);
+        m_data = allocateNodes();
+    if (contentWidth == 2)
+        decodeNodesWide(nodeBytes, m_data);
+    else
+        decodeNodesNarrow(nodeBytes, m_data);
     m_isUnderground = (flags & 0x01) != 0;
     m_dayNightDiffers = (flags & 0x02) != 0;
     m_lightingExpired = (flags & 0x04) != 0;
@@ -241,6 +351,7 @@ void MapBlock::deSerialize(std::istream& is, u8 version, bool disk)
         std::lock_guard<std::mutex> lock(m_maskMutex);
         m_nodeMasks.swap(masks);
     }
+    return in.pos();
 }
 
 void MapBlock::serializeNetworkSpecific(std::ostream& os) const
@@ -259,6 +370,21 @@ void MapBlock::deSerializeNetworkSpecific(std::istream& is)
         if (version >= 1) {
             readF1000(is); // heat
             readF1000(is); // humidity
+        }
+    } catch (SerializationError& e) {
+        errorstream << "MapBlock::deSerializeNetworkSpecific(): Ignoring an error: " << e.what() << std::endl;
+    }
+}
+
+void MapBlock::deSerializeNetworkSpecific(const u8* data, size_t size)
+{
+    if (size == 0)
+        return;
+    try {
+        BufReader in(data, size);
+        if (in.getU8() >= 1) {
+            in.getF1000(); // heat
+            in.getF1000(); // humidity
         }
     } catch (SerializationError& e) {
         errorstream << "MapBlock::deSerializeNetworkSpecific(): Ignoring an error: " << e.what() << std::endl;

@@ -109,12 +109,20 @@ public:
     // ---- Serialization ----
     // Network form; disk must be false. Throws SerializationError for other versions.
     void serialize(std::ostream& os, u8 version, bool disk) const;
-    // Reads the network form and its mask trailer. On error (SerializationError) the
-    // block keeps its previous content.
+    // Reads the network form and its mask trailer, leaving the stream right after them.
+    // On error (SerializationError) the block keeps its previous content. What the stream
+    // holds in its buffer (all of a string stream's text) is read in place; a block that
+    // runs past it needs a seekable stream.
     void deSerialize(std::istream& is, u8 version, bool disk);
+    // The same from [data, data + size); returns the number of bytes the block data used
+    // (the network tail follows them).
+    size_t deSerialize(const u8* data, size_t size, u8 version, bool disk);
+    // Both readers give a dummy block its nodes without filling them first: a block made
+    // only to receive data is best made as a dummy.
     void serializeNetworkSpecific(std::ostream& os) const;
     // Reads the tail after the block data; a missing or short tail is tolerated.
     void deSerializeNetworkSpecific(std::istream& is);
+    void deSerializeNetworkSpecific(const u8* data, size_t size);
 
     // ---- Mesh fields ----
     MapBlockMesh* mesh = nullptr;
@@ -134,6 +142,9 @@ public:
     void checkDeleteMesh();
 
 private:
+    // Storage for the nodes, not constructed; freed with ::operator delete.
+    static MapNode* allocateNodes();
+
     Map* m_parent;
     v3s16 m_pos;
     IGameDef* m_gamedef;

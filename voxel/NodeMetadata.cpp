@@ -1,4 +1,5 @@
 #include "NodeMetadata.h"
+#include <memory>
 #include "constants.h"
 #include "util/serialize.h"
 
@@ -75,6 +76,17 @@ void NodeMetadata::deSerialize(std::istream& is)
     m_inventory->deSerialize(is);
 }
 
+void NodeMetadata::deSerialize(BufReader& reader)
+{
+    m_stringvars.clear();
+    const u32 count = reader.getU32();
+    for (u32 i = 0; i < count; ++i) {
+        std::string name = reader.getString();
+        m_stringvars.insert_or_assign(std::move(name), reader.getLongString());
+    }
+    m_inventory->deSerialize(reader);
+}
+
 NodeMetadataList::~NodeMetadataList()
 {
     clear();
@@ -95,30 +107,45 @@ void NodeMetadataList::serialize(std::ostream& os) const
     }
 }
 
-void NodeMetadataList::deSerialize(std::istream& is, IItemDefManager* itemdef)
+namespace {
+
+// Reads the list's entries through the reader's own calls: u8 version, then u16 count and
+// per entry a u16 node index and the metadata.
+template <class Source, class ReadU8, class ReadU16>
+void readMetadataList(NodeMetadataList& list, Source& source, IItemDefManager* itemdef, ReadU8 readU8,
+                      ReadU16 readU16)
 {
-    clear();
-    u8 version = readU8(is);
+    list.clear();
+    const u8 version = readU8(source);
     if (version == 0)
         return;
     if (version != 1)
         throw SerializationError("unsupported node metadata list version " + std::to_string(version));
-    u16 count = readU16(is);
+    const u16 count = readU16(source);
     for (u16 i = 0; i < count; ++i) {
-        u16 index = readU16(is);
+        const u16 index = readU16(source);
         if (index >= MAP_BLOCK_NODECOUNT)
             throw SerializationError("node metadata index out of range: " + std::to_string(index));
-        v3s16 p(index % MAP_BLOCKSIZE, (index / MAP_BLOCKSIZE) % MAP_BLOCKSIZE,
-                index / (MAP_BLOCKSIZE * MAP_BLOCKSIZE));
-        auto* meta = new NodeMetadata(itemdef);
-        try {
-            meta->deSerialize(is);
-        } catch (...) {
-            delete meta;
-            throw;
-        }
-        set(p, meta);
+        auto meta = std::make_unique<NodeMetadata>(itemdef);
+        meta->deSerialize(source);
+        list.set(v3s16(index % MAP_BLOCKSIZE, (index / MAP_BLOCKSIZE) % MAP_BLOCKSIZE,
+                       index / (MAP_BLOCKSIZE * MAP_BLOCKSIZE)),
+                 meta.release());
     }
+}
+
+} // namespace
+
+void NodeMetadataList::deSerialize(std::istream& is, IItemDefManager* itemdef)
+{
+    readMetadataList(
+        *this, is, itemdef, [](std::istream& s) { return readU8(s); }, [](std::istream& s) { return readU16(s); });
+}
+
+void NodeMetadataList::deSerialize(BufReader& reader, IItemDefManager* itemdef)
+{
+    readMetadataList(
+        *this, reader, itemdef, [](BufReader& r) { return r.getU8(); }, [](BufReader& r) { return r.getU16(); });
 }
 
 NodeMetadata* NodeMetadataList::get(v3s16 p) const

@@ -8,6 +8,7 @@
 #include "Inventory.h"
 #include "irr_v3d.h"
 
+class BufReader;
 class IItemDefManager;
 
 class NodeMetadata {
@@ -31,6 +32,8 @@ public:
     void serialize(std::ostream& os) const;
     // Throws SerializationError on short or malformed data.
     void deSerialize(std::istream& is);
+    // The same from a byte block, leaving the reader after the metadata.
+    void deSerialize(BufReader& reader);
 
     bool operator==(const NodeMetadata& o) const;
 
@@ -51,6 +54,8 @@ public:
     void serialize(std::ostream& os) const;
     // Replaces the list; throws SerializationError on short or malformed data.
     void deSerialize(std::istream& is, IItemDefManager* itemdef);
+    // The same from a byte block, leaving the reader after the list.
+    void deSerialize(BufReader& reader, IItemDefManager* itemdef);
 
     NodeMetadata* get(v3s16 p) const;
     void remove(v3s16 p);

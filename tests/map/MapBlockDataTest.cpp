@@ -2,7 +2,11 @@
 // the node-mask trailer, and malformed input.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "BlockWriter.h"
@@ -11,6 +15,7 @@
 #include "Map.h"
 #include "MapBlock.h"
 #include "NodeMetadata.h"
+#include "TempDir.h"
 #include "WorldGen.h"
 #include "util/serialize.h"
 
@@ -128,6 +133,77 @@ TEST(MapBlockData, ContentWidthOneCarriesTwelveBitIds)
     EXPECT_EQ(block.getNodeNoCheck(v3s16(1, 0, 0)), MapNode(0xabc, 3, 0x05));
     EXPECT_EQ(block.getNodeNoCheck(v3s16(2, 0, 0)), MapNode(0x800, 0, 0x0f));
     EXPECT_EQ(block.getNodeNoCheck(v3s16(3, 0, 0)), MapNode(CONTENT_AIR));
+
+    // A whole block of both kinds of id, read into a block with no nodes yet.
+    BlockWriter mixed;
+    mixed.setContentWidth(1);
+    std::mt19937 rng(5);
+    for (u16 i = 0; i < MAP_BLOCK_NODECOUNT; ++i) {
+        const bool twelveBit = rng() % 2 == 0;
+        const u16 id = twelveBit ? static_cast<u16>(0x800 + rng() % 0x800) : static_cast<u16>(rng() % 0x80);
+        const u8 param2 = twelveBit ? static_cast<u8>(rng() % 16) : static_cast<u8>(rng());
+        mixed.setNode(blockIndexPos(i), MapNode(id, static_cast<u8>(rng()), param2));
+    }
+    MapBlock fresh(&fx.map, v3s16(0, 0, 0), nullptr, true);
+    readInto(fresh, mixed.build(), 22);
+    for (u16 i = 0; i < MAP_BLOCK_NODECOUNT; ++i)
+        ASSERT_EQ(fresh.getNodeNoCheck(blockIndexPos(i)), mixed.node(i)) << "node " << i;
+}
+
+// The block reader takes a byte block or any stream: a string stream is read in place, a
+// file stream whose buffer holds less than the block is read through. Each reads the same
+// block and leaves what follows the block data for the next reader.
+TEST(MapBlockData, EveryEntryReadsTheSameAndLeavesWhatFollows)
+{
+    Fixture fx;
+    vxtest::TempDir dir;
+    BlockWriter big = variedBlock(3); // the node stream hardly packs: larger than a file buffer
+    big.addMask(9, 0x2).setTail(false);
+    BlockWriter small;
+    small.fill(MapNode(vxtest::WorldGen::STONE)).addMask(4095, 0x1).setTail(false);
+    const std::string after = "AFTER";
+
+    for (const BlockWriter* w : {&big, &small}) {
+        const std::string blockBytes = w->build();
+        const std::string data = blockBytes + after;
+        auto check = [&](MapBlock& block, const char* entry) {
+            for (u16 i = 0; i < MAP_BLOCK_NODECOUNT; ++i)
+                ASSERT_EQ(block.getNodeNoCheck(blockIndexPos(i)), w->node(i)) << entry << " node " << i;
+            EXPECT_EQ(block.getNodeMasks().size(), 1u) << entry;
+        };
+        auto readRest = [](std::istream& is) {
+            return std::string(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
+        };
+
+        MapBlock fromBuffer(&fx.map, v3s16(0, 0, 0), nullptr, true);
+        EXPECT_EQ(fromBuffer.deSerialize(reinterpret_cast<const u8*>(data.data()), data.size(), 26, false),
+                  blockBytes.size());
+        check(fromBuffer, "buffer");
+
+        MapBlock fromString(&fx.map, v3s16(0, 0, 0), nullptr, true);
+        std::istringstream is(data, std::ios::binary);
+        fromString.deSerialize(is, 26, false);
+        check(fromString, "string stream");
+        EXPECT_EQ(readRest(is), after);
+
+        MapBlock fromWritten(&fx.map, v3s16(0, 0, 0), nullptr, true);
+        std::stringstream ss(std::ios::in | std::ios::out | std::ios::binary);
+        ss.write(data.data(), static_cast<std::streamsize>(data.size()));
+        fromWritten.deSerialize(ss, 26, false);
+        check(fromWritten, "written string stream");
+        EXPECT_EQ(readRest(ss), after);
+
+        MapBlock fromFile(&fx.map, v3s16(0, 0, 0), nullptr, true);
+        std::ifstream file(dir.write("block.bin", data), std::ios::binary);
+        fromFile.deSerialize(file, 26, false);
+        check(fromFile, "file");
+        EXPECT_EQ(readRest(file), after);
+
+        // Cut short, the file fails as the bytes do, and the block keeps its content.
+        std::ifstream cut(dir.write("cut.bin", blockBytes.substr(0, blockBytes.size() - 1)), std::ios::binary);
+        EXPECT_THROW(fromFile.deSerialize(cut, 26, false), SerializationError);
+        check(fromFile, "file after a failed read");
+    }
 }
 
 TEST(MapBlockData, TrailerIndexIsXPlus16YPlus256Z)
@@ -189,6 +265,17 @@ TEST(MapBlockData, MalformedDataIsRejectedAndLeavesTheBlockAsItWas)
         writeU16(os, 0);
         shortNodes = os.str();
     }
+    std::string hugeMetadata;
+    {
+        std::ostringstream os(std::ios::binary);
+        writeU8(os, 0);
+        writeU8(os, 2);
+        writeU8(os, 2);
+        compressZlib(std::string(MAP_BLOCK_NODECOUNT * 4, '\0'), os);
+        compressZlib(std::string(8u * 1024 * 1024 + 1, '\0'), os, 9);
+        writeU16(os, 0);
+        hugeMetadata = os.str();
+    }
     std::string maskIndexOut = good.substr(0, good.size() - 5);
     maskIndexOut += std::string("\x00\x01\x10\x00\x02", 5);
 
@@ -206,6 +293,7 @@ TEST(MapBlockData, MalformedDataIsRejectedAndLeavesTheBlockAsItWas)
         {"corrupt node stream", badZlib, 26},
         {"node stream too short", shortNodes, 26},
         {"mask index beyond the block", maskIndexOut, 26},
+        {"metadata inflating beyond 8 MiB", hugeMetadata, 26},
         {"empty", "", 26},
     };
     // Every cut of the data short of its end.
@@ -214,14 +302,24 @@ TEST(MapBlockData, MalformedDataIsRejectedAndLeavesTheBlockAsItWas)
     cases.push_back({"truncated trailer", good.substr(0, good.size() - 1), 26});
 
     for (const Case& c : cases) {
-        MapBlock block(&fx.map, v3s16(0, 0, 0), nullptr);
-        block.setNode(v3s16(1, 2, 3), MapNode(vxtest::WorldGen::GLASS));
-        block.setNodeMask(v3s16(1, 1, 1), 0x2);
-        std::istringstream is(c.data, std::ios::binary);
-        EXPECT_THROW(block.deSerialize(is, c.version, false), SerializationError) << c.what << " " << c.data.size();
-        EXPECT_EQ(block.getNodeNoCheck(v3s16(1, 2, 3)), MapNode(vxtest::WorldGen::GLASS)) << c.what;
-        EXPECT_EQ(block.getNodeNoCheck(v3s16(0, 0, 0)), MapNode(CONTENT_IGNORE)) << c.what;
-        EXPECT_EQ(block.getNodeMask(v3s16(1, 1, 1)), 0x2) << c.what;
+        for (bool stream : {true, false}) {
+            MapBlock block(&fx.map, v3s16(0, 0, 0), nullptr);
+            block.setNode(v3s16(1, 2, 3), MapNode(vxtest::WorldGen::GLASS));
+            block.setNodeMask(v3s16(1, 1, 1), 0x2);
+            if (stream) {
+                std::istringstream is(c.data, std::ios::binary);
+                EXPECT_THROW(block.deSerialize(is, c.version, false), SerializationError)
+                    << c.what << " " << c.data.size();
+            } else {
+                EXPECT_THROW(block.deSerialize(reinterpret_cast<const u8*>(c.data.data()), c.data.size(), c.version,
+                                               false),
+                             SerializationError)
+                    << c.what << " " << c.data.size() << " from a buffer";
+            }
+            EXPECT_EQ(block.getNodeNoCheck(v3s16(1, 2, 3)), MapNode(vxtest::WorldGen::GLASS)) << c.what;
+            EXPECT_EQ(block.getNodeNoCheck(v3s16(0, 0, 0)), MapNode(CONTENT_IGNORE)) << c.what;
+            EXPECT_EQ(block.getNodeMask(v3s16(1, 1, 1)), 0x2) << c.what;
+        }
     }
 }
 
@@ -240,4 +338,59 @@ TEST(MapBlockData, BadMetadataIsDroppedButTheNodesAreKept)
     EXPECT_EQ(block.getNodeNoCheck(v3s16(5, 5, 5)), MapNode(vxtest::WorldGen::DIRT));
     EXPECT_EQ(block.m_node_metadata.size(), 0u);
     EXPECT_EQ(block.getNodeMask(v3s16(3, 0, 0)), 2);
+}
+
+TEST(MapBlockData, GeneratedTerrainBlockRoundTripsWithEverythingItHolds)
+{
+    Fixture fx;
+    vxtest::WorldGen::generateTerrain(fx.map, v3s16(-1, -1, -1), v3s16(1, 1, 1));
+    MapBlock* src = fx.map.getBlockNoCreateNoEx(v3s16(0, 0, 0));
+    ASSERT_NE(src, nullptr);
+
+    // The block is real terrain: hills, water, caves under the ground, ores, a lit surface.
+    std::map<content_t, int> kinds;
+    std::set<s16> surface;
+    int caveAir = 0;
+    std::set<u8> light;
+    for (s16 z = 0; z < MAP_BLOCKSIZE; ++z)
+        for (s16 x = 0; x < MAP_BLOCKSIZE; ++x) {
+            bool ground = false;
+            for (s16 y = MAP_BLOCKSIZE - 1; y >= 0; --y) {
+                const MapNode n = src->getNodeNoCheck(v3s16(x, y, z));
+                ++kinds[n.getContent()];
+                light.insert(n.param1);
+                const bool solid = n.getContent() != CONTENT_AIR && n.getContent() != vxtest::WorldGen::WATER;
+                if (solid && !ground)
+                    surface.insert(y);
+                ground = ground || solid;
+                if (ground && n.getContent() == CONTENT_AIR)
+                    ++caveAir;
+            }
+        }
+    for (content_t c : {vxtest::WorldGen::STONE, vxtest::WorldGen::DIRT, vxtest::WorldGen::GRASS, vxtest::WorldGen::SAND,
+                        vxtest::WorldGen::WATER, vxtest::WorldGen::COAL_ORE, vxtest::WorldGen::IRON_ORE,
+                        vxtest::WorldGen::CHEST, content_t(CONTENT_AIR)})
+        EXPECT_GT(kinds[c], 0) << "content " << c;
+    EXPECT_GE(surface.size(), 5u) << "hills, not flat ground";
+    EXPECT_GT(caveAir, 50) << "caves";
+    EXPECT_GE(light.size(), 6u) << "sunlight, shade under water and torch light";
+
+    const v3s16 chestPos = vxtest::WorldGen::terrainChestPos();
+    const NodeMetadata* chest = src->m_node_metadata.get(chestPos);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_NE(chest->getInventory()->getList("main"), nullptr);
+    EXPECT_EQ(chest->getInventory()->getList("main")->getUsedSlots(), 9u);
+    EXPECT_EQ(src->getNodeMasks().size(), 1u);
+
+    for (u8 version : {22, 26}) {
+        MapBlock copy(&fx.map, v3s16(0, 0, 0), nullptr, true);
+        readInto(copy, vxtest::WorldGen::blockData(*src, version), version);
+        for (u16 i = 0; i < MAP_BLOCK_NODECOUNT; ++i)
+            ASSERT_EQ(copy.getNodeNoCheck(blockIndexPos(i)), src->getNodeNoCheck(blockIndexPos(i))) << "node " << i;
+        ASSERT_EQ(copy.m_node_metadata.size(), 1u);
+        const NodeMetadata* read = copy.m_node_metadata.get(chestPos);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(*read == *chest);
+        EXPECT_EQ(copy.getNodeMasks(), src->getNodeMasks());
+    }
 }

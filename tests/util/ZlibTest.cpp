@@ -6,6 +6,7 @@
 
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -62,6 +63,16 @@ TEST(Zlib, BufferFormReportsBytesUsed)
 			out);
 	EXPECT_EQ(out, "payload");
 	EXPECT_EQ(used, packed.size());
+
+	// Straight into a buffer of the caller's: the output fills it exactly or stops short.
+	for (size_t capacity : {size_t(7), size_t(100)}) {
+		u8 buffer[100];
+		size_t produced = 0;
+		used = decompressZlib(reinterpret_cast<const u8 *>(withTail.data()), withTail.size(), buffer,
+				capacity, produced);
+		EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), produced), "payload") << capacity;
+		EXPECT_EQ(used, packed.size()) << capacity;
+	}
 }
 
 TEST(Zlib, OutputCapRefusesABomb)
@@ -79,6 +90,14 @@ TEST(Zlib, OutputCapRefusesABomb)
 	std::ostringstream os;
 	EXPECT_THROW(decompressZlib(is, os, 1u << 20), SerializationError);
 	EXPECT_LE(os.str().size(), 1u << 20);
+
+	std::vector<u8> buffer(inflated);
+	size_t produced = 0;
+	const u8 *packed = reinterpret_cast<const u8 *>(bomb.data());
+	EXPECT_EQ(decompressZlib(packed, bomb.size(), buffer.data(), inflated, produced), bomb.size());
+	EXPECT_EQ(produced, inflated);
+	EXPECT_THROW(decompressZlib(packed, bomb.size(), buffer.data(), inflated - 1, produced),
+			SerializationError);
 }
 
 TEST(Zlib, DefaultCapApplies)
@@ -99,6 +118,12 @@ TEST(Zlib, CorruptOrTruncatedInputThrows)
 				 packed.substr(0, packed.size() - 1), corrupt, badHeader, std::string(),
 				 std::string("not zlib at all")}) {
 		EXPECT_THROW(decompressZlib(bad), SerializationError) << bad.size();
+		u8 buffer[10000];
+		size_t produced = 0;
+		EXPECT_THROW(decompressZlib(reinterpret_cast<const u8 *>(bad.data()), bad.size(), buffer,
+							 sizeof(buffer), produced),
+				SerializationError)
+				<< bad.size();
 		std::istringstream is(bad);
 		std::ostringstream os;
 		EXPECT_THROW(decompressZlib(is, os), SerializationError) << bad.size();

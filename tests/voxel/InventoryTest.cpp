@@ -324,6 +324,39 @@ TEST(Inventory, TextFormRoundTrip)
     std::string rest;
     std::getline(is, rest);
     EXPECT_EQ(rest, "trailing data") << "reading stops after EndInventory";
+
+    // The same from a byte block.
+    const std::string bytes = os.str() + "trailing data";
+    BufReader reader(bytes);
+    Inventory fromBytes(nullptr);
+    fromBytes.deSerialize(reader);
+    EXPECT_TRUE(fromBytes == inv);
+    EXPECT_EQ(reader.getRawString(reader.remaining()), "trailing data");
+}
+
+// Headers and widths read as words and numbers do from a stream: extra spaces and a plus
+// sign are taken, the rest of a line after its number is ignored.
+TEST(Inventory, TextFormSpacingAndSigns)
+{
+    const std::string text =
+        "List  main   2 more\nWidth +4\nItem default:stone 3\nEndInventoryList\nList craft +1\nEndInventoryList\n"
+        "EndInventory\n";
+    std::istringstream is(text);
+    Inventory fromStream(nullptr);
+    fromStream.deSerialize(is);
+    BufReader reader(text);
+    Inventory fromBytes(nullptr);
+    fromBytes.deSerialize(reader);
+    for (const Inventory* inv : {&fromStream, &fromBytes}) {
+        ASSERT_EQ(inv->getLists().size(), 2u);
+        const InventoryList* main = inv->getList("main");
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->getSize(), 2u);
+        EXPECT_EQ(main->getWidth(), 4u);
+        EXPECT_EQ(main->getItem(0), stack("default:stone", 3));
+        ASSERT_NE(inv->getList("craft"), nullptr);
+        EXPECT_EQ(inv->getList("craft")->getSize(), 1u);
+    }
 }
 
 TEST(Inventory, MalformedTextIsASerializationError)
@@ -341,15 +374,26 @@ TEST(Inventory, MalformedTextIsASerializationError)
         {"List main 99999999\nEndInventoryList\nEndInventory\n", "inventory list too large"},
         {"List main\nEndInventoryList\nEndInventory\n", "invalid inventory list header"},
         {"List main 1\nItem \"bad\nEndInventoryList\nEndInventory\n", ""},
+        {"List main +-2\nEndInventoryList\nEndInventory\n", "invalid inventory list header"},
+        {"List main -1\nEndInventoryList\nEndInventory\n", "invalid inventory list header"},
+        {"List main 99999999999999999999\nEndInventory\n", "invalid inventory list header"},
+        {"List main 2\nWidth\nEndInventoryList\nEndInventory\n", "incorrect width property"},
     };
     for (const Case& c : cases) {
-        Inventory inv(nullptr);
-        std::istringstream is(c.text);
-        try {
-            inv.deSerialize(is);
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const SerializationError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        for (bool stream : {true, false}) {
+            Inventory inv(nullptr);
+            std::istringstream is(c.text);
+            const std::string bytes = c.text;
+            BufReader reader(bytes);
+            try {
+                if (stream)
+                    inv.deSerialize(is);
+                else
+                    inv.deSerialize(reader);
+                ADD_FAILURE() << "accepted: " << c.text;
+            } catch (const SerializationError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            }
         }
     }
 }

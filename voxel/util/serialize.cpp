@@ -187,35 +187,33 @@ void appendUtf8(std::string &out, unsigned int cp)
 	}
 }
 
-int getOrThrow(std::istream &is)
+// Reads one JSON string literal; next() gives the next byte as an int, or EOF at the end.
+template <class Next>
+std::string readJsonString(Next next)
 {
-	int c = is.get();
-	if (c == std::char_traits<char>::eof())
-		throw SerializationError("deSerializeJsonString: unterminated string");
-	return c;
-}
-
-} // namespace
-
-std::string deSerializeJsonString(std::istream &is)
-{
+	auto getOrThrow = [&next] {
+		int c = next();
+		if (c == std::char_traits<char>::eof())
+			throw SerializationError("deSerializeJsonString: unterminated string");
+		return c;
+	};
 	int c;
 	do {
-		c = is.get();
+		c = next();
 	} while (c == ' ' || c == '\t' || c == '\n' || c == '\r');
 	if (c != '"')
 		throw SerializationError("deSerializeJsonString: expected a string");
 
 	std::string out;
 	for (;;) {
-		c = getOrThrow(is);
+		c = getOrThrow();
 		if (c == '"')
 			return out;
 		if (c != '\\') {
 			out += static_cast<char>(c);
 			continue;
 		}
-		c = getOrThrow(is);
+		c = getOrThrow();
 		switch (c) {
 		case '"': out += '"'; break;
 		case '\\': out += '\\'; break;
@@ -228,7 +226,7 @@ std::string deSerializeJsonString(std::istream &is)
 		case 'u': {
 			unsigned int cp = 0;
 			for (int i = 0; i < 4; ++i) {
-				int d = getOrThrow(is);
+				int d = getOrThrow();
 				int v = (d >= '0' && d <= '9')   ? d - '0'
 						: (d >= 'a' && d <= 'f') ? d - 'a' + 10
 						: (d >= 'A' && d <= 'F') ? d - 'A' + 10
@@ -247,6 +245,24 @@ std::string deSerializeJsonString(std::istream &is)
 			throw SerializationError("deSerializeJsonString: unknown escape");
 		}
 	}
+}
+
+} // namespace
+
+std::string deSerializeJsonString(std::istream &is)
+{
+	return readJsonString([&is] { return is.get(); });
+}
+
+std::string deSerializeJsonString(std::string_view &text)
+{
+	return readJsonString([&text] {
+		if (text.empty())
+			return std::char_traits<char>::eof();
+		const int c = static_cast<unsigned char>(text.front());
+		text.remove_prefix(1);
+		return c;
+	});
 }
 
 // ---- zlib -----------------------------------------------------------------------------
@@ -368,6 +384,45 @@ size_t decompressZlib(const u8 *data, size_t size, std::string &out, size_t limi
 			limit);
 	out.swap(result);
 	return size - left - guard.z.avail_in;
+}
+
+size_t decompressZlib(const u8 *data, size_t size, u8 *out, size_t capacity, size_t &produced)
+{
+	// zlib counts in unsigned int: both buffers go to it in pieces of at most this.
+	constexpr size_t piece = size_t(1) << 30;
+	InflateGuard guard;
+	z_stream &z = guard.z;
+	const u8 *in = data;
+	size_t inLeft = size;
+	u8 *const outEnd = out + capacity;
+	z.next_out = out;
+	for (;;) {
+		if (z.avail_in == 0 && inLeft > 0) {
+			const size_t n = inLeft < piece ? inLeft : piece;
+			z.next_in = const_cast<u8 *>(in);
+			z.avail_in = static_cast<uInt>(n);
+			in += n;
+			inLeft -= n;
+		}
+		if (z.avail_out == 0) {
+			const size_t room = static_cast<size_t>(outEnd - z.next_out);
+			z.avail_out = static_cast<uInt>(room < piece ? room : piece);
+		}
+		// One call when the output fits, and then zlib keeps no window.
+		const int status = inflate(&z, Z_FINISH);
+		if (status == Z_STREAM_END) {
+			produced = static_cast<size_t>(z.next_out - out);
+			return size - inLeft - z.avail_in;
+		}
+		if (status != Z_OK && status != Z_BUF_ERROR)
+			throw SerializationError(zlibMessage("decompressZlib", status, z));
+		if ((z.avail_in == 0 && inLeft > 0) || (z.avail_out == 0 && z.next_out != outEnd))
+			continue;
+		if (z.avail_out == 0)
+			throw SerializationError("decompressZlib: inflated data exceeds the limit of " +
+					std::to_string(capacity) + " bytes");
+		throw SerializationError("decompressZlib: stream ends before its end marker");
+	}
 }
 
 std::string decompressZlib(const std::string &data, size_t limit)

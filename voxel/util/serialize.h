@@ -19,6 +19,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 typedef irr::u8 u8;
 typedef irr::s8 s8;
@@ -257,6 +258,8 @@ std::string serializeJsonString(const std::string &text);
 // UTF-8 "é", unchanged. Only escapes above 0xFF give their UTF-8 form. Malformed or
 // unterminated text throws.
 std::string deSerializeJsonString(std::istream &is);
+// The same from the front of text, which is left holding what follows the string.
+std::string deSerializeJsonString(std::string_view &text);
 
 // ---- Checked reader over a byte block -------------------------------------------------
 
@@ -295,6 +298,19 @@ public:
 	}
 	void getRawData(void *out, size_t length) { std::memcpy(out, take(length), length); }
 	void skip(size_t length) { take(length); }
+	// Text: the bytes up to the next '\n' (taken, not included) or to the end; false at the
+	// end, as std::getline.
+	bool getLine(std::string_view &line)
+	{
+		if (m_pos == m_size)
+			return false;
+		const char *begin = reinterpret_cast<const char *>(m_data + m_pos);
+		const void *newline = std::memchr(begin, '\n', m_size - m_pos);
+		const size_t length = newline ? static_cast<const char *>(newline) - begin : m_size - m_pos;
+		line = std::string_view(begin, length);
+		m_pos += newline ? length + 1 : length;
+		return true;
+	}
 
 	size_t pos() const { return m_pos; }
 	size_t size() const { return m_size; }
@@ -335,6 +351,11 @@ void decompressZlib(std::istream &is, std::ostream &os, size_t limit = ZLIB_DEFA
 std::string decompressZlib(const std::string &data, size_t limit = ZLIB_DEFAULT_OUTPUT_LIMIT);
 
 // Inflates the zlib stream at the start of [data, data + size) into out and returns the
-// number of input bytes the stream used. Throws as above.
+// number of input bytes the stream used. Throws as above; out is left alone then.
 size_t decompressZlib(const u8 *data, size_t size, std::string &out,
 		size_t limit = ZLIB_DEFAULT_OUTPUT_LIMIT);
+
+// Inflates the zlib stream at the start of [data, data + size) straight into
+// [out, out + capacity), sets produced to the number of bytes inflated and returns the
+// number of input bytes the stream used. Output beyond capacity throws, as above.
+size_t decompressZlib(const u8 *data, size_t size, u8 *out, size_t capacity, size_t &produced);
