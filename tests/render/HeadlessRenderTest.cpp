@@ -206,6 +206,33 @@ TEST_P(HeadlessRender, RenderTextureReadsBackUprightAndShowsUpright) {
     EXPECT_TRUE(near(at(frame, 25, 25), kRed, TOL)) << "the frame's own draws still reach the frame";
 }
 
+// Sides that are not powers of two (a window-sized screenshot): the picture reads back and shows
+// like any other, also on Burnings, which has no such textures.
+TEST_P(HeadlessRender, RenderTextureOfAnySizeReadsBackAndShowsUpright) {
+    auto rt = RenderTexture::create(100, 60);
+    ASSERT_TRUE(rt);
+    rt->setRenderBackend(renderer);
+    rt->setPosition(400, 400); // the picture spans points (350..450, 370..430)
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(*block(Rect(0, 0, 50, 30), kGreen)); // its lower-left quarter
+    rt->end();
+    Image pixels;
+    ASSERT_TRUE(rt->readPixels(pixels));
+    ASSERT_EQ(pixels.getWidth(), 100);
+    EXPECT_TRUE(near(pixels.getPixel(10, 50), kGreen, TOL)) << "lower left";
+    EXPECT_LE(pixels.getPixel(80, 10).a, 8) << "upper right stays transparent";
+    EXPECT_LE(pixels.getPixel(10, 10).a, 8) << "upper left too";
+
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 1, 1));
+    rt->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+    Image frame = savedFrame();
+    EXPECT_TRUE(near(at(frame, 185, 190), kGreen, TOL)) << "green at the lower left of the picture";
+    EXPECT_TRUE(near(at(frame, 215, 210), kClear, TOL)) << "the rest transparent";
+    EXPECT_TRUE(near(at(frame, 185, 210), kClear, TOL));
+}
+
 TEST_P(HeadlessRender, PlainSpriteOfARenderTargetShowsItUpsideDown) {
     auto rt = RenderTexture::create(64, 32);
     ASSERT_TRUE(rt);
