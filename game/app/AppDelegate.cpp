@@ -7,6 +7,8 @@
 
 #include "account/VxSdkConnect.h"
 #include "social/VxChatMgr.h"
+#include "ui/VxUIDataMgr.h"
+#include "ui/VxUIMgr.h"
 
 #include "Settings.h"
 #include "log.h"
@@ -24,18 +26,18 @@ namespace {
 AppDelegate* g_delegate = nullptr;
 VxStartupUI* g_startupUI = nullptr;
 
-// Until the screen manager exists, start-up has nothing to hand the root layer to.
-class NoStartupUI : public VxStartupUI
+// The screen manager with the root layer as the parent of every screen, and the shared UI data.
+class UIFrameworkStartup : public VxStartupUI
 {
 public:
-    void initScreenManager(e2d::Layer*) override {}
-    void initUIData() override {}
+    void initScreenManager(e2d::Layer* root) override { VxUIMgr::getInstance()->init(root); }
+    void initUIData() override { VxUIDataMgr::getInstance()->init(); }
 };
 
 VxStartupUI& startupUI()
 {
-    static NoStartupUI none;
-    return g_startupUI ? *g_startupUI : none;
+    static UIFrameworkStartup framework;
+    return g_startupUI ? *g_startupUI : framework;
 }
 
 // The server-list address: the configured endpoint (without any query it already carries)

@@ -70,7 +70,8 @@ public:
     // The root scene with its root layer (the layer is missing when its start-up failed).
     static std::shared_ptr<e2d::Scene> createRootScene();
 
-    // Replaces start-up's calls into the UI framework (not owned; null: the built-in ones).
+    // Replaces start-up's calls into the UI framework (not owned; null: the screen manager and
+    // the shared UI data themselves).
     static void setStartupUI(VxStartupUI* ui);
     static VxStartupUI* getStartupUI();
 

@@ -8,6 +8,7 @@
 #include "VxLogOutputs.h"
 #include "VxNotificationCenter.h"
 #include "VxOpenALSoundManager.h"
+#include "VxRandom.h"
 #include "VxSoundMaker.h"
 
 #include "account/VxSdkConnect.h"
@@ -66,7 +67,7 @@ u32 deviceTime(void* data)
 
 VxAppGame::VxAppGame()
 {
-    srand48(static_cast<long>(std::time(nullptr)));
+    VxRandom::getInstance().seed(static_cast<uint32_t>(std::time(nullptr)));
     log_register_thread("main");
     s_instance = this;
 }
@@ -87,6 +88,8 @@ VxAppGame::~VxAppGame()
     }
     e2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
     removeObserver(this);
+    if (&VxGameServices::get() == &m_uiServices)
+        VxGameServices::install(nullptr);
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -201,7 +204,14 @@ bool VxAppGame::init()
     }
     initViewfar();
     m_customCommand = std::make_unique<CustomCommand>();
+    VxGameServices::install(&m_uiServices);
     return true;
+}
+
+void VxAppGame::UIServices::playSound(const std::string& name, bool loop, float volume)
+{
+    if (m_game.m_sound)
+        m_game.m_sound->playSound(name, loop, volume);
 }
 
 void VxAppGame::initViewfar()

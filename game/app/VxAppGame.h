@@ -27,6 +27,8 @@
 //
 // Threads: everything on the GL thread, except construction and pre_init (before the GL
 // thread exists).
+#include "LeadStruct.h"
+#include "VxGameServices.h"
 #include "VxReleaseQueue.h"
 #include "VxWorldInterfaces.h"
 
@@ -37,6 +39,7 @@
 #include <SColor.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +248,15 @@ public:
     bool m_inWorld = false;
     // Set by every "net.connected".
     bool m_connected = false;
+    // The newbie guide: whether it runs, its rows in server order and the anchors screens
+    // report for it (name to centre and size).
+    bool m_leadRunning = false;
+    std::vector<LeadStruct> m_leadRows;
+    struct LeadAnchor
+    {
+        v2f position, size;
+    };
+    std::map<std::string, LeadAnchor> m_leadAnchors;
 
     // ----- formulas of the playing step -----
     // The fog range: wanted range x 10, at most (farthest drawn + 20) x 10, then x 0.9.
@@ -255,6 +267,28 @@ public:
     static float smoothTimeOfDay(float smoothed, float timeOfDay);
 
 private:
+    // What the UI framework asks of the controller, installed for it by init.
+    class UIServices : public VxGameServices
+    {
+    public:
+        explicit UIServices(VxAppGame& game) : m_game(game) {}
+        bool isGuideRunning() const override { return m_game.m_leadRunning; }
+        void setCurScreenTouch(const e2d::Vec2& point) override
+        {
+            m_game.setCurScreenTouch(irr::core::vector2df(point.x, point.y));
+        }
+        void playSound(const std::string& name, bool loop, float volume) override;
+        void saveUIPoint(const std::string& name, const v2f& position, const v2f& size) override
+        {
+            m_game.m_leadAnchors[name] = LeadAnchor{position, size};
+        }
+        std::vector<LeadStruct> getLeadCsvList() const override { return m_game.m_leadRows; }
+        void refreshLeadPos() override {}
+
+    private:
+        VxAppGame& m_game;
+    };
+
     bool bindDevice();
     void stepPlaying(float dtime);
     void updateWieldedItem();
@@ -344,4 +378,5 @@ private:
     Json::Value m_jsonValueList;
     std::vector<std::string> m_specialChars;
     std::string m_lastSpecialText;
+    UIServices m_uiServices{*this};
 };

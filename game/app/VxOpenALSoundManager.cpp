@@ -1,5 +1,7 @@
 #include "VxOpenALSoundManager.h"
 
+#include "VxRandom.h"
+
 #include "platform/FileUtils.h"
 #include "services/AudioEngine.h"
 
@@ -32,7 +34,7 @@ VxOpenALSoundManager::VxOpenALSoundManager(e2d::AudioEngine& audio, std::functio
     : m_audio(audio), m_random(std::move(random)), m_self(std::make_shared<VxOpenALSoundManager*>(this))
 {
     if (!m_random)
-        m_random = [] { return lrand48(); };
+        m_random = [] { return static_cast<long>(VxRandom::getInstance().next() >> 1); };
 }
 
 VxOpenALSoundManager::~VxOpenALSoundManager()
@@ -177,5 +179,5 @@ void VxOpenALSoundManager::resumeAll()
 
 std::unique_ptr<ISoundManager> createVxOpenALSoundManager()
 {
-    return std::make_unique<VxOpenALSoundManager>(*e2d::AudioEngine::getInstance(), [] { return lrand48(); });
+    return std::make_unique<VxOpenALSoundManager>(*e2d::AudioEngine::getInstance(), nullptr);
 }

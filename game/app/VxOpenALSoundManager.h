@@ -42,7 +42,8 @@ public:
     static constexpr float kFadeDistance = 200.0f;
 
     // `audio` is not owned and must outlive the manager; `random` gives the numbers variants
-    // are chosen with (its value modulo the count of candidates).
+    // are chosen with (its value modulo the count of candidates; null: the game's random
+    // source).
     VxOpenALSoundManager(e2d::AudioEngine& audio, std::function<long()> random);
     ~VxOpenALSoundManager() override;
 
@@ -84,5 +85,6 @@ private:
     std::shared_ptr<VxOpenALSoundManager*> m_self;
 };
 
-// Creates the manager on the process-wide audio engine, choosing variants with lrand48.
+// Creates the manager on the process-wide audio engine, choosing variants with the game's
+// random source.
 std::unique_ptr<ISoundManager> createVxOpenALSoundManager();

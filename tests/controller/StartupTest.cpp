@@ -8,6 +8,7 @@
 #include "account/JavaSide.h"
 #include "app/VxNotificationCenter.h"
 #include "social/VxChatMgr.h"
+#include "ui/VxUIMgr.h"
 
 #include "render/SpriteFrameCache.h"
 
@@ -166,4 +167,14 @@ TEST_F(StartupTest, WithoutAViewLaunchMakesItsOwnAndTheBackgroundOnlyStopsFrames
     EXPECT_EQ(VxAppGame::s_instance, controller);
     EXPECT_EQ(controller->getState(), state);
     EXPECT_EQ(director->getRunningScene(), scene);
+}
+
+TEST_F(StartupTest, WithoutASeamTheRootLayerBecomesTheScreenManagersParent) {
+    AppDelegate::setStartupUI(nullptr);
+    launch();
+    e2d::Scene* scene = director->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(VxUIMgr::getInstance()->isInitialised());
+    EXPECT_EQ(VxUIMgr::getInstance()->getUILayer()->getParent(), scene->getChildren()[0].get());
+    VxUIMgr::getInstance()->reset();
 }
