@@ -381,7 +381,7 @@ TEST_F(Clones, KeepNamesKindsChildrenAndBehaviour) {
     EXPECT_EQ(l2->getItem(0)->getName(), "row_first") << "items keep their order";
     EXPECT_EQ(l2->getItem(2)->getName(), "row_a");
     EXPECT_NE(l2->getItem(0), first.get());
-    EXPECT_EQ(static_cast<const Node*>(l2)->getChildrenCount(), 1u) << "one inner container";
+    EXPECT_EQ(l2->getOwnChildren().size(), 1u) << "one inner container";
     auto* p2 = dynamic_cast<LinearLayoutParameter*>(l2->getItem(0)->getLayoutParameter());
     ASSERT_NE(p2, nullptr);
     EXPECT_EQ(p2->getMargin(), Margin(1, 2, 3, 4));

@@ -6,9 +6,12 @@
 
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
 #include "ui/ScrollView.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace e2d;
@@ -258,6 +261,57 @@ TEST_F(ScrollFixture, ChildrenLiveInTheInnerContainer) {
     EXPECT_EQ(v->getInnerContainer()->getParent(), v.get());
     EXPECT_EQ(v->getChildrenCount(), 0u);
     EXPECT_EQ(a->getParent(), nullptr);
+}
+
+// Screens hold views as plain nodes (a layout's children, a widget found by name) and look
+// inside them the same way as inside any other node: every lookup, removal and addition
+// through a Node pointer acts on the inner container's children, for each kind of view.
+TEST_F(ScrollFixture, LookupsThroughAPlainNodePointerSeeTheViewsContent) {
+    struct Kind {
+        const char* name;
+        std::function<ScrollViewPtr()> make;
+    };
+    const Kind kinds[] = {
+        {"ScrollView", [] { return ScrollView::create(); }},
+        {"ListView", [] { return ListView::create(); }},
+        {"PageView", [] { return PageView::create(); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        ScrollViewPtr view = k.make();
+        view->setContentSize(Size(200, 100));
+        scene->addChild(view);
+        Node* node = view.get();
+        // Pages must be panels; a panel serves every kind.
+        auto btn = Layout::create();
+        btn->setName("btn");
+        btn->setTag(5);
+        node->addChild(btn);
+        auto other = Layout::create();
+        other->setName("other");
+        node->addChild(other, 0, 6);
+
+        EXPECT_EQ(btn->getParent(), view->getInnerContainer());
+        EXPECT_EQ(node->getChildByName("btn"), btn.get());
+        EXPECT_EQ(node->getChildByName<Layout>("btn"), btn.get());
+        EXPECT_EQ(node->getChildByName<ScrollView>("btn"), nullptr) << "of another kind";
+        EXPECT_EQ(node->getChildByTag(5), btn.get());
+        EXPECT_EQ(node->getChildByTag(6), other.get()) << "tag given while adding";
+        EXPECT_EQ(node->getChildrenCount(), 2u);
+        ASSERT_EQ(node->getChildren().size(), 2u);
+        EXPECT_EQ(node->getChildren()[0].get(), btn.get());
+        EXPECT_EQ(node->findChildByName("btn"), btn.get());
+
+        node->removeChildByName("btn");
+        EXPECT_EQ(btn->getParent(), nullptr);
+        node->removeChildByTag(6);
+        EXPECT_EQ(other->getParent(), nullptr);
+        node->addChild(btn);
+        node->removeChild(btn.get());
+        EXPECT_EQ(btn->getParent(), nullptr);
+        EXPECT_EQ(node->getChildrenCount(), 0u);
+        EXPECT_EQ(view->getInnerContainer()->getParent(), view.get()) << "the container stays";
+    }
 }
 
 TEST_F(ScrollFixture, ContentIsDrawnThroughTheViewsScissor) {
