@@ -23,6 +23,7 @@ void Renderer::Pass::clear() {
     commands.clear();
     quads.clear();
     rects.clear();
+    clips.clear();
     customs.clear();
     order.clear();
     batch.clear();
@@ -46,7 +47,7 @@ void Renderer::beginFrame() {
         recyclePass(std::move(savedPasses_.back()));
         savedPasses_.pop_back();
     }
-    scissorStack_.clear();
+    activeClip_.reset();
     onBeginFrame();
 }
 
@@ -63,7 +64,7 @@ void Renderer::setDepthTest(bool on) {
 }
 
 Renderer::Command& Renderer::pushCommand(CommandKind kind, float globalZ) {
-    pass_.commands.push_back(Command{kind, BlendFunc(), sortableZ(globalZ), nullptr, 0, 0});
+    pass_.commands.push_back(Command{kind, BlendFunc(), sortableZ(globalZ), currentClip(), nullptr, 0, 0});
     return pass_.commands.back();
 }
 
@@ -81,7 +82,7 @@ void Renderer::drawQuads(Texture* texture, const Quad* quads, size_t count, cons
     if (!pass_.commands.empty()) {
         Command& last = pass_.commands.back();
         if (last.kind == CommandKind::Quads && last.texture == texture && last.blend == blend &&
-            last.globalZ == z && last.first + last.count == first) {
+            last.globalZ == z && last.clip == currentClip() && last.first + last.count == first) {
             last.count += count;
             return;
         }
@@ -93,13 +94,24 @@ void Renderer::drawQuads(Texture* texture, const Quad* quads, size_t count, cons
     c.count = count;
 }
 
-void Renderer::pushScissor(const Rect& rect, float globalZ) {
-    Command& c = pushCommand(CommandKind::PushScissor, globalZ);
-    c.first = pass_.rects.size();
-    pass_.rects.push_back(rect);
+void Renderer::pushScissor(const Rect& rect, float /*globalZ*/) {
+    const uint32_t outer = currentClip();
+    pass_.clips.push_back(static_cast<uint32_t>(pass_.rects.size()));
+    pass_.rects.push_back(outer == kNoClip ? rect : pass_.rects[outer].intersection(rect));
 }
 
-void Renderer::popScissor(float globalZ) { pushCommand(CommandKind::PopScissor, globalZ); }
+void Renderer::popScissor(float /*globalZ*/) {
+    if (pass_.clips.empty()) {
+        engineLog("renderer: scissor pop without a matching push ignored");
+        return;
+    }
+    pass_.clips.pop_back();
+}
+
+void Renderer::setClip(const std::optional<Rect>& clip) {
+    activeClip_ = clip;
+    onSetScissor(activeClip_ ? &*activeClip_ : nullptr);
+}
 
 void Renderer::addCustomCommand(float globalZ, std::function<void()> command) {
     if (!command) return;
@@ -188,32 +200,25 @@ void Renderer::runPass(Pass& pass) {
     };
     auto batchSize = [&]() { return gathered ? pass.batch.size() : runCount; };
 
-    const size_t outerScissors = scissorStack_.size();
+    // A pass flushed while a clip is in force (from a custom command) draws inside it.
+    const std::optional<Rect> outer = activeClip_;
+    uint32_t clip = kNoClip;
     for (size_t k = 0; k < commands.size(); ++k) {
         const Command& c = commands[inOrder ? k : pass.order[k].index];
+        if (c.clip != clip) {
+            drawBatch();
+            clip = c.clip;
+            if (clip == kNoClip)
+                setClip(outer);
+            else
+                setClip(outer ? outer->intersection(pass.rects[clip]) : pass.rects[clip]);
+        }
         switch (c.kind) {
         case CommandKind::Quads:
             if (batchSize() != 0 && (c.texture != batchTexture || c.blend != batchBlend)) drawBatch();
             batchTexture = c.texture;
             batchBlend = c.blend;
             addToBatch(c);
-            break;
-        case CommandKind::PushScissor: {
-            drawBatch();
-            const Rect& rect = pass.rects[c.first];
-            Rect r = scissorStack_.empty() ? rect : scissorStack_.back().intersection(rect);
-            scissorStack_.push_back(r);
-            onSetScissor(&scissorStack_.back());
-            break;
-        }
-        case CommandKind::PopScissor:
-            drawBatch();
-            if (scissorStack_.size() > outerScissors) {
-                scissorStack_.pop_back();
-                onSetScissor(scissorStack_.empty() ? nullptr : &scissorStack_.back());
-            } else {
-                engineLog("renderer: scissor pop without a matching push ignored");
-            }
             break;
         case CommandKind::Custom:
             drawBatch();
@@ -229,12 +234,8 @@ void Renderer::runPass(Pass& pass) {
         }
     }
     drawBatch();
-    // A push left open by this queue is closed so the next frame (or the outer pass) starts
-    // with the clip it had.
-    if (scissorStack_.size() > outerScissors) {
-        scissorStack_.resize(outerScissors);
-        onSetScissor(scissorStack_.empty() ? nullptr : &scissorStack_.back());
-    }
+    // The next frame (or the outer pass) goes on with the clip it had.
+    if (clip != kNoClip) setClip(outer);
     stats_ = stats;
 }
 

@@ -5,8 +5,13 @@
 // scissor push/pop, custom commands), and endFrame() flushes the queue. Every queued command
 // carries a global z-order (NaN counts as 0); the flush runs the commands sorted by it,
 // stably, so commands with equal z keep the order in which they were queued (the scene-graph
-// visit order). Consecutive quad commands with the same texture and blend function are merged
-// into one backend draw.
+// visit order). Consecutive quad commands with the same texture, blend function and clip are
+// merged into one backend draw.
+//
+// Clipping: pushScissor/popScissor bracket the commands queued between them, which then carry
+// that clip (intersected with the clips around it) wherever their z puts them in the flush: a
+// child with its own global z stays inside its clipping parent. The backend hears a clip
+// change only when the next command's clip differs from the one in force.
 // The queue's storage is kept from frame to frame, so a steady frame does no heap work.
 //
 // Backends (a recording null backend for tests, the Irrlicht backend for the program) implement
@@ -20,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace e2d {
@@ -97,7 +103,10 @@ public:
     // Queues `count` quads (copied). Null texture draws untextured.
     void drawQuads(Texture* texture, const Quad* quads, size_t count, const BlendFunc& blend,
                    float globalZ = 0.f);
-    // Queues a clip rectangle in design points; nested rectangles intersect.
+    // Clips the commands queued until the matching pop to a rectangle in design points;
+    // nested rectangles intersect. The z-order is the clipped commands' own (the argument is
+    // kept for callers that pass the clipping node's z). A pop without a push is logged and
+    // ignored; a push left open ends with the pass.
     void pushScissor(const Rect& rect, float globalZ = 0.f);
     void popScissor(float globalZ = 0.f);
     // Queues a callable run at its place in the z-order during the flush (the game draws its
@@ -130,13 +139,15 @@ protected:
     virtual void onSetScissor(const Rect* rect) = 0;
 
 private:
-    enum class CommandKind : uint8_t { Quads, PushScissor, PopScissor, Custom };
+    enum class CommandKind : uint8_t { Quads, Custom };
+    static constexpr uint32_t kNoClip = UINT32_MAX;
     // Plain data so the queue is cheap to fill and sort: `first` indexes the pass's quads
-    // (Quads), its clip rectangles (PushScissor) or its callables (Custom).
+    // (Quads) or its callables (Custom); `clip` its clip rectangles (kNoClip: unclipped).
     struct Command {
         CommandKind kind;
         BlendFunc blend;
         float globalZ;
+        uint32_t clip;
         Texture* texture;
         size_t first;
         size_t count;
@@ -150,7 +161,8 @@ private:
     struct Pass {
         std::vector<Command> commands;
         std::vector<Quad> quads;
-        std::vector<Rect> rects;
+        std::vector<Rect> rects;      // clips, each already intersected with those around it
+        std::vector<uint32_t> clips;  // the clips pushed and not yet popped, innermost last
         std::vector<std::function<void()>> customs;
         std::vector<SortKey> order; // flush scratch: the z-order when the queue is not in it
         std::vector<Quad> batch;    // flush scratch: quads of a batch that are not contiguous
@@ -158,14 +170,16 @@ private:
     };
 
     Command& pushCommand(CommandKind kind, float globalZ);
+    uint32_t currentClip() const { return pass_.clips.empty() ? kNoClip : pass_.clips.back(); }
     Pass takeSparePass();
     void recyclePass(Pass&& pass);
     void runPass(Pass& pass);
+    void setClip(const std::optional<Rect>& clip);
 
     Pass pass_;
     std::vector<Pass> savedPasses_;
     std::vector<Pass> sparePasses_;
-    std::vector<Rect> scissorStack_;
+    std::optional<Rect> activeClip_; // what the backend was last told
     FrameStats stats_;
     bool depthTest_ = false;
 };

@@ -81,11 +81,30 @@ TEST_F(RendererQueueTest, NestedScissorsIntersectAndUnwind) {
     r.drawQuads(texA, &q, 1, BlendFunc());
     r.popScissor();
     r.drawQuads(texA, &q, 1, BlendFunc());
-    r.pushScissor(Rect(1, 2, 3, 4)); // left open: closed at the end of the flush
+    r.pushScissor(Rect(1, 2, 3, 4)); // left open, with nothing under it: the backend never hears of it
     r.endFrame();
-    EXPECT_THAT(r.scissors, ElementsAre("0,0,100,100", "50,50,50,50", "0,0,100,100", "off", "1,2,3,4", "off"));
+    EXPECT_THAT(r.scissors, ElementsAre("0,0,100,100", "50,50,50,50", "0,0,100,100", "off"));
     // A clip change ends the batch: the four quads were drawn under their own clips.
     EXPECT_THAT(r.drawSizes, ElementsAre(1u, 1u, 1u, 1u));
+}
+
+// A node inside a clipping panel that has a global z of its own is drawn earlier or later
+// than its panel, but still inside the panel's clip: the clip goes with each draw, not with
+// the place of the push in the z-order.
+TEST_F(RendererQueueTest, DrawsKeepTheClipTheyWereQueuedUnderWhateverTheirZ) {
+    Quad q = quadAt(0);
+    r.beginFrame();
+    r.pushScissor(Rect(0, 0, 100, 100));
+    r.drawQuads(texA, &q, 1, BlendFunc(), 0.f);  // the panel's own picture
+    r.drawQuads(texB, &q, 1, BlendFunc(), 5.f);  // a child raised above everything
+    r.drawQuads(texA, &q, 1, BlendFunc(), -5.f); // a child lowered below everything
+    custom(5.f, "raised command");
+    r.popScissor();
+    r.drawQuads(texB, &q, 1, BlendFunc(), 5.f); // outside the panel
+    r.endFrame();
+    EXPECT_THAT(log, ElementsAre("begin", "quads 2", "quads 1", "raised command", "quads 1", "end"));
+    EXPECT_THAT(r.drawTextures, ElementsAre(texA, texB, texB));
+    EXPECT_THAT(r.drawScissors, ElementsAre("0,0,100,100", "0,0,100,100", "off"));
 }
 
 TEST_F(RendererQueueTest, StrayPopIsIgnored) {

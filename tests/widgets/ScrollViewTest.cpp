@@ -324,3 +324,22 @@ TEST_F(ScrollFixture, ContentIsDrawnThroughTheViewsScissor) {
     ASSERT_TRUE(draws[0].scissor.has_value());
     widgettest::expectRect(*draws[0].scissor, Rect(100, 100, 200, 100));
 }
+
+// A list cell raised above the rest with its own global z (a selection glow, a badge) stays
+// inside the view: scrolled out of the view it must not show over the screen.
+TEST_F(ScrollFixture, RaisedContentStaysInsideTheViewsScissor) {
+    picture("cell.png", 50, 50);
+    picture("badge.png", 10, 10);
+    auto v = makeView();
+    auto cell = ImageView::create("cell.png");
+    auto badge = ImageView::create("badge.png");
+    badge->setGlobalZOrder(10.f);
+    cell->addChild(badge);
+    v->addChild(cell);
+    auto draws = drawFrame();
+    ASSERT_EQ(draws.size(), 2u);
+    for (const auto& d : draws) {
+        ASSERT_TRUE(d.scissor.has_value());
+        widgettest::expectRect(*d.scissor, Rect(100, 100, 200, 100));
+    }
+}
