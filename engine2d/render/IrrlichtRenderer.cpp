@@ -33,6 +33,8 @@ video::E_BLEND_FACTOR toIrr(BlendFactor f) {
     return video::EBF_ONE;
 }
 
+Vec2 perAxis(const Vec2& a, const Vec2& b) { return Vec2(a.x * b.x, a.y * b.y); }
+
 } // namespace
 
 IrrlichtRenderer::IrrlichtRenderer(GLView& view) : view_(view) {
@@ -193,11 +195,38 @@ void IrrlichtRenderer::onDrawQuads(Texture* texture, const Quad* quads, size_t c
 
     const Vec2 uvScale = source->getUvScale();
     const bool flip = source->isFlippedVertically();
-    auto vertex = [&](const QuadVertex& q) {
-        const float u = q.uv.x * uvScale.x;
-        const float v = (flip ? 1.f - q.uv.y : q.uv.y) * uvScale.y;
+    auto deviceUv = [&](const QuadVertex& q) {
+        return Vec2(q.uv.x * uvScale.x, (flip ? 1.f - q.uv.y : q.uv.y) * uvScale.y);
+    };
+    // Burnings samples each pixel at its top-left corner, with texel centres on whole texel
+    // coordinates, where GL samples pixel centres with texel centres half a texel in: the
+    // same only at one texel per pixel. Moving a quad's texture coordinates by half a pixel's
+    // worth of its own mapping, less half a texel, makes Burnings sample what GL samples, so a
+    // stretched picture neither shifts nor wraps around at its right and bottom edges.
+    const bool burnings = view_.getDriverKind() != GLView::DriverKind::OpenGL;
+    const core::dimension2du texSize = tex->getSize();
+    const Vec2 texels(static_cast<float>(std::max(1u, texSize.Width)),
+                      static_cast<float>(std::max(1u, texSize.Height)));
+    const Target& target = targets_.back();
+    const Vec2 pixelsPerPoint(target.pixels.width / target.points.width,
+                              target.pixels.height / target.points.height);
+    auto samplingOffset = [&](const Quad& q) {
+        const Vec2 p0 = q.bl.position, t0 = deviceUv(q.bl);
+        const Vec2 e1 = perAxis(q.br.position - p0, pixelsPerPoint);
+        const Vec2 e2 = perAxis(q.tl.position - p0, pixelsPerPoint);
+        const float det = e1.x * e2.y - e1.y * e2.x;
+        if (std::fabs(det) < 1e-6f) return Vec2();
+        const Vec2 t1 = perAxis(deviceUv(q.br) - t0, texels);
+        const Vec2 t2 = perAxis(deviceUv(q.tl) - t0, texels);
+        // The screen step (+0.5, -0.5) pixel (right and down, y up) in the quad's own axes.
+        const float a = 0.5f * (e2.y + e2.x) / det;
+        const float b = -0.5f * (e1.y + e1.x) / det;
+        return Vec2((t1.x * a + t2.x * b - 0.5f) / texels.x, (t1.y * a + t2.y * b - 0.5f) / texels.y);
+    };
+    auto vertex = [&](const QuadVertex& q, const Vec2& offset) {
+        const Vec2 uv = deviceUv(q) + offset;
         return video::S3DVertex(q.position.x, q.position.y, 0.5f, 0.f, 0.f, -1.f,
-                                video::SColor(q.color.a, q.color.r, q.color.g, q.color.b), u, v);
+                                video::SColor(q.color.a, q.color.r, q.color.g, q.color.b), uv.x, uv.y);
     };
 
     // Burnings ignores vertex alpha; a quad that is wholly transparent (a node faded out) is
@@ -215,10 +244,11 @@ void IrrlichtRenderer::onDrawQuads(Texture* texture, const Quad* quads, size_t c
                 q.tr.color.a == 0)
                 continue;
             const uint16_t base = static_cast<uint16_t>(vertices_.size());
-            vertices_.push_back(vertex(q.bl));
-            vertices_.push_back(vertex(q.br));
-            vertices_.push_back(vertex(q.tl));
-            vertices_.push_back(vertex(q.tr));
+            const Vec2 offset = burnings ? samplingOffset(q) : Vec2();
+            vertices_.push_back(vertex(q.bl, offset));
+            vertices_.push_back(vertex(q.br, offset));
+            vertices_.push_back(vertex(q.tl, offset));
+            vertices_.push_back(vertex(q.tr, offset));
             // (bl, br, tl) and (tl, br, tr)
             const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
                                      static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),

@@ -8,6 +8,10 @@
 // Clipping (scroll views) sets the driver's viewport to the clip rectangle and the projection
 // to the same rectangle, so it works alike on OpenGL and Burnings.
 //
+// Sampling: Burnings samples pixels at their top-left corners with texel centres on whole
+// texel coordinates; each quad's texture coordinates are moved by half a pixel's worth of its
+// mapping less half a texel there, so both drivers sample the same places.
+//
 // Blending: on OpenGL every blend function is honoured (one-texture blend material, texture
 // modulated by vertex colour and alpha). Burnings has no such material: it draws every blend
 // as texture-alpha blending modulated by the vertex colour, and ignores vertex alpha

@@ -121,6 +121,16 @@ Quad piece(const TextureRegion& r, float sx0, float sy0, float sx1, float sy1, f
     return q;
 }
 
+// [from, to] (texels) moved in by half a texel at each end; a part under one texel wide
+// samples its middle.
+std::pair<float, float> insetHalfTexel(float from, float to) {
+    if (to - from <= 1.f) {
+        const float mid = 0.5f * (from + to);
+        return {mid, mid};
+    }
+    return {from + 0.5f, to - 0.5f};
+}
+
 // Splits `length` into (start cap, end cap), shrinking both in proportion when they do not fit.
 std::pair<float, float> fitCaps(float startCap, float endCap, float length) {
     const float caps = startCap + endCap;
@@ -169,8 +179,12 @@ void NineSlice::appendQuads(std::vector<Quad>& out, const AffineTransform& world
             const float yTop = dys[row], yBottom = dys[row + 1];
             if (x1 - x0 <= 0.f || yTop - yBottom <= 0.f) continue;
             if (sxs[col + 1] - sxs[col] <= 0.f || sys[row + 1] - sys[row] <= 0.f) continue;
-            out.push_back(piece(r, sxs[col], sys[row], sxs[col + 1], sys[row + 1], x0, yBottom, x1,
-                                yTop, colour));
+            // The stretched parts (the middle column and row) sample from the centre of their
+            // first texel to the centre of their last, so bilinear filtering never reaches into
+            // the neighbouring part (or around the picture).
+            auto [u0, u1] = col == 1 ? insetHalfTexel(sxs[1], sxs[2]) : std::pair(sxs[col], sxs[col + 1]);
+            auto [v0, v1] = row == 1 ? insetHalfTexel(sys[1], sys[2]) : std::pair(sys[row], sys[row + 1]);
+            out.push_back(piece(r, u0, v0, u1, v1, x0, yBottom, x1, yTop, colour));
         }
     }
     finish(out, first, world, dest, flipX, flipY);

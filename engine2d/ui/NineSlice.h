@@ -6,7 +6,9 @@
 // the left and top caps, its width and height the centre; the right and bottom caps are what is
 // left of the region. A zero rectangle means "the middle third" on each axis. Corners keep
 // their size, edges stretch along one axis and the centre along both; a destination smaller
-// than the caps shrinks them in proportion so nothing turns inside out.
+// than the caps shrinks them in proportion so nothing turns inside out. Along a stretched axis
+// a part samples from the centre of its first texel to the centre of its last, so bilinear
+// filtering never mixes in the neighbouring part or wraps around the picture.
 //
 // Threads: GL thread only.
 

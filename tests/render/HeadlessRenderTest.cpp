@@ -18,12 +18,15 @@
 #include "render/IrrlichtRenderer.h"
 #include "render/RenderTexture.h"
 #include "render/Sprite.h"
+#include "render/SpriteFrame.h"
+#include "ui/Scale9Sprite.h"
 
 #include <irrlicht/irrlicht.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 using namespace e2d;
 using rendertest::near;
@@ -348,6 +351,76 @@ TEST_P(HeadlessRender, DirectorFrameDrawsTheWorldFirstAndTheScreensOverIt) {
     EXPECT_TRUE(near(at(frame, 525, 275), kRed, TOL)) << "the sprite after the custom command";
     EXPECT_TRUE(near(at(frame, 560, 275), kClear, TOL));
     director->reset();
+}
+
+// A nine-sliced frame, each of its nine parts in its own colour, stretched far beyond its
+// picture: every corner and edge and the centre keep their colour right up to the seams
+// between the parts. Sampled bilinearly (Burnings always is), a stretched part whose texture
+// coordinates reach the border of its source texels mixes in the neighbouring part, or, in a
+// picture whose sides are powers of two, wraps around to the far side of the picture.
+TEST_P(HeadlessRender, NineSlicePartsKeepTheirColoursUpToTheSeams) {
+    const Color4B tl(255, 0, 0, 255), top(255, 0, 255, 255), tr(0, 255, 0, 255);
+    const Color4B left(255, 128, 0, 255), centre(255, 255, 255, 255), right(128, 0, 255, 255);
+    const Color4B bl(0, 0, 255, 255), bottom(0, 255, 255, 255), br(255, 255, 0, 255);
+    const Color4B parts[3][3] = {{tl, top, tr}, {left, centre, right}, {bl, bottom, br}};
+    // 16 x 16 (no padding: a wrap reaches the far side) and 12 x 12 (padded to 16 by Texture,
+    // edge repeated), both with 4-texel caps.
+    for (int side : {16, 12}) {
+        SCOPED_TRACE(side);
+        Image pic;
+        ASSERT_TRUE(pic.initWithColor(side, side, centre));
+        auto band = [side](int i) { return i < 4 ? 0 : (i >= side - 4 ? 2 : 1); };
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) pic.setPixel(x, y, parts[band(y)][band(x)]);
+        auto tex = Texture::create();
+        ASSERT_TRUE(tex->initWithImage(pic));
+        auto frame = ui::Scale9Sprite::createWithSpriteFrame(
+            SpriteFrame::create(tex, Rect(0, 0, float(side), float(side))),
+            Rect(4, 4, float(side - 8), float(side - 8)));
+        ASSERT_TRUE(frame);
+        frame->setAnchorPoint(Vec2());
+        frame->setPreferredSize(Size(300, 200)); // points, drawn at scale 2: 300 x 200 pixels
+        frame->setScale(2.f);                    // a cap of 4 texels is 4 pixels
+        frame->setPosition(100, 100);            // pixels (50..350, 50..250)
+        auto root = Node::create();
+        root->addChild(frame);
+        headless.draw(*root, Color4F(0, 0, 0, 1));
+        Image image = savedFrame();
+        ASSERT_GT(image.getWidth(), 0);
+
+        // Pixel columns and rows of the parts: caps of 4 pixels, the rest stretched. OpenGL
+        // matches to the last pixel. Burnings places its samples a fraction of a texel off and
+        // wraps at the picture's border, so one pixel along each seam and border may mix, and
+        // its filter weights leave a few percent of the neighbouring texel elsewhere.
+        const bool burnings = GetParam() == GLView::DriverKind::Burnings;
+        const int m = burnings ? 1 : 0;
+        const int tol = burnings ? 24 : TOL;
+        const int x0 = 50, x1 = 350, y0 = 50, y1 = 250;
+        struct Span {
+            int from, to; // pixels, inclusive
+        };
+        const Span cols[3] = {{x0 + m, x0 + 3 - m}, {x0 + 4 + m, x1 - 5 - m}, {x1 - 4 + m, x1 - 1 - m}};
+        const Span rows[3] = {{y1 - 4 + m, y1 - 1 - m}, {y0 + 4 + m, y1 - 5 - m}, {y0 + m, y0 + 3 - m}};
+        for (int r = 0; r < 3; ++r) { // top row first
+            for (int c = 0; c < 3; ++c) {
+                int bad = 0;
+                std::string first;
+                for (int y = rows[r].from; y <= rows[r].to; ++y) {
+                    for (int x = cols[c].from; x <= cols[c].to; ++x) {
+                        const Color4B got = at(image, x, y);
+                        if (near(got, parts[r][c], tol)) continue;
+                        if (bad++ == 0)
+                            first = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " +
+                                    std::to_string(got.r) + "," + std::to_string(got.g) + "," +
+                                    std::to_string(got.b);
+                    }
+                }
+                EXPECT_EQ(bad, 0) << "part row " << r << " column " << c << ": first off " << first;
+            }
+        }
+        EXPECT_TRUE(near(at(image, x0 - 2, 150), Color4B(0, 0, 0, 255), TOL)) << "left of the frame";
+        EXPECT_TRUE(near(at(image, 200, y1 + 1), Color4B(0, 0, 0, 255), TOL)) << "above the frame";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, HeadlessRender,
