@@ -11,6 +11,16 @@ namespace e2d {
 
 namespace {
 
+void runCustom(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        engineLog("renderer: custom command failed: %s", e.what());
+    } catch (...) {
+        engineLog("renderer: custom command failed");
+    }
+}
+
 // A NaN would break the ordering the sort relies on.
 float sortableZ(float z) { return std::isnan(z) ? 0.f : z; }
 
@@ -48,6 +58,8 @@ void Renderer::beginFrame() {
         savedPasses_.pop_back();
     }
     activeClip_.reset();
+    immediateClip_ = kNoClip;
+    immediateStats_ = FrameStats();
     onBeginFrame();
 }
 
@@ -68,9 +80,26 @@ Renderer::Command& Renderer::pushCommand(CommandKind kind, float globalZ) {
     return pass_.commands.back();
 }
 
+void Renderer::applyCurrentClipNow() {
+    const uint32_t clip = currentClip();
+    if (clip == immediateClip_) return;
+    immediateClip_ = clip;
+    if (clip == kNoClip)
+        setClip(std::nullopt);
+    else
+        setClip(pass_.rects[clip]);
+}
+
 void Renderer::drawQuads(Texture* texture, const Quad* quads, size_t count, const BlendFunc& blend,
                          float globalZ) {
     if (!quads || count == 0) return;
+    if (immediate_) {
+        applyCurrentClipNow();
+        onDrawQuads(texture, quads, count, blend);
+        ++immediateStats_.drawCalls;
+        immediateStats_.quads += count;
+        return;
+    }
     const float z = sortableZ(globalZ);
     const size_t first = pass_.quads.size();
     if (count == 1)
@@ -115,12 +144,27 @@ void Renderer::setClip(const std::optional<Rect>& clip) {
 
 void Renderer::addCustomCommand(float globalZ, std::function<void()> command) {
     if (!command) return;
+    if (immediate_) {
+        applyCurrentClipNow();
+        ++immediateStats_.customCommands;
+        runCustom(command);
+        return;
+    }
     Command& c = pushCommand(CommandKind::Custom, globalZ);
     c.first = pass_.customs.size();
     pass_.customs.push_back(std::move(command));
 }
 
 void Renderer::flush() {
+    if (immediate_) {
+        // Everything was drawn as it came; what is left is the pass's clip state.
+        if (immediateClip_ != kNoClip) setClip(std::nullopt);
+        immediateClip_ = kNoClip;
+        stats_ = immediateStats_;
+        immediateStats_ = FrameStats();
+        pass_.clear();
+        return;
+    }
     // Take the queue first: a custom command may queue more work, which waits for the next
     // flush, or flush a nested pass of its own; either goes to another pass than this one.
     Pass running = takeSparePass();
@@ -223,13 +267,7 @@ void Renderer::runPass(Pass& pass) {
         case CommandKind::Custom:
             drawBatch();
             ++stats.customCommands;
-            try {
-                pass.customs[c.first]();
-            } catch (const std::exception& e) {
-                engineLog("renderer: custom command failed: %s", e.what());
-            } catch (...) {
-                engineLog("renderer: custom command failed");
-            }
+            runCustom(pass.customs[c.first]);
             break;
         }
     }

@@ -113,6 +113,13 @@ public:
     // selection boxes and wielded tool through one). An exception it throws is logged.
     void addCustomCommand(float globalZ, std::function<void()> command);
 
+    // Immediate mode draws every command at once, as it is queued, in the order the tree is
+    // visited: no z-order, no merging, one backend draw per drawQuads (drawing node by node).
+    // Off by default; it measures what batching saves and tells a batching fault from a
+    // drawing one.
+    void setImmediate(bool on) { immediate_ = on; }
+    bool isImmediate() const { return immediate_; }
+
     // Runs everything queued so far, in z-order, and empties the queue.
     void flush();
     // A nested pass (render to texture in the middle of a frame): commands queued until
@@ -175,11 +182,16 @@ private:
     void recyclePass(Pass&& pass);
     void runPass(Pass& pass);
     void setClip(const std::optional<Rect>& clip);
+    // Immediate mode: puts the clip of the pass's current push in force.
+    void applyCurrentClipNow();
 
     Pass pass_;
     std::vector<Pass> savedPasses_;
     std::vector<Pass> sparePasses_;
     std::optional<Rect> activeClip_; // what the backend was last told
+    bool immediate_ = false;
+    uint32_t immediateClip_ = kNoClip; // immediate mode: the pass clip in force
+    FrameStats immediateStats_;        // immediate mode: what was drawn since the last flush
     FrameStats stats_;
     bool depthTest_ = false;
 };

@@ -107,6 +107,27 @@ TEST_F(RendererQueueTest, DrawsKeepTheClipTheyWereQueuedUnderWhateverTheirZ) {
     EXPECT_THAT(r.drawScissors, ElementsAre("0,0,100,100", "0,0,100,100", "off"));
 }
 
+// Immediate mode draws node by node: each call at once, in the order made, under the clip
+// in force, with nothing merged and no z-order.
+TEST_F(RendererQueueTest, ImmediateModeDrawsEachCallAtOnceInCallOrder) {
+    Quad q[2] = {quadAt(1), quadAt(2)};
+    r.setImmediate(true);
+    r.beginFrame();
+    r.drawQuads(texA, &q[0], 1, BlendFunc(), 5.f);
+    EXPECT_THAT(log, ElementsAre("begin", "quads 1")) << "drawn before the flush";
+    r.pushScissor(Rect(0, 0, 10, 10));
+    r.drawQuads(texA, &q[1], 1, BlendFunc(), -5.f);
+    custom(0.f, "command");
+    r.popScissor();
+    r.drawQuads(texA, q, 2, BlendFunc());
+    r.endFrame();
+    EXPECT_THAT(log, ElementsAre("begin", "quads 1", "quads 1", "command", "quads 2", "end"));
+    EXPECT_THAT(r.drawScissors, ElementsAre("off", "0,0,10,10", "off"));
+    EXPECT_EQ(r.lastFlushStats().drawCalls, 3u);
+    EXPECT_EQ(r.lastFlushStats().quads, 4u);
+    EXPECT_EQ(r.lastFlushStats().customCommands, 1u);
+}
+
 TEST_F(RendererQueueTest, StrayPopIsIgnored) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& l) { lines.push_back(l); });
