@@ -19,7 +19,13 @@
 #include "render/RenderTexture.h"
 #include "render/Sprite.h"
 #include "render/SpriteFrame.h"
+#include "render/SharedAtlas.h"
+#include "render/SpriteFrameCache.h"
+#include "text/FontCache.h"
+#include "ui/ImageView.h"
+#include "ui/Layout.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/Text.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -421,6 +427,62 @@ TEST_P(HeadlessRender, NineSlicePartsKeepTheirColoursUpToTheSeams) {
         EXPECT_TRUE(near(at(image, x0 - 2, 150), Color4B(0, 0, 0, 255), TOL)) << "left of the frame";
         EXPECT_TRUE(near(at(image, 200, y1 + 1), Color4B(0, 0, 0, 255), TOL)) << "above the frame";
     }
+}
+
+// A colour panel, texts in two faces and an icon packed at run time all come from the shared
+// atlas and reach the driver as one draw, each still in its own colour where it should be.
+TEST_P(HeadlessRender, PanelTextsAndIconFromTheSharedAtlasDrawAsOne) {
+    // Fonts and pictures start afresh on an empty atlas.
+    SharedAtlas::getInstance().reset();
+    FontCache::purge();
+    Image iconPicture;
+    ASSERT_TRUE(iconPicture.initWithColor(20, 20, Color4B(255, 0, 0, 255)));
+    ASSERT_TRUE(SharedAtlas::getInstance().addSpriteFrame("icon_red.png", iconPicture));
+
+    auto root = Node::create();
+    auto panel = ui::Layout::create(); // points (100..1000, 100..400): pixels (50..500, 50..200)
+    panel->setContentSize(Size(900, 300));
+    panel->setPosition(100, 100);
+    panel->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+    panel->setBackGroundColor(Color3B(0, 0, 160));
+    root->addChild(panel);
+    auto regular = ui::Text::create("Regular", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 48);
+    regular->setAnchorPoint(Vec2());
+    regular->setPosition(20, 200); // points from (120, 300): pixels from (60, 150)
+    regular->setTextColor(Color4B(255, 255, 255, 255));
+    panel->addChild(regular);
+    auto bold = ui::Text::create("Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 48);
+    bold->setAnchorPoint(Vec2());
+    bold->setPosition(20, 100); // pixels from (60, 100)
+    bold->setTextColor(Color4B(255, 255, 0, 255));
+    panel->addChild(bold);
+    auto icon = ui::ImageView::create("icon_red.png", ui::Widget::TextureResType::PLIST);
+    icon->setScale(4.f);         // 80 points: pixels (410..450, 110..150)
+    icon->setPosition(760, 160); // its middle at points (860, 260)
+    panel->addChild(icon);
+
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 0, 1));
+    root->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+    EXPECT_EQ(renderer->lastFlushStats().drawCalls, 1u);
+
+    Image frame = savedFrame();
+    const Color4B navy(0, 0, 160, 255), red(255, 0, 0, 255);
+    EXPECT_TRUE(near(at(frame, 60, 60), navy, TOL)) << "the panel";
+    EXPECT_TRUE(near(at(frame, 40, 40), Color4B(0, 0, 0, 255), TOL)) << "outside it";
+    EXPECT_TRUE(near(at(frame, 430, 130), red, TOL)) << "the icon's middle";
+    EXPECT_TRUE(near(at(frame, 400, 130), navy, TOL)) << "beside the icon";
+    // The texts: glyph pixels of their colours inside their lines, none of the other's.
+    auto count = [&](const Rect& box, const Color4B& c) {
+        return vxtest::countPixels(frame, box, [&](const Color4B& p) { return vxtest::colourNear(p, c, 40); });
+    };
+    const Rect regularLine(55, 148, 150, 32), boldLine(55, 98, 150, 32);
+    EXPECT_GT(count(regularLine, Color4B(255, 255, 255, 255)), 150);
+    EXPECT_EQ(count(regularLine, Color4B(255, 255, 0, 255)), 0);
+    EXPECT_GT(count(boldLine, Color4B(255, 255, 0, 255)), 150);
+    EXPECT_EQ(count(boldLine, Color4B(255, 255, 255, 255)), 0);
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, HeadlessRender,
