@@ -63,10 +63,15 @@ public:
     // The natural size of the picture (the frame's untrimmed size), zero without one.
     Size getOriginalSize() const;
 
+    // At most this many quads fill a destination.
+    static constexpr size_t MAX_QUADS = 9;
     // Appends the quads that fill `dest` (content space) mapped through `world`. Without
     // nine-slice the picture is stretched over `dest`. Flips mirror the picture inside `dest`.
     void appendQuads(std::vector<Quad>& out, const AffineTransform& world, const Rect& dest,
                      const Color4B& colour, bool flipX = false, bool flipY = false) const;
+    // The same into `out` (room for MAX_QUADS); returns how many were written.
+    size_t fillQuads(Quad* out, const AffineTransform& world, const Rect& dest, const Color4B& colour,
+                     bool flipX = false, bool flipY = false) const;
     // Appends the quad of the part [u0, u1] x [v0, v1] (fractions of the region from its left
     // and bottom) drawn over `dest` (a stretched picture cut by a progress bar).
     void appendPartialQuad(std::vector<Quad>& out, const AffineTransform& world, const Rect& dest,
