@@ -6,24 +6,26 @@
 // buttons with titles; a clipped scroll list of 20 rows, each a nine-sliced cell with an icon,
 // a name in the regular face, a count in the bold face and a colour bar; a grid of 24
 // nine-sliced slots, each with an icon and a count; a status line and two colour bars. The
-// window pictures come from one sprite sheet, the icons from another.
+// window pictures come from one sprite sheet; the icons are packed at run time into the shared
+// atlas, which also holds the glyphs of both faces and the white block of the colour quads.
 //
 // BM_ScreenBatched draws one frame the way the program does: visit the tree, queue, order by
 // global z, merge into batches, hand them to the backend. BM_ScreenNodeByNode draws the same
 // tree in immediate mode with the backend's state caching off: every drawing node goes to the
 // driver at once, setting its material, viewport and transforms, as drawing node by node
 // does. BM_BatchedOverNodeByNode runs both on the same tree and reports the ratio of their
-// times as "ratio" and the draw calls per frame as "draws_batched" and "draws_node_by_node".
+// times as "ratio" (the goal: at most 1) and the draw calls per frame as "draws_batched" and
+// "draws_node_by_node" (the goal: at least 10 times fewer, "draws_fewer_x").
 //
-// BM_QueueSpriteGrid and BM_QueueSpriteGridMixedZ keep watching the queue on its own (2,000
-// sprites and 200 glyph runs, all at one z or with every fifth panel raised) through a backend
-// that only builds vertex arrays.
+// BM_SpriteGrid and BM_SpriteGridMixedZ draw another kind of tree through the same backend:
+// 2,000 sprites and 200 glyph runs of two textures in turn, all at one z or with every fifth
+// panel raised, so the flush has to sort.
 #include "base/Director.h"
 #include "base/Node.h"
 #include "render/GLView.h"
 #include "render/Image.h"
 #include "render/IrrlichtRenderer.h"
-#include "render/RenderBackend.h"
+#include "render/SharedAtlas.h"
 #include "render/Sprite.h"
 #include "render/SpriteFrame.h"
 #include "render/SpriteFrameCache.h"
@@ -113,7 +115,12 @@ NodePtr buildScreen() {
         static const char* names[] = {"frame.png", "cell.png", "slot.png", "tab.png"};
         return std::string(names[i]);
     });
-    addSheet(24, 32, 32, 8, iconName);
+    // Icons packed at run time go to the shared atlas, beside the glyphs.
+    for (int i = 0; i < 24; ++i) {
+        Image image;
+        image.initWithColor(32, 32, Color4B(uint8_t(10 * i), 120, uint8_t(250 - 10 * i), 255));
+        SharedAtlas::getInstance().addSpriteFrame(iconName(i), image);
+    }
 
     auto root = Node::create();
     root->addChild(colourPanel(Size(1334, 750), Vec2(), Color3B(0, 0, 0), 160));
@@ -182,6 +189,7 @@ struct ScreenBench {
     }
     void frame(bool nodeByNode) {
         renderer->setImmediate(nodeByNode);
+        renderer->setStateCaching(!nodeByNode);
         renderer->beginFrame();
         renderer->clear(Color4F(0, 0, 0, 1));
         root->visit(*renderer, AffineTransform::identity());
@@ -230,10 +238,12 @@ void BM_BatchedOverNodeByNode(benchmark::State& state) {
     state.counters["draws_batched"] = static_cast<double>(batchedDraws);
     state.counters["draws_node_by_node"] = static_cast<double>(nodeDraws);
     state.counters["draws_fewer_x"] = batchedDraws ? double(nodeDraws) / double(batchedDraws) : 0.0;
+    // The goals: a tenth of the draw calls at no more cost.
+    if (batchedDraws * 10 > nodeDraws) state.SkipWithError("batching saves fewer than 9 in 10 draw calls");
 }
 BENCHMARK(BM_BatchedOverNodeByNode)->Unit(benchmark::kMicrosecond);
 
-// ----- the queue on its own -----
+// ----- a sprite grid -----
 
 // A text label's stand-in: ten glyph quads from a font page, queued in one call.
 class GlyphRun : public Node {
@@ -256,33 +266,8 @@ private:
     Texture* font_;
 };
 
-// Builds the vertex array of every batch, as a real backend does short of calling the driver.
-class VertexBackend : public RenderBackend {
-public:
-    bool pushRenderTarget(Texture*, const Color4F*) override { return false; }
-    void popRenderTarget() override {}
-
-protected:
-    void onBeginFrame() override {}
-    void onEndFrame() override {}
-    void onClear(const Color4F&, bool) override {}
-    void onSetDepthTest(bool) override {}
-    void onSetScissor(const Rect*) override {}
-    void onDrawQuads(Texture*, const Quad* quads, size_t count, const BlendFunc&) override {
-        vertices_.clear();
-        for (size_t i = 0; i < count; ++i)
-            for (const QuadVertex* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr})
-                vertices_.push_back({v->position.x, v->position.y, v->uv.x, v->uv.y});
-        benchmark::DoNotOptimize(vertices_.data());
-    }
-
-private:
-    struct Vertex {
-        float x, y, u, v;
-    };
-    std::vector<Vertex> vertices_;
-};
-
+// 200 panels of 10 sprites from one texture and a glyph run from another, all at one z or
+// with every fifth panel raised: many small draws of two textures in turn.
 struct SpriteGrid {
     TexturePtr icons = Texture::create();
     TexturePtr font = Texture::create();
@@ -310,24 +295,25 @@ struct SpriteGrid {
     }
 };
 
-void queueFrames(benchmark::State& state, bool mixedZ) {
+void gridFrames(benchmark::State& state, bool mixedZ) {
     static SpriteGrid flat(false), mixed(true);
     SpriteGrid& grid = mixedZ ? mixed : flat;
-    VertexBackend r;
+    ScreenBench& s = screen(); // its device and renderer
     for (auto _ : state) {
-        r.beginFrame();
-        grid.root->visit(r, AffineTransform::identity());
-        r.endFrame();
-        benchmark::ClobberMemory();
+        s.renderer->setImmediate(false);
+        s.renderer->setStateCaching(true);
+        s.renderer->beginFrame();
+        grid.root->visit(*s.renderer, AffineTransform::identity());
+        s.renderer->endFrame();
     }
-    state.counters["draws"] = static_cast<double>(r.lastFlushStats().drawCalls);
-    state.counters["quads"] = static_cast<double>(r.lastFlushStats().quads);
+    state.counters["draws"] = static_cast<double>(s.renderer->lastFlushStats().drawCalls);
+    state.counters["quads"] = static_cast<double>(s.renderer->lastFlushStats().quads);
 }
 
-void BM_QueueSpriteGrid(benchmark::State& state) { queueFrames(state, false); }
-BENCHMARK(BM_QueueSpriteGrid)->Unit(benchmark::kMicrosecond);
-void BM_QueueSpriteGridMixedZ(benchmark::State& state) { queueFrames(state, true); }
-BENCHMARK(BM_QueueSpriteGridMixedZ)->Unit(benchmark::kMicrosecond);
+void BM_SpriteGrid(benchmark::State& state) { gridFrames(state, false); }
+BENCHMARK(BM_SpriteGrid)->Unit(benchmark::kMicrosecond);
+void BM_SpriteGridMixedZ(benchmark::State& state) { gridFrames(state, true); }
+BENCHMARK(BM_SpriteGridMixedZ)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
