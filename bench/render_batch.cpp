@@ -202,20 +202,16 @@ ScreenBench& screen() {
     return s;
 }
 
-void BM_ScreenBatched(benchmark::State& state) {
+void screenFrames(benchmark::State& state, bool nodeByNode) {
     ScreenBench& s = screen();
-    for (auto _ : state) s.frame(false);
+    for (auto _ : state) s.frame(nodeByNode);
     state.counters["draws"] = static_cast<double>(s.renderer->lastFlushStats().drawCalls);
     state.counters["quads"] = static_cast<double>(s.renderer->lastFlushStats().quads);
 }
-BENCHMARK(BM_ScreenBatched)->Unit(benchmark::kMicrosecond);
 
-void BM_ScreenNodeByNode(benchmark::State& state) {
-    ScreenBench& s = screen();
-    for (auto _ : state) s.frame(true);
-    state.counters["draws"] = static_cast<double>(s.renderer->lastFlushStats().drawCalls);
-    state.counters["quads"] = static_cast<double>(s.renderer->lastFlushStats().quads);
-}
+void BM_ScreenBatched(benchmark::State& state) { screenFrames(state, false); }
+BENCHMARK(BM_ScreenBatched)->Unit(benchmark::kMicrosecond);
+void BM_ScreenNodeByNode(benchmark::State& state) { screenFrames(state, true); }
 BENCHMARK(BM_ScreenNodeByNode)->Unit(benchmark::kMicrosecond);
 
 void BM_BatchedOverNodeByNode(benchmark::State& state) {

@@ -42,6 +42,10 @@ size_t SharedAtlas::addPage() {
     return pages_.size() - 1;
 }
 
+bool SharedAtlas::fits(int width, int height) {
+    return width + 2 * kGutter <= PAGE_SIZE && height + 2 * kGutter <= PAGE_SIZE;
+}
+
 bool SharedAtlas::place(int w, int h, size_t& page, int& x, int& y) {
     if (w > PAGE_SIZE || h > PAGE_SIZE) return false;
     if (pages_.empty()) addPage();
@@ -64,13 +68,33 @@ bool SharedAtlas::place(int w, int h, size_t& page, int& x, int& y) {
     }
 }
 
-SharedAtlas::Slot SharedAtlas::addPixels(const uint8_t* rgba, int width, int height, int pitch) {
+std::vector<uint8_t> coverageToPixels(const uint8_t* alpha, int width, int height, int pitch, int border) {
+    const int bw = width + 2 * border, bh = height + 2 * border;
+    std::vector<uint8_t> block(static_cast<size_t>(bw) * bh * 4, 255);
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx) {
+            const bool inside = bx >= border && by >= border && bx < width + border && by < height + border;
+            block[(static_cast<size_t>(by) * bw + bx) * 4 + 3] =
+                inside ? alpha[static_cast<size_t>(by - border) * pitch + (bx - border)] : 0;
+        }
+    return block;
+}
+
+SharedAtlas::Slot SharedAtlas::addBlock(const std::vector<uint8_t>& block, int width, int height) {
     Slot slot;
-    if (!rgba || width <= 0 || height <= 0) return slot;
     const int bw = width + 2 * kGutter, bh = height + 2 * kGutter;
     size_t page;
     int x, y;
     if (!place(bw, bh, page, x, y)) return slot;
+    pages_[page]->updateWithData(block.data(), x, y, bw, bh);
+    slot.page = pages_[page];
+    slot.rect = Rect(float(x + kGutter), float(y + kGutter), float(width), float(height));
+    return slot;
+}
+
+SharedAtlas::Slot SharedAtlas::addPixels(const uint8_t* rgba, int width, int height, int pitch) {
+    if (!rgba || width <= 0 || height <= 0 || !fits(width, height)) return Slot();
+    const int bw = width + 2 * kGutter, bh = height + 2 * kGutter;
     std::vector<uint8_t> block(static_cast<size_t>(bw) * bh * 4);
     for (int by = 0; by < bh; ++by) {
         const int sy = std::clamp(by - kGutter, 0, height - 1);
@@ -80,30 +104,12 @@ SharedAtlas::Slot SharedAtlas::addPixels(const uint8_t* rgba, int width, int hei
                         rgba + static_cast<size_t>(sy) * pitch + static_cast<size_t>(sx) * 4, 4);
         }
     }
-    pages_[page]->updateWithData(block.data(), x, y, bw, bh);
-    slot.page = pages_[page];
-    slot.rect = Rect(float(x + kGutter), float(y + kGutter), float(width), float(height));
-    return slot;
+    return addBlock(block, width, height);
 }
 
 SharedAtlas::Slot SharedAtlas::addCoverage(const uint8_t* alpha, int width, int height, int pitch) {
-    Slot slot;
-    if (!alpha || width <= 0 || height <= 0) return slot;
-    const int bw = width + 2 * kGutter, bh = height + 2 * kGutter;
-    size_t page;
-    int x, y;
-    if (!place(bw, bh, page, x, y)) return slot;
-    std::vector<uint8_t> block(static_cast<size_t>(bw) * bh * 4, 255);
-    for (int by = 0; by < bh; ++by)
-        for (int bx = 0; bx < bw; ++bx) {
-            const bool inside = bx >= kGutter && by >= kGutter && bx < width + kGutter && by < height + kGutter;
-            block[(static_cast<size_t>(by) * bw + bx) * 4 + 3] =
-                inside ? alpha[static_cast<size_t>(by - kGutter) * pitch + (bx - kGutter)] : 0;
-        }
-    pages_[page]->updateWithData(block.data(), x, y, bw, bh);
-    slot.page = pages_[page];
-    slot.rect = Rect(float(x + kGutter), float(y + kGutter), float(width), float(height));
-    return slot;
+    if (!alpha || width <= 0 || height <= 0 || !fits(width, height)) return Slot();
+    return addBlock(coverageToPixels(alpha, width, height, pitch, kGutter), width, height);
 }
 
 SpriteFramePtr SharedAtlas::addSpriteFrame(const std::string& name, const Image& image) {

@@ -68,12 +68,20 @@ private:
         int x = 0, y = 0, height = 0;
     };
     SharedAtlas() = default;
+    // Whether a picture of this size fits an empty page with its gutter.
+    static bool fits(int width, int height);
     // A place for a block of `w` x `h` texels (gutter included): its page and top-left corner.
     bool place(int w, int h, size_t& page, int& x, int& y);
+    // Places and stores `block`, a picture of `width` x `height` with its gutter around it.
+    Slot addBlock(const std::vector<uint8_t>& block, int width, int height);
     size_t addPage();
 
     std::vector<TexturePtr> pages_;
     std::vector<Shelf> shelves_; // one per page: the shelf being filled
 };
+
+// A coverage mask (one byte a pixel, rows of `pitch` bytes) as RGBA8888 white pixels with that
+// alpha, inside a transparent border `border` texels wide: how glyphs are stored.
+std::vector<uint8_t> coverageToPixels(const uint8_t* alpha, int width, int height, int pitch, int border);
 
 } // namespace e2d

@@ -139,16 +139,10 @@ GlyphBitmap FontAtlas::pack(const unsigned char* alpha, int width, int height, i
     SharedAtlas::Slot slot = SharedAtlas::getInstance().addCoverage(alpha, width, height, pitch);
     if (!slot) {
         // Too large for a shared page: a texture of its own, with the same transparent border.
-        const int w = width + 2, h = height + 2;
-        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 255);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const bool inside = x >= 1 && y >= 1 && x <= width && y <= height;
-                pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] =
-                    inside ? alpha[static_cast<size_t>(y - 1) * pitch + (x - 1)] : 0;
-            }
+        const std::vector<uint8_t> pixels = coverageToPixels(alpha, width, height, pitch, 1);
         slot.page = Texture::create();
-        slot.page->initWithData(pixels.data(), pixels.size(), Texture::PixelFormat::RGBA8888, w, h);
+        slot.page->initWithData(pixels.data(), pixels.size(), Texture::PixelFormat::RGBA8888, width + 2,
+                                height + 2);
         slot.rect = Rect(1, 1, static_cast<float>(width), static_cast<float>(height));
     }
     auto it = std::find(pages_.begin(), pages_.end(), slot.page);

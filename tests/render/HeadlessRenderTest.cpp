@@ -461,10 +461,7 @@ TEST_P(HeadlessRender, PanelTextsAndIconFromTheSharedAtlasDrawAsOne) {
     icon->setPosition(760, 160); // its middle at points (860, 260)
     panel->addChild(icon);
 
-    renderer->beginFrame();
-    renderer->clear(Color4F(0, 0, 0, 1));
-    root->visit(*renderer, AffineTransform::identity());
-    renderer->endFrame();
+    headless.draw(*root, Color4F(0, 0, 0, 1));
     EXPECT_EQ(renderer->lastFlushStats().drawCalls, 1u);
 
     Image frame = savedFrame();
