@@ -197,9 +197,10 @@ TEST(UserDefault, SetsFromManyThreadsDuringWritesAllLand) {
 // a flush or a frame.
 TEST(UserDefault, ProcessWideStoreIsWrittenAtExit) {
     TempDir dir;
+    // No store of this process goes into the forked child (its writer thread would not).
+    UserDefault::destroyInstance();
     EXPECT_EXIT(
         {
-            UserDefault::destroyInstance();
             UserDefault::setDirectory(dir.path.string());
             UserDefault::getInstance()->setStringForKey("login_accid", "42");
             std::exit(0);
