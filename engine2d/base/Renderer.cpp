@@ -73,6 +73,7 @@ void Renderer::beginFrame() {
     activeClip_.reset();
     immediateClip_ = kNoClip;
     immediateStats_ = FrameStats();
+    immediateStateLost_ = true;
     onBeginFrame();
 }
 
@@ -108,6 +109,11 @@ void Renderer::drawQuads(Texture* texture, const Quad* quads, size_t count, cons
     if (!quads || count == 0) return;
     if (immediate_) {
         applyCurrentClipNow();
+        if (immediateStateLost_) {
+            // The world (or a custom command) drew since the last draw.
+            onStateLost();
+            immediateStateLost_ = false;
+        }
         onDrawQuads(texture, quads, count, blend);
         ++immediateStats_.drawCalls;
         immediateStats_.quads += count;
@@ -174,6 +180,7 @@ void Renderer::addCustomCommand(float globalZ, std::function<void()> command) {
         applyCurrentClipNow();
         ++immediateStats_.customCommands;
         runCustom(command);
+        immediateStateLost_ = true;
         return;
     }
     Command& c = pushCommand(CommandKind::Custom, globalZ);

@@ -258,6 +258,7 @@ private:
     bool immediate_ = false;
     uint32_t immediateClip_ = kNoClip; // immediate mode: the pass clip in force
     FrameStats immediateStats_;        // immediate mode: what was drawn since the last flush
+    bool immediateStateLost_ = true;   // immediate mode: others may have drawn since the last draw
     FrameStats stats_;
     bool depthTest_ = false;
 };

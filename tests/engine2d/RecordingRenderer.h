@@ -19,6 +19,7 @@ public:
     std::vector<e2d::Quad> drawnQuads;
     std::vector<std::string> scissors; // "x,y,w,h" or "off"
     std::vector<std::string> drawScissors; // the clip in force at each draw, as above
+    std::vector<size_t> stateLosses;       // draws made before each onStateLost()
     bool depthTest = false;
 
 protected:
@@ -34,6 +35,7 @@ protected:
         drawScissors.push_back(clip_);
         add("quads " + std::to_string(count));
     }
+    void onStateLost() override { stateLosses.push_back(drawSizes.size()); }
     void onSetScissor(const e2d::Rect* r) override {
         if (!r) {
             clip_ = "off";

@@ -226,6 +226,24 @@ TEST_F(RendererQueueTest, UntexturedQuadsDrawFromTheWhiteTexel) {
         EXPECT_EQ(v->uv, Vec2(0.25f, 0.5f));
 }
 
+// The 3D world is drawn before the 2D pass and custom commands draw in its middle: before the
+// first draw after them the backend hears that its state may be gone, batched or immediate.
+TEST_F(RendererQueueTest, BackendHearsWhenOthersMayHaveDrawn) {
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "immediate" : "batched");
+        RecordingRenderer rr(nullptr);
+        rr.setImmediate(immediate);
+        Quad q = box(0, 0);
+        rr.beginFrame();
+        rr.drawQuads(texA, &q, 1, BlendFunc());
+        rr.drawQuads(texB, &q, 1, BlendFunc());
+        rr.addCustomCommand(0.f, [] {});
+        rr.drawQuads(texA, &q, 1, BlendFunc());
+        rr.endFrame();
+        EXPECT_THAT(rr.stateLosses, ElementsAre(0u, 2u)) << "before the first draw and after the command";
+    }
+}
+
 TEST_F(RendererQueueTest, StrayPopIsIgnored) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& l) { lines.push_back(l); });
