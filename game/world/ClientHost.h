@@ -36,6 +36,8 @@ public:
     virtual void initHandNode() = 0;
     // Builds the blueprint preview from a blueprint string and shows it.
     virtual void showBlueprintPreview(const std::string& blueprint) = 0;
+    // Shows only the HUD (the newbie guide begins).
+    virtual void onlyShowMainUI() = 0;
 
     virtual bool isReconnecting() const = 0;
     // True while the fishing screen's counter runs.

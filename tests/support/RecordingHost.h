@@ -44,6 +44,7 @@ public:
     void setInWorld(bool in) override { calls.push_back(in ? "setInWorld(true)" : "setInWorld(false)"); }
     void initHandNode() override { calls.push_back("initHandNode"); }
     void showBlueprintPreview(const std::string& blueprint) override { blueprints.push_back(blueprint); }
+    void onlyShowMainUI() override { calls.push_back("onlyShowMainUI"); }
     bool isReconnecting() const override { return reconnecting; }
     bool isFishing() const override { return fishing; }
     bool isHaveSpecialChar(const std::string& text) override
