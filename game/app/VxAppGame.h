@@ -44,7 +44,7 @@
 #include "VxReleaseQueue.h"
 #include "VxWorldInterfaces.h"
 
-#include "MapDrawControl.h"
+#include "ClientMap.h"
 #include "irr_v3d.h"
 
 #include <aabbox3d.h>

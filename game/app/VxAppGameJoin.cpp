@@ -141,8 +141,10 @@ void VxAppGame::connectServer(const char* host, int port, const char* loginId, c
     m_clouds = createClouds(static_cast<u32>(std::time(nullptr)));
 
     worldClient->connect(address, false);
-    ClientNet::getInstance()->connectServer(address.c_str(), port);
+    // Connecting before the connect starts: a connect refused at once (no host, port 0)
+    // reports its failure from inside the call and leaves state 0, not 2.
     m_state = STATE_CONNECTING;
+    ClientNet::getInstance()->connectServer(address.c_str(), port);
     if (std::unique_ptr<VxPreviewSceneView> preview = createPreviewScene())
         m_previewScene = std::move(preview);
 }
@@ -253,7 +255,9 @@ void VxAppGame::clientClear(bool leave)
     postNotification("game.ui.clear.showmessage");
     if (m_sound)
         m_sound->pauseAll();
-    VxUIMgr::getInstance()->releaseAllUI();
+    // Without a screen manager (a world joined with no screens) there is nothing to release.
+    if (VxUIMgr::getInstance()->isInitialised())
+        VxUIMgr::getInstance()->releaseAllUI();
     if (leave) {
         if (m_client)
             m_client->sendLogout();
