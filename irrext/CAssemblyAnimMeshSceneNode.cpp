@@ -53,9 +53,11 @@ void AssmblyModelActionCallback::OnAnimationEnd(IAnimatedMeshSceneNode*) {
     if (sub_) {
         node_->playSubAction(mesh, name.c_str(), nullptr, "", true);
         node_->setSubLoopMode(true);
+        node_->subFollowed_ = true;
     } else {
         node_->playAction(mesh, name.c_str(), nullptr, "", true);
         node_->setLoopMode(true);
+        node_->mainFollowed_ = true;
     }
     drop();
 }
@@ -230,6 +232,24 @@ void CAssemblyAnimMeshSceneNode::OnRegisterSceneNode() {
         }
     }
     ISceneNode::OnRegisterSceneNode();
+}
+
+void CAssemblyAnimMeshSceneNode::OnAnimate(u32 timeMs) {
+    mainFollowed_ = subFollowed_ = false;
+    IAnimatedMeshSceneNode::OnAnimate(timeMs);
+    if (!mainFollowed_ && !subFollowed_) return;
+    // The callbacks sit on the first part with a mesh; the follow-up restarted every part, and
+    // the parts animated after that one then ran on by the whole step.
+    Part* lead = nullptr;
+    forEachPart([&](Part& p) {
+        if (!lead) {
+            lead = &p;
+            return;
+        }
+        if (mainFollowed_) p.node->setCurrentFrame(lead->node->getFrameNr());
+        if (subFollowed_ && p.sub && lead->sub) p.sub->setSubCurrentFrame(lead->sub->getSubFrameNr());
+        if (p.sub) p.sub->pose();
+    });
 }
 
 bool CAssemblyAnimMeshSceneNode::removeChild(ISceneNode* child) {

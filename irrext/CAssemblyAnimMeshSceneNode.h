@@ -11,7 +11,9 @@
 // ends the layering. Callers set loop modes and speeds after playing (`setLoopMode`,
 // `setAnimationSpeed`, `setSubLoopMode`, `setSubAnimationSpeed`).
 //
-// The node draws nothing itself; its parts draw as its children. Part 0's material type is
+// The node draws nothing itself; its parts draw as its children. An action or sub action that
+// ends inside one part's animation step starts its follow-up on every part at once: the parts
+// stepped after it are brought back to its frame in the same step. Part 0's material type is
 // copied to the first material of parts 1 and 2 when the scene registers its nodes. Most
 // animated-node queries answer for part 0 (the node in slot 0), settings reach every filled
 // part, and the rest (frame loops, MD2 animations, joint modes, the end callback of the node
@@ -99,6 +101,9 @@ public:
     void serializeAttributes(io::IAttributes*, io::SAttributeReadWriteOptions*) const override {}
     void deserializeAttributes(io::IAttributes*, io::SAttributeReadWriteOptions*) override {}
     void OnRegisterSceneNode() override;
+    // The parts' animation steps, then, when a follow-up started during them, the parts after
+    // the one that ended are put back in step with it (they had run on with the whole step).
+    void OnAnimate(u32 timeMs) override;
     void render() override {}
     const core::aabbox3d<f32>& getBoundingBox() const override { return box_; }
     bool removeChild(ISceneNode* child) override;
@@ -142,6 +147,7 @@ public:
     void setSubLoopMode(bool loop) override;
 
 private:
+    friend class AssmblyModelActionCallback;
     struct Part {
         IAnimatedMeshSceneNode* node = nullptr; // held
         CSubAnimation* sub = nullptr;           // held
@@ -163,6 +169,9 @@ private:
     std::string subName_;
     IAnimatedMesh* subMesh_ = nullptr;
     IAnimatedMesh* keysSource_ = nullptr;
+    // Set when an end callback starts a follow-up inside the parts' animation step.
+    bool mainFollowed_ = false;
+    bool subFollowed_ = false;
     AssmblyModelActionCallback* mainCallback_;
     AssmblyModelActionCallback* subCallback_;
     core::aabbox3d<f32> box_{-1.f, -1.f, -1.f, 1.f, 1.f, 1.f};

@@ -8,8 +8,11 @@
 // corners are stored in reverse order. Rotations are Irrlicht Euler angles in degrees
 // (`matrix4::setRotationDegrees`). A joint's keys are relative to its bind pose: a rotation key
 // is the rotation applied after the bind rotation, a position key the offset from the bind
-// position. Frames are stored as times the loader turns back into the same frame numbers
-// (frames per second is a power of two by default, so integer frames survive exactly).
+// position; Irrlicht composes a rotation key as bind x key. Leave bind rotations at zero on
+// joints that have position keys but no rotation keys: Irrlicht 1.8's loader starts such a
+// joint from its bind rotation read as radians instead of degrees. Frames are stored as times
+// the loader turns back into the same frame numbers (frames per second is a power of two by
+// default, so integer frames survive exactly).
 //
 // Each vertex follows one joint with full weight (or none). Every group of triangles becomes
 // one mesh buffer of the loaded mesh through its material; a group without a material uses

@@ -40,17 +40,22 @@ scene::SMesh* createExtrudedImageMesh(u32 width, u32 height) {
             {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 0, -1});
     addQuad(*mb, {{0.5f, 0.5f, t}, {-0.5f, 0.5f, t}, {-0.5f, -0.5f, t}, {0.5f, -0.5f, t}},
             {{1, 0}, {0, 0}, {0, 1}, {1, 1}}, {0, 0, 1});
-    // Side strips sample the middle of their own column or row, so the alpha test keeps them
-    // exactly where that column or row is opaque.
+    // Side strips sample their own column or row, so the alpha test keeps them exactly where it
+    // is opaque. They sample just inside its first edge rather than its middle: nearest
+    // filtering (what wield items use) picks that column either way, and a rasteriser that
+    // filters bilinearly with texel centres on whole coordinates (Burnings) then reads that
+    // column rather than half of it and half of its neighbour (or, at the image's edge, of the
+    // column it wraps round to).
+    constexpr f32 INSET = 0.1f;
     for (u32 i = 0; i < w; ++i) {
-        const f32 x0 = -0.5f + static_cast<f32>(i) / w, x1 = x0 + 1.f / w, u = (i + 0.5f) / w;
+        const f32 x0 = -0.5f + static_cast<f32>(i) / w, x1 = x0 + 1.f / w, u = (i + INSET) / w;
         addQuad(*mb, {{x0, 0.5f, t}, {x0, 0.5f, -t}, {x0, -0.5f, -t}, {x0, -0.5f, t}},
                 {{u, 0}, {u, 0}, {u, 1}, {u, 1}}, {-1, 0, 0});
         addQuad(*mb, {{x1, 0.5f, -t}, {x1, 0.5f, t}, {x1, -0.5f, t}, {x1, -0.5f, -t}},
                 {{u, 0}, {u, 0}, {u, 1}, {u, 1}}, {1, 0, 0});
     }
     for (u32 r = 0; r < h; ++r) {
-        const f32 y1 = 0.5f - static_cast<f32>(r) / h, y0 = y1 - 1.f / h, v = (r + 0.5f) / h;
+        const f32 y1 = 0.5f - static_cast<f32>(r) / h, y0 = y1 - 1.f / h, v = (r + INSET) / h;
         addQuad(*mb, {{-0.5f, y1, t}, {0.5f, y1, t}, {0.5f, y1, -t}, {-0.5f, y1, -t}},
                 {{0, v}, {1, v}, {1, v}, {0, v}}, {0, 1, 0});
         addQuad(*mb, {{-0.5f, y0, -t}, {0.5f, y0, -t}, {0.5f, y0, t}, {-0.5f, y0, t}},

@@ -80,6 +80,8 @@ struct StepCase {
     int endCalls;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class SubFrameSteps : public SubAnimationTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(SubFrameSteps, FollowTheFrameRangeSpeedAndLoopMode) {

@@ -23,9 +23,11 @@ irr::core::rect<irr::f32> cellUV(int cell) {
     return {(cx * CELL + 1) * s, (cy * CELL + 1) * s, (cx * CELL + CELL - 1) * s, (cy * CELL + CELL - 1) * s};
 }
 
+// Unused cells take the first cell's colour, so the smaller mipmap levels (faces seen edge
+// on) average to the model's main colour rather than to a filler.
 std::vector<unsigned char> paletteTexture(const std::vector<e2d::Color4B>& cells) {
     e2d::Image image;
-    image.initWithColor(TEXTURE_SIDE, TEXTURE_SIDE, e2d::Color4B(255, 0, 255, 255));
+    image.initWithColor(TEXTURE_SIDE, TEXTURE_SIDE, cells.front());
     for (size_t c = 0; c < cells.size(); ++c) {
         const int cx = static_cast<int>(c) % (TEXTURE_SIDE / CELL), cy = static_cast<int>(c) / (TEXTURE_SIDE / CELL);
         for (int y = 0; y < CELL; ++y)
@@ -88,7 +90,7 @@ SMS3DModel handGeometry() {
     SMS3DModel m;
     // Elbow below and to the right of the view, the hand ahead of it; the held item hangs on
     // the palm joint.
-    joint(m, "Bone001", "", vector3df(31, -35, 20));
+    joint(m, "Bone001", "", vector3df(31, -29, 20));
     joint(m, "Bone002", "Bone001", vector3df(0, 5, 42));
     SMS3DModel::Material skin;
     skin.name = "hand";
@@ -103,15 +105,15 @@ SMS3DModel handGeometry() {
     m.groups[HAND_SLEEVE].name = "sleeve";
     m.groups[HAND_SLEEVE].material = 1;
     const irr::s32 arm = m.findJoint("Bone001"), palm = m.findJoint("Bone002");
-    m.addBox(HAND_SLEEVE, vector3df(25, -41, 0), vector3df(37, -29, 40), arm);
-    m.addBox(HAND_SKIN, vector3df(26, -39, 40), vector3df(36, -30, 56), arm);
-    m.addBox(HAND_SKIN, vector3df(24, -36, 56), vector3df(38, -24, 68), palm);
+    m.addBox(HAND_SLEEVE, vector3df(25, -35, 0), vector3df(37, -23, 40), arm);
+    m.addBox(HAND_SKIN, vector3df(26, -33, 40), vector3df(36, -24, 56), arm);
+    m.addBox(HAND_SKIN, vector3df(24, -30, 56), vector3df(38, -18, 68), palm);
     return m;
 }
 
 // --- the player ---
 
-enum PlayerCell { SKIN, SHIRT, PANTS, SHOES, HAIR, EYE };
+enum PlayerCell { SHIRT, SKIN, PANTS, SHOES, HAIR, EYE };
 
 SMS3DModel playerSkeleton() {
     SMS3DModel m;
@@ -137,7 +139,7 @@ SMS3DModel handModel(const std::string& animation) {
     } else if (animation == "first_move") {
         positionKeys(m, "Bone001", {{0, {-2, 0, 0}}, {5, {0, -1.5f, 0}}, {10, {2, 0, 0}}, {15, {0, -1.5f, 0}}, {20, {-2, 0, 0}}});
     } else if (animation == "first_dig") {
-        rotationKeys(m, "Bone001", {{0, {0, 0, 0}}, {4, {35, -10, 0}}, {10, {0, 0, 0}}});
+        rotationKeys(m, "Bone001", {{0, {0, 0, 0}}, {4, {18, -10, 0}}, {10, {0, 0, 0}}});
     } else if (animation == "first_archer") {
         positionKeys(m, "Bone001", {{0, {0, 0, 0}}, {6, {-12, 10, 0}}, {10, {-12, 10, 0}}});
         rotationKeys(m, "Bone001", {{0, {0, 0, 0}}, {6, {-10, -15, 0}}, {10, {-10, -15, 0}}});
@@ -155,10 +157,10 @@ SMS3DModel playerBody() {
     box(m, {-0.4f, 0.9f, -0.09f}, {-0.25f, 1.5f, 0.09f}, "Bip001 R UpperArm", SHIRT);
     box(m, {0.26f, 0.75f, -0.08f}, {0.39f, 0.9f, 0.08f}, "Bip001 L Hand", SKIN);
     box(m, {-0.39f, 0.75f, -0.08f}, {-0.26f, 0.9f, 0.08f}, "Bip001 R Hand", SKIN);
-    box(m, {0.01f, 0.1f, -0.1f}, {0.23f, 0.85f, 0.1f}, "Bip001 L Thigh", PANTS);
-    box(m, {-0.23f, 0.1f, -0.1f}, {-0.01f, 0.85f, 0.1f}, "Bip001 R Thigh", PANTS);
-    box(m, {0.01f, 0.f, -0.14f}, {0.23f, 0.1f, 0.1f}, "Bip001 L Thigh", SHOES);
-    box(m, {-0.23f, 0.f, -0.14f}, {-0.01f, 0.1f, 0.1f}, "Bip001 R Thigh", SHOES);
+    box(m, {0.f, 0.1f, -0.1f}, {0.23f, 0.85f, 0.1f}, "Bip001 L Thigh", PANTS);
+    box(m, {-0.23f, 0.1f, -0.1f}, {0.f, 0.85f, 0.1f}, "Bip001 R Thigh", PANTS);
+    box(m, {0.f, 0.f, -0.14f}, {0.23f, 0.1f, 0.1f}, "Bip001 L Thigh", SHOES);
+    box(m, {-0.23f, 0.f, -0.14f}, {0.f, 0.1f, 0.1f}, "Bip001 R Thigh", SHOES);
     return m;
 }
 
@@ -272,8 +274,8 @@ std::vector<ModelFile> buildGameModels() {
         if (!irr::scene::writeMS3D(model, f.bytes, &why)) throw std::runtime_error(name + ": " + why);
         files.push_back(std::move(f));
     }
-    files.push_back({"player.png", paletteTexture({{232, 182, 140, 255},
-                                                  {60, 110, 200, 255},
+    files.push_back({"player.png", paletteTexture({{60, 110, 200, 255},
+                                                  {232, 182, 140, 255},
                                                   {50, 52, 92, 255},
                                                   {62, 42, 30, 255},
                                                   {92, 60, 30, 255},
