@@ -211,7 +211,8 @@ void CAssemblyAnimMeshSceneNode::setColor(video::SColor colour) {
 }
 
 video::SMaterial& CAssemblyAnimMeshSceneNode::getMaterial(u16 part, u32 i) {
-    if (part < PART_COUNT && parts_[part].node) return parts_[part].node->getMaterial(i);
+    if (part < PART_COUNT && parts_[part].node && i < parts_[part].node->getMaterialCount())
+        return parts_[part].node->getMaterial(i);
     spare_ = video::SMaterial();
     return spare_;
 }

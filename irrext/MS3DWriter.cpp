@@ -29,6 +29,11 @@ public:
         std::memcpy(&u, &v, sizeof u);
         s32v(static_cast<s32>(u));
     }
+    void vec(const core::vector3df& v) {
+        f32v(v.X);
+        f32v(v.Y);
+        f32v(v.Z);
+    }
     void text(const std::string& s, size_t width) {
         for (size_t i = 0; i < width; ++i) out_.push_back(i < s.size() ? static_cast<u8>(s[i]) : 0);
     }
@@ -136,10 +141,7 @@ bool writeMS3D(const SMS3DModel& m, std::vector<u8>& out, std::string* error) {
     w.u16v(static_cast<u16>(m.vertices.size()));
     for (const auto& v : m.vertices) {
         w.u8v(0);
-        const core::vector3df p = toFile(v.pos);
-        w.f32v(p.X);
-        w.f32v(p.Y);
-        w.f32v(p.Z);
+        w.vec(toFile(v.pos));
         w.u8v(static_cast<u8>(static_cast<s8>(v.joint)));
         w.u8v(1);
     }
@@ -151,12 +153,7 @@ bool writeMS3D(const SMS3DModel& m, std::vector<u8>& out, std::string* error) {
             w.u16v(0);
             // The loader reads the corners last to first.
             for (int k = 2; k >= 0; --k) w.u16v(t.vertex[k]);
-            for (int k = 2; k >= 0; --k) {
-                const core::vector3df n = toFile(t.normal[k]);
-                w.f32v(n.X);
-                w.f32v(n.Y);
-                w.f32v(n.Z);
-            }
+            for (int k = 2; k >= 0; --k) w.vec(toFile(t.normal[k]));
             for (int k = 2; k >= 0; --k) w.f32v(t.uv[k].X);
             for (int k = 2; k >= 0; --k) w.f32v(t.uv[k].Y);
             w.u8v(1);
@@ -211,29 +208,17 @@ bool writeMS3D(const SMS3DModel& m, std::vector<u8>& out, std::string* error) {
         w.u8v(0);
         w.text(j.name, NAME_BYTES);
         w.text(j.parent, NAME_BYTES);
-        const core::vector3df r = rotationToFile(j.rotation);
-        const core::vector3df p = toFile(j.position);
-        w.f32v(r.X);
-        w.f32v(r.Y);
-        w.f32v(r.Z);
-        w.f32v(p.X);
-        w.f32v(p.Y);
-        w.f32v(p.Z);
+        w.vec(rotationToFile(j.rotation));
+        w.vec(toFile(j.position));
         w.u16v(static_cast<u16>(j.rotationKeys.size()));
         w.u16v(static_cast<u16>(j.positionKeys.size()));
         for (const auto& k : j.rotationKeys) {
-            const core::vector3df kr = rotationToFile(k.value);
             w.f32v(timeOf(k.frame));
-            w.f32v(kr.X);
-            w.f32v(kr.Y);
-            w.f32v(kr.Z);
+            w.vec(rotationToFile(k.value));
         }
         for (const auto& k : j.positionKeys) {
-            const core::vector3df kp = toFile(k.value);
             w.f32v(timeOf(k.frame));
-            w.f32v(kp.X);
-            w.f32v(kp.Y);
-            w.f32v(kp.Z);
+            w.vec(toFile(k.value));
         }
     }
     return true;

@@ -11,15 +11,6 @@ using scene::CAssemblyAnimMeshSceneNode;
 
 namespace {
 
-struct CountingEnd : scene::IAnimationEndCallBack {
-    int calls = 0;
-    void OnAnimationEnd(scene::IAnimatedMeshSceneNode*) override { ++calls; }
-};
-
-std::vector<JointSpec> figureJoints() {
-    return {{"root", -1, {0, 0, 0}, {}, {}}, {"arm", 0, {0, 1, 0}, {}, {}}, {"leg", 0, {0, -1, 0}, {}, {}}};
-}
-
 // An action over frames 0..`frames` that moves the arm from its bind place to `armTo`.
 std::vector<JointSpec> actionJoints(f32 frames, const core::vector3df& armTo) {
     return {{"arm", -1, {0, 1, 0}, {{0, {0, 1, 0}}, {frames, armTo}}, {}}};
@@ -29,7 +20,7 @@ class AssembledModel : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(scene.ok());
-        for (auto*& m : parts) m = makeSkinned(scene.smgr, figureJoints(), true);
+        for (int i = 0; i < 2; ++i) parts[i] = makeSkinned(scene.smgr, figureJoints(), true);
         walk = makeSkinned(scene.smgr, actionJoints(20, {0, 3, 0}), false);
         attack = makeSkinned(scene.smgr, actionJoints(10, {4, 1, 0}), false);
         attack2 = makeSkinned(scene.smgr, actionJoints(10, {-4, 1, 0}), false);
@@ -292,13 +283,15 @@ TEST_F(AssembledModel, ChildrenThatAreNotPartsCanLeave) {
 }
 
 TEST_F(AssembledModel, AnActionMeshOnlyTheModelHoldsStaysAliveWhileBorrowed) {
-    // A mesh loaded for this object alone, not kept by any cache.
+    // A mesh loaded for this object alone, not kept by any cache: once the test lets go, the
+    // model's references are all that keep the keys its parts play alive.
     scene::ISkinnedMesh* own = makeSkinned(scene.smgr, actionJoints(10, {4, 1, 0}), false);
     play(own, "ATTACK_1_ANIM", false);
-    own->drop();
     scene.frame(0);
     for (int i = 0; i < 4; ++i) scene.frame(400); // ends, then loops the same keys unnamed
     EXPECT_EQ(model->getActionName(), "");
+    EXPECT_GE(own->getReferenceCount(), 2); // the test's and the model's
+    own->drop();
     scene.frame(0);
     const core::vector3df a = jointVertex(parts[0], 1);
     scene.frame(200);

@@ -10,16 +10,6 @@ using namespace irrtest;
 
 namespace {
 
-struct CountingEnd : scene::IAnimationEndCallBack {
-    int calls = 0;
-    void OnAnimationEnd(scene::IAnimatedMeshSceneNode*) override { ++calls; }
-};
-
-// root, with "arm" above it and "leg" below; each joint's vertex sits one unit to its right.
-std::vector<JointSpec> figureJoints() {
-    return {{"root", -1, {0, 0, 0}, {}, {}}, {"arm", 0, {0, 1, 0}, {}, {}}, {"leg", 0, {0, -1, 0}, {}, {}}};
-}
-
 // Main keys: over frames 0..10 the arm rises from 1 to 2 and the leg sinks from -1 to -2.
 std::vector<JointSpec> walkJoints() {
     return {{"root", -1, {0, 0, 0}, {}, {}},

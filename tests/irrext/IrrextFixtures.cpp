@@ -36,6 +36,10 @@ e2d::Image Scene3D::picture(const std::string& path) {
     return image;
 }
 
+std::vector<JointSpec> figureJoints() {
+    return {{"root", -1, {0, 0, 0}, {}, {}}, {"arm", 0, {0, 1, 0}, {}, {}}, {"leg", 0, {0, -1, 0}, {}, {}}};
+}
+
 scene::ISkinnedMesh* makeSkinned(scene::ISceneManager* smgr, const std::vector<JointSpec>& specs,
                                  bool withGeometry) {
     scene::ISkinnedMesh* mesh = smgr->createSkinnedMesh();

@@ -64,6 +64,16 @@ struct JointSpec {
     std::vector<Key> rotationKeys; // degrees
 };
 
+// A root with "arm" one unit above it and "leg" one below, no keys: the figure the animation
+// tests pose.
+std::vector<JointSpec> figureJoints();
+
+// Counts how often an animation ended.
+struct CountingEnd : scene::IAnimationEndCallBack {
+    int calls = 0;
+    void OnAnimationEnd(scene::IAnimatedMeshSceneNode*) override { ++calls; }
+};
+
 // The mesh comes with one reference for the caller.
 scene::ISkinnedMesh* makeSkinned(scene::ISceneManager* smgr, const std::vector<JointSpec>& joints,
                                  bool withGeometry);
