@@ -14,7 +14,7 @@
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
 #include "social/VxChatMgr.h"
-#include "ui/VxUIFormSpec.h"
+#include "ui/VxUIServerForm.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
 #include "world/ClientWorldAdapter.h"
