@@ -14,6 +14,7 @@
 #include "account/VxSdkConnect.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
+#include "world/Client.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
@@ -74,6 +75,9 @@ VxAppGame::VxAppGame()
 
 VxAppGame::~VxAppGame()
 {
+    // The world client's mesh worker stops and its block cache commits before it goes.
+    if (m_worldClient)
+        m_worldClient->Stop();
     clear();
     releasePendingWorldObjects();
     clientPacketMgr::deleteself();
