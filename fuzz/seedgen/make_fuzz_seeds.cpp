@@ -6,12 +6,14 @@
 //
 // Run it after changing what a seed should hold, and commit the files it writes.
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <google/protobuf/message.h>
 #include <google/protobuf/text_format.h>
@@ -172,6 +174,36 @@ void toclientSeeds()
     }
 }
 
+// A stream of frames as the world client reads them: each payload behind its big-endian
+// 32-bit frame length, which counts itself.
+std::string frames(const std::vector<std::string>& payloads)
+{
+    std::string out;
+    for (const std::string& p : payloads) {
+        const uint32_t length = static_cast<uint32_t>(p.size() + 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((length >> shift) & 0xff);
+        out += p;
+    }
+    return out;
+}
+
+void worldSeeds()
+{
+    const std::string t = "world_handlers";
+    const std::string crafts = payload(59, R"(
+        cdefs { type: "1" output: "default:torch 4" recipe: "default:coal" recipe: "" recipe: "default:stick"
+                count: 4 width: 1 id: 11 cd: 0 }
+        catelist { id: 1 name: "tools" }
+        cdefs_discover { id: 20 cd: 5 cdtext: "5 s" }
+        craft_group_list { group: 5 name: "Anvil" cdefs { id: 50 } catelist { id: 7 name: "armour" } })");
+    const std::string guide = payload(112, R"(
+        leadlist { leadid: 3 phase: 1 uiname: "bag" con_name: "btn_close" titlename: "Bag" showlabel: "Close it"
+                   showbtnlabel: "OK" effect: "fx_arrow" timeout: 13 image_left: "l.png" image_right: "r.png" }
+        leadlist { leadid: 3 phase: 2 uiname: "main" con_name: "STORY_1" })");
+    write(t, "crafts_and_guide.bin", frames({crafts, guide, crafts, payload(112, "")}));
+}
+
 void imageSeeds()
 {
     const std::string t = "image_decode";
@@ -199,6 +231,7 @@ int main(int argc, char** argv)
     try {
         VxProtoMgr::getInstance()->InitProtocol();
         toclientSeeds();
+        worldSeeds();
         imageSeeds();
     } catch (const std::exception& e) {
         std::cerr << "make_fuzz_seeds: " << e.what() << "\n";
