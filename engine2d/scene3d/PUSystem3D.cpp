@@ -126,7 +126,9 @@ void PUEmitter3D::draw3D(Pass3D& pass) {
             irr::video::EBF_SRC_ALPHA, additive ? irr::video::EBF_ONE : irr::video::EBF_ONE_MINUS_SRC_ALPHA,
             irr::video::EMFN_MODULATE_1X, irr::video::EAS_TEXTURE | irr::video::EAS_VERTEX_COLOR);
     } else {
-        m.MaterialType = additive ? irr::video::EMT_TRANSPARENT_ADD_COLOR : irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+        // Burnings' additive material ignores the vertex colour: like the 2D backend there,
+        // every blend draws by texture alpha tinted by the vertex colour.
+        m.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
     }
     driver->setMaterial(m);
     driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);

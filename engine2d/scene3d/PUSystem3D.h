@@ -9,8 +9,9 @@
 // range, and then moves in world space (a moving system leaves its particles behind),
 // accelerated, its colour and size running from start to end over its life. Stopping ends
 // the emission; live particles finish their lives. Particles are drawn as camera-facing
-// quads, one draw per emitter, in the material's blending (on Burnings, which ignores
-// vertex alpha, alpha materials fade by texture alpha only).
+// quads, one draw per emitter, in the material's blending (Burnings has neither additive
+// blending that keeps the vertex colour nor vertex alpha: there every material draws by
+// texture alpha tinted by the vertex colour).
 //
 // The system steps in its node update (the director's scheduler), so it runs while it is
 // in the running scene; hiding it does not stop it. Set its camera mask with
