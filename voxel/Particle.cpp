@@ -30,6 +30,7 @@ Particle::Particle(ParticleManager* manager, IParticleEnvironment* env, v3f pos,
     m_material.FogEnable = true;
     m_material.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
     m_material.setTexture(0, texture);
+    m_materialKey = manager->materialKey(m_material);
     setAutomaticCulling(irr::scene::EAC_OFF);
     updateLight();
     updateVertices();
@@ -75,23 +76,20 @@ void Particle::updateVertices()
     const float tx0 = m_texpos.X, tx1 = m_texpos.X + m_texsize.X;
     const float ty0 = m_texpos.Y, ty1 = m_texpos.Y + m_texsize.Y;
     const float h = m_size / 2;
+    // The corners (-h, -h, 0) .. (h, h, 0), turned as the camera is: the turned unit axes
+    // scaled, the same for every particle of the frame.
+    const ParticleManager::View& view = m_manager->getView();
+    const v3f r = (m_vertical ? view.verticalRight : view.right) * h;
+    const v3f u = (m_vertical ? view.verticalUp : view.up) * h;
+    const v3f at = m_pos * BS - view.offset;
     const v3f normal(0, 0, 0);
-    m_vertices[0] = S3DVertex(v3f(-h, -h, 0), normal, c, v2f(tx0, ty1));
-    m_vertices[1] = S3DVertex(v3f(h, -h, 0), normal, c, v2f(tx1, ty1));
-    m_vertices[2] = S3DVertex(v3f(h, h, 0), normal, c, v2f(tx1, ty0));
-    m_vertices[3] = S3DVertex(v3f(-h, h, 0), normal, c, v2f(tx0, ty0));
-
-    const v3s16 offset = m_env->getCameraOffset();
-    const v3f at = m_pos * BS - v3f(offset.X, offset.Y, offset.Z) * BS;
-    const float pitch = m_env->getPlayerPitch(), yaw = m_env->getPlayerYaw();
-    m_box.reset(at);
-    for (S3DVertex& v : m_vertices) {
-        if (!m_vertical)
-            v.Pos.rotateYZBy(pitch);
-        v.Pos.rotateXZBy(yaw);
-        v.Pos += at;
-        m_box.addInternalPoint(v.Pos);
-    }
+    m_vertices[0] = S3DVertex(at - r - u, normal, c, v2f(tx0, ty1));
+    m_vertices[1] = S3DVertex(at + r - u, normal, c, v2f(tx1, ty1));
+    m_vertices[2] = S3DVertex(at + r + u, normal, c, v2f(tx1, ty0));
+    m_vertices[3] = S3DVertex(at - r + u, normal, c, v2f(tx0, ty0));
+    m_box.reset(m_vertices[0].Pos);
+    for (int i = 1; i < 4; i++)
+        m_box.addInternalPoint(m_vertices[i].Pos);
 }
 
 void Particle::OnRegisterSceneNode()

@@ -36,14 +36,17 @@ public:
     void step(float dtime);
     bool isExpired() const { return m_expiration < m_time; }
 
+    // A particle stays where its vertices put it: nothing to animate, no transformation.
+    void OnAnimate(irr::u32 timeMs) override {}
     void OnRegisterSceneNode() override;
     void render() override;
     const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return m_box; }
-    irr::u32 getMaterialCount() const override { return 1; }
-    irr::video::SMaterial& getMaterial(irr::u32 i) override { return m_material; }
 
     const irr::video::S3DVertex* getVertices() const { return m_vertices; }
+    // Fixed when the particle is made (it is not handed out for changes), so the manager
+    // files it once: particles of equal materials share one material key.
     const irr::video::SMaterial& getParticleMaterial() const { return m_material; }
+    u32 getMaterialKey() const { return m_materialKey; }
     v3f getPos() const { return m_pos; }
     v3f getVelocity() const { return m_velocity; }
     float getAge() const { return m_time; }
@@ -64,6 +67,7 @@ private:
     v2f m_texpos, m_texsize;
     u8 m_light = 0;
     irr::video::SMaterial m_material;
+    u32 m_materialKey = 0;
     irr::video::S3DVertex m_vertices[4];
     irr::core::aabbox3d<irr::f32> m_box;
 };

@@ -8,6 +8,7 @@
 #include "Particle.h"
 #include "ParticleRenderBatch.h"
 #include "VxPUSystem.h"
+#include "constants.h"
 #include "log.h"
 #include "platform/FileUtils.h"
 
@@ -44,6 +45,32 @@ float uniform(std::mt19937& random, float lo, float hi)
 ParticleManager::ParticleManager(IParticleEnvironment* env, u32 seed)
     : m_env(env), m_random(seed), m_pu(std::make_unique<VxPUSystem>())
 {
+    updateView();
+}
+
+void ParticleManager::updateView()
+{
+    const float pitch = m_env->getPlayerPitch(), yaw = m_env->getPlayerYaw();
+    m_view.right = v3f(1, 0, 0);
+    m_view.up = v3f(0, 1, 0);
+    m_view.right.rotateYZBy(pitch);
+    m_view.up.rotateYZBy(pitch);
+    m_view.right.rotateXZBy(yaw);
+    m_view.up.rotateXZBy(yaw);
+    m_view.verticalRight = v3f(1, 0, 0);
+    m_view.verticalRight.rotateXZBy(yaw);
+    m_view.verticalUp = v3f(0, 1, 0);
+    const v3s16 o = m_env->getCameraOffset();
+    m_view.offset = v3f(o.X, o.Y, o.Z) * BS;
+}
+
+u32 ParticleManager::materialKey(const irr::video::SMaterial& material)
+{
+    for (size_t i = 0; i < m_materials.size(); i++)
+        if (m_materials[i] == material)
+            return u32(i);
+    m_materials.push_back(material);
+    return u32(m_materials.size() - 1);
 }
 
 ParticleManager::~ParticleManager()
@@ -343,6 +370,7 @@ void ParticleManager::stepEffects(irr::scene::ICameraSceneNode* worldCamera)
 
 void ParticleManager::step(float dtime)
 {
+    updateView();
     {
         std::lock_guard<std::mutex> lock(m_particleLock);
         size_t kept = 0;
@@ -417,4 +445,5 @@ void ParticleManager::clearAll()
         m_batch = nullptr;
     }
     m_lifetimes.clear();
+    m_materials.clear(); // no particle holds a key any more
 }

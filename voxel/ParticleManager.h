@@ -27,6 +27,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <SMaterial.h>
 #include "ParticleEvent.h"
 #include "TileSpec.h"
 #include "irr_v3d.h"
@@ -91,6 +92,19 @@ public:
     // Shows or hides the effect with that id; the key is not used.
     void setSfxVisible(u32 key, u32 id, bool visible);
 
+    // The camera's turn and offset for this frame's particles: the unit axes x and y turned
+    // by the player's pitch about x and then yaw about y (vertical particles: by yaw only),
+    // and the camera offset in world units. Taken at each step (and when made).
+    struct View {
+        v3f right{1, 0, 0}, up{0, 1, 0};
+        v3f verticalRight{1, 0, 0}, verticalUp{0, 1, 0};
+        v3f offset;
+    };
+    const View& getView() const { return m_view; }
+    void updateView();
+    // The key of a particle material: equal materials (every field) get one key.
+    u32 materialKey(const irr::video::SMaterial& material);
+
     // This frame's batch takes the particle; the batch is made first when there is none.
     void addParticleDraw(Particle* particle, irr::scene::ISceneManager* smgr);
     // Removes every spawner, effect and particle and the batch. The id counter stays.
@@ -141,6 +155,9 @@ private:
     SpawnerTable m_spawners;
     std::map<u32, irr::scene::ISceneNode*> m_effects;
     std::map<u32, std::pair<float, float>> m_lifetimes; // id -> (lifetime, age)
+
+    View m_view;
+    std::vector<irr::video::SMaterial> m_materials; // by key
 
     ParticleRenderBatch* m_batch = nullptr;
     std::unique_ptr<VxPUSystem> m_pu;

@@ -15,24 +15,24 @@ void ParticleRenderBatch::addParticleDraw(const Particle* particle)
     // A hidden batch is not drawn, so it would never give its buffers back.
     if (!IsVisible)
         return;
-    const irr::video::SMaterial& material = particle->getParticleMaterial();
-    DrawBuffer* target = nullptr;
-    for (size_t i = 0; i < m_used; i++) {
-        DrawBuffer& b = m_buffers[i];
-        if (b.count < MAX_BUFFER_VERTICES && b.material == material) {
-            target = &b;
-            break;
-        }
-    }
-    if (!target) {
+    const u32 key = particle->getMaterialKey();
+    // A key has at most one buffer with room (a new one opens only when none has), and it
+    // is the first such: remembered per key instead of searched.
+    if (key >= m_open.size())
+        m_open.resize(size_t(key) + 1, kNone);
+    size_t& open = m_open[key];
+    if (open == kNone || m_buffers[open].count >= MAX_BUFFER_VERTICES) {
         if (m_used == m_buffers.size())
             m_buffers.emplace_back();
-        target = &m_buffers[m_used++];
-        target->material = material;
-        target->vertices.clear();
-        target->indices.clear();
-        target->count = 0;
+        open = m_used++;
+        DrawBuffer& b = m_buffers[open];
+        b.key = key;
+        b.material = particle->getParticleMaterial();
+        b.vertices.clear();
+        b.indices.clear();
+        b.count = 0;
     }
+    DrawBuffer* target = &m_buffers[open];
     const irr::video::S3DVertex* v = particle->getVertices();
     const u16 base = u16(target->count);
     target->vertices.insert(target->vertices.end(), v, v + 4);
@@ -68,4 +68,5 @@ void ParticleRenderBatch::render()
         m_lastDrawCalls++;
     }
     m_used = 0;
+    m_open.assign(m_open.size(), kNone);
 }

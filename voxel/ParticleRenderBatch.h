@@ -19,6 +19,8 @@ public:
     static constexpr u32 MAX_BUFFER_VERTICES = 500;
 
     struct DrawBuffer {
+        // The particles' material key (equal keys: equal materials) and the material.
+        u32 key = 0;
         irr::video::SMaterial material;
         std::vector<irr::video::S3DVertex> vertices;
         std::vector<u16> indices;
@@ -42,7 +44,9 @@ public:
 
 private:
     irr::core::aabbox3d<irr::f32> m_box;
+    static constexpr size_t kNone = ~size_t(0);
     std::vector<DrawBuffer> m_buffers; // storage; only the first m_used are this frame's
     size_t m_used = 0;
+    std::vector<size_t> m_open; // by material key: its buffer with room this frame, or kNone
     size_t m_lastDrawCalls = 0;
 };
