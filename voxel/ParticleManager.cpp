@@ -4,6 +4,7 @@
 #include <limits>
 #include <ISceneManager.h>
 #include <ISceneNode.h>
+#include "ClientParticleEnvironment.h"
 #include "IParticleEnvironment.h"
 #include "Particle.h"
 #include "ParticleRenderBatch.h"
@@ -44,6 +45,13 @@ float uniform(std::mt19937& random, float lo, float hi)
 
 ParticleManager::ParticleManager(IParticleEnvironment* env, u32 seed)
     : m_env(env), m_random(seed), m_pu(std::make_unique<VxPUSystem>())
+{
+    updateView();
+}
+
+ParticleManager::ParticleManager(ClientEnvironment* env, u32 seed)
+    : m_ownedEnv(std::make_unique<ClientParticleEnvironment>(env)), m_env(m_ownedEnv.get()), m_random(seed),
+      m_pu(std::make_unique<VxPUSystem>())
 {
     updateView();
 }

@@ -32,6 +32,8 @@
 #include "TileSpec.h"
 #include "irr_v3d.h"
 
+class ClientEnvironment;
+class ClientParticleEnvironment;
 class IParticleEnvironment;
 class Particle;
 class ParticleRenderBatch;
@@ -52,11 +54,16 @@ public:
     static constexpr int PUNCHING_PARTICLES = 1;
 
     explicit ParticleManager(IParticleEnvironment* env, u32 seed = 1);
+    // On a world connection's environment, through a ClientParticleEnvironment it owns
+    // (getClientEnvironment() sets its texture getter and switches).
+    explicit ParticleManager(ClientEnvironment* env, u32 seed = 1);
     ~ParticleManager();
     ParticleManager(const ParticleManager&) = delete;
     ParticleManager& operator=(const ParticleManager&) = delete;
 
     IParticleEnvironment* getEnvironment() const { return m_env; }
+    // The environment made by the second constructor, else null.
+    ClientParticleEnvironment* getClientEnvironment() const { return m_ownedEnv.get(); }
 
     // Particles, then spawners, then effect lifetimes.
     void step(float dtime);
@@ -144,6 +151,7 @@ private:
     irr::scene::ISceneNode* newCarrier(irr::scene::ISceneManager* smgr, irr::scene::ISceneNode* parent);
     void placeCarrier(irr::scene::ISceneNode* node, v3f position, v3f scale);
 
+    std::unique_ptr<ClientParticleEnvironment> m_ownedEnv;
     IParticleEnvironment* m_env;
     std::mt19937 m_random;
     u32 m_nextId = 0;

@@ -1,0 +1,667 @@
+#include "world/Client.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+
+#include <irrlicht.h>
+
+#include "CItemDefManager.h"
+#include "CNodeDefManager.h"
+#include "ClientEnvironment.h"
+#include "ClientMap.h"
+#include "Database_SQLite3.h"
+#include "LocalPlayer.h"
+#include "NetworkPacket.h"
+#include "NodeMetadata.h"
+#include "ParticleManager.h"
+#include "Settings.h"
+#include "ShaderSource.h"
+#include "TextureSource.h"
+#include "app/VxNotificationCenter.h"
+#include "exceptions.h"
+#include "log.h"
+#include "net/ClientNet.h"
+#include "net/VxProtoMgr.h"
+#include "services/UserDefault.h"
+#include "util/hex.h"
+#include "util/sha1.h"
+#include "world/ClientHost.h"
+#include "world/ClientMediaDownloader.h"
+#include "world/MeshUpdateThread.h"
+#include "world/MiniMapUpdateThread.h"
+
+#include <google/protobuf/message.h>
+#include <sys/stat.h>
+
+Client* Client::s_instance = nullptr;
+
+namespace {
+const s32 kClientMapId = 666;
+
+bool endsWith(const std::string& s, const std::string& suffix)
+{
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool makeDirectories(const std::string& path)
+{
+    std::string partial;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+        }
+        if (i < path.size())
+            partial.push_back(path[i]);
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+} // namespace
+
+Client::Client(irr::IrrlichtDevice* device, const char* playername, std::string password, MapDrawControl& control,
+               IWritableTextureSource* tsrc, IWritableShaderSource* shsrc, CItemDefManager* itemdef,
+               IWritableNodeDefManager* nodedef, ISoundManager* sound, MtEventManager* event, bool /*ipv6*/,
+               ClientHost* host)
+    : m_device(device), m_tsrc(tsrc), m_shsrc(shsrc), m_itemdef(itemdef), m_nodedef(nodedef), m_sound(sound),
+      m_event(event), m_host(host)
+{
+    // 1. The mesh worker, not started.
+    m_mesh_update_thread = std::make_unique<MeshUpdateThread>(this);
+
+    // 2. The map under the scene's root, the environment on it, the particles on that.
+    irr::scene::ISceneManager* smgr = getSceneManager();
+    auto* map = new ClientMap(this, control, smgr ? smgr->getRootSceneNode() : nullptr, smgr, kClientMapId);
+    m_env = std::make_unique<ClientEnvironment>(map, smgr, tsrc, this, device);
+    m_particle_manager = std::make_unique<ParticleManager>(m_env.get());
+
+    // 3. State, the password, the media downloader and the minimap worker.
+    m_password = std::move(password);
+    m_media_downloader = std::make_unique<ClientMediaDownloader>(this);
+    m_minimap_thread = std::make_unique<MiniMapUpdateThread>();
+
+    // 4. The device's memory in megabytes, toward zero.
+    m_device_memory = m_host ? static_cast<int>(m_host->appTotalMemory()) : 0;
+    map->setDeviceMemory(m_device_memory > 0 ? static_cast<u32>(m_device_memory) : 0);
+    map->setMeshReleaseHandler([this](v3s16 p) { addBlockForDeleteMesh(p); });
+
+    // 5. The minimap switch.
+    m_minimap_enabled = e2d::UserDefault::getInstance()->getBoolForKey("gameset_map", true);
+
+    // 6. The one instance, then 7. the local player.
+    s_instance = this;
+    m_env->addPlayer(new LocalPlayer(this, playername));
+
+    // 8. How often the local map-block cache commits.
+    m_localdb_save_interval = g_settings->getU16("server_map_save_interval");
+
+    // 9. Opening the mail panel asks for the mail list.
+    addObserver("game.player.open.emaillist", [this](void*) { sendOpenedEmailPanel(this); }, this);
+
+    // 10. The listeners of the server-to-client table, this client's only.
+    registerListeners();
+
+    // 11. Received frames.
+    addObserver("net.receiverdata", [this](void* data) { ProcessDataEx(data); }, this);
+
+    VxFileUtils::setMediaNameSource(this);
+}
+
+Client::~Client()
+{
+    // 1. The socket closes at once.
+    ClientNet::getInstance()->doClose();
+
+    // 2. The mesh worker stops; what it left is freed with the blocks it references.
+    m_mesh_update_thread->stop();
+    m_mesh_update_thread->wait();
+    MeshUpdateResult result;
+    while (m_mesh_update_thread->getNextResult(result)) {
+        if (result.mesh && g_mapBlockMeshReleaser)
+            g_mapBlockMeshReleaser(result.mesh);
+        result = MeshUpdateResult();
+    }
+    m_mesh_update_thread->m_queue_in.clear();
+
+    // 3. The minimap worker stops.
+    m_minimap_thread->stop();
+    m_minimap_thread->wait();
+
+    // 4. Inventories.
+    m_inventory_from_server.reset();
+    m_detached_inventories.clear();
+
+    // 5. The meshes made from media.
+    if (irr::scene::ISceneManager* smgr = getSceneManager()) {
+        irr::scene::IMeshCache* cache = smgr->getMeshCache();
+        while (cache->getMeshCount() > 0)
+            cache->removeMesh(cache->getMeshByIndex(0));
+        cache->clear();
+    }
+
+    // 6. Observers. The driver's textures are not removed wholesale: the 2D layer draws
+    // through the same driver and owns textures there; the texture source frees its own.
+    removeObserver(this);
+    if (VxFileUtils::getMediaNameSource() == this)
+        VxFileUtils::setMediaNameSource(nullptr);
+
+    // 7. The instance goes; the members follow, the environment before the mesh worker.
+    if (s_instance == this)
+        s_instance = nullptr;
+    m_localdb.reset();
+    m_particle_manager.reset();
+    m_env.reset();
+}
+
+// ---- Connection ----
+
+void Client::connect(const std::string& address, bool is_local_server)
+{
+    initLocalMapSaving(address, is_local_server);
+}
+
+void Client::initLocalMapSaving(const std::string& /*address*/, bool is_local_server)
+{
+    if (!g_settings->getBool("enable_local_map_saving") || is_local_server || !m_host)
+        return;
+    const std::string folder = m_host->getUserFolder() + "/worlds/mapcache";
+    if (!makeDirectories(folder)) {
+        errorstream << "Client: could not create the map cache folder " << folder << std::endl;
+        return;
+    }
+    try {
+        m_localdb = std::make_unique<Database_SQLite3>(folder);
+        m_localdb->beginSave();
+    } catch (const DatabaseException& e) {
+        errorstream << "Client: local map saving is off: " << e.what() << std::endl;
+        m_localdb.reset();
+    }
+}
+
+void Client::clearMapCache()
+{
+    postNotification("game.ui.show", std::string("network_bad"));
+    std::string path;
+    if (m_localdb) {
+        path = m_localdb->getPath();
+        try {
+            m_localdb->endSave();
+        } catch (const DatabaseException& e) {
+            errorstream << "Client: " << e.what() << std::endl;
+        }
+        m_localdb.reset();
+    } else if (m_host) {
+        path = m_host->getUserFolder() + "/worlds/mapcache/map.sqlite";
+    }
+    if (!path.empty())
+        std::remove(path.c_str());
+    initLocalMapSaving("", false);
+    postNotification("game.ui.hide", std::string("network_bad"));
+}
+
+void Client::Stop()
+{
+    m_mesh_update_thread->stop();
+    if (m_localdb) {
+        infostream << "Local map saving ended." << std::endl;
+        try {
+            m_localdb->endSave();
+        } catch (const DatabaseException& e) {
+            errorstream << "Client: " << e.what() << std::endl;
+        }
+    }
+}
+
+void Client::Send(NetworkPacket* pkt)
+{
+    ClientNet::getInstance()->sendPacket(pkt->getBuffer());
+}
+
+void Client::sendMessage(int command, google::protobuf::Message& message)
+{
+    NetworkPacket pkt(&message, 0, command);
+    Send(&pkt);
+}
+
+void Client::ProcessDataEx(void* data)
+{
+    const auto* frame = static_cast<const NetFrame*>(data);
+    // A frame holds its 4-byte length and a 2-byte command id before the message.
+    if (!frame || frame->size() < 6) {
+        errorstream << "Client: dropped a frame of " << (frame ? frame->size() : 0) << " bytes" << std::endl;
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(frame->data());
+    const int command = (int(bytes[4]) << 8) | int(bytes[5]);
+    VxProtoMgr::getInstance()->toClient.processPacket(command, bytes + 6, static_cast<int>(frame->size() - 6), 0);
+}
+
+void Client::afterContentReceived(irr::IrrlichtDevice* /*device*/)
+{
+    infostream << "Client::afterContentReceived() started" << std::endl;
+    if (m_tsrc)
+        m_tsrc->rebuildImagesAndTextures();
+    if (m_shsrc)
+        m_shsrc->rebuildShaders();
+    if (m_nodedef) {
+        m_nodedef->updateAliases(m_itemdef);
+        m_nodedef->setNodeRegistrationStatus(true);
+        m_nodedef->runNodeResolverCallbacks();
+        m_nodedef->updateTextures(this, [](void*, unsigned, unsigned) {}, nullptr);
+    }
+    if (g_settings->getBool("preload_item_visuals") && m_itemdef) {
+        for (const std::string& name : m_itemdef->getAll()) {
+            m_itemdef->getInventoryTexture(name, this);
+            m_itemdef->getWieldMesh(name, this);
+        }
+    }
+    m_mesh_update_thread->start();
+    m_minimap_thread->start();
+    m_state = 3;
+    sendReady();
+    m_content_ready = true;
+    infostream << "Client::afterContentReceived() done" << std::endl;
+}
+
+// ---- con::PeerHandler ----
+
+void Client::peerAdded(con::Peer* peer)
+{
+    infostream << "Client::peerAdded(): peer->id=" << (peer ? peer->id : 0) << std::endl;
+}
+
+void Client::deletingPeer(con::Peer* /*peer*/, bool timeout)
+{
+    infostream << "Client::deletingPeer(): Server Peer is getting deleted (timeout=" << timeout << ")" << std::endl;
+}
+
+// ---- InventoryManager ----
+
+Inventory* Client::getInventory(const InventoryLocation& loc)
+{
+    switch (loc.type) {
+    case InventoryLocation::CURRENT_PLAYER:
+        return getLocalPlayer() ? &getLocalPlayer()->inventory : nullptr;
+    case InventoryLocation::PLAYER: {
+        LocalPlayer* player = m_env->getPlayer(loc.name.c_str());
+        return player ? &player->inventory : nullptr;
+    }
+    case InventoryLocation::NODEMETA: {
+        NodeMetadata* meta = m_env->getMap().getNodeMetadata(loc.p);
+        return meta ? meta->getInventory() : nullptr;
+    }
+    case InventoryLocation::DETACHED:
+        return getDetachedInventory(loc.name);
+    default:
+        return nullptr;
+    }
+}
+
+void Client::inventoryAction(InventoryAction* action)
+{
+    sendInventoryAction(action);
+    delete action;
+}
+
+// ---- IGameDef ----
+
+IItemDefManager* Client::getItemDefManager()
+{
+    return m_itemdef;
+}
+
+INodeDefManager* Client::getNodeDefManager()
+{
+    return m_nodedef;
+}
+
+ITextureSource* Client::getTextureSource()
+{
+    return m_tsrc;
+}
+
+IShaderSource* Client::getShaderSource()
+{
+    return m_shsrc;
+}
+
+u16 Client::allocateUnknownNodeId(const std::string& /*name*/)
+{
+    // The server owns the node ids; a name it did not define stays unknown.
+    errorstream << "Client::allocateUnknownNodeId(): Client cannot allocate node IDs" << std::endl;
+    return CONTENT_UNKNOWN;
+}
+
+irr::scene::ISceneManager* Client::getSceneManager()
+{
+    return m_device ? m_device->getSceneManager() : nullptr;
+}
+
+bool Client::checkLocalPrivilege(const std::string& priv)
+{
+    return m_privileges.count(priv) > 0;
+}
+
+irr::scene::IAnimatedMesh* Client::getMesh(const std::string& filename)
+{
+    std::lock_guard<std::mutex> lock(m_meshDataMutex);
+    auto it = m_mesh_data.find(filename);
+    if (it == m_mesh_data.end()) {
+        errorstream << "Client::getMesh(): Mesh not found: \"" << filename << "\"" << std::endl;
+        return nullptr;
+    }
+    irr::scene::ISceneManager* smgr = getSceneManager();
+    if (!smgr)
+        return nullptr;
+    irr::scene::IMeshCache* cache = smgr->getMeshCache();
+    if (irr::scene::IAnimatedMesh* cached = cache->getMeshByName(filename.c_str())) {
+        cached->grab();
+        return cached;
+    }
+    irr::io::IReadFile* file = m_device->getFileSystem()->createMemoryReadFile(
+        &it->second[0], static_cast<irr::s32>(it->second.size()), filename.c_str(), false);
+    if (!file)
+        return nullptr;
+    irr::scene::IAnimatedMesh* mesh = smgr->getMesh(file);
+    file->drop();
+    if (mesh)
+        mesh->grab();
+    return mesh;
+}
+
+bool Client::hasMeshData(const std::string& filename) const
+{
+    std::lock_guard<std::mutex> lock(m_meshDataMutex);
+    return m_mesh_data.count(filename) > 0;
+}
+
+// ---- VxMediaNameSource ----
+
+bool Client::hasMediaNames() const
+{
+    return !m_media_name_map.empty();
+}
+
+std::string Client::getHashFileName(const std::string& name) const
+{
+    auto it = m_media_name_map.find(name);
+    return it == m_media_name_map.end() ? name : it->second;
+}
+
+// ---- Events, progress and queries ----
+
+ClientEvent Client::getClientEvent()
+{
+    if (m_client_event_queue.empty())
+        return ClientEvent();
+    ClientEvent event = m_client_event_queue.front();
+    m_client_event_queue.pop_front();
+    return event;
+}
+
+bool Client::getChatMessage(ChatStruct& out)
+{
+    if (m_chat_queue.empty())
+        return false;
+    out = m_chat_queue.front();
+    m_chat_queue.pop_front();
+    return true;
+}
+
+namespace {
+// The text of a progress record: printf-style, cut to 511 bytes.
+std::string progressText(const char* format, va_list args)
+{
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    return buffer;
+}
+} // namespace
+
+void Client::notifyLoadingProgress(int step, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LoadingProgress record{progressText(format, args), 0};
+    va_end(args);
+    if (step < 0)
+        m_loading_percent = 0;
+    else
+        m_loading_percent += step;
+    record.percent = m_loading_percent;
+    postNotification("game.loadingbar.screen", &record);
+}
+
+void Client::notifyMediaLoadingProgress(int percent, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LoadingProgress record{progressText(format, args), percent < 0 ? 0 : percent};
+    va_end(args);
+    postNotification("game.ui.media.loadingbar", &record);
+}
+
+void Client::showMediaload()
+{
+    m_media_progress_shown = true;
+    postNotification("game.ui.loadbar.show.mediaprogress", nullptr);
+}
+
+u16 Client::getHP()
+{
+    LocalPlayer* player = getLocalPlayer();
+    return player ? player->hp : 0;
+}
+
+int Client::getCrackLevel() const
+{
+    std::lock_guard<std::mutex> lock(m_crackMutex);
+    return m_crack_level;
+}
+
+v3s16 Client::getCrackPos() const
+{
+    std::lock_guard<std::mutex> lock(m_crackMutex);
+    return m_crack_pos;
+}
+
+void Client::setCrack(int level, v3s16 pos)
+{
+    std::lock_guard<std::mutex> lock(m_crackMutex);
+    m_crack_level = level;
+    m_crack_pos = pos;
+}
+
+bool Client::getLocalInventoryUpdated()
+{
+    bool updated = m_inventory_updated;
+    m_inventory_updated = false;
+    return updated;
+}
+
+void Client::getLocalInventory(Inventory& dst)
+{
+    if (LocalPlayer* player = getLocalPlayer())
+        dst = player->inventory;
+}
+
+LocalPlayer* Client::getPlayer(const InventoryLocation& loc)
+{
+    if (loc.type == InventoryLocation::CURRENT_PLAYER)
+        return getLocalPlayer();
+    if (loc.type == InventoryLocation::PLAYER)
+        return m_env->getPlayer(loc.name.c_str());
+    return nullptr;
+}
+
+void Client::setPlayerControl(PlayerControl& control)
+{
+    if (LocalPlayer* player = getLocalPlayer())
+        player->control = control;
+}
+
+std::string Client::getItemMetadata(const std::string& itemname) const
+{
+    auto it = m_item_metadata.find(itemname);
+    return it == m_item_metadata.end() ? std::string() : it->second;
+}
+
+Inventory* Client::getDetachedInventory(const std::string& name) const
+{
+    auto it = m_detached_inventories.find(name);
+    return it == m_detached_inventories.end() ? nullptr : it->second.get();
+}
+
+// ---- World ----
+
+LocalPlayer* Client::getLocalPlayer()
+{
+    return m_env ? m_env->getLocalPlayer() : nullptr;
+}
+
+ClientMap& Client::getClientMap()
+{
+    return m_env->getClientMap();
+}
+
+InventoryList* Client::getBaglist()
+{
+    LocalPlayer* player = getLocalPlayer();
+    return player ? player->inventory.getList("main") : nullptr;
+}
+
+void Client::addNode(v3s16 p, const MapNode& n, bool remove_metadata)
+{
+    std::map<v3s16, MapBlock*> modified;
+    try {
+        getClientMap().addNodeAndUpdate(p, n, modified, remove_metadata);
+    } catch (const InvalidPositionException&) {
+    }
+    for (const auto& entry : modified)
+        addUpdateMeshTaskWithEdge(entry.first, false, false);
+}
+
+void Client::removeNode(v3s16 p)
+{
+    std::map<v3s16, MapBlock*> modified;
+    try {
+        getClientMap().removeNodeAndUpdate(p, modified);
+    } catch (const InvalidPositionException&) {
+    }
+    for (const auto& entry : modified)
+        addUpdateMeshTaskWithEdge(entry.first, false, true);
+}
+
+void Client::addUpdateMeshTask(v3s16 blockpos, bool ack_to_server, bool /*urgent*/)
+{
+    MapBlock* block = getClientMap().getBlockNoCreateNoEx(blockpos);
+    if (!block)
+        return;
+    if (m_host && !m_host->getMapUpdateOnOff())
+        return;
+    m_mesh_update_thread->m_queue_in.addBlock(blockpos, block, ack_to_server);
+    block->mesh_state = MESHSTATE_BUILD_QUEUED;
+}
+
+void Client::addUpdateMeshTaskWithEdge(v3s16 blockpos, bool ack_to_server, bool urgent)
+{
+    addUpdateMeshTask(blockpos, ack_to_server, urgent);
+    for (const v3s16& dir : g_6dirs)
+        addUpdateMeshTask(blockpos + dir, false, false);
+}
+
+void Client::addBlockForUpdateMesh(v3s16 blockpos)
+{
+    for (const v3s16& p : m_build_list)
+        if (p == blockpos)
+            return;
+    m_build_list.push_back(blockpos);
+}
+
+void Client::addBlockForDeleteMesh(v3s16 blockpos)
+{
+    for (const v3s16& p : m_release_list)
+        if (p == blockpos)
+            return;
+    m_release_list.push_back(blockpos);
+}
+
+// ---- Media ----
+
+void Client::addHashFile(const std::string& name, const std::string& hashname)
+{
+    m_media_name_map[name] = hashname;
+    m_media_name_table[sha1_hex(name)] = hashname;
+}
+
+void Client::saveResHashIndexTableFile()
+{
+    if (!m_host)
+        return;
+    const std::string path = m_host->getUserFolder() + "/cache/media/" + sha1_hex("resfiletable.bin");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return;
+    for (const auto& entry : m_media_name_table)
+        out << entry.first << entry.second;
+}
+
+bool Client::loadMedia(const std::string& data, const std::string& filename, const std::string& hashname)
+{
+    static const char* const imageExts[] = {".png", ".jpg", ".bmp", ".tga", ".pcx", ".ppm", ".psd", ".wal", ".rgb"};
+    for (const char* ext : imageExts) {
+        if (!endsWith(filename, ext))
+            continue;
+        irr::video::IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
+        irr::io::IReadFile* file =
+            m_device ? m_device->getFileSystem()->createMemoryReadFile(const_cast<char*>(data.data()),
+                                                                       static_cast<irr::s32>(data.size()),
+                                                                       "_tempreadfile", false)
+                     : nullptr;
+        irr::video::IImage* image = (driver && file) ? driver->createImageFromFile(file) : nullptr;
+        if (file)
+            file->drop();
+        if (!image) {
+            errorstream << "Client: Cannot create image from data of file \"" << filename << "\"" << std::endl;
+            return false;
+        }
+        image->drop();
+        if (m_tsrc)
+            m_tsrc->insertFilename2HashTable(filename, hashname);
+        return true;
+    }
+    if (endsWith(filename, ".ogg")) {
+        verbosestream << "Client: Attempting to load sound file \"" << filename << "\"" << std::endl;
+        return true;
+    }
+    static const char* const modelExts[] = {".x", ".b3d", ".md2", ".obj", ".ms3d"};
+    for (const char* ext : modelExts) {
+        if (!endsWith(filename, ext))
+            continue;
+        verbosestream << "Client: Storing model into memory: \"" << filename << "\"" << std::endl;
+        std::lock_guard<std::mutex> lock(m_meshDataMutex);
+        if (m_mesh_data.count(filename))
+            errorstream << "Multiple models with name \"" << filename << "\" found; replacing previous model"
+                        << std::endl;
+        m_mesh_data[filename] = data;
+        return true;
+    }
+    if (endsWith(filename, ".plist")) {
+        if (data.size() >= 203 && data.compare(197, 6, "frames") == 0 && m_tsrc) {
+            const std::string base = filename.substr(0, filename.size() - 6);
+            if (base == "modtexpak")
+                m_tsrc->setModTexturePackPlistData(data);
+            else
+                m_tsrc->addUIIconSpriteFramePlist(base, data);
+        }
+        return true;
+    }
+    static const char* const keptExts[] = {".csb", ".mp3", ".csv", ".c3b", ".fsh", ".vsh", ".ttf", ".irr"};
+    for (const char* ext : keptExts)
+        if (endsWith(filename, ext))
+            return true;
+    errorstream << "Client: Don't know how to load file \"" << filename << "\"" << std::endl;
+    return true;
+}

@@ -1,0 +1,537 @@
+#pragma once
+// Client: the world client of one connection to a game server.
+//
+// The game controller makes it when it joins a world, steps it once per frame and deletes
+// it when the world is left; screens and the engine's classes reach the one instance
+// through Client::s_instance. Received frames arrive as "net.receiverdata" and go through
+// the server-to-client table of the packet registry to the handlers that the constructor
+// registers (143 listeners, two for MOVE_PLAYER); every request leaves through Send,
+// which hands the packet's payload to the process-wide ClientNet.
+//
+// Connection states: 0 created; 1 INIT_LEGACY sent (once, by the first step at which the
+// 0.1 s init timer has run out); 2 the server accepted the init (AUTH_ACCEPT or
+// INIT_LEGACY) and definitions and media arrive; 3 afterContentReceived has run and
+// CLIENT_READY has gone out. The world part of the step waits for the first PLAYERINFO.
+//
+// Leaving the world deletes the Client, so nothing that runs inside packet processing or
+// the step leaves at once: a refusal (ACCESS_DENIED, or a server whose block format is too
+// new) closes the socket and asks the controller, through ClientHost::runNextFrame, to
+// leave at the start of the next frame.
+//
+// Threads: everything runs on the GL thread except the mesh and minimap workers. The mesh
+// worker reads blocks through the references its queue takes and reads the crack under
+// m_crackMutex; the minimap worker only takes requests. getMesh looks media up under
+// m_meshDataMutex. The destructor stops and joins both workers before it frees anything.
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ChatStruct.h"
+#include "ClientEvent.h"
+#include "IGameDef.h"
+#include "InventoryManager.h"
+#include "MapNode.h"
+#include "PeerHandler.h"
+#include "PointedThing.h"
+#include "app/VxFileUtils.h"
+#include "irr_v3d.h"
+
+class ClientHost;
+class ClientEnvironment;
+class ClientMap;
+class ClientMediaDownloader;
+class Database_SQLite3;
+class IWritableItemDefManager;
+class IWritableNodeDefManager;
+class IWritableShaderSource;
+class IWritableTextureSource;
+class CItemDefManager;
+class LocalPlayer;
+class MapBlock;
+class MeshUpdateThread;
+class MiniMapUpdateThread;
+class NetworkPacket;
+class ParticleManager;
+struct MapDrawControl;
+struct PlayerControl;
+namespace irr {
+class IrrlichtDevice;
+}
+namespace google {
+namespace protobuf {
+class Message;
+}
+} // namespace google
+
+// The record of "game.loadingbar.screen" and "game.ui.media.loadingbar".
+struct LoadingProgress {
+    std::string text;
+    int percent = 0;
+};
+
+class Client : public con::PeerHandler, public InventoryManager, public IGameDef, public VxMediaNameSource {
+public:
+    static Client* s_instance;
+
+    // The account's login id is the player's name and its login token the password; the
+    // stores, sources and services belong to the caller. The host is the game controller.
+    Client(irr::IrrlichtDevice* device, const char* playername, std::string password, MapDrawControl& control,
+           IWritableTextureSource* tsrc, IWritableShaderSource* shsrc, CItemDefManager* itemdef,
+           IWritableNodeDefManager* nodedef, ISoundManager* sound, MtEventManager* event, bool ipv6,
+           ClientHost* host);
+    ~Client() override;
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // ---- Connection ----
+    // Prepares the local map-block cache for the server; the TCP connection is the caller's.
+    void connect(const std::string& address, bool is_local_server);
+    void step(float dtime);
+    void afterContentReceived(irr::IrrlichtDevice* device);
+    void Send(NetworkPacket* pkt);
+    // The receiver of "net.receiverdata": one whole frame, length field included.
+    void ProcessDataEx(void* data);
+    void Stop();
+
+    int getState() const { return m_state; }
+    u8 getServerSerVersion() const { return m_server_ser_ver; }
+    u64 getMapSeed() const { return m_map_seed; }
+    float getRecommendedSendInterval() const { return m_recommended_send_interval; }
+    bool itemdefReceived() const { return m_itemdef_received; }
+    bool nodedefReceived() const { return m_nodedef_received; }
+    bool playerInfoReceived() const { return m_playerinfo_received; }
+    bool contentReady() const { return m_content_ready; }
+    // Null once every announced medium has arrived.
+    ClientMediaDownloader* getMediaDownloader() const { return m_media_downloader.get(); }
+    // True once a refusal has closed the connection and the leave waits for the next frame.
+    bool isLeaving() const { return m_leaving; }
+    ClientHost* getHost() const { return m_host; }
+
+    // ---- con::PeerHandler ----
+    void peerAdded(con::Peer* peer) override;
+    void deletingPeer(con::Peer* peer, bool timeout) override;
+
+    // ---- InventoryManager ----
+    Inventory* getInventory(const InventoryLocation& loc) override;
+    void inventoryAction(InventoryAction* action) override;
+
+    // ---- IGameDef ----
+    IItemDefManager* getItemDefManager() override;
+    INodeDefManager* getNodeDefManager() override;
+    ICraftDefManager* getCraftDefManager() override { return nullptr; }
+    ITextureSource* getTextureSource() override;
+    IShaderSource* getShaderSource() override;
+    u16 allocateUnknownNodeId(const std::string& name) override;
+    ISoundManager* getSoundManager() override { return m_sound; }
+    MtEventManager* getEventManager() override { return m_event; }
+    irr::scene::IAnimatedMesh* getMesh(const std::string& filename) override;
+    irr::scene::ISceneManager* getSceneManager() override;
+    bool checkLocalPrivilege(const std::string& priv) override;
+    ParticleManager* getParticleManager() { return m_particle_manager.get(); }
+
+    // ---- VxMediaNameSource ----
+    bool hasMediaNames() const override;
+    std::string getHashFileName(const std::string& name) const override;
+
+    // ---- Events, progress and queries ----
+    ClientEvent getClientEvent();
+    bool getChatMessage(ChatStruct& out);
+    void notifyLoadingProgress(int step, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void notifyMediaLoadingProgress(int percent, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void showMediaload();
+    bool isMediaProgressShown() const { return m_media_progress_shown; }
+    int getLoadingPercent() const { return m_loading_percent; }
+    u16 getHP();
+    float getAnimationTime() const { return m_animation_time; }
+    int getCrackLevel() const;
+    v3s16 getCrackPos() const;
+    void setCrack(int level, v3s16 pos);
+    bool getLocalInventoryUpdated();
+    void getLocalInventory(Inventory& dst);
+    LocalPlayer* getPlayer(const InventoryLocation& loc);
+    void setPlayerControl(PlayerControl& control);
+    std::string getItemMetadata(const std::string& itemname) const;
+    const std::map<int, std::string>& getCategoryNames() const { return m_category_names; }
+    const std::set<int>& getKnownRecipes() const { return m_known_recipes; }
+    const std::set<std::string>& getPrivilegeList() const { return m_privileges; }
+    int getBlockCacheTag() const { return m_block_cache_tag; }
+    bool isServerChangePending() const { return m_server_change_pending; }
+    Inventory* getDetachedInventory(const std::string& name) const;
+    const Inventory* getInventoryFromServer() const { return m_inventory_from_server.get(); }
+
+    // ---- World ----
+    ClientEnvironment& getEnv() { return *m_env; }
+    LocalPlayer* getLocalPlayer();
+    ClientMap& getClientMap();
+    Database_SQLite3* getLocalMapDatabase() const { return m_localdb.get(); }
+    void initLocalMapSaving(const std::string& address, bool is_local_server);
+    void clearMapCache();
+    void addNode(v3s16 p, const MapNode& n, bool remove_metadata = true);
+    void removeNode(v3s16 p);
+    MeshUpdateThread& getMeshUpdateThread() { return *m_mesh_update_thread; }
+    MiniMapUpdateThread& getMiniMapThread() { return *m_minimap_thread; }
+    void addUpdateMeshTask(v3s16 blockpos, bool ack_to_server = false, bool urgent = false);
+    void addUpdateMeshTaskWithEdge(v3s16 blockpos, bool ack_to_server = false, bool urgent = false);
+    void addBlockForUpdateMesh(v3s16 blockpos);
+    void addBlockForDeleteMesh(v3s16 blockpos);
+    const std::list<v3s16>& getBuildList() const { return m_build_list; }
+    const std::list<v3s16>& getReleaseList() const { return m_release_list; }
+    // The server sound maps (server id -> client id, client id -> server id, client id -> object).
+    std::map<s32, int> m_sounds_server_to_client;
+    std::map<int, s32> m_sounds_client_to_server;
+    std::map<int, u16> m_sounds_to_objects;
+
+    // ---- Media ----
+    bool loadMedia(const std::string& data, const std::string& filename, const std::string& hashname);
+    void addHashFile(const std::string& name, const std::string& hashname);
+    void saveResHashIndexTableFile();
+    void request_media(const std::vector<std::string>& file_requests);
+    void received_media();
+    bool hasMeshData(const std::string& filename) const;
+
+    // ---- Handlers: session, definitions and media ----
+    void handleCommand_Hello(NetworkPacket* pkt);
+    void handleCommand_AuthAccept(NetworkPacket* pkt);
+    void handleCommand_AccessDenied(NetworkPacket* pkt);
+    void handleCommand_InitNoRole(NetworkPacket* pkt);
+    void handleCommand_CreateRoleResult(NetworkPacket* pkt);
+    void handleCommand_InitLegacy(NetworkPacket* pkt);
+    void handleCommand_PlayerInfo(NetworkPacket* pkt);
+    void handleCommand_Media(NetworkPacket* pkt);
+    void handleCommand_ToolDef(NetworkPacket* pkt);
+    void handleCommand_NodeDef(NetworkPacket* pkt);
+    void handleCommand_CraftItemDef(NetworkPacket* pkt);
+    void handleCommand_AnnounceMedia(NetworkPacket* pkt);
+    void handleCommand_ItemDef(NetworkPacket* pkt);
+    void handleCommand_Privileges(NetworkPacket* pkt);
+    void handleCommand_Movement(NetworkPacket* pkt);
+    void handleCommand_ChangeServer(NetworkPacket* pkt);
+    // ---- Handlers: world state ----
+    void handleCommand_BlockData(NetworkPacket* pkt);
+    void handleCommand_AddNode(NetworkPacket* pkt);
+    void handleCommand_RemoveNode(NetworkPacket* pkt);
+    void handleCommand_Inventory(NetworkPacket* pkt);
+    void handleCommand_TimeOfDay(NetworkPacket* pkt);
+    void handleCommand_ActiveObjectRemoveAdd(NetworkPacket* pkt);
+    void handleCommand_ActiveObjectMessages(NetworkPacket* pkt);
+    void handleCommand_HP(NetworkPacket* pkt);
+    void handleCommand_MovePlayer(NetworkPacket* pkt);
+    void handleCommand_Move_Play(NetworkPacket* pkt);
+    void handleCommand_PlayerItem(NetworkPacket* pkt);
+    void handleCommand_DeathScreen(NetworkPacket* pkt);
+    void handleCommand_InventoryFormSpec(NetworkPacket* pkt);
+    void handleCommand_DetachedInventory(NetworkPacket* pkt);
+    void handleCommand_ShowFormSpec(NetworkPacket* pkt);
+    void handleCommand_Breath(NetworkPacket* pkt);
+    void handleCommand_OverrideDayNightRatio(NetworkPacket* pkt);
+    void handleCommand_LocalPlayerAnimations(NetworkPacket* pkt);
+    void handleCommand_EyeOffset(NetworkPacket* pkt);
+    void handleCommand_PlayerUpdate(NetworkPacket* pkt);
+    void handleCommand_NodeMask(NetworkPacket* pkt);
+    void handleCommand_ItemMetadata(NetworkPacket* pkt);
+    void handleCommand_InventoryUpdate(NetworkPacket* pkt);
+    void handleCommand_POSMetadata(NetworkPacket* pkt);
+    void handleCommand_Craft_History(NetworkPacket* pkt);
+    void handleCommand_Item_Book(NetworkPacket* pkt);
+    void handleCommand_Item_Book_Update(NetworkPacket* pkt);
+    void handleCommand_Recycle_List(NetworkPacket* pkt);
+    // ---- Handlers of the game's features (each keeps its message for the screens) ----
+    void handleCommand_AchievementListInfo(NetworkPacket* pkt);
+    void handleCommand_AchievementProcessAction(NetworkPacket* pkt);
+    void handleCommand_AchievementProcessUpdate(NetworkPacket* pkt);
+    void handleCommand_ActionList(NetworkPacket* pkt);
+    void handleCommand_Activitylist(NetworkPacket* pkt);
+    void handleCommand_AddEffectToPos(NetworkPacket* pkt);
+    void handleCommand_AddParticleSpawner(NetworkPacket* pkt);
+    void handleCommand_App_post(NetworkPacket* pkt);
+    void handleCommand_AreaTransfer(NetworkPacket* pkt);
+    void handleCommand_Auction_Item_Metadata(NetworkPacket* pkt);
+    void handleCommand_Auction_List(NetworkPacket* pkt);
+    void handleCommand_Auction_Sell(NetworkPacket* pkt);
+    void handleCommand_BagOpen(NetworkPacket* pkt);
+    void handleCommand_Buff(NetworkPacket* pkt);
+    void handleCommand_ChatMessage(NetworkPacket* pkt);
+    void handleCommand_CommentsList(NetworkPacket* pkt);
+    void handleCommand_CommentsUpdate(NetworkPacket* pkt);
+    void handleCommand_Confirm_Msg(NetworkPacket* pkt);
+    void handleCommand_Craft(NetworkPacket* pkt);
+    void handleCommand_DeleteParticleSpawner(NetworkPacket* pkt);
+    void handleCommand_EmailInfo(NetworkPacket* pkt);
+    void handleCommand_Equmentup_Info(NetworkPacket* pkt);
+    void handleCommand_Equmentup_Result(NetworkPacket* pkt);
+    void handleCommand_Family(NetworkPacket* pkt);
+    void handleCommand_FamilyInfo(NetworkPacket* pkt);
+    void handleCommand_FamilyList(NetworkPacket* pkt);
+    void handleCommand_FamilyMember(NetworkPacket* pkt);
+    void handleCommand_FamilyMemberUpdate(NetworkPacket* pkt);
+    void handleCommand_FamilyMy(NetworkPacket* pkt);
+    void handleCommand_FamilyNewsAdd(NetworkPacket* pkt);
+    void handleCommand_FamilyNewsList(NetworkPacket* pkt);
+    void handleCommand_FamilyReq(NetworkPacket* pkt);
+    void handleCommand_FamilyRequestList(NetworkPacket* pkt);
+    void handleCommand_Family_Inventory(NetworkPacket* pkt);
+    void handleCommand_Family_InventoryUpdate(NetworkPacket* pkt);
+    void handleCommand_FastBuild(NetworkPacket* pkt);
+    void handleCommand_FixTool(NetworkPacket* pkt);
+    void handleCommand_Fram(NetworkPacket* pkt);
+    void handleCommand_Friend(NetworkPacket* pkt);
+    void handleCommand_FriendUpdate(NetworkPacket* pkt);
+    void handleCommand_Gift_ToPlayer(NetworkPacket* pkt);
+    void handleCommand_Giftlist(NetworkPacket* pkt);
+    void handleCommand_GobackHome(NetworkPacket* pkt);
+    void handleCommand_GobackHome_Info(NetworkPacket* pkt);
+    void handleCommand_Home(NetworkPacket* pkt);
+    void handleCommand_Home_LOG(NetworkPacket* pkt);
+    void handleCommand_HudAdd(NetworkPacket* pkt);
+    void handleCommand_HudChange(NetworkPacket* pkt);
+    void handleCommand_HudRemove(NetworkPacket* pkt);
+    void handleCommand_HudSetFlags(NetworkPacket* pkt);
+    void handleCommand_HudSetParam(NetworkPacket* pkt);
+    void handleCommand_HudSetSky(NetworkPacket* pkt);
+    void handleCommand_Invite_Info(NetworkPacket* pkt);
+    void handleCommand_ItemAddmagic(NetworkPacket* pkt);
+    void handleCommand_ItemPrice(NetworkPacket* pkt);
+    void handleCommand_Item_Addpower(NetworkPacket* pkt);
+    void handleCommand_Lead(NetworkPacket* pkt);
+    void handleCommand_LoveInfo(NetworkPacket* pkt);
+    void handleCommand_LovePos(NetworkPacket* pkt);
+    void handleCommand_Magic_Craft(NetworkPacket* pkt);
+    void handleCommand_Magic_Open(NetworkPacket* pkt);
+    void handleCommand_NearPlayer(NetworkPacket* pkt);
+    void handleCommand_NpcLog(NetworkPacket* pkt);
+    void handleCommand_ObjSay(NetworkPacket* pkt);
+    void handleCommand_OpenCraftGroup(NetworkPacket* pkt);
+    void handleCommand_PlaySound(NetworkPacket* pkt);
+    void handleCommand_PlayerBuff(NetworkPacket* pkt);
+    void handleCommand_Player_Drop(NetworkPacket* pkt);
+    void handleCommand_PostNotification(NetworkPacket* pkt);
+    void handleCommand_Ranklist_Award_Get(NetworkPacket* pkt);
+    void handleCommand_Ranklist_Upadate(NetworkPacket* pkt);
+    void handleCommand_Recycle_Recover(NetworkPacket* pkt);
+    void handleCommand_Region(NetworkPacket* pkt);
+    void handleCommand_RobGift(NetworkPacket* pkt);
+    void handleCommand_SaleReceive(NetworkPacket* pkt);
+    void handleCommand_Save_File(NetworkPacket* pkt);
+    void handleCommand_Select_Profess(NetworkPacket* pkt);
+    void handleCommand_ShopBuy(NetworkPacket* pkt);
+    void handleCommand_ShopInfo(NetworkPacket* pkt);
+    void handleCommand_Shop_Itemlimit(NetworkPacket* pkt);
+    void handleCommand_ShortItem(NetworkPacket* pkt);
+    void handleCommand_Skill(NetworkPacket* pkt);
+    void handleCommand_Skill_CD(NetworkPacket* pkt);
+    void handleCommand_Skill_List(NetworkPacket* pkt);
+    void handleCommand_SpawnParticle(NetworkPacket* pkt);
+    void handleCommand_StopSound(NetworkPacket* pkt);
+    void handleCommand_TaskListInfo(NetworkPacket* pkt);
+    void handleCommand_Team_Info(NetworkPacket* pkt);
+    void handleCommand_Team_Pos(NetworkPacket* pkt);
+    void handleCommand_TitleAll(NetworkPacket* pkt);
+    void handleCommand_TitleMy(NetworkPacket* pkt);
+    void handleCommand_TreasureAdd(NetworkPacket* pkt);
+    void handleCommand_TreasureList(NetworkPacket* pkt);
+    void handleCommand_Treasuredata(NetworkPacket* pkt);
+    void handleCommand_rank_list(NetworkPacket* pkt);
+    void handleCommand_taskProcessAction(NetworkPacket* pkt);
+    void handleCommand_taskProcessUpdate(NetworkPacket* pkt);
+    void handleProgressUI(NetworkPacket* pkt);
+
+    // ---- Request senders ----
+    void sendLegacyInit(const char* playerName, const char* playerPassword);
+    void sendReady();
+    void sendPlayerPos();
+    void sendGotBlocks(v3s16 block);
+    void sendDeletedBlocks(std::vector<v3s16>& blocks);
+
+    void interact(u8 action, const PointedThing& pointed, int usetime = 0);
+    void selectPlayerItem(int slot);
+    void sendPlayerItem(int item);
+    void sendInventoryAction(InventoryAction* action);
+    bool sendShortItemInfo(int idx, const char* itemname, int location, bool silent);
+    void sendNodemetaFields(v3s16 p, const std::string& formname, const std::map<std::string, std::string>& fields);
+    void sendInventoryFields(const std::string& formname, const std::map<std::string, std::string>& fields);
+    void sendDamageType(int damage, const unsigned char& type, int param);
+    void sendBreath(unsigned short breath);
+    void sendRemovedSounds(std::vector<int>& soundList);
+    void sendRespawn(int ready);
+    void sendChangeAction(int actid, const char* name, int actid2, int speed, int speed2);
+    void sendActionList(int reserved);
+    void sendMoveisOk();
+
+    void sendChatMessage(const std::string& msg, int channel, const std::string& toplayer);
+    static void sendOpenedEmailPanel(void* client);
+    void sendReadedEmailId(int id);
+    void sendGetEmailAttachReq(const std::vector<int>& ids);
+    void sendDelEmailReq(const std::vector<int>& ids);
+    void sendNearFriend(int v);
+    void sendAddFriend(const char* name);
+    void sendDelFriend(int id);
+    void sendTeam_Op(unsigned char op, int targetid);
+    void sendHomeLog();
+    void sendAddComments(int reserved, std::string& text);
+    void sendComments_Good(int reserved);
+    void sendComments_Del(int reserved, const char* delmsg, bool clearall);
+    void send_Gift_Player(int toplayer, int itemidx, std::string msg);
+    void sendQHShareRes(const char* platform);
+    void sendInviteInfo(bool req, std::string& code);
+
+    void sendReqFamilyList();
+    void sendJoinFamily(int fid, bool cancel);
+    void sendExitFamily();
+    void sendFramilyResp(int pid, int result);
+    void sendFarmilyMemberOp(int pid, int newright, bool kick);
+    void sendFamilyCreate(const std::string& name);
+    void sendFramilyAction(const std::string& intro, const std::string& msg, bool update_arealv);
+    void sendVisitFamily(int familyid);
+    void sendOpenFamilyFnventory();
+    void sendCloseFamilyFnventory();
+    void sendGetFamilyInventory(int itemid, int num, int coin, int gold);
+    void sendSaveFamilyInventory(const int& reserved, const int& needexp, int coin, int gold);
+
+    void sendShopInfo(int buyid);
+    void sendCraftOutPut(int id, unsigned count);
+    void sendMagicCraft(std::vector<int>& items, int magictype);
+    void sendItemSplit(int itemidx, int num);
+    void sendSaleReq(int idx, int num);
+    void sendRequestItemMetadata(std::string name);
+    void sendItemPrice(std::vector<std::string> names);
+    void sendFixTool(int itemidx, bool startfix);
+    void sendBagOpen(int itemidx, bool startopen);
+    void sendItemAddmagic(int itemidx, int gemidx, int magicidx);
+    void sendItemAddpower(irr::core::vector3d<int> target);
+    void sendEqumentupInfo(int idx);
+    void sendEqumentupUp(int idx, bool test);
+    void sendEqumentupCD(int idx);
+    void sendRecycleList();
+    void sendRecycleRecover(int pos, bool test);
+    void sendUseTitle(int titleid);
+    void sendCancelBuffId(int buffid);
+    void sendSelectProfess(int profess);
+    void sendSkillLearn(const std::map<int, int>& levels);
+    void sendUseSkill(int skillid, int targetid, v3f targetpos, int caoid);
+
+    void sendRequestAuctionList();
+    void sendRequestAuctionBuy(int auctionid);
+    void sendRequestAuctionSell(int itemid, int price, int category, int currency, int num);
+    void sendRequestAuctionItemMetadata(int auctionid);
+    void sendRequestAuctionDEL(int auctionid);
+
+    void sendTaskInfo(int accept, int get, int skip, int teleport, int publish);
+    void sendAchievementInfo(int achid);
+    void sendRankAwardGet(int ranktype);
+    static void sendGetLoginRewardReq(void* client);
+    void sendgetrobgift(int robgiftid);
+    void sendTreasureUnlock(int idx);
+    void sendTreasureOpen(int idx);
+    void sendGoToActivity(int activityid);
+    void sendAreaTransfer(int siteid, int ready);
+    void sendvisitFriend(int friendid, int ready);
+    void sendvisitFarm(int friendid, int farmidx, int ready);
+    void sendPos_Metadata(v3s16 pos);
+    void sendNpcLog(int dialogidx, int mytalkidx);
+    void sendConfirm_Msg(bool result, int param1, int param2);
+    void sendApp_Post(bool keep, int postid);
+    void sendLeadFinish(int leadid);
+    void sendFeedBack(int type, const char* msg, const char* playername, const char* contact);
+    void sendCreateRoleInfo(int modelid, const char* name);
+    void sendLogout();
+
+    int getPlayerItem() const { return m_playeritem; }
+    int getSelectedBagSlot() const { return m_selected_bag_slot; }
+    void setSelectedBagSlot(int slot) { m_selected_bag_slot = slot; }
+    InventoryList* getBaglist();
+
+private:
+    void registerListeners();
+    // Sends one message under a to-server command id.
+    void sendMessage(int command, google::protobuf::Message& message);
+    // Shape of most handlers: a copy of the message goes to the saved-packet cache.
+    void keepForScreens(NetworkPacket* pkt);
+    // Closes the connection and leaves the world at the start of the next frame, showing
+    // `reason`. Only the first refusal of a client counts.
+    void denyAccess(const std::string& reason);
+    // Applies a serialized block at a block position (BLOCKDATA step 5).
+    void applyBlockData(v3s16 p, const std::string& data);
+    // Common part of INVENTORY and INVENTORY_UPDATE.
+    void takeInventory(const google::protobuf::Message& inventoryMessage);
+    bool acceptSerializationVersion(int deployed, const char* command);
+    void stepMedia();
+    void stepMeshResults();
+    void stepBuildList();
+    void stepReleaseList();
+
+    irr::IrrlichtDevice* m_device;
+    IWritableTextureSource* m_tsrc;
+    IWritableShaderSource* m_shsrc;
+    CItemDefManager* m_itemdef;
+    IWritableNodeDefManager* m_nodedef;
+    ISoundManager* m_sound;
+    MtEventManager* m_event;
+    ClientHost* m_host;
+
+    std::unique_ptr<MeshUpdateThread> m_mesh_update_thread;
+    std::unique_ptr<ClientEnvironment> m_env;
+    std::unique_ptr<ParticleManager> m_particle_manager;
+    std::unique_ptr<MiniMapUpdateThread> m_minimap_thread;
+
+    int m_state = 0;
+    u8 m_server_ser_ver = 255;
+    u64 m_map_seed = 0;
+    float m_recommended_send_interval = 0.1f;
+    std::string m_password;
+    float m_init_timer = 0.1f;
+    float m_ignore_damage_timer = 0;
+    float m_animation_time = 0;
+    float m_time_of_day_update_timer = 0;
+    float m_map_timer_and_unload_interval = 0;
+    float m_playerpos_send_timer = 0;
+    float m_removed_sounds_check_timer = 0;
+    bool m_itemdef_received = false;
+    bool m_nodedef_received = false;
+    bool m_playerinfo_received = false;
+    bool m_content_ready = false;
+    bool m_server_change_pending = false;
+    bool m_ser_ver_refused = false;
+    bool m_leaving = false;
+    bool m_media_progress_shown = false;
+    std::unique_ptr<ClientMediaDownloader> m_media_downloader;
+
+    std::unique_ptr<Inventory> m_inventory_from_server;
+    float m_inventory_from_server_age = 0;
+    bool m_inventory_updated = false;
+    std::map<std::string, std::unique_ptr<Inventory>> m_detached_inventories;
+    std::map<int, std::string> m_category_names;
+    std::map<std::string, std::string> m_item_metadata;
+    std::set<int> m_known_recipes;
+    std::set<std::string> m_privileges;
+    int m_block_cache_tag = 0;
+
+    mutable std::mutex m_meshDataMutex;
+    std::map<std::string, std::string> m_mesh_data;
+    std::map<std::string, std::string> m_media_name_map;
+    std::map<std::string, std::string> m_media_name_table;
+
+    std::list<v3s16> m_build_list;
+    std::list<v3s16> m_release_list;
+    bool m_minimap_enabled = true;
+    int m_device_memory = 0;
+
+    std::unique_ptr<Database_SQLite3> m_localdb;
+    float m_localdb_save_timer = 0;
+    u16 m_localdb_save_interval = 5;
+
+    std::deque<ClientEvent> m_client_event_queue;
+    std::deque<ChatStruct> m_chat_queue;
+    int m_loading_percent = 0;
+
+    mutable std::mutex m_crackMutex;
+    int m_crack_level = -1;
+    v3s16 m_crack_pos;
+
+    int m_playeritem = 0;
+    int m_selected_bag_slot = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The world client's events for the game controller, first in first out (Client::
+// getClientEvent). Each type uses its own fields; the rest stay at their defaults.
+#include <string>
+#include <vector>
+#include "irr_v3d.h"
+
+enum ClientEventType {
+    CE_NONE = 0,
+    CE_PLAYER_DAMAGE = 1,
+    CE_PLAYER_FORCE_MOVE = 2,
+    CE_DEATHSCREEN = 3,
+    CE_SHOW_FORMSPEC = 4,
+    CE_SPAWN_PARTICLE = 5,
+    CE_ADD_PARTICLESPAWNER = 6,
+    CE_DELETE_PARTICLESPAWNER = 7,
+    CE_HUDADD = 8,
+    CE_HUDRM = 9,
+    CE_HUDCHANGE = 10,
+    CE_SET_SKY = 11,
+    CE_OVERRIDE_DAY_NIGHT_RATIO = 12,
+};
+
+struct ClientEvent {
+    ClientEventType type = CE_NONE;
+
+    // 1: player damage.
+    u16 damage = 0;
+    // 2: forced move.
+    float pitch = 0, yaw = 0;
+    // 3: death screen.
+    bool setCameraPointTarget = false;
+    v3f cameraPointTarget;
+    // 4: form spec.
+    std::string formspec;
+    std::string formname;
+    // 7: particle spawner id; 8 to 10: HUD element id.
+    u32 id = 0;
+    // 12: day-night ratio override.
+    bool doOverride = false;
+    float ratio = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// What the world client asks of the game controller that owns it: leaving the world,
+// the controller's switches and flags, the camera and preview it keeps, the forbidden-
+// text check, the craft definitions, the user folder, and the device facts and reports
+// that the controller passes on to the platform. The controller implements it and hands
+// itself to the Client it makes; tests hand a recorder.
+//
+// Every call is made on the GL thread.
+#include <functional>
+#include <string>
+
+namespace proto {
+class PROTO_TOCLIENT_CRAFTITEMDEF;
+}
+
+class ClientHost {
+public:
+    virtual ~ClientHost() = default;
+
+    // Ends the world connection; this deletes the Client. The Client never calls it
+    // directly: a leave asked for from inside packet processing goes through runNextFrame.
+    virtual void clientClear(bool logout) = 0;
+    // Runs the task at the start of the next frame, before the network update and outside
+    // any Client call. The task must not rely on the Client still existing.
+    virtual void runNextFrame(std::function<void()> task) = 0;
+
+    // The controller's switches.
+    virtual bool getMinimapOnOff() const = 0;
+    virtual bool getMapUpdateOnOff() const = 0;
+
+    // The player's own object has been added or removed: set up the camera mode again and
+    // mark the player as inside a world.
+    virtual void initCameraMode() = 0;
+    virtual void setInWorld(bool inWorld) = 0;
+    // All media are in: the camera builds the first-person hand.
+    virtual void initHandNode() = 0;
+    // Builds the blueprint preview from a blueprint string and shows it.
+    virtual void showBlueprintPreview(const std::string& blueprint) = 0;
+
+    virtual bool isReconnecting() const = 0;
+    // True while the fishing screen's counter runs.
+    virtual bool isFishing() const = 0;
+    // True when the text holds a forbidden substring (false for an empty text and for a
+    // player holding "admin").
+    virtual bool isHaveSpecialChar(const std::string& text) = 0;
+    virtual void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message) = 0;
+    // The chat store loads the blacklist and recent partners of the player.
+    virtual void loadLatestChat() = 0;
+
+    // The user folder ("<writable path>data" on the device).
+    virtual std::string getUserFolder() const = 0;
+
+    // Device facts (memory in megabytes; 0 and "" where the platform has none).
+    virtual double appTotalMemory() = 0;
+    virtual std::string systemVersion() = 0;
+    virtual std::string machineType() = 0;
+    // Analytics reports.
+    virtual void reportAccountLogin(const std::string& accountId, const std::string& server) = 0;
+    virtual void reportAccountType(int type) = 0;
+    virtual void reportLevel(int level) = 0;
+    virtual void reportFinishedLevel(const std::string& level) = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// What the game controller hands a world client, made the way the controller makes it:
+// a null Irrlicht device (or the caller's), the item and node definition stores, the
+// texture and shader sources, a silent sound manager, the event bus, the draw control and
+// a RecordingHost for the controller's side.
+#include <memory>
+#include <string>
+
+#include "CItemDefManager.h"
+#include "CNodeDefManager.h"
+#include "ClientMap.h"
+#include "EventManager.h"
+#include "ISoundManager.h"
+#include "RecordingHost.h"
+#include "ShaderSource.h"
+#include "TextureSource.h"
+
+namespace irr {
+class IrrlichtDevice;
+}
+
+namespace vxtest {
+
+struct ClientParts {
+    // userFolder holds the map-block and media caches; without a device one is made.
+    explicit ClientParts(const std::string& userFolder, irr::IrrlichtDevice* device = nullptr);
+    ~ClientParts();
+    ClientParts(const ClientParts&) = delete;
+    ClientParts& operator=(const ClientParts&) = delete;
+
+    // A client built on these parts, with the host as its controller.
+    std::unique_ptr<Client> makeClient(const std::string& name, const std::string& token);
+
+    irr::IrrlichtDevice* device = nullptr;
+    MapDrawControl drawControl;
+    CItemDefManager itemdef;
+    CNodeDefManager nodedef;
+    std::unique_ptr<TextureSource> tsrc;
+    std::unique_ptr<ShaderSource> shsrc;
+    DummySoundManager sound;
+    EventManager events;
+    RecordingHost host;
+
+private:
+    bool m_ownDevice = false;
+};
+
+} // namespace vxtest

@@ -1,0 +1,82 @@
+#pragma once
+// A stand-in for the game controller's side of the world client: it records what the
+// client asks of it (calls, reports, previews), keeps the tasks deferred to the next
+// frame until runFrameTasks(), and leaves the world through onClear.
+#include "world/Client.h"
+#include "world/ClientHost.h"
+
+#include "packet_toclient.pb.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+// The game controller's side, recorded. Calls are logged as short words in `calls`.
+class RecordingHost : public ClientHost {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::function<void()>> nextFrame;
+    std::function<void(bool)> onClear; // deletes the client
+    bool minimap = true;
+    bool mapUpdate = true;
+    bool reconnecting = false;
+    bool fishing = false;
+    std::set<std::string> forbidden{"badword"};
+    std::string userFolder;
+    std::vector<std::string> blueprints;
+    std::vector<int> accountTypes;
+    std::vector<std::string> finishedLevels;
+    std::vector<int> levels;
+
+    void clientClear(bool logout) override
+    {
+        calls.push_back(logout ? "clientClear(true)" : "clientClear(false)");
+        if (onClear)
+            onClear(logout);
+    }
+    void runNextFrame(std::function<void()> task) override { nextFrame.push_back(std::move(task)); }
+    bool getMinimapOnOff() const override { return minimap; }
+    bool getMapUpdateOnOff() const override { return mapUpdate; }
+    void initCameraMode() override { calls.push_back("initCameraMode"); }
+    void setInWorld(bool in) override { calls.push_back(in ? "setInWorld(true)" : "setInWorld(false)"); }
+    void initHandNode() override { calls.push_back("initHandNode"); }
+    void showBlueprintPreview(const std::string& blueprint) override { blueprints.push_back(blueprint); }
+    bool isReconnecting() const override { return reconnecting; }
+    bool isFishing() const override { return fishing; }
+    bool isHaveSpecialChar(const std::string& text) override
+    {
+        if (text.empty() || (Client::s_instance && Client::s_instance->checkLocalPrivilege("admin")))
+            return false;
+        for (const std::string& word : forbidden)
+            if (text.find(word) != std::string::npos)
+                return true;
+        return false;
+    }
+    void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF&) override { calls.push_back("fillCraftDefs"); }
+    void loadLatestChat() override { calls.push_back("loadLatestChat"); }
+    std::string getUserFolder() const override { return userFolder; }
+    double appTotalMemory() override { return 0; }
+    std::string systemVersion() override { return ""; }
+    std::string machineType() override { return ""; }
+    void reportAccountLogin(const std::string& id, const std::string& server) override
+    {
+        calls.push_back("reportAccountLogin(" + id + "," + server + ")");
+    }
+    void reportAccountType(int type) override { accountTypes.push_back(type); }
+    void reportLevel(int level) override { levels.push_back(level); }
+    void reportFinishedLevel(const std::string& level) override { finishedLevels.push_back(level); }
+
+    // Runs (and forgets) the tasks deferred to this frame.
+    void runFrameTasks()
+    {
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(nextFrame);
+        for (auto& task : tasks)
+            task();
+    }
+};
+
+} // namespace vxtest

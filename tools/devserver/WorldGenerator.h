@@ -1,0 +1,49 @@
+#pragma once
+// The dev server's world: rolling ground from a seeded height field, with stone under
+// a few nodes of dirt, grass on top, sand in the hollows and now and then a tree. The
+// same seed always gives the same world.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ContentFeatures.h"
+#include "MapNode.h"
+#include "irr_v3d.h"
+
+class MapBlock;
+
+namespace devserver {
+
+class WorldGenerator {
+public:
+    static constexpr content_t STONE = 128;
+    static constexpr content_t DIRT = 129;
+    static constexpr content_t GRASS = 130;
+    static constexpr content_t SAND = 131;
+    static constexpr content_t TREE = 132;
+    static constexpr content_t LEAVES = 133;
+
+    explicit WorldGenerator(uint64_t seed) : m_seed(seed) {}
+    uint64_t seed() const { return m_seed; }
+
+    // The node kinds as the server defines them (content id and features).
+    static std::vector<std::pair<content_t, ContentFeatures>> nodeKinds();
+
+    // Height of the ground (the grass node) at a node column.
+    int groundHeight(int x, int z) const;
+    // The node at a position.
+    MapNode node(int x, int y, int z) const;
+    // The block at a block position, in the network form of `version` with the network
+    // tail, as BLOCKDATA carries it.
+    std::string blockData(v3s16 blockpos, u8 version) const;
+
+private:
+    float valueNoise(float x, float z) const;
+    uint32_t hash(int x, int z, uint32_t salt) const;
+    bool hasTree(int x, int z) const;
+
+    uint64_t m_seed;
+};
+
+} // namespace devserver

@@ -1,0 +1,95 @@
+// devserver: a local game server for playing and for end-to-end tests.
+//
+//   devserver [--port N] [--seed N] [--radius N] [--server-id N] [--ser-version N]
+//             [--legacy-init] [--media DIR] [--data-interval SECONDS] [--quiet]
+//
+// Prints "127.0.0.1:PORT" on the first line of standard output once it listens (with
+// --port 0, the default, on a free port), logs to standard error, and serves until it
+// gets SIGINT or SIGTERM. A bad option exits 2 with one line on standard error.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "DevServer.h"
+
+namespace {
+
+devserver::DevServer* g_server = nullptr;
+
+void onSignal(int)
+{
+    if (g_server)
+        g_server->stop();
+}
+
+bool parseInt(const char* text, long min, long max, long& out)
+{
+    if (!text || !*text)
+        return false;
+    char* end = nullptr;
+    out = std::strtol(text, &end, 10);
+    return *end == '\0' && out >= min && out <= max;
+}
+
+int usage(const std::string& problem)
+{
+    std::cerr << "devserver: " << problem << " (see the header of tools/devserver/main.cpp)" << std::endl;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    devserver::DevServerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long n = 0;
+        if (arg == "--legacy-init") {
+            options.legacyInit = true;
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--port" && parseInt(value, 0, 65535, n)) {
+            options.port = static_cast<int>(n);
+            ++i;
+        } else if (arg == "--seed" && parseInt(value, 0, 0x7FFFFFFFL, n)) {
+            options.seed = static_cast<uint64_t>(n);
+            ++i;
+        } else if (arg == "--radius" && parseInt(value, 0, 8, n)) {
+            options.radius = static_cast<int>(n);
+            ++i;
+        } else if (arg == "--server-id" && parseInt(value, 0, 0x7FFFFFFFL, n)) {
+            options.serverId = static_cast<int>(n);
+            ++i;
+        } else if (arg == "--ser-version" && parseInt(value, 0, 255, n)) {
+            options.serVersion = static_cast<int>(n);
+            ++i;
+        } else if (arg == "--data-interval" && parseInt(value, 1, 3600, n)) {
+            options.dataInterval = static_cast<float>(n);
+            ++i;
+        } else if (arg == "--media" && value) {
+            options.mediaDir = value;
+            ++i;
+        } else {
+            return usage("bad option " + arg + (value && arg.rfind("--", 0) == 0 ? std::string(" ") + value : ""));
+        }
+    }
+
+    std::signal(SIGPIPE, SIG_IGN);
+    devserver::DevServer server(options, std::cerr);
+    std::string error;
+    if (!server.listen(error)) {
+        std::cerr << "devserver: cannot listen on 127.0.0.1:" << options.port << ": " << error << std::endl;
+        return 1;
+    }
+    std::cout << "127.0.0.1:" << server.port() << std::endl;
+    g_server = &server;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    server.run();
+    g_server = nullptr;
+    std::cerr << "devserver: stopped" << std::endl;
+    return 0;
+}

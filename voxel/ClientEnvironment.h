@@ -1,0 +1,96 @@
+#pragma once
+// The client's world: the client map, the local player, the active objects by id, the
+// time of day and the environment's own events (damage and breath of the local player)
+// that the world client drains every frame.
+//
+// The environment owns the map and the player. Stepping moves the player and the
+// objects; in this least form the step only steps the objects, and the world view
+// brings collisions, falling damage and breath.
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include "irr_v3d.h"
+
+class ClientMap;
+class LocalPlayer;
+class ClientActiveObject;
+class IGameDef;
+class ITextureSource;
+namespace irr {
+class IrrlichtDevice;
+namespace scene {
+class ISceneManager;
+}
+} // namespace irr
+
+enum ClientEnvEventType { CEE_NONE = 0, CEE_PLAYER_DAMAGE = 1, CEE_PLAYER_BREATH = 2 };
+
+struct ClientEnvEvent {
+    ClientEnvEventType type = CEE_NONE;
+    // Player damage.
+    u16 amount = 0;
+    bool send_to_server = false;
+    u8 damageType = 0;
+    int damageParam = 0;
+    // Player breath.
+    u16 breath = 0;
+};
+
+class ClientEnvironment {
+public:
+    ClientEnvironment(ClientMap* map, irr::scene::ISceneManager* smgr, ITextureSource* tsrc, IGameDef* gamedef,
+                      irr::IrrlichtDevice* device);
+    ~ClientEnvironment();
+    ClientEnvironment(const ClientEnvironment&) = delete;
+    ClientEnvironment& operator=(const ClientEnvironment&) = delete;
+
+    ClientMap& getClientMap() { return *m_map; }
+    ClientMap& getMap() { return *m_map; }
+    irr::scene::ISceneManager* getSceneManager() const { return m_smgr; }
+    ITextureSource* getTextureSource() const { return m_texturesource; }
+    IGameDef* getGameDef() const { return m_gamedef; }
+    irr::IrrlichtDevice* getDevice() const { return m_device; }
+
+    // Takes ownership of the local player.
+    void addPlayer(LocalPlayer* player);
+    LocalPlayer* getLocalPlayer() const { return m_localPlayer.get(); }
+    // The player of that name (only the local one is known), or null.
+    LocalPlayer* getPlayer(const char* name) const;
+
+    // Objects. Adding an id that exists replaces the object.
+    ClientActiveObject* addActiveObject(u16 id, u8 type, const std::string& initData);
+    void removeActiveObject(u16 id);
+    void processActiveObjectMessage(u16 id, const std::string& data);
+    ClientActiveObject* getActiveObject(u16 id) const;
+    size_t activeObjectCount() const { return m_objects.size(); }
+
+    void step(float dtime);
+
+    // The environment's events, oldest first; type none when there is none.
+    void pushClientEvent(const ClientEnvEvent& event) { m_events.push_back(event); }
+    ClientEnvEvent getClientEvent();
+
+    // Time of day as a fraction (0..1) and the day-night ratio (0..1000).
+    float getTimeOfDayF() const { return m_timeOfDay; }
+    void setTimeOfDay(float fraction) { m_timeOfDay = fraction; }
+    u32 getDayNightRatio() const;
+    void setDayNightRatioOverride(bool enable, u32 ratio)
+    {
+        m_ratioOverride = enable;
+        m_ratio = ratio;
+    }
+
+private:
+    std::unique_ptr<ClientMap> m_map;
+    irr::scene::ISceneManager* m_smgr;
+    ITextureSource* m_texturesource;
+    IGameDef* m_gamedef;
+    irr::IrrlichtDevice* m_device;
+    std::unique_ptr<LocalPlayer> m_localPlayer;
+    std::map<u16, std::unique_ptr<ClientActiveObject>> m_objects;
+    std::deque<ClientEnvEvent> m_events;
+    float m_timeOfDay = 0.5f;
+    bool m_ratioOverride = false;
+    u32 m_ratio = 1000;
+};

@@ -1,0 +1,127 @@
+#pragma once
+// The player on this device: name and identity from the server, position, speed and
+// look, the keys held, what was last sent to the server, the movement parameters and
+// the action frames of its model, its statistics and its inventory.
+//
+// This is the record the world client reads and writes. Moving the player (applyControl,
+// collisions, the avatar object) is the world view's; until it lands applyControl does
+// nothing.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+#include "Inventory.h"
+#include "irr_v3d.h"
+
+class IGameDef;
+class ClientActiveObject;
+
+// The controls the game controller sets every frame.
+struct PlayerControl {
+    bool up = false, down = false, left = false, right = false;
+    bool jump = false, aux1 = false, sneak = false;
+    bool LMB = false, RMB = false;
+    float pitch = 0, yaw = 0;
+};
+
+class LocalPlayer {
+public:
+    LocalPlayer(IGameDef* gamedef, const char* name);
+    LocalPlayer(const LocalPlayer&) = delete;
+    LocalPlayer& operator=(const LocalPlayer&) = delete;
+
+    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name) { m_name = name; }
+    bool isLocal() const { return true; }
+    IGameDef* getGameDef() const { return m_gamedef; }
+
+    // Position in world units; the first set marks the position as known.
+    v3f getPosition() const { return m_position; }
+    void setPosition(v3f pos)
+    {
+        m_position = pos;
+        m_positionSet = true;
+    }
+    bool isPositionSet() const { return m_positionSet; }
+    v3f getSpeed() const { return m_speed; }
+    void setSpeed(v3f speed) { m_speed = speed; }
+    float getPitch() const { return m_pitch; }
+    void setPitch(float pitch) { m_pitch = pitch; }
+    float getYaw() const { return m_yaw; }
+    void setYaw(float yaw) { m_yaw = yaw; }
+    // The node the player stands on.
+    v3s16 getStandingNodePos() const;
+
+    // Applies the current controls for one frame.
+    void applyControl(float dtime);
+    PlayerControl& getPlayerControl() { return control; }
+
+    Inventory inventory;
+    PlayerControl control;
+    // The pressed-keys word sent with the position.
+    u32 keyPressed = 0;
+
+    // What the last PLAYERPOS carried.
+    v3f last_position;
+    v3f last_speed;
+    float last_pitch = 0;
+    float last_yaw = 0;
+    u32 last_keyPressed = 0;
+
+    // Held while a teleport or form-driven progress screen is shown; a server move clears it.
+    bool movementHold = false;
+    // While set the player neither moves nor sends its position.
+    bool movementPause = false;
+
+    // From the server's player record.
+    int id = 0;
+    s16 sex = 0;
+    int model = 0;
+    u16 hp = 20;
+    u16 breath = 11;
+    int level = 0;
+    int attackSpeed = 10000;
+    float moveSpeed = 1.0f;
+    float backSpeed = 1.0f;
+
+    // Movement parameters in world units.
+    float movement_acceleration_default = 0;
+    float movement_acceleration_air = 0;
+    float movement_acceleration_fast = 0;
+    float movement_speed_walk = 0;
+    float movement_speed_crouch = 0;
+    float movement_speed_fast = 0;
+    float movement_speed_climb = 0;
+    float movement_speed_jump = 0;
+    float movement_liquid_fluidity = 0;
+    float movement_liquid_fluidity_smooth = 0;
+    float movement_liquid_sink = 0;
+    float movement_gravity = 0;
+    // Blocks farther than this many blocks are unloaded.
+    float blockRange = 5;
+
+    // Action name -> (start frame, end frame) of the player's model.
+    std::map<std::string, std::pair<int, int>> actionFrames;
+
+    std::string inventory_formspec;
+    float local_animation_speed = 0;
+    v3f eye_offset_first;
+    v3f eye_offset_third;
+    float hurt_tilt_timer = 0;
+    float hurt_tilt_strength = 0;
+    // The player's own object, null until the server adds it.
+    ClientActiveObject* avatar = nullptr;
+
+    const std::vector<int>& getHistoryCraft() const { return m_historyCraft; }
+    void setHistoryCraft(const std::vector<int>& ids) { m_historyCraft = ids; }
+
+private:
+    IGameDef* m_gamedef;
+    std::string m_name;
+    v3f m_position;
+    v3f m_speed;
+    float m_pitch = 0;
+    float m_yaw = 0;
+    bool m_positionSet = false;
+    std::vector<int> m_historyCraft;
+};

@@ -1,0 +1,6 @@
+#include "ShaderSource.h"
+
+IWritableShaderSource* createShaderSource(irr::IrrlichtDevice* device)
+{
+    return new ShaderSource(device);
+}
