@@ -19,14 +19,13 @@ using namespace irr;
 
 namespace {
 
-class EffectRender : public ::testing::TestWithParam<e2d::GLView::DriverKind> {
+class EffectRender : public vxtest::DriverFrameTest {
 protected:
     void SetUp() override
     {
-        const std::string why = vxtest::HeadlessFrame::unavailableReason(GetParam());
-        if (!why.empty())
-            GTEST_SKIP() << why;
-        ASSERT_TRUE(headless.open(GetParam(), 400, 300, GetParam() == e2d::GLView::DriverKind::OpenGL));
+        DriverFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         director = e2d::Director::getInstance();
         director->reset();
         director->setClock(std::make_shared<e2d::ManualClock>());
@@ -44,18 +43,20 @@ protected:
     }
     void TearDown() override
     {
-        if (!director)
-            return;
+        if (director)
+            restore();
+        DriverFrameTest::TearDown();
+    }
+    void restore()
+    {
         auto paths = e2d::FileUtils::getInstance()->getSearchPaths();
         paths.erase(std::remove(paths.begin(), paths.end(), dir.path() + "/"), paths.end());
         e2d::FileUtils::getInstance()->setSearchPaths(paths);
         e2d::PUSystem3D::clearCache();
         director->reset();
         director->setRenderer(nullptr);
-        headless.close();
     }
 
-    vxtest::HeadlessFrame headless;
     vxtest::TempDir dir{"effect-render-"};
     e2d::Director* director = nullptr;
     std::shared_ptr<e2d::Scene> scene;
@@ -91,9 +92,7 @@ TEST_P(EffectRender, SparksGatherWhereIrrlichtDrawsTheirNode)
             director->advance(1.f / 30);
         EXPECT_GT(manager.getPUSystem()->getCamera()->getLastPass().particlesDrawn, 30u);
 
-        const std::string name = std::string("effect_") +
-                                 (GetParam() == e2d::GLView::DriverKind::OpenGL ? "opengl" : "burnings") + ".png";
-        e2d::Image frame = headless.saved(name);
+        e2d::Image frame = headless.saved("effect_" + driverName() + ".png");
         ASSERT_EQ(frame.getWidth(), 400);
 
         long sx = 0, sy = 0, yellow = 0, red = 0;
@@ -125,8 +124,5 @@ TEST_P(EffectRender, SparksGatherWhereIrrlichtDrawsTheirNode)
     camera->remove();
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, EffectRender,
-                         ::testing::Values(e2d::GLView::DriverKind::Burnings, e2d::GLView::DriverKind::OpenGL),
-                         [](const auto& info) {
-                             return info.param == e2d::GLView::DriverKind::OpenGL ? "OpenGL" : "Burnings";
-                         });
+INSTANTIATE_TEST_SUITE_P(Drivers, EffectRender, vxtest::DriverFrameTest::kDrivers,
+                         vxtest::DriverFrameTest::testName);

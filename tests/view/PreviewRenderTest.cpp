@@ -41,19 +41,7 @@ bool close(const e2d::Color4B& got, video::SColor want, int tol)
            std::abs(got.b - int(want.getBlue())) <= tol;
 }
 
-class PreviewRender : public ::testing::TestWithParam<e2d::GLView::DriverKind> {
-protected:
-    void SetUp() override
-    {
-        const std::string why = vxtest::HeadlessFrame::unavailableReason(GetParam());
-        if (!why.empty())
-            GTEST_SKIP() << why;
-        ASSERT_TRUE(headless.open(GetParam(), 400, 300, GetParam() == e2d::GLView::DriverKind::OpenGL));
-    }
-    void TearDown() override { headless.close(); }
-
-    vxtest::HeadlessFrame headless;
-};
+class PreviewRender : public vxtest::DriverFrameTest {};
 
 } // namespace
 
@@ -102,9 +90,7 @@ TEST_P(PreviewRender, HutSeenFromTheStartingOrbit)
     smgr->drawAll();
     renderer.endFrame();
 
-    const std::string name = std::string("preview_") +
-                             (GetParam() == e2d::GLView::DriverKind::OpenGL ? "opengl" : "burnings") + ".png";
-    e2d::Image frame = headless.saved(name);
+    e2d::Image frame = headless.saved("preview_" + driverName() + ".png");
     ASSERT_EQ(frame.getWidth(), 400);
 
     const video::SColor sky(255, 140, 191, 255);
@@ -130,8 +116,5 @@ TEST_P(PreviewRender, HutSeenFromTheStartingOrbit)
     smgr->drop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, PreviewRender,
-                         ::testing::Values(e2d::GLView::DriverKind::Burnings, e2d::GLView::DriverKind::OpenGL),
-                         [](const auto& info) {
-                             return info.param == e2d::GLView::DriverKind::OpenGL ? "OpenGL" : "Burnings";
-                         });
+INSTANTIATE_TEST_SUITE_P(Drivers, PreviewRender, vxtest::DriverFrameTest::kDrivers,
+                         vxtest::DriverFrameTest::testName);
