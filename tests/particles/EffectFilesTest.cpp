@@ -220,8 +220,10 @@ TEST_F(Effects, EffectSitsAtItsNodeWithZNegatedAndFollowsIt)
     manager->stepEffects(world);
     EXPECT_EQ(carried->getPosition3D(), v3f(60, 10, -50));
 
+    const std::shared_ptr<e2d::Node> kept = effect->shared_from_this();
     manager->removeSpawner(0, id);
-    EXPECT_EQ(effect->getParent(), nullptr) << "removing the id takes the effect out of the 2D scene";
+    EXPECT_EQ(kept->getParent(), nullptr) << "removing the id takes the effect out of the 2D scene";
+    EXPECT_EQ(kept.use_count(), 1) << "and lets it go";
     EXPECT_EQ(manager->getPUSystem()->getEffectCount(), 1u);
 }
 

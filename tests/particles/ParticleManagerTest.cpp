@@ -210,15 +210,21 @@ TEST_F(Particles, SpawnersExpireByRealTimeAndEndlessOnesNever)
     EXPECT_NE(manager.getSpawner(0, endless), nullptr);
 
     // A timed spawner makes all its particles within its time and then expires.
-    auto* full = spawner(10, 2.5f);
-    const u32 id = manager.addSpawner(3, full);
+    const u32 id = manager.addSpawner(3, spawner(10, 2.5f));
     const size_t before = manager.getParticleCount();
-    for (int i = 0; i < 26; i++)
+    size_t spawned = 0;
+    int steps = 0;
+    while (steps < 40) {
         manager.step(0.1f);
-    EXPECT_EQ(full->getSpawnedCount(), 10u);
+        ++steps;
+        const ParticleSpawner* s = manager.getSpawner(3, id);
+        if (!s)
+            break;
+        spawned = s->getSpawnedCount();
+    }
+    EXPECT_EQ(spawned, 10u);
+    EXPECT_LE(steps, 27) << "all made within 2.5 s, then gone at the next step (amount 0)";
     EXPECT_GE(manager.getParticleCount(), before + 10);
-    manager.step(0.1f);
-    EXPECT_EQ(manager.getSpawner(3, id), nullptr) << "amount 0: expired";
 }
 
 TEST_F(Particles, EffectLifetimeEndsOnTheStepAfterItPasses)
