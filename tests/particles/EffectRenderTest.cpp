@@ -2,10 +2,11 @@
 // OpenGL when a display exists): a red block drawn by Irrlicht's camera and, above it, a
 // yellow spark effect carried by a node there and drawn by the 2D engine's camera with z
 // negated. The sparks must gather where Irrlicht projects the carrier. The frame is kept as
-// effect_<driver>.png in the test's working folder.
+// pictures/effect_<driver>.png in the build folder.
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include "BuildPaths.h"
 #include "ParticleFixtures.h"
 #include "ParticleManager.h"
 #include "TempDir.h"
@@ -92,7 +93,7 @@ TEST_P(EffectRender, SparksGatherWhereIrrlichtDrawsTheirNode)
             director->advance(1.f / 30);
         EXPECT_GT(manager.getPUSystem()->getCamera()->getLastPass().particlesDrawn, 30u);
 
-        e2d::Image frame = headless.saved("effect_" + driverName() + ".png");
+        e2d::Image frame = headless.saved(vxtest::keptPicture("effect_" + driverName() + ".png"));
         ASSERT_EQ(frame.getWidth(), 400);
 
         long sx = 0, sy = 0, yellow = 0, red = 0;

@@ -1,6 +1,6 @@
 // A blueprint preview drawn headless on Burnings (and on OpenGL when a display exists):
 // a small grass-topped hut seen from the preview's starting orbit, in a scene manager of
-// its own. The picture is kept as preview_<driver>.png in the test's working folder.
+// its own. The picture is kept as pictures/preview_<driver>.png in the build folder.
 //
 // Checked: the structure sits at the centre of the frame, its grass tops and dirt sides
 // both show (back-face culling keeps the outward faces), the corners show the
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include "BuildPaths.h"
 #include "EngineFixtures.h"
 #include "ViewFixtures.h"
 #include "render/GLView.h"
@@ -90,7 +91,7 @@ TEST_P(PreviewRender, HutSeenFromTheStartingOrbit)
     smgr->drawAll();
     renderer.endFrame();
 
-    e2d::Image frame = headless.saved("preview_" + driverName() + ".png");
+    e2d::Image frame = headless.saved(vxtest::keptPicture("preview_" + driverName() + ".png"));
     ASSERT_EQ(frame.getWidth(), 400);
 
     const video::SColor sky(255, 140, 191, 255);
