@@ -50,6 +50,8 @@ public:
     v3f getPos() const { return m_pos; }
     v3f getVelocity() const { return m_velocity; }
     float getAge() const { return m_time; }
+    // Kept as the server sent it; particles pass through nodes either way.
+    bool getCollisionDetection() const { return m_collisiondetection; }
     u8 getLight() const { return m_light; }
 
 private:
