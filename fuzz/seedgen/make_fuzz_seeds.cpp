@@ -221,6 +221,22 @@ void imageSeeds()
 
 } // namespace
 
+// Blueprint strings as items carry them (zlib streams) and as their inflated text.
+void blueprintSeeds()
+{
+    const std::string t = "blueprint";
+    const std::string hut = "hut&n0,0,0,0;n0,1,0,0;n0,0,1,0,0,3;n2,1,1,0;n4,0,0,1;n17,1,0,1;n17,2,0,1;n9,2,1,1,4,300&x";
+    write(t, "hut_string", compressZlib(hut));
+    write(t, "hut_text", hut);
+    std::string every = "all&";
+    for (int d = 0; d <= 17; d++)
+        every += "n" + std::to_string(d) + "," + std::to_string(d % 4) + "," + std::to_string(d / 4) + ",1,0," +
+                 std::to_string(d * 5) + ";";
+    write(t, "every_drawtype_text", every + "&end");
+    write(t, "far_and_negative_text", "a&n0,-40000,70000,5;n12,-39999,70001,6,0,23&b");
+    write(t, "one_record_string", compressZlib("a&n0,0,0,0&c"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -233,6 +249,7 @@ int main(int argc, char** argv)
         toclientSeeds();
         worldSeeds();
         imageSeeds();
+        blueprintSeeds();
     } catch (const std::exception& e) {
         std::cerr << "make_fuzz_seeds: " << e.what() << "\n";
         return 1;
