@@ -1,8 +1,7 @@
 // The game controller's joining and leaving of a world: the objects of a connection
 // (connectServer), the reactions to the socket client's events and the server's close,
-// clientClear, the world client's events of a frame, the HUD-only view, the end of the
-// newbie guide, the tasks deferred to the next frame, and the controller's side of the
-// world client (WorldHost).
+// clientClear, the world client's events of a frame, the HUD-only view, the tasks deferred
+// to the next frame, and the controller's side of the world client (WorldHost).
 #include "VxAppGame.h"
 
 #include "VxCraftDefManager.h"
@@ -123,7 +122,7 @@ void VxAppGame::connectServer(const char* host, int port, const char* loginId, c
     objects.shaderSource = std::make_unique<OwnedQueueSource<ShaderSource>>(shsrc);
     objects.itemdef.reset(createItemDefManager());
     objects.nodedef.reset(createNodeDefManager());
-    objects.craftdef.reset(createCraftdef_manager());
+    objects.craftdef = createCraftdef_manager();
     CItemDefManager* itemdef = objects.itemdef.get();
     IWritableNodeDefManager* nodedef = objects.nodedef.get();
     // The local inventory on the item definitions comes with the objects (setWorldObjects).
@@ -267,17 +266,6 @@ void VxAppGame::clientClear(bool leave)
     clear();
 }
 
-void VxAppGame::closeLead()
-{
-    e2d::UserDefault* ud = e2d::UserDefault::getInstance();
-    ud->setStringForKey("newbie_lead", "-1");
-    ud->setStringForKey("section_lead", "-1");
-    m_leadRows.clear();
-    m_leadAnchors.clear();
-    m_leadRunning = false;
-    hideScreen("lead_tipbox");
-}
-
 // ---- The world client's events --------------------------------------------------------
 
 void VxAppGame::processClientEvents()
@@ -349,12 +337,6 @@ void VxAppGame::onlyShowMainUI()
 void VxAppGame::WorldHost::showBlueprintPreview(const std::string&)
 {
     // The preview scene comes with the world view; without one there is nothing to show.
-}
-
-void VxAppGame::WorldHost::fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message)
-{
-    if (m_game.m_craftdef)
-        m_game.m_craftdef->fillData(message);
 }
 
 std::string VxAppGame::WorldHost::getUserFolder() const

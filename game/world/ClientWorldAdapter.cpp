@@ -134,10 +134,16 @@ ClientEvent ClientWorldAdapter::getClientEvent()
     return m_client->getClientEvent();
 }
 
-void ClientWorldAdapter::handleParticleEvent(const ClientEvent&)
+void ClientWorldAdapter::handleParticleEvent(const ClientEvent& event)
 {
-    // The particle manager of this client keeps no particles; the world view's takes
-    // these events.
+    ParticleManager* particles = m_client->getParticleManager();
+    if (!particles)
+        return;
+    ParticleEvent particle = event.particle;
+    particle.type = event.type;
+    if (event.type == CE_DELETE_PARTICLESPAWNER)
+        particle.id = event.id;
+    particles->handleParticleEvent(particle);
 }
 
 void ClientWorldAdapter::sendLogout()
@@ -171,6 +177,11 @@ void ClientWorldAdapter::interact(u8 action, const PointedThing& pointed)
     m_client->interact(action, pointed);
 }
 
+void ClientWorldAdapter::sendLeadFinish(int leadid)
+{
+    m_client->sendLeadFinish(leadid);
+}
+
 void ClientWorldAdapter::stepParticles(float dtime)
 {
     if (ParticleManager* particles = m_client->getParticleManager())
@@ -179,5 +190,6 @@ void ClientWorldAdapter::stepParticles(float dtime)
 
 void ClientWorldAdapter::stepParticleSystem(float)
 {
-    // The game's particle system comes with the world view.
+    // The particle manager's effects step with the world camera, which comes with the world
+    // view's camera.
 }

@@ -41,6 +41,7 @@ public:
     u16 getPlayerItem() const override;
     bool checkLocalPrivilege(const std::string& privilege) override;
     void interact(u8 action, const PointedThing& pointed) override;
+    void sendLeadFinish(int leadid) override;
     void stepParticles(float dtime) override;
     void stepParticleSystem(float dtime) override;
 

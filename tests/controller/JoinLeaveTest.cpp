@@ -494,8 +494,8 @@ TEST_F(JoinLeave, ConnectServerBuildsTheRealClientAndFailuresOfTheRealSocketClie
     proto::PROTO_TOCLIENT_CRAFTITEMDEF recipes;
     recipes.add_cdefs()->set_output("default:torch");
     game->getClientHost().fillCraftDefs(recipes);
-    ASSERT_EQ(game->getCraftDefManager()->getMessages().size(), 1u);
-    EXPECT_EQ(game->getCraftDefManager()->getMessages()[0].cdefs(0).output(), "default:torch");
+    ASSERT_EQ(game->getCraftDefManager()->getAllCraft().size(), 1u);
+    EXPECT_EQ(game->getCraftDefManager()->getAllCraft()[0]->output, "default:torch");
 }
 
 // A screen that leaves the world while the denial is announced: the world client's handler
