@@ -1,9 +1,9 @@
 // Joining a world: from the connect to the playing state with every block of a 5 x 5 x 5
 // block world applied to the client's map, against the devserver on loopback.
 //
-// BM_Join runs the whole join through the controller's stand-in (JoinHarness): socket
-// thread, frame cutting, the registry and its notifications, the handlers, the client's
-// step, the content check, the block cache off so that every run starts alike.
+// BM_Join runs the whole join through the game controller (JoinHarness): socket thread,
+// frame cutting, the registry and its notifications, the handlers, the client's step, the
+// controller's frame and content check, the block cache off so that every run starts alike.
 // BM_BareReadAndParse is the floor under it: the very bytes the devserver sends for that
 // join, read from a loopback socket, cut into frames, every message parsed, the two
 // definition sets inflated and parsed and every block read into a map block.
@@ -11,6 +11,9 @@
 // The join's frames run back to back without sleeping, so its CPU time is its wall time;
 // the devserver's blocks are generated once, before anything is timed.
 #include "DevServer.h"
+#include "CItemDefManager.h"
+#include "CNodeDefManager.h"
+#include "ClientMap.h"
 #include "JoinHarness.h"
 #include "Loopback.h"
 #include "MapBlock.h"
@@ -127,18 +130,27 @@ const std::string& joinStream()
     return bytes;
 }
 
+// One controller for the whole run, as in the program: each join starts from the last
+// one's clientClear.
+vxtest::JoinHarness& harness()
+{
+    static vxtest::JoinHarness* join = new vxtest::JoinHarness(userFolder().path());
+    return *join;
+}
+
 bool joinOnce()
 {
-    vxtest::JoinHarness join(userFolder().path());
+    vxtest::JoinHarness& join = harness();
     if (!join.connect("127.0.0.1", devServer().server.port(), "bench", "bench-token"))
         return false;
+    bool done = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
+    while (!done && std::chrono::steady_clock::now() < end) {
         join.frame(1.0f / 30.0f);
-        if (join.playing() && join.client()->getClientMap().blockCount() >= kBlocks)
-            return true;
+        done = join.playing() && join.client()->getClientMap().blockCount() >= kBlocks;
     }
-    return false;
+    join.leave();
+    return done;
 }
 
 // Reads the join's bytes from a loopback connection and parses everything in them.

@@ -14,6 +14,7 @@
 #include "account/VxSdkConnect.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
+#include "world/Client.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
@@ -74,6 +75,9 @@ VxAppGame::VxAppGame()
 
 VxAppGame::~VxAppGame()
 {
+    // The world client's mesh worker stops and its block cache commits before it goes.
+    if (m_worldClient)
+        m_worldClient->Stop();
     clear();
     releasePendingWorldObjects();
     clientPacketMgr::deleteself();
@@ -226,25 +230,46 @@ void VxAppGame::run()
                                                                   kUpdatePriority, false);
     // Registered with the controller as its target, so that it goes with the controller.
     addObserver("VxUIAppgame_useTeleportFlag", [this](void*) { useTeleportFlag(); }, this);
+    addObserver("net.connected", [this](void*) { OnNetworkConnectedOk(); }, this);
+    addObserver("net.connectfailed", [this](void*) { OnNetworkConnectedFailed(); }, this);
+    addObserver("net.closed", [this](void*) { OnNetworkClosed(); }, this);
+    addObserver("net.exceptclosed", [this](void*) { OnNetworkException(); }, this);
+    addObserver("net.blocked", [this](void*) { OnNetworkBlocking(); }, this);
+    addObserver("net.noblock", [this](void*) { OnNetworkGood(); }, this);
     loadSpecialCharList();
 }
 
 // ---- The frame ------------------------------------------------------------------------
 
+namespace {
+// Marks the world client's own calls (and the network update that reaches its handlers).
+struct ClientWork
+{
+    explicit ClientWork(int& depth) : m_depth(depth) { ++m_depth; }
+    ~ClientWork() { --m_depth; }
+    int& m_depth;
+};
+} // namespace
+
 void VxAppGame::update(float dtime)
 {
+    // What waited for this frame runs first, outside any call of the world client.
+    runFrameTasks();
     // One object of a world left earlier is freed a frame, before this frame's work.
     m_releaseQueue.releaseOne();
-    ClientNet::getInstance()->update(dtime);
-    if (m_client)
-        m_client->step(dtime);
+    {
+        ClientWork work(m_clientWork);
+        ClientNet::getInstance()->update(dtime);
+        if (m_client && !m_clearPending)
+            m_client->step(dtime);
+    }
     step(dtime);
     updateFrame();
 }
 
 void VxAppGame::step(float dtime)
 {
-    if (!m_client)
+    if (!m_client || m_clearPending)
         return;
     if (m_state == STATE_IDLE) {
         if (m_sound)
@@ -456,6 +481,7 @@ void VxAppGame::drawCustomCommand()
 void VxAppGame::setWorldObjects(VxWorldObjects objects)
 {
     releasePendingWorldObjects();
+    m_worldClient = nullptr;
     m_client = std::move(objects.client);
     m_textureSource = std::move(objects.textureSource);
     m_shaderSource = std::move(objects.shaderSource);
@@ -480,7 +506,22 @@ void VxAppGame::setPreviewScene(std::unique_ptr<VxPreviewSceneView> scene)
 
 void VxAppGame::clear()
 {
+    if (m_clientWork > 0) {
+        // The world client's own call is on the stack: it is deleted at the start of the next
+        // frame. The connection ends now, so nothing more of it is delivered meanwhile.
+        if (!m_clearPending) {
+            m_clearPending = true;
+            ClientNet::getInstance()->doClose();
+            runNextFrame([this] {
+                if (m_clearPending)
+                    clear();
+            });
+        }
+        return;
+    }
+    m_clearPending = false;
     // The world client first: its destructor stops its threads, which read the stores.
+    m_worldClient = nullptr;
     m_client.reset();
     if (m_sky) {
         m_sky->remove();

@@ -19,20 +19,32 @@
 //      clear, before its scene graph), and a custom render command queued at global z 0 draws
 //      the selection boxes and the wielded tool during the 2D render pass.
 //
+// Joining a world (connectServer, VxAppGameJoin.cpp) builds the objects of the connection:
+// the texture and shader sources, the item, node and craft definition stores, the world
+// client (Client, driven through ClientWorldAdapter) and the world view's sky, clouds, camera
+// and preview scene, then starts the TCP connection. The controller is the world client's
+// ClientHost. The socket client's events ("net.connected", "net.connectfailed",
+// "net.exceptclosed", "net.blocked", "net.noblock") and the server's "net.closed" move the
+// state and show the connection screens; clientClear leaves the world.
+//
 // Leaving a world (clear) deletes the world client on the GL thread at once, takes the sky
 // and clouds out of the scene and empties it, and hands the camera, the definition stores and
 // the texture and shader sources to a release queue that frees one object a frame, on the GL
 // thread, in that order, so leaving a world does not stall a frame; the queue is emptied at
-// once before the next connection is built and at exit.
+// once before the next connection is built and at exit. A clear reached while the network
+// update or the world client's step is on the stack (a handler of a received message, an
+// observer of what it posts) would delete the client under its own call: it waits for the
+// start of the next frame, and a connectServer made there waits behind it.
 //
 // Threads: everything on the GL thread, except construction and pre_init (before the GL
 // thread exists).
 #include "LeadStruct.h"
+#include "world/ClientHost.h"
 #include "VxGameServices.h"
 #include "VxReleaseQueue.h"
 #include "VxWorldInterfaces.h"
 
-#include "MapDrawControl.h"
+#include "ClientMap.h"
 #include "irr_v3d.h"
 
 #include <aabbox3d.h>
@@ -69,6 +81,8 @@ class VxFileUtils;
 class VxGLCalls;
 class VxGLState;
 class VxSoundMaker;
+class VxCraftDefManager;
+class Client;
 
 namespace proto {
 class PROTO_TOCLIENT_CRAFTITEMDEF;
@@ -150,6 +164,38 @@ public:
 
     int getState() const { return m_state; }
     void setState(int state) { m_state = state; }
+
+    // ----- joining and leaving a world (VxAppGameJoin.cpp) -----
+    // Builds the objects of a world connection and starts connecting (state 2). An earlier
+    // connection still held is cleared first.
+    void connectServer(const char* host, int port, const char* loginId, const char* token);
+    // Leaves the world: screens, caches and sounds of the world are reset, with `leave` the
+    // server hears the logout and the login screen shows, then clear().
+    void clientClear(bool leave);
+    // The reactions to the socket client's events and to the server's "net.closed".
+    void OnNetworkConnectedOk();
+    void OnNetworkConnectedFailed();
+    void OnNetworkClosed();
+    void OnNetworkException();
+    void OnNetworkBlocking();
+    void OnNetworkGood();
+    // Lets the screens restore their buttons after a failure.
+    void recoverUIBtnState();
+    // Hands the world client's events of this frame to the screens and the world view.
+    void processClientEvents();
+    // Shows only the HUD: "main", then hides the screens of "conf/showmain_closeui.csv".
+    void onlyShowMainUI();
+    // Runs `task` at the start of the next frame, before the network update and outside any
+    // call of the world client. Tasks queued by a task wait for the frame after.
+    void runNextFrame(std::function<void()> task);
+    size_t pendingFrameTasks() const { return m_nextFrame.size(); }
+    // The argument of the last clientClear (true: the player asked to leave).
+    bool isLeaving() const { return m_leaving; }
+    // What the world client asks of the controller (the controller's ClientHost).
+    ClientHost& getClientHost() { return m_worldHost; }
+    // The world client of the connection (null when none, or when the connection's client
+    // is not the game's own, as in tests).
+    Client* getWorldClient() const { return m_worldClient; }
 
     // ----- switches (virtual get/set pairs, each getter before its setter) -----
     virtual irr::core::vector2df getCurScreenTouch() { return m_curScreenTouch; }
@@ -358,7 +404,55 @@ private:
         VxAppGame& m_game;
     };
 
+    // The controller's side of the world client.
+    class WorldHost : public ClientHost
+    {
+    public:
+        explicit WorldHost(VxAppGame& game) : m_game(game) {}
+        void clientClear(bool logout) override { m_game.clientClear(logout); }
+        void runNextFrame(std::function<void()> task) override { m_game.runNextFrame(std::move(task)); }
+        bool getMinimapOnOff() const override { return m_game.m_minimap; }
+        bool getMapUpdateOnOff() const override { return m_game.m_mapUpdate; }
+        void initCameraMode() override { m_game.initCameraMode(); }
+        void setInWorld(bool inWorld) override { m_game.m_inWorld = inWorld; }
+        void initHandNode() override
+        {
+            if (m_game.m_camera)
+                m_game.m_camera->initHandNode();
+        }
+        void showBlueprintPreview(const std::string& blueprint) override;
+        void onlyShowMainUI() override { m_game.onlyShowMainUI(); }
+        bool isReconnecting() const override { return m_game.m_connected; }
+        bool isFishing() const override { return false; }
+        bool isHaveSpecialChar(const std::string& text) override { return m_game.isHaveSpecialChar(text); }
+        void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message) override
+        {
+            m_game.fillCraftDefs(message);
+        }
+        void setLeadList(const std::vector<LeadStruct>& rows) override { m_game.setLeadList(rows); }
+        void loadLatestChat() override {}
+        std::string getUserFolder() const override;
+        double appTotalMemory() override;
+        std::string systemVersion() override;
+        std::string machineType() override;
+        void reportAccountLogin(const std::string& accountId, const std::string& server) override;
+        void reportAccountType(int type) override;
+        void reportLevel(int level) override;
+        void reportFinishedLevel(const std::string& level) override;
+
+    private:
+        VxAppGame& m_game;
+    };
+
     bool bindDevice();
+    // The world view's objects of a connection; none until the world view provides them.
+    std::unique_ptr<VxSkyView> createSky() { return nullptr; }
+    std::unique_ptr<VxCameraView> createCamera() { return nullptr; }
+    std::unique_ptr<VxCloudsView> createClouds(u32 /*seed*/) { return nullptr; }
+    std::unique_ptr<VxPreviewSceneView> createPreviewScene() { return nullptr; }
+    void runFrameTasks();
+    // Whether a screen is loaded and visible.
+    static bool isShowing(const std::string& screen);
     void stepPlaying(float dtime);
     void updateWieldedItem();
     void drawCustomCommand();
@@ -370,7 +464,6 @@ private:
     void updateCamera(float dtime) {}
     void updateCameraOrientation(float dtime) {}
     void updatePlayerControl() {}
-    void processClientEvents() {}
     void drawSelectionBoxes() {}
     void drawFishingLines() {}
     // The guide's update 0.8 s after NextLead.
@@ -406,6 +499,16 @@ private:
     std::unique_ptr<VxCameraView> m_camera;
     std::unique_ptr<VxPreviewSceneView> m_previewScene;
     VxReleaseQueue m_releaseQueue;
+    // The world client itself, when the connection's client is the game's own.
+    Client* m_worldClient = nullptr;
+    // Set by clientClear: the player asked to leave.
+    bool m_leaving = false;
+    // Tasks for the start of the next frame.
+    std::vector<std::function<void()>> m_nextFrame;
+    // How deep the network update and the world client's step are on the stack.
+    int m_clientWork = 0;
+    // A clear waits for the next frame.
+    bool m_clearPending = false;
 
     std::unique_ptr<EventManager> m_eventManager;
     std::unique_ptr<ISoundManager> m_soundOwned;
@@ -452,6 +555,7 @@ private:
     std::vector<std::string> m_specialChars;
     std::string m_lastSpecialText;
     UIServices m_uiServices{*this};
+    WorldHost m_worldHost{*this};
 
     // The guide's shown step, the step stored in the user defaults as last read, and the
     // story page shown last (-1: none).

@@ -9,6 +9,7 @@
 #include "MapNode.h"
 #include "PointedThing.h"
 #include "SimpleSound.h"
+#include "world/ClientEvent.h"
 
 #include <SColor.h>
 
@@ -42,6 +43,11 @@ public:
     // The player's avatar object: whether the server has added it, and its visibility.
     virtual bool hasAvatar() const = 0;
     virtual void setAvatarVisible(bool visible) = 0;
+    virtual u16 getHP() const = 0;
+    // The camera's tilt after a hit: seconds left and strength (1 to 4).
+    virtual void setHurtTilt(float timer, float strength) = 0;
+    // While paused the player neither moves nor sends its position.
+    virtual void setMovementPause(bool paused) = 0;
 };
 
 // The client environment: time of day and the local player.
@@ -55,6 +61,8 @@ public:
     virtual float getTimeOfDayF() const = 0;
     // Null until the player exists.
     virtual VxLocalPlayerView* getLocalPlayer() = 0;
+    // While enabled the day-night ratio is `ratio` (0 to 1000) whatever the time of day.
+    virtual void setDayNightRatioOverride(bool enable, u32 ratio) = 0;
 };
 
 // The client map as the frame uses it.
@@ -87,6 +95,14 @@ public:
     virtual bool itemdefReceived() const = 0;
     virtual bool nodedefReceived() const = 0;
     virtual void afterContentReceived(irr::IrrlichtDevice* device) = 0;
+    // The first player record has arrived (the world part of the client's step runs).
+    virtual bool playerInfoReceived() const = 0;
+    // The oldest queued event; type CE_NONE when there is none.
+    virtual ClientEvent getClientEvent() = 0;
+    // Spawns or removes particles and spawners (events 5 to 7).
+    virtual void handleParticleEvent(const ClientEvent& event) = 0;
+    // Tells the server the player leaves.
+    virtual void sendLogout() = 0;
     // Whether the local inventory changed since the last call (the call clears it).
     virtual bool getLocalInventoryUpdated() = 0;
     virtual void getLocalInventory(Inventory& dst) = 0;
@@ -148,6 +164,8 @@ public:
     virtual v3s16 getOffset() const = 0;
     virtual void wield(const ItemStack& item) = 0;
     virtual void drawWieldedTool() = 0;
+    // Builds the first-person hand once every medium is in.
+    virtual void initHandNode() = 0;
 };
 
 class VxPreviewSceneView

@@ -3,6 +3,7 @@
 // getClientEvent). Each type uses its own fields; the rest stay at their defaults.
 #include <string>
 #include <vector>
+#include "ParticleEvent.h"
 #include "irr_v3d.h"
 
 enum ClientEventType {
@@ -36,6 +37,8 @@ struct ClientEvent {
     std::string formname;
     // 7: particle spawner id; 8 to 10: HUD element id.
     u32 id = 0;
+    // 5 to 7: the particle, spawner or spawner id, as the particle manager takes it.
+    ParticleEvent particle;
     // 12: day-night ratio override.
     bool doOverride = false;
     float ratio = 0;

@@ -76,6 +76,24 @@ std::string HostApp::defaultUserDir()
     return "/tmp/voxelheim-" + std::to_string(getuid());
 }
 
+bool HostApp::watchJoin(const HostOptions& opt, JoinWatch& join)
+{
+    VxAppGame* game = VxAppGame::s_instance;
+    if (!game || m_playing)
+        return m_playing;
+    const VxWorldClient* world = game->getClient();
+    if (game->getState() == VxAppGame::STATE_PLAYING && world && world->playerInfoReceived()) {
+        m_playing = true;
+        std::printf("voxelheim: playing on %s:%d as %s after %ld frames\n", opt.joinHost.c_str(), opt.joinPort,
+                    opt.name.c_str(), m_frames);
+        std::fflush(stdout);
+        return true;
+    }
+    // Back in state 0 after the connect: the connection failed or was refused.
+    join.failed = game->getState() == VxAppGame::STATE_IDLE;
+    return false;
+}
+
 int HostApp::fail(int status, const std::string& line)
 {
     std::fprintf(stderr, "voxelheim: %s\n", line.c_str());
@@ -141,8 +159,26 @@ int HostApp::run(const std::vector<std::string>& args)
     HostInput input(*view, view->getDevice()->getEventReceiver());
     view->getDevice()->setEventReceiver(&input);
 
+    VxAppGame* game = VxAppGame::s_instance;
+    JoinWatch join;
+    if (!opt.joinHost.empty() && game) {
+        const std::string token = g_settings->exists("login_token") ? g_settings->get("login_token") : "";
+        game->connectServer(opt.joinHost.c_str(), opt.joinPort, opt.name.c_str(), token.c_str());
+        join.active = true;
+    }
+
     m_frames = 0;
+    m_playing = false;
+    int status = 0;
     while (!porting::getKillFlag() && (opt.frames < 0 || m_frames < opt.frames)) {
+        if (join.active && watchJoin(opt, join)) {
+            if (opt.untilPlaying)
+                break;
+        }
+        if (join.failed && opt.untilPlaying) {
+            status = fail(1, "the join of " + opt.joinHost + ":" + std::to_string(opt.joinPort) + " failed");
+            break;
+        }
         if (!view->pollEvents())
             break; // the window was closed
         if (director->mainLoop()) {
@@ -152,8 +188,11 @@ int HostApp::run(const std::vector<std::string>& args)
         const double wait = director->secondsUntilNextFrame();
         std::this_thread::sleep_for(std::chrono::duration<double>(wait > 0.05 ? 0.05 : wait));
     }
+    if (join.active)
+        watchJoin(opt, join);
+    if (opt.untilPlaying && status == 0 && !m_playing)
+        status = fail(1, "not playing after " + std::to_string(m_frames) + " frames");
 
-    int status = 0;
     if (!opt.screenshot.empty()) {
         if (!view->readFramePixels(m_lastFrame) || !m_lastFrame.saveToFile(opt.screenshot))
             status = fail(1, "cannot write the screenshot " + opt.screenshot);

@@ -5,8 +5,12 @@
 // to the 2D engine, runs the frame loop and ends cleanly on window close, a signal or after the
 // asked number of frames, writing the last frame as a PNG when asked.
 //
+// With --join it joins that game server as soon as it has started (no login screens), says on
+// standard output when the world is played; the connection ends with the program.
+//
 // Exit status: 0 on a clean end, 2 for a bad option or a missing resource pack (one line on
-// standard error), 1 when no GL view can be made or the screenshot cannot be written.
+// standard error), 1 when no GL view can be made or the screenshot cannot be written, and with
+// --until-playing when the join failed or the frames ran out before the world was played.
 #include "HostOptions.h"
 
 #include "render/Image.h"
@@ -22,13 +26,24 @@ public:
     // The last frame as read back for the screenshot (empty without one).
     const e2d::Image& lastFrame() const { return m_lastFrame; }
     long framesRun() const { return m_frames; }
+    // With --join: whether the world was entered and the first player record arrived.
+    bool reachedPlaying() const { return m_playing; }
     // The pack used when --assets is not given.
     static std::string defaultAssets();
     static std::string defaultUserDir();
 
 private:
+    struct JoinWatch
+    {
+        bool active = false;
+        bool failed = false;
+    };
     int fail(int status, const std::string& line);
+    // Whether the joined world is being played (says so once on standard output); marks the
+    // join failed when the controller is back in state 0.
+    bool watchJoin(const HostOptions& opt, JoinWatch& join);
 
     e2d::Image m_lastFrame;
     long m_frames = 0;
+    bool m_playing = false;
 };

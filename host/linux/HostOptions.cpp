@@ -6,12 +6,17 @@
 const char* HostOptions::usage()
 {
     return "usage: voxelheim [--headless | --null] [--frames N] [--screenshot FILE] [--user-dir DIR]\n"
-           "                 [--assets DIR] [--set KEY=VALUE]...\n";
+           "                 [--assets DIR] [--set KEY=VALUE]...\n"
+           "                 [--join HOST:PORT [--name NAME] [--until-playing]]\n"
+           "  --join HOST:PORT   join a game server directly (development: no login screens; the\n"
+           "                     token is the setting login_token)\n"
+           "  --until-playing    exit 0 once playing, 1 if --frames run out or the join fails\n";
 }
 
 bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, std::string& error)
 {
     out = HostOptions();
+    bool named = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
@@ -49,6 +54,30 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
         } else if (a == "--assets") {
             if (!value(out.assets))
                 return false;
+        } else if (a == "--join") {
+            std::string address;
+            if (!value(address))
+                return false;
+            const size_t colon = address.rfind(':');
+            std::string host = colon == std::string::npos ? "" : address.substr(0, colon);
+            if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+                host = host.substr(1, host.size() - 2);
+            const std::string portText = colon == std::string::npos ? "" : address.substr(colon + 1);
+            char* end = nullptr;
+            errno = 0;
+            const long port = portText.empty() ? 0 : std::strtol(portText.c_str(), &end, 10);
+            if (host.empty() || portText.empty() || errno != 0 || !end || *end != '\0' || port < 1 || port > 65535) {
+                error = "--join needs HOST:PORT with a port from 1 to 65535, not \"" + address + "\"";
+                return false;
+            }
+            out.joinHost = host;
+            out.joinPort = static_cast<int>(port);
+        } else if (a == "--name") {
+            if (!value(out.name))
+                return false;
+            named = true;
+        } else if (a == "--until-playing") {
+            out.untilPlaying = true;
         } else if (a == "--set") {
             std::string kv;
             if (!value(kv))
@@ -66,6 +95,10 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
     }
     if (out.headless && out.null) {
         error = "--headless and --null exclude each other";
+        return false;
+    }
+    if (out.joinHost.empty() && (out.untilPlaying || named)) {
+        error = std::string(out.untilPlaying ? "--until-playing" : "--name") + " needs --join HOST:PORT";
         return false;
     }
     if (out.null && !out.screenshot.empty()) {

@@ -8,6 +8,13 @@
 //   --user-dir DIR       the writable path (default: a per-user folder)
 //   --assets DIR         the resource pack (default: the one built with the program)
 //   --set KEY=VALUE      a setting, applied over the defaults (repeatable)
+//   --join HOST:PORT     join a game server at once, skipping the login screens
+//                        (development and tests; the login token is the setting
+//                        "login_token", empty by default)
+//   --name NAME          the account's login id for --join (default "player")
+//   --until-playing      with --join: exit 0 once the world is entered and the first
+//                        player record has arrived, 1 when --frames run out first or the
+//                        join fails
 //   --help               this text
 //
 // Parsing never exits: it reports one line of error for the program to print.
@@ -24,6 +31,11 @@ struct HostOptions
     std::string userDir;
     std::string assets;
     std::vector<std::pair<std::string, std::string>> settings;
+    // --join: host and port (empty host: no join).
+    std::string joinHost;
+    int joinPort = 0;
+    std::string name = "player";
+    bool untilPlaying = false;
     bool help = false;
 
     // Fills `out`; false with a one-line reason in `error`.

@@ -63,10 +63,36 @@ TEST(HostOptions, ParseTheProgramsOptionsAndRefuseWhatIsWrong) {
     EXPECT_EQ(o.settings[0].second, "http://127.0.0.1:1/");
     EXPECT_EQ(o.settings[1].second, "");
 
+    EXPECT_TRUE(o.joinHost.empty());
+    EXPECT_FALSE(o.untilPlaying);
+
+    // The development entry: a server to join, a name, and the exit once playing.
+    struct Join {
+        std::vector<std::string> args;
+        std::string host;
+        int port;
+        std::string name;
+    };
+    const Join joins[] = {
+        {{"--join", "127.0.0.1:30000", "--name", "bob", "--until-playing"}, "127.0.0.1", 30000, "bob"},
+        {{"--join", "localhost:1"}, "localhost", 1, "player"},
+        {{"--join", "[::1]:65535"}, "::1", 65535, "player"},
+    };
+    for (const Join& j : joins) {
+        ASSERT_TRUE(HostOptions::parse(j.args, o, error)) << j.args[1] << ": " << error;
+        EXPECT_EQ(o.joinHost, j.host);
+        EXPECT_EQ(o.joinPort, j.port);
+        EXPECT_EQ(o.name, j.name);
+    }
+    EXPECT_TRUE(o.joinHost == "::1" && !o.untilPlaying);
+
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--frames", "3x"},
         {"--set", "novalue"}, {"--set", "=v"}, {"--screenshot"}, {"--headless", "--null"},
         {"--null", "--screenshot", "x.png"}, {"--assets", ""},
+        {"--join"}, {"--join", "127.0.0.1"}, {"--join", ":30000"}, {"--join", "h:0"}, {"--join", "h:65536"},
+        {"--join", "h:30000x"}, {"--join", "h:-5"}, {"--until-playing"}, {"--name", "bob"},
+        {"--join", "h:1", "--name"},
     };
     for (const auto& args : bad) {
         error.clear();

@@ -1,4 +1,4 @@
-// vx_join_client: joins a game server the way the game controller does and reports how
+// vx_join_client: joins a game server through the game controller and reports how
 // far it got, for the end-to-end tests that run the client as a process of its own.
 //
 //   vx_join_client HOST:PORT --user-dir DIR [--name NAME] [--blocks N] [--timeout-ms N]

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ struct FakePlayer : VxLocalPlayerView {
     v3s16 getStandingNodePos() const override { return v3s16(10, 4, -3); }
     bool hasAvatar() const override { return avatar; }
     void setAvatarVisible(bool visible) override { avatarVisible = visible; }
+    u16 hp = 20;
+    float hurtTiltTimer = -1, hurtTiltStrength = -1;
+    bool movementPause = true;
+    u16 getHP() const override { return hp; }
+    void setHurtTilt(float timer, float strength) override {
+        hurtTiltTimer = timer;
+        hurtTiltStrength = strength;
+    }
+    void setMovementPause(bool paused) override { movementPause = paused; }
 };
 
 struct FakeEnv : VxEnvironmentView {
@@ -39,6 +49,12 @@ struct FakeEnv : VxEnvironmentView {
     u32 getDayNightRatio() const override { return ratio; }
     float getTimeOfDayF() const override { return timeOfDay; }
     VxLocalPlayerView* getLocalPlayer() override { return &player; }
+    bool ratioOverride = false;
+    u32 overrideRatio = 0;
+    void setDayNightRatioOverride(bool enable, u32 r) override {
+        ratioOverride = enable;
+        overrideRatio = r;
+    }
 };
 
 struct FakeMap : VxClientMapView {
@@ -79,6 +95,20 @@ struct FakeClient : VxWorldClient {
     bool itemdefReceived() const override { return itemdef; }
     bool nodedefReceived() const override { return nodedef; }
     void afterContentReceived(irr::IrrlichtDevice*) override { log.push_back("client.afterContentReceived"); }
+    bool playerInfo = false;
+    std::deque<ClientEvent> events;
+    bool playerInfoReceived() const override { return playerInfo; }
+    ClientEvent getClientEvent() override {
+        if (events.empty())
+            return ClientEvent();
+        ClientEvent e = events.front();
+        events.pop_front();
+        return e;
+    }
+    void handleParticleEvent(const ClientEvent& e) override {
+        log.push_back("particles.event " + std::to_string(int(e.type)));
+    }
+    void sendLogout() override { log.push_back("client.sendLogout"); }
     bool getLocalInventoryUpdated() override {
         const bool was = inventoryUpdated;
         inventoryUpdated = false;
@@ -144,6 +174,7 @@ struct FakeCamera : VxCameraView {
     v3s16 getOffset() const override { return v3s16(0, 0, 0); }
     void wield(const ItemStack& item) override { wielded.push_back(item); }
     void drawWieldedTool() override { log.push_back("camera.drawWieldedTool"); }
+    void initHandNode() override { log.push_back("camera.initHandNode"); }
 };
 
 struct FakeSource : VxQueueSource {

@@ -3,56 +3,56 @@
 #include <chrono>
 #include <thread>
 
-#include "app/VxNotificationCenter.h"
-#include "net/ClientNet.h"
+#include "app/VxAppGame.h"
+#include "porting.h"
 #include "world/Client.h"
-#include "world/ClientMediaDownloader.h"
+
+#include "base/Clock.h"
+#include "base/Director.h"
+#include "platform/FileUtils.h"
+#include "render/GLView.h"
+#include "services/AudioEngine.h"
 
 namespace vxtest {
 
-JoinHarness::JoinHarness(const std::string& userFolder) : m_parts(userFolder)
+JoinHarness::JoinHarness(const std::string& userFolder)
 {
-    m_parts.host.onClear = [this](bool) {
-        m_client.reset();
-        m_state = 0;
-    };
-    addObserver("net.connected", [this](void*) { m_state = 3; }, this);
-    addObserver("net.connectfailed", [this](void*) { m_state = 0; }, this);
-    addObserver("net.exceptclosed", [this](void*) { m_state = 0; }, this);
+    e2d::Director* director = e2d::Director::getInstance();
+    director->reset();
+    m_clock = std::make_shared<e2d::ManualClock>();
+    director->setClock(m_clock);
+    e2d::FileUtils::getInstance()->setWritablePath(userFolder + "/");
+    porting::setPaths(userFolder, "assets");
+    e2d::AudioEngine::setInstance(std::make_unique<e2d::SilentAudioEngine>());
+
+    e2d::GLView::Options options;
+    options.driver = e2d::GLView::DriverKind::Null;
+    options.window = false;
+    m_view = e2d::GLView::create(options);
+    if (m_view)
+        m_view->attachToDirector(director);
+    m_game = std::make_unique<VxAppGame>();
+    m_game->init();
+    m_game->run();
 }
 
 JoinHarness::~JoinHarness()
 {
-    m_client.reset();
-    ClientNet::getInstance()->doClose();
-    removeObserver(this);
+    m_game.reset();
+    m_view.reset();
+    e2d::Director::getInstance()->reset();
+    e2d::AudioEngine::end();
 }
 
 bool JoinHarness::connect(const std::string& host, int port, const std::string& name, const std::string& token)
 {
-    m_client = m_parts.makeClient(name, token);
-    m_contentDone = false;
-    m_client->notifyLoadingProgress(5, "start connect server %s...", host.c_str());
-    m_client->connect(host, false);
-    m_state = 2;
-    return ClientNet::getInstance()->connectServer(host.c_str(), port) == 1;
+    m_game->connectServer(host.c_str(), port, name.c_str(), token.c_str());
+    return !host.empty() && port > 0;
 }
 
 void JoinHarness::frame(float dt)
 {
-    m_parts.host.runFrameTasks();
-    ClientNet::getInstance()->update(dt);
-    if (!m_client)
-        return;
-    m_client->step(dt);
-    if (m_state == 3)
-        m_state = 4;
-    if (m_state == 4 && !m_contentDone && !m_client->getMediaDownloader() && m_client->itemdefReceived() &&
-        m_client->nodedefReceived()) {
-        m_contentDone = true;
-        m_client->afterContentReceived(m_parts.device);
-        m_state = 7;
-    }
+    e2d::Director::getInstance()->advance(dt);
 }
 
 bool JoinHarness::runUntilPlaying(float dt, int timeoutMs)
@@ -69,12 +69,23 @@ bool JoinHarness::runUntilPlaying(float dt, int timeoutMs)
 
 bool JoinHarness::playing() const
 {
-    return m_client && m_state == 7 && m_client->getState() == 3 && m_client->playerInfoReceived();
+    const VxWorldClient* world = m_game->getClient();
+    return world && m_game->getState() == VxAppGame::STATE_PLAYING && world->playerInfoReceived();
+}
+
+int JoinHarness::controllerState() const
+{
+    return m_game->getState();
+}
+
+Client* JoinHarness::client() const
+{
+    return m_game->getWorldClient();
 }
 
 void JoinHarness::leave()
 {
-    m_parts.host.clientClear(false);
+    m_game->clientClear(true);
 }
 
 } // namespace vxtest

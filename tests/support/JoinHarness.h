@@ -1,15 +1,24 @@
 #pragma once
-// JoinHarness: plays the game controller's part of joining a world, for end-to-end tests,
-// the join client program and the join benchmark. It builds what the controller hands the
-// world client (null Irrlicht device, definition stores, texture and shader sources, a
-// RecordingHost), connects the process-wide ClientNet, and runs the controller's frame:
-// the tasks deferred to this frame, the network update, Client::step, and the content
-// check that calls afterContentReceived once both definition sets and every medium are
-// in. Playing means: the client is in state 3 and the first PLAYERINFO has arrived.
+// JoinHarness: the game controller joining a world, for end-to-end tests, the join client
+// program and the join benchmark. It sets up what the program would around the controller
+// (the director on a manual clock, a GL view on the null driver, a silent audio engine, the
+// user folder) and runs the real VxAppGame through init and run; frame(dt) is one frame of
+// the director, whose scheduler calls the controller's update: the tasks deferred to it, the
+// network update, the world client's step and the controller's step with its content check.
+// Playing means: the controller is in state 7 and the first PLAYERINFO has arrived.
+//
+// One harness at a time per process (the director, the controller and the network client
+// are process-wide).
 #include <memory>
 #include <string>
 
-#include "ClientParts.h"
+class Client;
+class VxAppGame;
+
+namespace e2d {
+class GLView;
+class ManualClock;
+} // namespace e2d
 
 namespace vxtest {
 
@@ -21,7 +30,8 @@ public:
     JoinHarness(const JoinHarness&) = delete;
     JoinHarness& operator=(const JoinHarness&) = delete;
 
-    // Makes the client and starts the connection; false for an empty host or port 0.
+    // The controller's connectServer; false for an empty host or port 0 (the controller is
+    // then back in state 0 after the next frame).
     bool connect(const std::string& host, int port, const std::string& name, const std::string& token);
     // One frame of `dt` seconds.
     void frame(float dt);
@@ -29,18 +39,19 @@ public:
     bool runUntilPlaying(float dt, int timeoutMs);
 
     bool playing() const;
-    // The controller's own states: 0 idle, 2 connecting, 3 connected, 4 loading, 7 playing.
-    int controllerState() const { return m_state; }
-    Client* client() const { return m_client.get(); }
-    RecordingHost& host() { return m_parts.host; }
-    // Leaves the world (the client is deleted).
+    // The controller's states: 0 idle, 1 initialised, 2 connecting, 3 connected, 4 loading,
+    // 7 playing.
+    int controllerState() const;
+    // The world client of the connection (null when none).
+    Client* client() const;
+    VxAppGame& game() { return *m_game; }
+    // Leaves the world (the player asks to: logout); the client is deleted.
     void leave();
 
 private:
-    ClientParts m_parts;
-    std::unique_ptr<Client> m_client;
-    int m_state = 0;
-    bool m_contentDone = false;
+    std::shared_ptr<e2d::ManualClock> m_clock;
+    std::unique_ptr<e2d::GLView> m_view;
+    std::unique_ptr<VxAppGame> m_game;
 };
 
 } // namespace vxtest

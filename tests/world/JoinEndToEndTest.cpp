@@ -1,6 +1,5 @@
 // Joining the local game server end to end on loopback: the devserver runs as a process
-// of its own, and the client joins it either in this process (through the controller's
-// stand-in) or as a process too.
+// of its own, and the game controller joins it either in this process or as a process too.
 #include "ChildProcess.h"
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
@@ -14,6 +13,8 @@
 #include "Settings.h"
 #include "TempDir.h"
 #include "WorldGenerator.h"
+#include "world/Client.h"
+#include "app/VxAppGame.h"
 #include "app/VxDefaultSettings.h"
 #include "app/VxNotificationCenter.h"
 #include "services/UserDefault.h"
@@ -81,14 +82,17 @@ protected:
 
 } // namespace
 
-TEST_F(JoinEndToEnd, TheClientReachesPlayingAndItsMapHoldsTheBlocksTheServerSent)
+TEST_F(JoinEndToEnd, TheControllerReachesPlayingAndTheClientsMapHoldsTheBlocksTheServerSent)
 {
     const int port = startServer();
     ASSERT_GT(port, 0);
     JoinHarness join(dir.mkdir("user"));
     ASSERT_TRUE(join.connect("127.0.0.1", port, "alice", "tok-alice-1"));
     ASSERT_TRUE(join.runUntilPlaying(1.0f / 30.0f, 10000));
+    EXPECT_EQ(VxAppGame::STATE_PLAYING, join.controllerState());
     Client* client = join.client();
+    ASSERT_NE(nullptr, client);
+    EXPECT_EQ(Client::s_instance, client);
     // The player's own object comes after the blocks.
     ASSERT_TRUE(waitUntil(
         [&] { return client->getClientMap().blockCount() >= kBlocks && client->getEnv().activeObjectCount() > 0; },
@@ -114,8 +118,7 @@ TEST_F(JoinEndToEnd, TheClientReachesPlayingAndItsMapHoldsTheBlocksTheServerSent
     LocalPlayer* player = client->getLocalPlayer();
     EXPECT_EQ("alice", player->getName());
     EXPECT_EQ(1u, client->getEnv().activeObjectCount());
-    const auto& calls = join.host().calls;
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "setInWorld(true)"), calls.end());
+    EXPECT_TRUE(join.game().m_inWorld);
     ASSERT_NE(nullptr, player->inventory.getList("main"));
     EXPECT_EQ("default:pick_stone", player->inventory.getList("main")->getItem(0).name);
     const int ground = world.groundHeight(8, 8);

@@ -1,0 +1,104 @@
+// The program's development entry end to end: `voxelheim --headless --join HOST:PORT
+// --until-playing` against the devserver run as a process of its own, and the two ways it
+// fails: nobody listens, or the frames run out before the world is played.
+
+#include "ChildProcess.h"
+#include "ScriptedServer.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using vxtest::ChildProcess;
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+// A loopback port that nothing listens on (bound, then released).
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t len = sizeof(a);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return 0;
+    }
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+class HostJoin : public ::testing::Test {
+protected:
+    std::vector<std::string> client(const std::string& address, std::vector<std::string> extra) {
+        std::vector<std::string> argv{VOXELHEIM_BINARY, "--headless", "--assets", dir.mkdir("pack"), "--user-dir",
+                                      dir.file("user"), "--join", address};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
+    }
+    vxtest::TempDir dir{"vxhostjoin-"};
+};
+
+} // namespace
+
+TEST_F(HostJoin, UntilPlayingExitsZeroOnceTheDevserversWorldIsPlayed) {
+    ChildProcess server({VX_DEVSERVER_PATH, "--port", "0", "--radius", "1"}, dir.file("devserver.log"));
+    const std::optional<std::string> first = server.readLine();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->rfind("127.0.0.1:", 0), 0u) << *first;
+
+    ChildProcess joined(client(*first, {"--name", "tester", "--until-playing", "--frames", "900", "--set",
+                                        "login_token=tok-host-77"}),
+                        dir.file("client.log"));
+    const std::optional<std::string> line = joined.readLine(std::chrono::seconds(30));
+    ASSERT_TRUE(line) << fileText(dir.file("client.log"));
+    EXPECT_EQ(line->rfind("voxelheim: playing on " + *first + " as tester after ", 0), 0u) << *line;
+    EXPECT_EQ(joined.wait(std::chrono::seconds(30)), 0) << fileText(dir.file("client.log"));
+    EXPECT_TRUE(server.running());
+    EXPECT_TRUE(waitUntil([&] { return fileText(dir.file("devserver.log")).find("\"tester\" is playing") !=
+                                       std::string::npos; }))
+        << fileText(dir.file("devserver.log"));
+    const std::string log = fileText(dir.file("devserver.log"));
+    // The token travelled, and neither side wrote it down.
+    EXPECT_EQ(log.find("tok-host-77"), std::string::npos);
+    EXPECT_EQ(fileText(dir.file("client.log")).find("tok-host-77"), std::string::npos);
+}
+
+TEST_F(HostJoin, UntilPlayingExitsOneWhenTheJoinFailsOrTheFramesRunOut) {
+    const int port = freePort();
+    ASSERT_GT(port, 0);
+    {
+        ChildProcess refused(client("127.0.0.1:" + std::to_string(port), {"--until-playing", "--frames", "900"}),
+                             dir.file("refused.log"));
+        EXPECT_EQ(refused.wait(std::chrono::seconds(30)), 1);
+        EXPECT_NE(fileText(dir.file("refused.log")).find("voxelheim: the join of 127.0.0.1:" + std::to_string(port) +
+                                                          " failed"),
+                  std::string::npos)
+            << fileText(dir.file("refused.log"));
+    }
+
+    ChildProcess server({VX_DEVSERVER_PATH, "--port", "0", "--radius", "0"}, dir.file("devserver.log"));
+    const std::optional<std::string> first = server.readLine();
+    ASSERT_TRUE(first);
+    ChildProcess hurried(client(*first, {"--until-playing", "--frames", "1"}), dir.file("hurried.log"));
+    EXPECT_EQ(hurried.wait(std::chrono::seconds(30)), 1);
+    EXPECT_NE(fileText(dir.file("hurried.log")).find("voxelheim: not playing after 1 frames"), std::string::npos)
+        << fileText(dir.file("hurried.log"));
+    EXPECT_TRUE(server.running());
+}
