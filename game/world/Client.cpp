@@ -162,41 +162,67 @@ void Client::connect(const std::string& address, bool is_local_server)
     initLocalMapSaving(address, is_local_server);
 }
 
+std::string Client::localMapCacheFolder() const
+{
+    return m_host ? m_host->getUserFolder() + "/worlds/mapcache" : std::string();
+}
+
 void Client::initLocalMapSaving(const std::string& /*address*/, bool is_local_server)
 {
     if (!g_settings->getBool("enable_local_map_saving") || is_local_server || !m_host)
         return;
-    const std::string folder = m_host->getUserFolder() + "/worlds/mapcache";
+    const std::string folder = localMapCacheFolder();
     if (!makeDirectories(folder)) {
         errorstream << "Client: could not create the map cache folder " << folder << std::endl;
         return;
     }
     try {
-        m_localdb = std::make_unique<Database_SQLite3>(folder);
-        m_localdb->beginSave();
+        useLocalMapDatabase(std::make_unique<Database_SQLite3>(folder));
     } catch (const DatabaseException& e) {
         errorstream << "Client: local map saving is off: " << e.what() << std::endl;
         m_localdb.reset();
     }
 }
 
+void Client::useLocalMapDatabase(std::unique_ptr<Database> db)
+{
+    m_localdb = std::move(db);
+    m_localdb_save_timer = 0;
+    if (!m_localdb)
+        return;
+    try {
+        m_localdb->beginSave();
+    } catch (const DatabaseException& e) {
+        dropLocalMapCache(e.what());
+    }
+}
+
+void Client::dropLocalMapCache(const std::string& why)
+{
+    errorstream << "Client: local map saving is off: " << why << std::endl;
+    if (!m_localdb)
+        return;
+    try {
+        m_localdb->endSave();
+    } catch (const DatabaseException& e) {
+        errorstream << "Client: " << e.what() << std::endl;
+    }
+    m_localdb.reset();
+}
+
 void Client::clearMapCache()
 {
     postNotification("game.ui.show", std::string("network_bad"));
-    std::string path;
     if (m_localdb) {
-        path = m_localdb->getPath();
         try {
             m_localdb->endSave();
         } catch (const DatabaseException& e) {
             errorstream << "Client: " << e.what() << std::endl;
         }
         m_localdb.reset();
-    } else if (m_host) {
-        path = m_host->getUserFolder() + "/worlds/mapcache/map.sqlite";
     }
-    if (!path.empty())
-        std::remove(path.c_str());
+    if (m_host)
+        std::remove((localMapCacheFolder() + "/map.sqlite").c_str());
     initLocalMapSaving("", false);
     postNotification("game.ui.hide", std::string("network_bad"));
 }

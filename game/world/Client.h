@@ -45,7 +45,7 @@ class ClientHost;
 class ClientEnvironment;
 class ClientMap;
 class ClientMediaDownloader;
-class Database_SQLite3;
+class Database;
 class IWritableItemDefManager;
 class IWritableNodeDefManager;
 class IWritableShaderSource;
@@ -168,9 +168,16 @@ public:
     ClientEnvironment& getEnv() { return *m_env; }
     LocalPlayer* getLocalPlayer();
     ClientMap& getClientMap();
-    Database_SQLite3* getLocalMapDatabase() const { return m_localdb.get(); }
+    // The local map-block cache ("map.sqlite" under "worlds/mapcache" in the user folder),
+    // null while it is off. A cache that fails (damaged, read-only, held by another
+    // connection) is reported and closed; the world goes on without it, every block then
+    // coming in full.
+    Database* getLocalMapDatabase() const { return m_localdb.get(); }
     void initLocalMapSaving(const std::string& address, bool is_local_server);
     void clearMapCache();
+    // Puts an opened store in the cache's place (one opened elsewhere, read-only for
+    // instance) and begins its save transaction; null turns the cache off.
+    void useLocalMapDatabase(std::unique_ptr<Database> db);
     void addNode(v3s16 p, const MapNode& n, bool remove_metadata = true);
     void removeNode(v3s16 p);
     MeshUpdateThread& getMeshUpdateThread() { return *m_mesh_update_thread; }
@@ -520,7 +527,11 @@ private:
     bool m_minimap_enabled = true;
     int m_device_memory = 0;
 
-    std::unique_ptr<Database_SQLite3> m_localdb;
+    // Reports a failed cache, commits what it can and closes it.
+    void dropLocalMapCache(const std::string& why);
+    std::string localMapCacheFolder() const;
+
+    std::unique_ptr<Database> m_localdb;
     float m_localdb_save_timer = 0;
     u16 m_localdb_save_interval = 5;
 
