@@ -413,7 +413,11 @@ bool Client::hasMediaNames() const
 std::string Client::getHashFileName(const std::string& name) const
 {
     auto it = m_media_name_map.find(name);
-    return it == m_media_name_map.end() ? name : it->second;
+    if (it != m_media_name_map.end())
+        return it->second;
+    // The resource lookup asks by lower-cased base name; the table answers any case.
+    auto entry = m_media_name_table.find(mediaTableKey(name));
+    return entry == m_media_name_table.end() ? name : entry->second;
 }
 
 // ---- Events, progress and queries ----
@@ -619,7 +623,17 @@ void Client::addBlockForDeleteMesh(v3s16 blockpos)
 void Client::addHashFile(const std::string& name, const std::string& hashname)
 {
     m_media_name_map[name] = hashname;
-    m_media_name_table[sha1_hex(name)] = hashname;
+    m_media_name_table[mediaTableKey(name)] = hashname;
+}
+
+std::string Client::mediaTableKey(const std::string& name)
+{
+    // The resource lookup hashes the lower-cased base name, so the table does too.
+    std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    for (char& c : base)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return sha1_hex(base);
 }
 
 void Client::saveResHashIndexTableFile()

@@ -196,6 +196,9 @@ public:
     // ---- Media ----
     bool loadMedia(const std::string& data, const std::string& filename, const std::string& hashname);
     void addHashFile(const std::string& name, const std::string& hashname);
+    // The media name table's key of a name: the SHA-1 (hexadecimal) of its lower-cased
+    // base name, as the resource lookup's records hash it.
+    static std::string mediaTableKey(const std::string& name);
     void saveResHashIndexTableFile();
     void request_media(const std::vector<std::string>& file_requests);
     void received_media();
