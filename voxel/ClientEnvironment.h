@@ -67,6 +67,19 @@ public:
 
     void step(float dtime);
 
+    // The last speech of each object (its chat bubble), by object id.
+    struct ObjChatLastMsg {
+        u32 time = 0; // seconds since the epoch, device clock
+        int delay = 0;
+        std::string text;
+    };
+    void addObjChatLastMsg(int objectId, const ObjChatLastMsg& msg) { m_objChat[objectId] = msg; }
+    const ObjChatLastMsg* getObjChatLastMsg(int objectId) const
+    {
+        auto it = m_objChat.find(objectId);
+        return it == m_objChat.end() ? nullptr : &it->second;
+    }
+
     // The environment's events, oldest first; type none when there is none.
     void pushClientEvent(const ClientEnvEvent& event) { m_events.push_back(event); }
     ClientEnvEvent getClientEvent();
@@ -90,6 +103,7 @@ private:
     std::unique_ptr<LocalPlayer> m_localPlayer;
     std::map<u16, std::unique_ptr<ClientActiveObject>> m_objects;
     std::deque<ClientEnvEvent> m_events;
+    std::map<int, ObjChatLastMsg> m_objChat;
     float m_timeOfDay = 0.5f;
     bool m_ratioOverride = false;
     u32 m_ratio = 1000;

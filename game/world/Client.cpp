@@ -20,6 +20,8 @@
 #include "ShaderSource.h"
 #include "TextureSource.h"
 #include "app/VxNotificationCenter.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "exceptions.h"
 #include "log.h"
 #include "net/ClientNet.h"
@@ -141,13 +143,16 @@ Client::~Client()
         cache->clear();
     }
 
-    // 6. Observers. The driver's textures are not removed wholesale: the 2D layer draws
+    // 6. The progress screen's delayed close would otherwise run on a freed client.
+    e2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+
+    // 7. Observers. The driver's textures are not removed wholesale: the 2D layer draws
     // through the same driver and owns textures there; the texture source frees its own.
     removeObserver(this);
     if (VxFileUtils::getMediaNameSource() == this)
         VxFileUtils::setMediaNameSource(nullptr);
 
-    // 7. The instance goes; the members follow, the environment before the mesh worker.
+    // 8. The instance goes; the members follow, the environment before the mesh worker.
     if (s_instance == this)
         s_instance = nullptr;
     m_localdb.reset();

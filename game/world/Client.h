@@ -141,6 +141,8 @@ public:
     // ---- Events, progress and queries ----
     ClientEvent getClientEvent();
     bool getChatMessage(ChatStruct& out);
+    // Queues a system line for the chat window and announces it as a chat message.
+    void addLocalChatMsg(std::string& text);
     void notifyLoadingProgress(int step, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void notifyMediaLoadingProgress(int percent, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void showMediaload();

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+struct LeadStruct;
+
 namespace proto {
 class PROTO_TOCLIENT_CRAFTITEMDEF;
 }
@@ -36,6 +38,19 @@ public:
     virtual void initHandNode() = 0;
     // Builds the blueprint preview from a blueprint string and shows it.
     virtual void showBlueprintPreview(const std::string& blueprint) = 0;
+
+    // The newbie guide: whether it runs; its rows (emptied, then appended in server order);
+    // the guide-active and refresh-pending flags a new guide list sets (the refresh flag is
+    // cleared when the guide button next places itself); and leaving only the main HUD shown.
+    virtual bool isGuideActive() const = 0;
+    virtual void clearLeadCsvList() = 0;
+    virtual void saveLeadCsvList(const LeadStruct& row) = 0;
+    virtual void startGuide() = 0;
+    virtual void onlyShowMainUI() = 0;
+    // Set once the player's own object has been added since the last login.
+    virtual bool isInWorld() const = 0;
+    // Whether the screen of that name is shown.
+    virtual bool isScreenShown(const std::string& name) const = 0;
 
     virtual bool isReconnecting() const = 0;
     // True while the fishing screen's counter runs.

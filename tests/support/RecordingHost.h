@@ -4,6 +4,7 @@
 // frame until runFrameTasks(), and leaves the world through onClear.
 #include "world/Client.h"
 #include "world/ClientHost.h"
+#include "app/LeadStruct.h"
 
 #include "packet_toclient.pb.h"
 
@@ -30,6 +31,11 @@ public:
     std::vector<int> accountTypes;
     std::vector<std::string> finishedLevels;
     std::vector<int> levels;
+    bool guideActive = false;
+    bool guideRefreshPending = false;
+    bool inWorld = false;
+    std::vector<LeadStruct> leadRows;
+    std::set<std::string> shownScreens;
 
     void clientClear(bool logout) override
     {
@@ -41,9 +47,24 @@ public:
     bool getMinimapOnOff() const override { return minimap; }
     bool getMapUpdateOnOff() const override { return mapUpdate; }
     void initCameraMode() override { calls.push_back("initCameraMode"); }
-    void setInWorld(bool in) override { calls.push_back(in ? "setInWorld(true)" : "setInWorld(false)"); }
+    void setInWorld(bool in) override
+    {
+        inWorld = in;
+        calls.push_back(in ? "setInWorld(true)" : "setInWorld(false)");
+    }
     void initHandNode() override { calls.push_back("initHandNode"); }
     void showBlueprintPreview(const std::string& blueprint) override { blueprints.push_back(blueprint); }
+    bool isGuideActive() const override { return guideActive; }
+    void clearLeadCsvList() override { leadRows.clear(); }
+    void saveLeadCsvList(const LeadStruct& row) override { leadRows.push_back(row); }
+    void startGuide() override
+    {
+        guideActive = true;
+        guideRefreshPending = true;
+    }
+    void onlyShowMainUI() override { calls.push_back("onlyShowMainUI"); }
+    bool isInWorld() const override { return inWorld; }
+    bool isScreenShown(const std::string& name) const override { return shownScreens.count(name) > 0; }
     bool isReconnecting() const override { return reconnecting; }
     bool isFishing() const override { return fishing; }
     bool isHaveSpecialChar(const std::string& text) override

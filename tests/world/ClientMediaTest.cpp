@@ -159,8 +159,9 @@ TEST_F(WorldMedia, AnnouncementsWithBadNamesOrDigestsOrRepeatsAreLoggedAndIgnore
     msg.set_remote_media("");
     deliver(60, msg);
     for (const auto& c : cases) {
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+        }
     }
     ASSERT_NE(nullptr, client->getMediaDownloader());
     EXPECT_EQ(1, client->getMediaDownloader()->getTotalCount());

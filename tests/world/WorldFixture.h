@@ -24,6 +24,7 @@
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
 
+#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
@@ -140,6 +141,23 @@ protected:
             net->update(dt);
         })) << info->name;
         removeObserver(&seen);
+    }
+
+    // deliver() for a message of the command's class written in protobuf's text form.
+    void deliverText(int command, const std::string& text, float dt = 0)
+    {
+        const PacketInfo* info = VxProtoMgr::getInstance()->toClient.getPacketInfo(command);
+        ASSERT_TRUE(info && info->prototype) << command;
+        std::unique_ptr<google::protobuf::Message> message(info->prototype->New());
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
+        ASSERT_TRUE(message->IsInitialized()) << text;
+        deliver(command, *message, dt);
+    }
+    // The kept message of a command in text form ("<none>" when nothing is kept).
+    static std::string kept(int command)
+    {
+        const google::protobuf::Message* m = clientPacketMgr::getInstance()->findClientSavePacket(command);
+        return m ? m->ShortDebugString() : "<none>";
     }
 
     // Everything the client sent so far, heartbeats left out.
