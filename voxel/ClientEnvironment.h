@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include "irr_v3d.h"
 
 class ClientMap;
@@ -25,6 +26,12 @@ class ISceneManager;
 } // namespace irr
 
 enum ClientEnvEventType { CEE_NONE = 0, CEE_PLAYER_DAMAGE = 1, CEE_PLAYER_BREATH = 2 };
+
+// An active object with its distance from a point.
+struct DistanceSortedActiveObject {
+    ClientActiveObject* obj = nullptr;
+    f32 d = 0;
+};
 
 struct ClientEnvEvent {
     ClientEnvEventType type = CEE_NONE;
@@ -64,6 +71,8 @@ public:
     void processActiveObjectMessage(u16 id, const std::string& data);
     ClientActiveObject* getActiveObject(u16 id) const;
     size_t activeObjectCount() const { return m_objects.size(); }
+    // Appends every object within max_d of origin with its distance, in id order.
+    void getActiveObjects(v3f origin, f32 max_d, std::vector<DistanceSortedActiveObject>& dest) const;
 
     void step(float dtime);
 

@@ -502,13 +502,6 @@ v3s16 Client::getCrackPos() const
     return m_crack_pos;
 }
 
-void Client::setCrack(int level, v3s16 pos)
-{
-    std::lock_guard<std::mutex> lock(m_crackMutex);
-    m_crack_level = level;
-    m_crack_pos = pos;
-}
-
 bool Client::getLocalInventoryUpdated()
 {
     bool updated = m_inventory_updated;

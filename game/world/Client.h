@@ -41,7 +41,10 @@
 #include "app/VxFileUtils.h"
 #include "irr_v3d.h"
 
+#include <line3d.h>
+
 class ClientHost;
+class ClientActiveObject;
 class ClientEnvironment;
 class ClientMap;
 class ClientMediaDownloader;
@@ -152,7 +155,33 @@ public:
     float getAnimationTime() const { return m_animation_time; }
     int getCrackLevel() const;
     v3s16 getCrackPos() const;
+    // Moves the digging crack; the nodes it leaves and reaches get their meshes rebuilt.
     void setCrack(int level, v3s16 pos);
+    void setHighlighted(v3s16 pos, bool show);
+    v3s16 getHighlighted() const { return m_highlighted_pos; }
+
+    // ---- Actions, mounts and world queries (from the kept movement, team and task list) ----
+    // Each gives an empty name, loop true, speed 30, half false and 0 ids before the
+    // movement message and when nothing matches.
+    std::string getActionName(unsigned int actid, std::string& action, bool& loop, unsigned int& speed, bool& half,
+                              std::string& endname);
+    // By key: the player's model and sex, then any model of the player's sex, then anyone's.
+    std::string getActionName(std::string action, unsigned int& actid, bool& loop, unsigned int& speed, bool& half,
+                              std::string& endname);
+    // The mount compared is the second seat's when seat is not 0, else the first's.
+    std::string getRidingActionName(unsigned int actid, unsigned int mountid, unsigned char seat, std::string& action,
+                                    bool& loop, unsigned int& speed, std::string& mountaction);
+    std::string getRidingActionName(std::string action, unsigned int mountid, unsigned char seat, unsigned int& actid,
+                                    bool& loop, unsigned int& speed, std::string& mountaction);
+    // The first mount of that id with a bone at bone_index; false (outputs untouched) else.
+    bool getMountInfo(int id, unsigned char bone_index, std::string& filename, std::string& texture, std::string& bone,
+                      float& scale);
+    bool isCAOTeammate(int object_id);
+    // The first tracked task whose position reads as three numbers, in world units.
+    bool getQuestArrowTargetPos(v3f& pos);
+    // The nearest object within max_d whose selection box the line hits, leaving out
+    // invisible ones (unless the player holds "trueeye") and the local player; or null.
+    ClientActiveObject* getSelectedActiveObject(float max_d, v3f from_pos, irr::core::line3d<float> shootline);
     bool getLocalInventoryUpdated();
     void getLocalInventory(Inventory& dst);
     LocalPlayer* getPlayer(const InventoryLocation& loc);
@@ -186,6 +215,8 @@ public:
     MiniMapUpdateThread& getMiniMapThread() { return *m_minimap_thread; }
     void addUpdateMeshTask(v3s16 blockpos, bool ack_to_server = false, bool urgent = false);
     void addUpdateMeshTaskWithEdge(v3s16 blockpos, bool ack_to_server = false, bool urgent = false);
+    // The node's block, and the block below on each axis where the node is on the lowest layer.
+    void addUpdateMeshTaskForNode(v3s16 nodepos, bool ack_to_server = false, bool urgent = false);
     void addBlockForUpdateMesh(v3s16 blockpos);
     void addBlockForDeleteMesh(v3s16 blockpos);
     const std::list<v3s16>& getBuildList() const { return m_build_list; }
@@ -547,6 +578,7 @@ private:
     mutable std::mutex m_crackMutex;
     int m_crack_level = -1;
     v3s16 m_crack_pos;
+    v3s16 m_highlighted_pos;
 
     int m_playeritem = 0;
     int m_selected_bag_slot = 0;
