@@ -12,6 +12,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <google/protobuf/message.h>
 #include <google/protobuf/text_format.h>
@@ -172,6 +174,84 @@ void toclientSeeds()
     }
 }
 
+// One frame as the server sends it: the big-endian length of the whole frame, then the
+// payload (command id and message).
+std::string frame(const std::string& payload)
+{
+    const uint32_t length = static_cast<uint32_t>(payload.size() + 4);
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((length >> shift) & 0xff);
+    return out + payload;
+}
+
+// Streams for the world client's handlers: the feature, chat and social commands after the
+// lists they change (and some before them), each a frame.
+void worldHandlerSeeds()
+{
+    const std::string t = "world_handlers";
+    std::string features;
+    for (const auto& m : std::vector<std::pair<int, std::string>>{
+             {99, "tasklist { taskid: 1 name: \"a\" num: 5 progress: 2 istrace: true tracepos: \"1.5,2,3\" }"},
+             {101, "tasklist { taskid: 1 num: 5 progress: 5 }"},
+             {103, "achilist { id: 1 category: 0 name: \"x\" descript: \"\" num: 1 progress: 1 }"},
+             {104, "achistatlist { id: 1 num: 1 progress: 1 isget: true }"},
+             {120, "alllist { ranktype: 1 award: 1 }"},
+             {97, "getstate: GIFT_STATUS_CAN giftlist { day: 1 }"},
+             {112, "leadlist { leadid: 3 uiname: \"bag\" con_name: \"btn\" timeout: 5 }"},
+             {130, "msg: \"game.ui.show\" param: \"bag\""},
+             {130, "msg: \"net.receiverdata\" param: \"xx\""},
+             {146, "close: false msg: \"going\""},
+             {146, "close: true msg: \"there\""},
+             {183, "idx: 1"},
+             {197, "close_ui: false"},
+             {85, "ret: 1 errmsg: \"no\""},
+             {162, "group: 4"},
+             {172, "talklist { }"},
+         })
+        features += frame(payload(m.first, m.second));
+    write(t, "features.bin", features);
+
+    std::string chat;
+    for (const auto& m : std::vector<std::pair<int, std::string>>{
+             {48, "msg: \"tip\" channel: CHAT_CHANNEL_TIP frompid: 3 fromplayer: \"a\""},
+             {48, "msg: \"box\" channel: CHAT_CHANNEL_MSGBOX"},
+             {48, "msg: \"pm\" channel: CHAT_CHANNEL_PRIV fromplayer: \"a\" toplayer: \"b\" frompid: 3"},
+             {48, "msg: \"all\" channel: CHAT_CHANNEL_WORLD fromplayer: \"a\" robgift: 2"},
+             {48, "msg: \"notice\" channel: CHAT_CHANNEL_TIME"},
+             {173, "objid: 5 msg: \"moo\" delay: 2"},
+         })
+        chat += frame(payload(m.first, m.second));
+    write(t, "chat.bin", chat);
+
+    std::string social;
+    for (const auto& m : std::vector<std::pair<int, std::string>>{
+             {116, "addfriendlist { friendid: 1 name: \"a\" }"},
+             {114, "attentionlist { friendid: 1 name: \"a\" station: 1 } attentionlist { friendid: 2 name: \"b\" }"},
+             {116, "updatelist { friendid: 1 station: 0 } deletelist: 2"},
+             {118, "homename: \"home\""},
+             {126, "info { id: 1 text: \"hi\" } goodnum: 2"},
+             {131, "family { id: 4 name: \"clan\" }"},
+             {132, "memberlist { pid: 1 name: \"a\" }"},
+             {138, "update { pid: 1 title: 2 } add { pid: 2 } removeid: 1"},
+             {136, "lastexp: 9"},
+             {135, "news { time: 1 msg: \"m\" }"},
+             {133, "familylist { fid: 4 }"},
+             {145, "family: 4 send_req: true"},
+             {149, "itemlist { itemid: 1 count: 5 } coin: 1"},
+             {150, "del_itemid: 1 del_itemnum: 3 iteminfo { itemid: 2 count: 1 }"},
+             {155, "titlelist { id: 1 } mytitle: 1"},
+             {156, "mytitle: 1 mytitle: 7"},
+             {164, "teamlist { pid: 1 caoid: 3 }"},
+             {165, "pid: 1 pos: \"1,2,3\""},
+             {166, "msg: \"ok?\" param1: 1 param2: 2"},
+             {170, "pid: 5 name: \"l\""},
+             {171, "pos: \"p\" hoeny: 3"},
+         })
+        social += frame(payload(m.first, m.second));
+    write(t, "social.bin", social);
+}
+
 void imageSeeds()
 {
     const std::string t = "image_decode";
@@ -199,6 +279,7 @@ int main(int argc, char** argv)
     try {
         VxProtoMgr::getInstance()->InitProtocol();
         toclientSeeds();
+        worldHandlerSeeds();
         imageSeeds();
     } catch (const std::exception& e) {
         std::cerr << "make_fuzz_seeds: " << e.what() << "\n";
