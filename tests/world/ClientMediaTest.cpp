@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "ResourceTree.h"
 #include "app/VxFileUtils.h"
+#include "app/VxGetStrRes.h"
 #include "util/base64.h"
 #include "util/hex.h"
 #include "util/sha1.h"
@@ -40,7 +41,8 @@ protected:
     void TearDown() override
     {
         WorldFixture::TearDown();
-        e2d::FileUtils::setDelegate(std::move(savedFiles));
+        if (savedFiles)
+            e2d::FileUtils::setDelegate(std::move(savedFiles));
     }
 
     void announce(const std::vector<MediaFile>& files, const std::string& remotes = "")
@@ -414,4 +416,29 @@ TEST_F(WorldMedia, EachKindOfFileIsLoadedByItsEnding)
     const auto sheets = tsrc.iconSheets();
     ASSERT_EQ(1u, sheets.size());
     EXPECT_EQ(framesPlist, sheets.at("icons"));
+}
+
+// The string tables may come as server media, so their texts are never printf formats:
+// conversions without an argument stay as they are written.
+TEST_F(WorldMedia, TableTextsOfTheProgressAndTheChecksumWarningAreFormattedSafely)
+{
+    tree.addPlain("conf/strres.csv", "id,value\ndownloading,%n%s%s%s of %d\nmedia_check_failed,%s %s%n lost\n");
+    g_settings->set("game_language", "");
+    reloadStrRes();
+    makeClient();
+    joinToState2();
+    posts.clear();
+    announce({kTable, kSound});
+    serve({kTable, {kSound.name, "bad"}, {kSound.name, "worse"}});
+    framesUntilDone();
+    const std::vector<Posted> progress = postsOf("game.ui.media.loadingbar");
+    ASSERT_EQ(2u, progress.size());
+    EXPECT_EQ("%n12%s of %d", progress[0].text);
+    EXPECT_EQ("%n22%s of %d", progress[1].text);
+    ASSERT_EQ(1u, postsOf("game.ui.textmessage").size());
+    EXPECT_EQ("step.ogg %s%n lost", postsOf("game.ui.textmessage")[0].text);
+    client.reset();
+    g_settings->remove("game_language");
+    e2d::FileUtils::setDelegate(std::move(savedFiles));
+    reloadStrRes();
 }
