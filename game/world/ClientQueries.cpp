@@ -36,6 +36,17 @@ void setDefaults(std::string& action, bool& loop, unsigned int& speed)
     speed = 30;
 }
 
+// The kept movement message with the player's model and sex, or null before both exist.
+const proto::PROTO_TOCLIENT_MOVEMENT* playersTable(LocalPlayer* player, int& model, int& sex)
+{
+    const auto* m = movement();
+    if (!m || !player)
+        return nullptr;
+    model = player->model;
+    sex = player->sex;
+    return m;
+}
+
 int mountOf(const Frame& frame, unsigned char seat)
 {
     return seat != 0 ? frame.mountid2() : frame.mountid1();
@@ -83,12 +94,10 @@ std::string Client::getActionName(std::string key, unsigned int& actid, bool& lo
     actid = 0;
     half = false;
     endname.clear();
-    const auto* m = movement();
-    LocalPlayer* player = getLocalPlayer();
-    if (!m || !player)
+    int model = 0, sex = 0;
+    const auto* m = playersTable(getLocalPlayer(), model, sex);
+    if (!m)
         return std::string();
-    const int model = player->model;
-    const int sex = player->sex;
     const Frame* found = firstInPasses(
         *m, [&](const Frame& f) { return f.action() == key && f.model() == model && f.sex() == sex; },
         [&](const Frame& f) { return f.action() == key && f.model() == 0 && f.sex() == sex; },
@@ -130,12 +139,10 @@ std::string Client::getRidingActionName(std::string key, unsigned int mountid, u
     setDefaults(unused, loop, speed);
     actid = 0;
     mountaction.clear();
-    const auto* m = movement();
-    LocalPlayer* player = getLocalPlayer();
-    if (!m || !player)
+    int model = 0, sex = 0;
+    const auto* m = playersTable(getLocalPlayer(), model, sex);
+    if (!m)
         return std::string();
-    const int model = player->model;
-    const int sex = player->sex;
     auto mounted = [&](const Frame& f) { return static_cast<unsigned>(mountOf(f, seat)) == mountid; };
     const Frame* found = firstInPasses(
         *m, [&](const Frame& f) { return f.action() == key && mounted(f) && f.sex() == sex && f.model() == model; },

@@ -11,6 +11,7 @@
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
 #include "EventManager.h"
+#include "InventoryAction.h"
 #include "ISoundManager.h"
 #include "RecordingHost.h"
 #include "ShaderSource.h"
@@ -37,6 +38,10 @@ struct RecordingSoundManager : DummySoundManager {
     }
     std::vector<Played> played;
 };
+
+// A move of `count` items between two slots of the player's bag ("main"), as the bag screen
+// makes it; the caller hands it to the client, which takes it over.
+IMoveAction* bagMove(u16 count, s16 from, s16 to);
 
 struct ClientParts {
     // userFolder holds the map-block and media caches; without a device one is made.

@@ -109,15 +109,7 @@ TEST_F(WorldInventory, AnActionGoesToTheServerAndTheServersAnswerChangesTheInven
     deliverText(39, "inventoryinfo { m_lists { m_name: \"main\" m_width: 4 m_size: 4 "
                     "itemlist { pos: 0 name: \"default:stone\" count: 5 } itemlist { pos: 1 name: \"\" count: 0 } "
                     "itemlist { pos: 2 name: \"\" count: 0 } itemlist { pos: 3 name: \"\" count: 0 } } }");
-    auto* move = new IMoveAction();
-    move->count = 2;
-    move->from_inv.setCurrentPlayer();
-    move->from_list = "main";
-    move->from_i = 0;
-    move->to_inv.setCurrentPlayer();
-    move->to_list = "main";
-    move->to_i = 3;
-    client->inventoryAction(move);
+    client->inventoryAction(bagMove(2, 0, 3));
     const std::vector<ReceivedFrame> actions = sentOf(49);
     ASSERT_EQ(1u, actions.size());
     EXPECT_EQ("Move 2 current_player main 0 current_player main 3",

@@ -41,8 +41,13 @@ protected:
     void TearDown() override
     {
         WorldFixture::TearDown();
-        if (savedFiles)
-            e2d::FileUtils::setDelegate(std::move(savedFiles));
+        // What was installed before comes back (nothing, when nothing was: the next use
+        // makes a plain instance), and whatever this test installed goes.
+        e2d::FileUtils::setDelegate(std::move(savedFiles));
+        if (tablesFromTree) {
+            g_settings->remove("game_language");
+            reloadStrRes();
+        }
     }
 
     void announce(const std::vector<MediaFile>& files, const std::string& remotes = "")
@@ -128,6 +133,7 @@ protected:
 
     ResourceTree tree;
     std::unique_ptr<e2d::FileUtils> savedFiles;
+    bool tablesFromTree = false;
 };
 
 const MediaFile kPng{"stone.png", pngOfZeros(2, 2)};
@@ -265,31 +271,33 @@ TEST_F(WorldMedia, ARemoteServerGivesWhatItHasAndTheGameServerTheRest)
     EXPECT_EQ(3u * VxFileUtils::kRecordSize, dir.read(tree.overrideTablePath()).size());
 }
 
-// Files are spread over the remotes; one that a remote sends damaged is fetched again from
-// another, and the game server is not asked at all.
+// A file that a remote sends damaged is fetched again from another remote, and the game
+// server is not asked at all. The good remote answers only once the damaging one has sent
+// everything, so that every file is tried there first.
 TEST_F(WorldMedia, AFileARemoteSendsDamagedIsFetchedFromAnotherRemote)
 {
     const MediaFile model{"tree.b3d", "model"};
     const std::vector<MediaFile> all{kPng, kSound, kTable, model};
     HttpStub damaging, good;
     remoteHolds(good, all);
-    std::vector<MediaFile> damaged;
-    for (const MediaFile& f : all)
-        damaged.push_back({f.name, f.data + " (damaged)"});
     remoteHolds(damaging, all);
-    for (size_t i = 0; i < all.size(); ++i)
-        damaging.reply("GET", "/" + sha1_hex(all[i].data), HttpStub::Reply{200, damaged[i].data});
+    for (const MediaFile& f : all)
+        damaging.reply("GET", "/" + sha1_hex(f.data), HttpStub::Reply{200, f.data + " (damaged)"});
+    good.holdReplies();
     makeClient();
     joinToState2();
     LogCapture log;
     announce(all, damaging.baseUrl() + "," + good.baseUrl());
+    EXPECT_TRUE(waitUntil([&] { return damaging.requestCount() == 1 + all.size(); }, kWaitTimeout,
+                          [&] { frame(0.01f); }));
+    good.releaseReplies();
     framesUntilDone();
     EXPECT_TRUE(sentOf(64).empty());
     EXPECT_EQ(1u, sentOf(65).size());
-    EXPECT_TRUE(log.contains("\"stone.png\" mismatches actual checksum"));
-    // Each file came from the good remote in the end; the damaging one was tried too.
+    for (const MediaFile& f : all)
+        EXPECT_TRUE(log.contains("\"" + f.name + "\" mismatches actual checksum")) << f.name;
     EXPECT_EQ(1 + all.size(), good.requestCount());
-    EXPECT_GT(damaging.requestCount(), 1u);
+    EXPECT_EQ(1 + all.size(), damaging.requestCount());
     for (const MediaFile& f : all)
         EXPECT_EQ(f.data, dir.read(cached(f.data))) << f.name;
 }
@@ -425,6 +433,7 @@ TEST_F(WorldMedia, TableTextsOfTheProgressAndTheChecksumWarningAreFormattedSafel
     tree.addPlain("conf/strres.csv", "id,value\ndownloading,%n%s%s%s of %d\nmedia_check_failed,%s %s%n lost\n");
     g_settings->set("game_language", "");
     reloadStrRes();
+    tablesFromTree = true;
     makeClient();
     joinToState2();
     posts.clear();
@@ -437,8 +446,4 @@ TEST_F(WorldMedia, TableTextsOfTheProgressAndTheChecksumWarningAreFormattedSafel
     EXPECT_EQ("%n22%s of %d", progress[1].text);
     ASSERT_EQ(1u, postsOf("game.ui.textmessage").size());
     EXPECT_EQ("step.ogg %s%n lost", postsOf("game.ui.textmessage")[0].text);
-    client.reset();
-    g_settings->remove("game_language");
-    e2d::FileUtils::setDelegate(std::move(savedFiles));
-    reloadStrRes();
 }

@@ -336,15 +336,7 @@ TEST_F(JoinEndToEnd, ThePlayersActionsComeBackFromTheServer)
     EXPECT_TRUE(waitUntil([&] { return client->getBaglist()->getItem(1).count == 49; }, kWaitTimeout, frames));
 
     // Moving ten of the dirt to slot 5: the server's copy answers.
-    auto* move = new IMoveAction();
-    move->count = 10;
-    move->from_inv.setCurrentPlayer();
-    move->from_list = "main";
-    move->from_i = 1;
-    move->to_inv.setCurrentPlayer();
-    move->to_list = "main";
-    move->to_i = 5;
-    client->inventoryAction(move);
+    client->inventoryAction(bagMove(10, 1, 5));
     EXPECT_TRUE(waitUntil([&] { return client->getBaglist()->getItem(5).count == 10; }, kWaitTimeout, frames));
     bag = client->getBaglist();
     EXPECT_EQ("default:dirt", bag->getItem(5).name);
