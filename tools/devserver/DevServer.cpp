@@ -938,7 +938,7 @@ void DevServer::sendBlock(Player& p, v3s16 blockpos, bool full)
     message.mutable_p()->set_z(blockpos.Z);
     message.set_hash(block.second);
     bool hashOnly = false;
-    if (!full) {
+    if (!full && m_options.hashOnlyBlocks) {
         auto known = m_acknowledged.find(p.name);
         if (known != m_acknowledged.end()) {
             auto it = known->second.find(blockpos);

@@ -53,6 +53,7 @@ struct DevServerOptions {
     bool legacyInit = false;    // answer INIT_LEGACY instead of HELLO + AUTH_ACCEPT
     std::string mediaDir;       // files announced as media (none when empty)
     bool httpMedia = true;      // also serve the media over HTTP on loopback
+    bool hashOnlyBlocks = true; // a block a player acknowledged goes by its hash alone
     float dataInterval = 3.0f;  // seconds between TIME_OF_DAY messages
     bool quiet = false;         // log only connections, not every message
 };
