@@ -6,6 +6,7 @@
 #include <vector>
 #include "irr_v3d.h"
 #include "SimpleSound.h"
+#include "TileSpec.h"
 #include "constants.h"
 
 typedef u16 content_t;
@@ -102,6 +103,10 @@ struct ContentFeatures {
     float visual_scale = 1.0f;
     TileDef tiledef[CF_TILES];
     TileDef tiledef_special[CF_SPECIAL_COUNT];
+    // The tiles made from the definitions when the textures are updated (the world view's
+    // texture step): faces up, down, right, left, back, front, and the special tiles.
+    TileSpec tiles[CF_TILES];
+    TileSpec special_tiles[CF_SPECIAL_COUNT];
     u8 alpha = 255;
     u32 post_effect_color = 0;  // ARGB
     // Derived when the textures are updated: 0 not solid, 1 semi (liquid), 2 fully solid.

@@ -6,6 +6,7 @@
 //
 // Run it after changing what a seed should hold, and commit the files it writes.
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -174,24 +175,44 @@ void toclientSeeds()
     }
 }
 
-// One frame as the server sends it: the big-endian length of the whole frame, then the
-// payload (command id and message).
-std::string frame(const std::string& payload)
+// A stream of frames as the world client reads them: each payload behind its big-endian
+// 32-bit frame length, which counts itself.
+std::string frames(const std::vector<std::string>& payloads)
 {
-    const uint32_t length = static_cast<uint32_t>(payload.size() + 4);
     std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += static_cast<char>((length >> shift) & 0xff);
-    return out + payload;
+    for (const std::string& p : payloads) {
+        const uint32_t length = static_cast<uint32_t>(p.size() + 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((length >> shift) & 0xff);
+        out += p;
+    }
+    return out;
 }
 
-// Streams for the world client's handlers: the feature, chat and social commands after the
-// lists they change (and some before them), each a frame.
-void worldHandlerSeeds()
+void worldSeeds()
 {
     const std::string t = "world_handlers";
-    std::string features;
-    for (const auto& m : std::vector<std::pair<int, std::string>>{
+    const std::string crafts = payload(59, R"(
+        cdefs { type: "1" output: "default:torch 4" recipe: "default:coal" recipe: "" recipe: "default:stick"
+                count: 4 width: 1 id: 11 cd: 0 }
+        catelist { id: 1 name: "tools" }
+        cdefs_discover { id: 20 cd: 5 cdtext: "5 s" }
+        craft_group_list { group: 5 name: "Anvil" cdefs { id: 50 } catelist { id: 7 name: "armour" } })");
+    const std::string guide = payload(112, R"(
+        leadlist { leadid: 3 phase: 1 uiname: "bag" con_name: "btn_close" titlename: "Bag" showlabel: "Close it"
+                   showbtnlabel: "OK" effect: "fx_arrow" timeout: 13 image_left: "l.png" image_right: "r.png" }
+        leadlist { leadid: 3 phase: 2 uiname: "main" con_name: "STORY_1" })");
+    write(t, "crafts_and_guide.bin", frames({crafts, guide, crafts, payload(112, "")}));
+
+    // The feature, chat and social commands, after the lists they change and some before.
+    using Commands = std::vector<std::pair<int, std::string>>;
+    auto stream = [](const Commands& commands) {
+        std::vector<std::string> payloads;
+        for (const auto& c : commands)
+            payloads.push_back(payload(c.first, c.second));
+        return frames(payloads);
+    };
+    write(t, "features.bin", stream(Commands{
              {99, "tasklist { taskid: 1 name: \"a\" num: 5 progress: 2 istrace: true tracepos: \"1.5,2,3\" }"},
              {101, "tasklist { taskid: 1 num: 5 progress: 5 }"},
              {103, "achilist { id: 1 category: 0 name: \"x\" descript: \"\" num: 1 progress: 1 }"},
@@ -208,24 +229,16 @@ void worldHandlerSeeds()
              {85, "ret: 1 errmsg: \"no\""},
              {162, "group: 4"},
              {172, "talklist { }"},
-         })
-        features += frame(payload(m.first, m.second));
-    write(t, "features.bin", features);
-
-    std::string chat;
-    for (const auto& m : std::vector<std::pair<int, std::string>>{
+    }));
+    write(t, "chat.bin", stream(Commands{
              {48, "msg: \"tip\" channel: CHAT_CHANNEL_TIP frompid: 3 fromplayer: \"a\""},
              {48, "msg: \"box\" channel: CHAT_CHANNEL_MSGBOX"},
              {48, "msg: \"pm\" channel: CHAT_CHANNEL_PRIV fromplayer: \"a\" toplayer: \"b\" frompid: 3"},
              {48, "msg: \"all\" channel: CHAT_CHANNEL_WORLD fromplayer: \"a\" robgift: 2"},
              {48, "msg: \"notice\" channel: CHAT_CHANNEL_TIME"},
              {173, "objid: 5 msg: \"moo\" delay: 2"},
-         })
-        chat += frame(payload(m.first, m.second));
-    write(t, "chat.bin", chat);
-
-    std::string social;
-    for (const auto& m : std::vector<std::pair<int, std::string>>{
+    }));
+    write(t, "social.bin", stream(Commands{
              {116, "addfriendlist { friendid: 1 name: \"a\" }"},
              {114, "attentionlist { friendid: 1 name: \"a\" station: 1 } attentionlist { friendid: 2 name: \"b\" }"},
              {116, "updatelist { friendid: 1 station: 0 } deletelist: 2"},
@@ -247,9 +260,7 @@ void worldHandlerSeeds()
              {166, "msg: \"ok?\" param1: 1 param2: 2"},
              {170, "pid: 5 name: \"l\""},
              {171, "pos: \"p\" hoeny: 3"},
-         })
-        social += frame(payload(m.first, m.second));
-    write(t, "social.bin", social);
+    }));
 }
 
 void imageSeeds()
@@ -269,6 +280,22 @@ void imageSeeds()
 
 } // namespace
 
+// Blueprint strings as items carry them (zlib streams) and as their inflated text.
+void blueprintSeeds()
+{
+    const std::string t = "blueprint";
+    const std::string hut = "hut&n0,0,0,0;n0,1,0,0;n0,0,1,0,0,3;n2,1,1,0;n4,0,0,1;n17,1,0,1;n17,2,0,1;n9,2,1,1,4,300&x";
+    write(t, "hut_string", compressZlib(hut));
+    write(t, "hut_text", hut);
+    std::string every = "all&";
+    for (int d = 0; d <= 17; d++)
+        every += "n" + std::to_string(d) + "," + std::to_string(d % 4) + "," + std::to_string(d / 4) + ",1,0," +
+                 std::to_string(d * 5) + ";";
+    write(t, "every_drawtype_text", every + "&end");
+    write(t, "far_and_negative_text", "a&n0,-40000,70000,5;n12,-39999,70001,6,0,23&b");
+    write(t, "one_record_string", compressZlib("a&n0,0,0,0&c"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -279,8 +306,9 @@ int main(int argc, char** argv)
     try {
         VxProtoMgr::getInstance()->InitProtocol();
         toclientSeeds();
-        worldHandlerSeeds();
+        worldSeeds();
         imageSeeds();
+        blueprintSeeds();
     } catch (const std::exception& e) {
         std::cerr << "make_fuzz_seeds: " << e.what() << "\n";
         return 1;

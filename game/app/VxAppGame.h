@@ -70,6 +70,10 @@ class VxGLCalls;
 class VxGLState;
 class VxSoundMaker;
 
+namespace proto {
+class PROTO_TOCLIENT_CRAFTITEMDEF;
+}
+
 // The per-connection run data.
 struct GameRunDataEx
 {
@@ -214,7 +218,70 @@ public:
                                  std::initializer_list<std::string> more = {});
     void initCameraMode();
     void useTeleportFlag();
+    // Asks the player to confirm using the teleport flag `stack`: with no stored target the
+    // text of "set_teleportflag", else "use_teleportflag" filled with the target; at most 127
+    // bytes. Confirming posts "VxUIAppgame_useTeleportFlag".
+    void confirmTeleportFlag(const ItemStack& stack);
     void toggleDebug(bool* flag);
+
+    // ----- craft definitions -----
+    // The craft definition store of the world connection (null outside one).
+    VxCraftDefManager* getCraftDefManager() const { return m_craftdef.get(); }
+    // The world client's craft definitions go into the store (dropped outside a connection).
+    void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message);
+
+    // ----- item names and icons (from the item definitions of the world connection) -----
+    // Whether the 2D engine's sprite-frame cache holds a frame of that name.
+    bool isSpriteFrame(const std::string& name) const;
+    // A loaded sprite frame's name as it is; else the resolved full path of the file; else
+    // "unknown.png".
+    std::string getIconByIconName(const std::string& name) const;
+    // The item definition's icon (at most 255 bytes), resolved as getIconByIconName.
+    std::string getIconByItemName(const char* itemName) const;
+    std::string getPlayerHeadIconPath(std::string id) const;
+    // The shown name of an item: the definition's showname, or the item name when it has
+    // none. The teleport flag in a slot of the bag's "main" list (slot -1: in no slot) shows
+    // its stored target "(target)", or the text of "teleportflag_undefine" when it has none.
+    std::string getNameByByItemName(const char* itemName, int slot) const;
+    // The item's shown name, followed by "(" + title + ")" when the stack has a title.
+    std::string getNameByByItemName(const ItemStack& stack, int slot) const;
+    // Posts the item's name line as "game.ui.itemdefmessage": the shown name, then, when the
+    // player's level is below the item's, "(" + level needed + the text of "player_lv_law" +
+    // ")"; then "^1" (level too low) or "^3". An item without a showname posts its name as it
+    // is; an empty name posts nothing.
+    void showNameByItemName(const char* itemName, int slot);
+    // A stack with a title posts its shown name with the title (no level part).
+    void showNameByItemName(const ItemStack& stack, int slot);
+
+    // ----- the newbie guide -----
+    // The guide steps the server sent, in its order.
+    void saveLeadCsvList(const LeadStruct& row) { m_leadRows.push_back(row); }
+    void clearLeadCsvList() { m_leadRows.clear(); }
+    std::vector<LeadStruct> getLeadCsvList() const { return m_leadRows; }
+    // A new guide list from the server: replaces the steps; a non-empty one starts the guide
+    // (the guide-running and refresh-pending flags).
+    void setLeadList(const std::vector<LeadStruct>& rows);
+    // Inserts or replaces the anchor `name` (screen name + widget name).
+    void saveUIPoint(std::string name, v2f position, v2f size);
+    void clearUIPoint() { m_leadAnchors.clear(); }
+    // Shows the step on screen again while the guide runs and a step is shown.
+    void refreshLeadPos();
+    // Shows every step row of (lead, section): a story page ("game.ui.lead.store", sounds
+    // paused; nothing at all when the story was the last one shown), or the target's
+    // rectangle and texts ("game.ui.lead.pos.size", "game.ui.lead.label", sounds resumed);
+    // "game.ui.lead.skip" when the target was never reported and for the skippable guide.
+    void postUIPos(int lead, int section);
+    // Stores the step after (lead, section) in the user defaults and shows this one, with its
+    // effects.
+    void changeLead(int lead, int section);
+    // Advances the guide: reads the next step from the user defaults ("-1" in both: the guide
+    // is over and the server hears of it) and shows it 0.8 s later.
+    void NextLead();
+    // Ends the guide: both user defaults "-1", steps and anchors emptied, flag cleared, the
+    // tip box hidden.
+    void closeLead();
+    int getShownLead() const { return m_shownLead; }
+    int getShownSection() const { return m_shownSection; }
 
     // ----- parts -----
     irr::IrrlichtDevice* getDevice() const;
@@ -249,8 +316,10 @@ public:
     // Set by every "net.connected".
     bool m_connected = false;
     // The newbie guide: whether it runs, its rows in server order and the anchors screens
-    // report for it (name to centre and size).
+    // report for it (name to centre and size). The refresh-pending flag is set with a new
+    // guide and cleared by the tip box once it has placed itself.
     bool m_leadRunning = false;
+    bool m_leadRefreshPending = false;
     std::vector<LeadStruct> m_leadRows;
     struct LeadAnchor
     {
@@ -280,10 +349,10 @@ private:
         void playSound(const std::string& name, bool loop, float volume) override;
         void saveUIPoint(const std::string& name, const v2f& position, const v2f& size) override
         {
-            m_game.m_leadAnchors[name] = LeadAnchor{position, size};
+            m_game.saveUIPoint(name, position, size);
         }
-        std::vector<LeadStruct> getLeadCsvList() const override { return m_game.m_leadRows; }
-        void refreshLeadPos() override {}
+        std::vector<LeadStruct> getLeadCsvList() const override { return m_game.getLeadCsvList(); }
+        void refreshLeadPos() override { m_game.refreshLeadPos(); }
 
     private:
         VxAppGame& m_game;
@@ -304,6 +373,10 @@ private:
     void processClientEvents() {}
     void drawSelectionBoxes() {}
     void drawFishingLines() {}
+    // The guide's update 0.8 s after NextLead.
+    void leadUpdate();
+    // The level of the last saved player update (0 before one).
+    int playerLevel() const;
 
     int m_state = STATE_IDLE;
     std::unique_ptr<VxEngineDevice> m_engineDevice;
@@ -379,4 +452,12 @@ private:
     std::vector<std::string> m_specialChars;
     std::string m_lastSpecialText;
     UIServices m_uiServices{*this};
+
+    // The guide's shown step, the step stored in the user defaults as last read, and the
+    // story page shown last (-1: none).
+    int m_shownLead = -1;
+    int m_shownSection = -1;
+    int m_storedLead = -1;
+    int m_storedSection = -1;
+    int m_currentStory = -1;
 };

@@ -95,6 +95,8 @@ public:
     virtual bool checkLocalPrivilege(const std::string& privilege) = 0;
     // Sends an interaction (4: use) on a pointed thing.
     virtual void interact(u8 action, const PointedThing& pointed) = 0;
+    // Tells the server that the newbie guide `leadid` is finished.
+    virtual void sendLeadFinish(int leadid) = 0;
     // The particle manager's step, and the game's particle system it holds.
     virtual void stepParticles(float dtime) = 0;
     virtual void stepParticleSystem(float dtime) = 0;

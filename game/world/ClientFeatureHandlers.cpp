@@ -232,16 +232,13 @@ void Client::handleCommand_Giftlist(NetworkPacket* pkt)
     }
 }
 
+// The newbie guide's steps go to the controller, which starts the guide for a non-empty
+// list; a guide starts on the main HUD alone.
 void Client::handleCommand_Lead(NetworkPacket* pkt)
 {
     const auto& lead = message<proto::PROTO_TOCLIENT_LEAD_LIST>(pkt);
-    if (!m_host)
-        return;
-    m_host->clearLeadCsvList();
-    if (lead.leadlist_size() > 0) {
-        m_host->startGuide();
-        m_host->onlyShowMainUI();
-    }
+    std::vector<LeadStruct> rows;
+    rows.reserve(static_cast<size_t>(lead.leadlist_size()));
     for (const auto& info : lead.leadlist()) {
         LeadStruct row;
         row.leadId = info.leadid();
@@ -255,8 +252,13 @@ void Client::handleCommand_Lead(NetworkPacket* pkt)
         row.imageLeft = info.image_left();
         row.imageRight = info.image_right();
         row.timeout = info.timeout();
-        m_host->saveLeadCsvList(row);
+        rows.push_back(std::move(row));
     }
+    if (!m_host)
+        return;
+    m_host->setLeadList(rows);
+    if (!rows.empty())
+        m_host->onlyShowMainUI();
 }
 
 // ---- Server-named notifications and progress ----

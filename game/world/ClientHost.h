@@ -1,15 +1,18 @@
 #pragma once
 // What the world client asks of the game controller that owns it: leaving the world,
 // the controller's switches and flags, the camera and preview it keeps, the forbidden-
-// text check, the craft definitions, the user folder, and the device facts and reports
-// that the controller passes on to the platform. The controller implements it and hands
-// itself to the Client it makes; tests hand a recorder.
+// text check, the craft definitions, the newbie guide's steps, the user folder, and the
+// device facts and reports that the controller passes on to the platform, and what the
+// game-feature handlers ask of it (the guide and in-world flags, which screens are shown).
+// The controller implements it and hands itself to the Client it makes; tests hand a
+// recorder.
 //
 // Every call is made on the GL thread.
+#include "app/LeadStruct.h"
+
 #include <functional>
 #include <string>
-
-struct LeadStruct;
+#include <vector>
 
 namespace proto {
 class PROTO_TOCLIENT_CRAFTITEMDEF;
@@ -39,14 +42,8 @@ public:
     // Builds the blueprint preview from a blueprint string and shows it.
     virtual void showBlueprintPreview(const std::string& blueprint) = 0;
 
-    // The newbie guide: whether it runs; its rows (emptied, then appended in server order);
-    // the guide-active and refresh-pending flags a new guide list sets (the refresh flag is
-    // cleared when the guide button next places itself); and leaving only the main HUD shown.
+    // Whether the newbie guide runs.
     virtual bool isGuideActive() const = 0;
-    virtual void clearLeadCsvList() = 0;
-    virtual void saveLeadCsvList(const LeadStruct& row) = 0;
-    virtual void startGuide() = 0;
-    virtual void onlyShowMainUI() = 0;
     // Set once the player's own object has been added since the last login.
     virtual bool isInWorld() const = 0;
     // Whether the screen of that name is shown.
@@ -58,7 +55,13 @@ public:
     // True when the text holds a forbidden substring (false for an empty text and for a
     // player holding "admin").
     virtual bool isHaveSpecialChar(const std::string& text) = 0;
+    // The craft definitions go into the controller's craft definition store.
     virtual void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message) = 0;
+    // A newbie-guide list replaces the controller's guide steps; a non-empty one starts the
+    // guide (VxAppGame::setLeadList).
+    virtual void setLeadList(const std::vector<LeadStruct>& rows) = 0;
+    // Shows the main HUD alone (a guide starts on it).
+    virtual void onlyShowMainUI() = 0;
     // The chat store loads the blacklist and recent partners of the player.
     virtual void loadLatestChat() = 0;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up for the game controller tests: a fresh director on a manual clock with a null
 // renderer that records draws, a GL view (null driver unless a test asks for another), a
-// temporary user folder, the default settings, a recording audio engine, and fakes of the
+// temporary user folder with the user defaults in it, the default settings, a recording audio engine, and fakes of the
 // world connection's objects that write what is done to them into one log.
 
 #include "app/AppDelegate.h"
@@ -44,6 +44,8 @@ protected:
         clock = std::make_shared<e2d::ManualClock>();
         director->setClock(clock);
         e2d::FileUtils::getInstance()->setWritablePath(dir.path() + "/");
+        // User defaults of this test's own folder.
+        e2d::UserDefault::destroyInstance();
         e2d::UserDefault::setDirectory(dir.path());
         porting::setPaths(dir.path() + "/data", "assets");
         g_settings->clear();
@@ -58,6 +60,7 @@ protected:
         view.reset();
         director->reset();
         e2d::AudioEngine::end();
+        e2d::UserDefault::destroyInstance();
     }
 
     // A GL view of the given driver, attached to the director.

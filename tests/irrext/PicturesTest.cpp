@@ -1,8 +1,9 @@
 // Pictures of the additions drawn by a real rasteriser: the player model with a sub action
 // posed over its main action, an extruded item image, and the first-person hand holding an
 // item on its bone. Always on Burnings headless; also on OpenGL in a window when a display
-// exists. Each picture is saved beside the test program ("irrext_*.png") and checked by pixels.
+// exists. Each picture is kept in the build's pictures folder ("irrext_*.png") and checked by pixels.
 
+#include "BuildPaths.h"
 #include "IrrextFixtures.h"
 
 #include "CAssemblyAnimMeshSceneNode.h"
@@ -55,7 +56,7 @@ protected:
         return scene->driver->getTexture(dir.write(name, std::string(files.at(name).begin(), files.at(name).end())).c_str());
     }
     e2d::Image shot(const std::string& what) {
-        return scene->picture("irrext_" + what + "_" + kindName(GetParam()) + ".png");
+        return scene->picture(vxtest::keptPicture("irrext_" + what + "_" + kindName(GetParam()) + ".png"));
     }
     // The picture's pixel for a world point (pictures count rows from the top).
     e2d::Color4B at(const e2d::Image& image, const core::vector3df& world) {

@@ -44,4 +44,12 @@ std::string packTool()
     return buildDir() + "/assets/vxpack";
 }
 
+std::string keptPicture(const std::string& name)
+{
+    const fs::path folder = fs::path(buildDir()) / "pictures";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return (folder / name).string();
+}
+
 } // namespace vxtest

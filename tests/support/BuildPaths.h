@@ -12,5 +12,8 @@ std::string buildDir();
 // The resource pack the build made (assets/), and the tool that makes one.
 std::string packDir();
 std::string packTool();
+// Where a test keeps a picture it drew for people to look at: <build>/pictures/<name> (the
+// folder is made when missing), never the folder the test happens to run in.
+std::string keptPicture(const std::string& name);
 
 } // namespace vxtest

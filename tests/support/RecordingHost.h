@@ -1,10 +1,11 @@
 #pragma once
 // A stand-in for the game controller's side of the world client: it records what the
-// client asks of it (calls, reports, previews), keeps the tasks deferred to the next
-// frame until runFrameTasks(), and leaves the world through onClear.
+// client asks of it (calls, reports, previews, guide steps), fills a real craft definition
+// store, keeps the tasks deferred to the next frame until runFrameTasks(), and leaves the
+// world through onClear.
+#include "app/VxCraftDefManager.h"
 #include "world/Client.h"
 #include "world/ClientHost.h"
-#include "app/LeadStruct.h"
 
 #include "packet_toclient.pb.h"
 
@@ -31,10 +32,11 @@ public:
     std::vector<int> accountTypes;
     std::vector<std::string> finishedLevels;
     std::vector<int> levels;
+    VxCraftDefManager craftdefs;
+    std::vector<LeadStruct> leadRows;
     bool guideActive = false;
     bool guideRefreshPending = false;
     bool inWorld = false;
-    std::vector<LeadStruct> leadRows;
     std::set<std::string> shownScreens;
 
     void clientClear(bool logout) override
@@ -55,14 +57,6 @@ public:
     void initHandNode() override { calls.push_back("initHandNode"); }
     void showBlueprintPreview(const std::string& blueprint) override { blueprints.push_back(blueprint); }
     bool isGuideActive() const override { return guideActive; }
-    void clearLeadCsvList() override { leadRows.clear(); }
-    void saveLeadCsvList(const LeadStruct& row) override { leadRows.push_back(row); }
-    void startGuide() override
-    {
-        guideActive = true;
-        guideRefreshPending = true;
-    }
-    void onlyShowMainUI() override { calls.push_back("onlyShowMainUI"); }
     bool isInWorld() const override { return inWorld; }
     bool isScreenShown(const std::string& name) const override { return shownScreens.count(name) > 0; }
     bool isReconnecting() const override { return reconnecting; }
@@ -76,7 +70,20 @@ public:
                 return true;
         return false;
     }
-    void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF&) override { calls.push_back("fillCraftDefs"); }
+    void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message) override
+    {
+        calls.push_back("fillCraftDefs");
+        craftdefs.fillData(&message);
+    }
+    // As the controller does: a non-empty list starts the guide.
+    void setLeadList(const std::vector<LeadStruct>& rows) override
+    {
+        calls.push_back("setLeadList(" + std::to_string(rows.size()) + ")");
+        leadRows = rows;
+        if (!rows.empty())
+            guideActive = guideRefreshPending = true;
+    }
+    void onlyShowMainUI() override { calls.push_back("onlyShowMainUI"); }
     void loadLatestChat() override { calls.push_back("loadLatestChat"); }
     std::string getUserFolder() const override { return userFolder; }
     double appTotalMemory() override { return 0; }

@@ -213,32 +213,16 @@ TEST_F(WorldFeatures, TheDailyGiftIsOfferedOnlyBeforeTheFirstObjectAndNotDuringT
     EXPECT_EQ(Posts{}, takePosts());
 }
 
-TEST_F(WorldFeatures, TheGuideListReplacesTheRowsAndStartsTheGuide)
+// The guide list itself is checked with the world state; here: a guide list is not kept,
+// and the daily gift waits while the guide it starts runs.
+TEST_F(WorldFeatures, AGuideListStartsTheGuideAndTheDailyGiftWaitsForIt)
 {
     play();
-    host.leadRows.resize(3);
-    deliverText(112, "leadlist { leadid: 7 phase: 2 uiname: \"bag\" con_name: \"btn_close\" titlename: \"t\" "
-                     "showlabel: \"s\" showbtnlabel: \"b\" effect: \"e\" timeout: 30 image_left: \"l\" "
-                     "image_right: \"r\" } leadlist { leadid: 8 }");
-    ASSERT_EQ(2u, host.leadRows.size());
-    const LeadStruct& row = host.leadRows[0];
-    EXPECT_EQ(7, row.leadId);
-    EXPECT_EQ(2, row.section);
-    EXPECT_EQ((std::vector<std::string>{"bag", "btn_close", "t", "s", "b", "e", "l", "r"}),
-              (std::vector<std::string>{row.uiName, row.conName, row.titleName, row.showLabel, row.showBtnLabel,
-                                        row.effect, row.imageLeft, row.imageRight}));
-    EXPECT_EQ(30, row.timeout);
-    EXPECT_EQ(8, host.leadRows[1].leadId);
+    deliverText(112, "leadlist { leadid: 7 uiname: \"bag\" }");
     EXPECT_TRUE(host.guideActive && host.guideRefreshPending);
-    EXPECT_EQ("onlyShowMainUI", host.calls.back());
     EXPECT_EQ("<none>", kept(112));
-
-    host.guideActive = false;
-    host.calls.clear();
-    deliverText(112, "");
-    EXPECT_TRUE(host.leadRows.empty());
-    EXPECT_FALSE(host.guideActive);
-    EXPECT_TRUE(host.calls.empty());
+    deliverText(97, "getstate: GIFT_STATUS_CAN giftlist { day: 1 }");
+    EXPECT_EQ(Posts{}, takePosts());
 }
 
 // The server may name only notifications whose observers take a text.
