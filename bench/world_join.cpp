@@ -55,6 +55,8 @@ struct Server {
         devserver::DevServerOptions o;
         o.radius = kRadius;
         o.quiet = true;
+        // Every join gets every block with its data, as the first one does.
+        o.hashOnlyBlocks = false;
         return o;
     }
     Server() : server(options(), log)

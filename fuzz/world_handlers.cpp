@@ -22,6 +22,7 @@
 #include "app/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "services/UserDefault.h"
+#include "social/VxChatMgr.h"
 #include "world/Client.h"
 
 #include <sys/socket.h>
@@ -62,6 +63,8 @@ struct Fixture {
         folder = mkdtemp(pattern) ? pattern : "/tmp";
         set_default_settings(g_settings);
         g_settings->set("enable_local_map_saving", "false");
+        // No request leaves the machine: announced remote media servers are not asked.
+        g_settings->set("enable_remote_media_server", "false");
         e2d::UserDefault::setDirectory(folder);
         irr::SIrrlichtCreationParameters params;
         params.DriverType = irr::video::EDT_NULL;
@@ -111,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         while (client.getClientEvent().type != CE_NONE) {
         }
     }
-    // A refusal's deferred leave is dropped with the client.
+    // A refusal's deferred leave is dropped with the client; the chat store starts afresh.
     clientPacketMgr::getInstance()->clearPacket();
+    VxChatMgr::destroyInstance();
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include "irr_v3d.h"
 
+#include <aabbox3d.h>
+
 class IGameDef;
 class ClientEnvironment;
 
@@ -33,6 +35,11 @@ public:
     virtual void step(float dtime) {}
     virtual v3f getPosition() const { return v3f(); }
     virtual bool isLocalPlayer() const { return false; }
+    // The box the player selects the object by, relative to its position; null when the
+    // object cannot be selected.
+    virtual const irr::core::aabbox3d<f32>* getSelectionBox() const { return nullptr; }
+    // Visual flags: bit 0 invisible, bit 1 title hidden, bit 2 hit-point bar hidden.
+    virtual int getVisualdata() const { return 0; }
 
     const std::string& getInitData() const { return m_initData; }
     const std::string& getLastMessage() const { return m_lastMessage; }

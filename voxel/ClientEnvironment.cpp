@@ -79,3 +79,12 @@ u32 ClientEnvironment::getDayNightRatio() const
 {
     return m_ratioOverride ? m_ratio : 1000;
 }
+
+void ClientEnvironment::getActiveObjects(v3f origin, f32 max_d, std::vector<DistanceSortedActiveObject>& dest) const
+{
+    for (const auto& entry : m_objects) {
+        const f32 d = entry.second->getPosition().getDistanceFrom(origin);
+        if (d <= max_d)
+            dest.push_back(DistanceSortedActiveObject{entry.second.get(), d});
+    }
+}

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include "irr_v3d.h"
 
 class ClientMap;
@@ -25,6 +26,12 @@ class ISceneManager;
 } // namespace irr
 
 enum ClientEnvEventType { CEE_NONE = 0, CEE_PLAYER_DAMAGE = 1, CEE_PLAYER_BREATH = 2 };
+
+// An active object with its distance from a point.
+struct DistanceSortedActiveObject {
+    ClientActiveObject* obj = nullptr;
+    f32 d = 0;
+};
 
 struct ClientEnvEvent {
     ClientEnvEventType type = CEE_NONE;
@@ -64,8 +71,23 @@ public:
     void processActiveObjectMessage(u16 id, const std::string& data);
     ClientActiveObject* getActiveObject(u16 id) const;
     size_t activeObjectCount() const { return m_objects.size(); }
+    // Appends every object within max_d of origin with its distance, in id order.
+    void getActiveObjects(v3f origin, f32 max_d, std::vector<DistanceSortedActiveObject>& dest) const;
 
     void step(float dtime);
+
+    // The last speech of each object (its chat bubble), by object id.
+    struct ObjChatLastMsg {
+        u32 time = 0; // seconds since the epoch, device clock
+        int delay = 0;
+        std::string text;
+    };
+    void addObjChatLastMsg(int objectId, const ObjChatLastMsg& msg) { m_objChat[objectId] = msg; }
+    const ObjChatLastMsg* getObjChatLastMsg(int objectId) const
+    {
+        auto it = m_objChat.find(objectId);
+        return it == m_objChat.end() ? nullptr : &it->second;
+    }
 
     // The environment's events, oldest first; type none when there is none.
     void pushClientEvent(const ClientEnvEvent& event) { m_events.push_back(event); }
@@ -90,6 +112,7 @@ private:
     std::unique_ptr<LocalPlayer> m_localPlayer;
     std::map<u16, std::unique_ptr<ClientActiveObject>> m_objects;
     std::deque<ClientEnvEvent> m_events;
+    std::map<int, ObjChatLastMsg> m_objChat;
     float m_timeOfDay = 0.5f;
     bool m_ratioOverride = false;
     u32 m_ratio = 1000;

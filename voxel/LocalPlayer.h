@@ -112,6 +112,21 @@ public:
     // The player's own object, null until the server adds it.
     ClientActiveObject* avatar = nullptr;
 
+    // The last chat line of each speaker, by sender id.
+    struct PlayerChatLastMsg {
+        std::string name;
+        int kind = 6;
+        u32 time = 0; // seconds since the epoch, device clock
+        std::string text;
+    };
+    std::map<u32, PlayerChatLastMsg> chatLastMsgs;
+
+    // Family and team, from the social lists.
+    void setJoinFamily(bool joined) { m_joinedFamily = joined; }
+    bool isJoinFamily() const { return m_joinedFamily; }
+    int familyId = 0;
+    bool inTeam = false;
+
     const std::vector<int>& getHistoryCraft() const { return m_historyCraft; }
     void setHistoryCraft(const std::vector<int>& ids) { m_historyCraft = ids; }
 
@@ -123,5 +138,6 @@ private:
     float m_pitch = 0;
     float m_yaw = 0;
     bool m_positionSet = false;
+    bool m_joinedFamily = false;
     std::vector<int> m_historyCraft;
 };

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <google/protobuf/message.h>
@@ -202,6 +203,64 @@ void worldSeeds()
                    showbtnlabel: "OK" effect: "fx_arrow" timeout: 13 image_left: "l.png" image_right: "r.png" }
         leadlist { leadid: 3 phase: 2 uiname: "main" con_name: "STORY_1" })");
     write(t, "crafts_and_guide.bin", frames({crafts, guide, crafts, payload(112, "")}));
+
+    // The feature, chat and social commands, after the lists they change and some before.
+    using Commands = std::vector<std::pair<int, std::string>>;
+    auto stream = [](const Commands& commands) {
+        std::vector<std::string> payloads;
+        for (const auto& c : commands)
+            payloads.push_back(payload(c.first, c.second));
+        return frames(payloads);
+    };
+    write(t, "features.bin", stream(Commands{
+             {99, "tasklist { taskid: 1 name: \"a\" num: 5 progress: 2 istrace: true tracepos: \"1.5,2,3\" }"},
+             {101, "tasklist { taskid: 1 num: 5 progress: 5 }"},
+             {103, "achilist { id: 1 category: 0 name: \"x\" descript: \"\" num: 1 progress: 1 }"},
+             {104, "achistatlist { id: 1 num: 1 progress: 1 isget: true }"},
+             {120, "alllist { ranktype: 1 award: 1 }"},
+             {97, "getstate: GIFT_STATUS_CAN giftlist { day: 1 }"},
+             {112, "leadlist { leadid: 3 uiname: \"bag\" con_name: \"btn\" timeout: 5 }"},
+             {130, "msg: \"game.ui.show\" param: \"bag\""},
+             {130, "msg: \"net.receiverdata\" param: \"xx\""},
+             {146, "close: false msg: \"going\""},
+             {146, "close: true msg: \"there\""},
+             {183, "idx: 1"},
+             {197, "close_ui: false"},
+             {85, "ret: 1 errmsg: \"no\""},
+             {162, "group: 4"},
+             {172, "talklist { }"},
+    }));
+    write(t, "chat.bin", stream(Commands{
+             {48, "msg: \"tip\" channel: CHAT_CHANNEL_TIP frompid: 3 fromplayer: \"a\""},
+             {48, "msg: \"box\" channel: CHAT_CHANNEL_MSGBOX"},
+             {48, "msg: \"pm\" channel: CHAT_CHANNEL_PRIV fromplayer: \"a\" toplayer: \"b\" frompid: 3"},
+             {48, "msg: \"all\" channel: CHAT_CHANNEL_WORLD fromplayer: \"a\" robgift: 2"},
+             {48, "msg: \"notice\" channel: CHAT_CHANNEL_TIME"},
+             {173, "objid: 5 msg: \"moo\" delay: 2"},
+    }));
+    write(t, "social.bin", stream(Commands{
+             {116, "addfriendlist { friendid: 1 name: \"a\" }"},
+             {114, "attentionlist { friendid: 1 name: \"a\" station: 1 } attentionlist { friendid: 2 name: \"b\" }"},
+             {116, "updatelist { friendid: 1 station: 0 } deletelist: 2"},
+             {118, "homename: \"home\""},
+             {126, "info { id: 1 text: \"hi\" } goodnum: 2"},
+             {131, "family { id: 4 name: \"clan\" }"},
+             {132, "memberlist { pid: 1 name: \"a\" }"},
+             {138, "update { pid: 1 title: 2 } add { pid: 2 } removeid: 1"},
+             {136, "lastexp: 9"},
+             {135, "news { time: 1 msg: \"m\" }"},
+             {133, "familylist { fid: 4 }"},
+             {145, "family: 4 send_req: true"},
+             {149, "itemlist { itemid: 1 count: 5 } coin: 1"},
+             {150, "del_itemid: 1 del_itemnum: 3 iteminfo { itemid: 2 count: 1 }"},
+             {155, "titlelist { id: 1 } mytitle: 1"},
+             {156, "mytitle: 1 mytitle: 7"},
+             {164, "teamlist { pid: 1 caoid: 3 }"},
+             {165, "pid: 1 pos: \"1,2,3\""},
+             {166, "msg: \"ok?\" param1: 1 param2: 2"},
+             {170, "pid: 5 name: \"l\""},
+             {171, "pos: \"p\" hoeny: 3"},
+    }));
 }
 
 void imageSeeds()

@@ -1,9 +1,13 @@
 #include "VxChatMgr.h"
 
+#include "LocalPlayer.h"
 #include "log.h"
+#include "world/Client.h"
 #include "porting.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -49,4 +53,49 @@ void VxChatMgr::clearAllChatInfo()
 {
     m_chatLines.clear();
     m_curText.clear();
+    m_cachedPartner.clear();
+    m_cachedChats.clear();
+    m_recentPartners.clear();
+    m_unread.clear();
+    m_history.clear();
+}
+
+void VxChatMgr::loadLastestChat()
+{
+    // The history of earlier runs is not kept yet: the lists start from this run.
+}
+
+int VxChatMgr::isBlackPlayer(const std::string& name) const
+{
+    return !name.empty() && m_blacklist.count(name) ? 1 : 0;
+}
+
+void VxChatMgr::addBlackPlayer(const std::string& name)
+{
+    if (!name.empty())
+        m_blacklist.insert(name);
+}
+
+void VxChatMgr::removeBlackPlayer(const std::string& name)
+{
+    m_blacklist.erase(name);
+}
+
+void VxChatMgr::addChat(ChatStruct& chat)
+{
+    m_history.push_back(chat);
+    // A line to the player comes from its partner; a line from the player goes to it.
+    LocalPlayer* player = Client::s_instance ? Client::s_instance->getLocalPlayer() : nullptr;
+    const bool mine = player && !chat.sender.empty() && chat.sender == player->getName();
+    const std::string& partner = mine || chat.sender.empty() ? chat.receiver : chat.sender;
+    if (partner.empty())
+        return;
+    auto recent = std::find(m_recentPartners.begin(), m_recentPartners.end(), partner);
+    if (recent != m_recentPartners.end())
+        m_recentPartners.erase(recent);
+    m_recentPartners.insert(m_recentPartners.begin(), partner);
+    if (partner == m_cachedPartner)
+        m_cachedChats.push_back(chat);
+    else
+        ++m_unread[partner];
 }

@@ -84,10 +84,12 @@ void playClick()
 const std::vector<std::string>& VxUIMgr::wiredNotificationNames()
 {
     // Layouts may arrive as server media, so a widget name may post only these, each with a
-    // string argument. Add the notification of every "#name" a shipped layout uses.
+    // string argument; the server's own POSTNOTIFICATION goes through the same list. Add the
+    // notification of every "#name" a shipped layout uses.
     static const std::vector<std::string> names{
         "net.closed",
         "note.buy",
+        "game.ui.show",
     };
     return names;
 }

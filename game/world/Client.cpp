@@ -20,6 +20,8 @@
 #include "ShaderSource.h"
 #include "TextureSource.h"
 #include "app/VxNotificationCenter.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "exceptions.h"
 #include "log.h"
 #include "net/ClientNet.h"
@@ -141,13 +143,16 @@ Client::~Client()
         cache->clear();
     }
 
-    // 6. Observers. The driver's textures are not removed wholesale: the 2D layer draws
+    // 6. The progress screen's delayed close would otherwise run on a freed client.
+    e2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+
+    // 7. Observers. The driver's textures are not removed wholesale: the 2D layer draws
     // through the same driver and owns textures there; the texture source frees its own.
     removeObserver(this);
     if (VxFileUtils::getMediaNameSource() == this)
         VxFileUtils::setMediaNameSource(nullptr);
 
-    // 7. The instance goes; the members follow, the environment before the mesh worker.
+    // 8. The instance goes; the members follow, the environment before the mesh worker.
     if (s_instance == this)
         s_instance = nullptr;
     m_localdb.reset();
@@ -162,41 +167,67 @@ void Client::connect(const std::string& address, bool is_local_server)
     initLocalMapSaving(address, is_local_server);
 }
 
+std::string Client::localMapCacheFolder() const
+{
+    return m_host ? m_host->getUserFolder() + "/worlds/mapcache" : std::string();
+}
+
 void Client::initLocalMapSaving(const std::string& /*address*/, bool is_local_server)
 {
     if (!g_settings->getBool("enable_local_map_saving") || is_local_server || !m_host)
         return;
-    const std::string folder = m_host->getUserFolder() + "/worlds/mapcache";
+    const std::string folder = localMapCacheFolder();
     if (!makeDirectories(folder)) {
         errorstream << "Client: could not create the map cache folder " << folder << std::endl;
         return;
     }
     try {
-        m_localdb = std::make_unique<Database_SQLite3>(folder);
-        m_localdb->beginSave();
+        useLocalMapDatabase(std::make_unique<Database_SQLite3>(folder));
     } catch (const DatabaseException& e) {
         errorstream << "Client: local map saving is off: " << e.what() << std::endl;
         m_localdb.reset();
     }
 }
 
+void Client::useLocalMapDatabase(std::unique_ptr<Database> db)
+{
+    m_localdb = std::move(db);
+    m_localdb_save_timer = 0;
+    if (!m_localdb)
+        return;
+    try {
+        m_localdb->beginSave();
+    } catch (const DatabaseException& e) {
+        dropLocalMapCache(e.what());
+    }
+}
+
+void Client::dropLocalMapCache(const std::string& why)
+{
+    errorstream << "Client: local map saving is off: " << why << std::endl;
+    if (!m_localdb)
+        return;
+    try {
+        m_localdb->endSave();
+    } catch (const DatabaseException& e) {
+        errorstream << "Client: " << e.what() << std::endl;
+    }
+    m_localdb.reset();
+}
+
 void Client::clearMapCache()
 {
     postNotification("game.ui.show", std::string("network_bad"));
-    std::string path;
     if (m_localdb) {
-        path = m_localdb->getPath();
         try {
             m_localdb->endSave();
         } catch (const DatabaseException& e) {
             errorstream << "Client: " << e.what() << std::endl;
         }
         m_localdb.reset();
-    } else if (m_host) {
-        path = m_host->getUserFolder() + "/worlds/mapcache/map.sqlite";
     }
-    if (!path.empty())
-        std::remove(path.c_str());
+    if (m_host)
+        std::remove((localMapCacheFolder() + "/map.sqlite").c_str());
     initLocalMapSaving("", false);
     postNotification("game.ui.hide", std::string("network_bad"));
 }
@@ -387,7 +418,11 @@ bool Client::hasMediaNames() const
 std::string Client::getHashFileName(const std::string& name) const
 {
     auto it = m_media_name_map.find(name);
-    return it == m_media_name_map.end() ? name : it->second;
+    if (it != m_media_name_map.end())
+        return it->second;
+    // The resource lookup asks by lower-cased base name; the table answers any case.
+    auto entry = m_media_name_table.find(mediaTableKey(name));
+    return entry == m_media_name_table.end() ? name : entry->second;
 }
 
 // ---- Events, progress and queries ----
@@ -465,13 +500,6 @@ v3s16 Client::getCrackPos() const
 {
     std::lock_guard<std::mutex> lock(m_crackMutex);
     return m_crack_pos;
-}
-
-void Client::setCrack(int level, v3s16 pos)
-{
-    std::lock_guard<std::mutex> lock(m_crackMutex);
-    m_crack_level = level;
-    m_crack_pos = pos;
 }
 
 bool Client::getLocalInventoryUpdated()
@@ -593,7 +621,17 @@ void Client::addBlockForDeleteMesh(v3s16 blockpos)
 void Client::addHashFile(const std::string& name, const std::string& hashname)
 {
     m_media_name_map[name] = hashname;
-    m_media_name_table[sha1_hex(name)] = hashname;
+    m_media_name_table[mediaTableKey(name)] = hashname;
+}
+
+std::string Client::mediaTableKey(const std::string& name)
+{
+    // The resource lookup hashes the lower-cased base name, so the table does too.
+    std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    for (char& c : base)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return sha1_hex(base);
 }
 
 void Client::saveResHashIndexTableFile()

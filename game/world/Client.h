@@ -41,11 +41,14 @@
 #include "app/VxFileUtils.h"
 #include "irr_v3d.h"
 
+#include <line3d.h>
+
 class ClientHost;
+class ClientActiveObject;
 class ClientEnvironment;
 class ClientMap;
 class ClientMediaDownloader;
-class Database_SQLite3;
+class Database;
 class IWritableItemDefManager;
 class IWritableNodeDefManager;
 class IWritableShaderSource;
@@ -141,6 +144,8 @@ public:
     // ---- Events, progress and queries ----
     ClientEvent getClientEvent();
     bool getChatMessage(ChatStruct& out);
+    // Queues a system line for the chat window and announces it as a chat message.
+    void addLocalChatMsg(std::string& text);
     void notifyLoadingProgress(int step, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void notifyMediaLoadingProgress(int percent, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void showMediaload();
@@ -150,7 +155,33 @@ public:
     float getAnimationTime() const { return m_animation_time; }
     int getCrackLevel() const;
     v3s16 getCrackPos() const;
+    // Moves the digging crack; the nodes it leaves and reaches get their meshes rebuilt.
     void setCrack(int level, v3s16 pos);
+    void setHighlighted(v3s16 pos, bool show);
+    v3s16 getHighlighted() const { return m_highlighted_pos; }
+
+    // ---- Actions, mounts and world queries (from the kept movement, team and task list) ----
+    // Each gives an empty name, loop true, speed 30, half false and 0 ids before the
+    // movement message and when nothing matches.
+    std::string getActionName(unsigned int actid, std::string& action, bool& loop, unsigned int& speed, bool& half,
+                              std::string& endname);
+    // By key: the player's model and sex, then any model of the player's sex, then anyone's.
+    std::string getActionName(std::string action, unsigned int& actid, bool& loop, unsigned int& speed, bool& half,
+                              std::string& endname);
+    // The mount compared is the second seat's when seat is not 0, else the first's.
+    std::string getRidingActionName(unsigned int actid, unsigned int mountid, unsigned char seat, std::string& action,
+                                    bool& loop, unsigned int& speed, std::string& mountaction);
+    std::string getRidingActionName(std::string action, unsigned int mountid, unsigned char seat, unsigned int& actid,
+                                    bool& loop, unsigned int& speed, std::string& mountaction);
+    // The first mount of that id with a bone at bone_index; false (outputs untouched) else.
+    bool getMountInfo(int id, unsigned char bone_index, std::string& filename, std::string& texture, std::string& bone,
+                      float& scale);
+    bool isCAOTeammate(int object_id);
+    // The first tracked task whose position reads as three numbers, in world units.
+    bool getQuestArrowTargetPos(v3f& pos);
+    // The nearest object within max_d whose selection box the line hits, leaving out
+    // invisible ones (unless the player holds "trueeye") and the local player; or null.
+    ClientActiveObject* getSelectedActiveObject(float max_d, v3f from_pos, irr::core::line3d<float> shootline);
     bool getLocalInventoryUpdated();
     void getLocalInventory(Inventory& dst);
     LocalPlayer* getPlayer(const InventoryLocation& loc);
@@ -168,15 +199,24 @@ public:
     ClientEnvironment& getEnv() { return *m_env; }
     LocalPlayer* getLocalPlayer();
     ClientMap& getClientMap();
-    Database_SQLite3* getLocalMapDatabase() const { return m_localdb.get(); }
+    // The local map-block cache ("map.sqlite" under "worlds/mapcache" in the user folder),
+    // null while it is off. A cache that fails (damaged, read-only, held by another
+    // connection) is reported and closed; the world goes on without it, every block then
+    // coming in full.
+    Database* getLocalMapDatabase() const { return m_localdb.get(); }
     void initLocalMapSaving(const std::string& address, bool is_local_server);
     void clearMapCache();
+    // Puts an opened store in the cache's place (one opened elsewhere, read-only for
+    // instance) and begins its save transaction; null turns the cache off.
+    void useLocalMapDatabase(std::unique_ptr<Database> db);
     void addNode(v3s16 p, const MapNode& n, bool remove_metadata = true);
     void removeNode(v3s16 p);
     MeshUpdateThread& getMeshUpdateThread() { return *m_mesh_update_thread; }
     MiniMapUpdateThread& getMiniMapThread() { return *m_minimap_thread; }
     void addUpdateMeshTask(v3s16 blockpos, bool ack_to_server = false, bool urgent = false);
     void addUpdateMeshTaskWithEdge(v3s16 blockpos, bool ack_to_server = false, bool urgent = false);
+    // The node's block, and the block below on each axis where the node is on the lowest layer.
+    void addUpdateMeshTaskForNode(v3s16 nodepos, bool ack_to_server = false, bool urgent = false);
     void addBlockForUpdateMesh(v3s16 blockpos);
     void addBlockForDeleteMesh(v3s16 blockpos);
     const std::list<v3s16>& getBuildList() const { return m_build_list; }
@@ -189,6 +229,9 @@ public:
     // ---- Media ----
     bool loadMedia(const std::string& data, const std::string& filename, const std::string& hashname);
     void addHashFile(const std::string& name, const std::string& hashname);
+    // The media name table's key of a name: the SHA-1 (hexadecimal) of its lower-cased
+    // base name, as the resource lookup's records hash it.
+    static std::string mediaTableKey(const std::string& name);
     void saveResHashIndexTableFile();
     void request_media(const std::vector<std::string>& file_requests);
     void received_media();
@@ -520,7 +563,11 @@ private:
     bool m_minimap_enabled = true;
     int m_device_memory = 0;
 
-    std::unique_ptr<Database_SQLite3> m_localdb;
+    // Reports a failed cache, commits what it can and closes it.
+    void dropLocalMapCache(const std::string& why);
+    std::string localMapCacheFolder() const;
+
+    std::unique_ptr<Database> m_localdb;
     float m_localdb_save_timer = 0;
     u16 m_localdb_save_interval = 5;
 
@@ -531,6 +578,7 @@ private:
     mutable std::mutex m_crackMutex;
     int m_crack_level = -1;
     v3s16 m_crack_pos;
+    v3s16 m_highlighted_pos;
 
     int m_playeritem = 0;
     int m_selected_bag_slot = 0;

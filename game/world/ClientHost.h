@@ -2,8 +2,10 @@
 // What the world client asks of the game controller that owns it: leaving the world,
 // the controller's switches and flags, the camera and preview it keeps, the forbidden-
 // text check, the craft definitions, the newbie guide's steps, the user folder, and the
-// device facts and reports that the controller passes on to the platform. The controller implements it and hands
-// itself to the Client it makes; tests hand a recorder.
+// device facts and reports that the controller passes on to the platform, and what the
+// game-feature handlers ask of it (the guide and in-world flags, which screens are shown).
+// The controller implements it and hands itself to the Client it makes; tests hand a
+// recorder.
 //
 // Every call is made on the GL thread.
 #include "app/LeadStruct.h"
@@ -39,6 +41,13 @@ public:
     virtual void initHandNode() = 0;
     // Builds the blueprint preview from a blueprint string and shows it.
     virtual void showBlueprintPreview(const std::string& blueprint) = 0;
+
+    // Whether the newbie guide runs.
+    virtual bool isGuideActive() const = 0;
+    // Set once the player's own object has been added since the last login.
+    virtual bool isInWorld() const = 0;
+    // Whether the screen of that name is shown.
+    virtual bool isScreenShown(const std::string& name) const = 0;
 
     virtual bool isReconnecting() const = 0;
     // True while the fishing screen's counter runs.

@@ -79,12 +79,17 @@ void Client::sendReady()
 
 void Client::request_media(const std::vector<std::string>& file_requests)
 {
-    proto::PROTO_TOSERVER_REQUEST_MEDIA msg;
-    const size_t count = std::min<size_t>(file_requests.size(), 0xFFFF);
-    for (size_t i = 0; i < count; ++i)
-        msg.add_file_requests(file_requests[i]);
-    infostream << "Client: Sending media request list to server (" << count << " files. packet size)" << std::endl;
-    sendMessage(64, msg);
+    // A request carries at most 65535 names; a longer list goes out in several.
+    const size_t kMaxNames = 0xFFFF;
+    for (size_t at = 0; at < file_requests.size() || at == 0; at += kMaxNames) {
+        proto::PROTO_TOSERVER_REQUEST_MEDIA msg;
+        const size_t end = std::min(file_requests.size(), at + kMaxNames);
+        for (size_t i = at; i < end; ++i)
+            msg.add_file_requests(file_requests[i]);
+        infostream << "Client: Sending media request list to server (" << (end - at) << " files. packet size)"
+                   << std::endl;
+        sendMessage(64, msg);
+    }
 }
 
 void Client::received_media()

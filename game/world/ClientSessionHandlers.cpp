@@ -293,16 +293,9 @@ void Client::handleCommand_Media(NetworkPacket* pkt)
     if (!m_media_downloader || !m_media_downloader->isStarted())
         return;
     auto& media = message<proto::PROTO_TOCLIENT_MEDIA>(pkt);
-    for (const auto& file : media.namedatas()) {
+    // Each file counted reports the share of the needed files received (while shown).
+    for (const auto& file : media.namedatas())
         m_media_downloader->conventionalTransferDone(file.name(), file.data(), this);
-        // The share of the files that were still needed; shown only when some were.
-        const int needed = m_media_downloader->getUncachedCount();
-        if (m_media_progress_shown && needed > 0) {
-            const int received = m_media_downloader->getReceivedCount();
-            notifyMediaLoadingProgress(received * 100 / needed, "%s",
-                                       formatPrintf(getStrData("downloading"), {received, needed}).c_str());
-        }
-    }
 }
 
 void Client::handleCommand_Privileges(NetworkPacket* pkt)

@@ -7,7 +7,7 @@
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
-#include "Database_SQLite3.h"
+#include "Database.h"
 #include "ISoundManager.h"
 #include "LocalPlayer.h"
 #include "MapBlock.h"
@@ -163,7 +163,12 @@ void Client::step(float dtime)
                 m_localdb->endSave();
                 m_localdb->beginSave();
             } catch (const DatabaseException& e) {
-                errorstream << "Client: map cache commit failed: " << e.what() << std::endl;
+                // A file another connection holds for a moment is committed at the next
+                // interval; any other failure ends the cache.
+                if (e.busy())
+                    infostream << "Client: map cache commit put off: " << e.what() << std::endl;
+                else
+                    dropLocalMapCache(e.what());
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "CItemDefManager.h"
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
+#include "Database.h"
 #include "LocalPlayer.h"
 #include "MapBlock.h"
 #include "MapSector.h"
@@ -53,15 +54,35 @@ void Client::handleCommand_BlockData(NetworkPacket* pkt)
     const v3s16 p = blockPos(block.p());
     const int hash = static_cast<int>(block.hash());
     if (block.has_s()) {
-        if (m_localdb)
-            ServerMap::saveBlock(p, block.s(), m_block_cache_tag, hash, m_localdb.get());
+        // A block is never empty: such a message is a fault of the server's, and neither
+        // the cache nor the map takes it.
+        if (block.s().empty()) {
+            errorstream << "Client: dropped an empty block at (" << p.X << "," << p.Y << "," << p.Z << ")"
+                        << std::endl;
+            return;
+        }
+        if (m_localdb) {
+            try {
+                ServerMap::saveBlock(p, block.s(), m_block_cache_tag, hash, m_localdb.get());
+            } catch (const DatabaseException& e) {
+                dropLocalMapCache(e.what());
+            }
+        }
         applyBlockData(p, block.s());
         return;
     }
     // Only the hash came: the block must come from the cache. Without a cache, or on a
-    // miss, the server is asked for the block's data.
+    // miss, the server is asked once for the block's data and nothing is applied.
     std::string cached;
-    if (m_localdb && ServerMap::loadBlock(p, m_block_cache_tag, hash, m_localdb.get(), cached)) {
+    bool hit = false;
+    if (m_localdb) {
+        try {
+            hit = ServerMap::loadBlock(p, m_block_cache_tag, hash, m_localdb.get(), cached);
+        } catch (const DatabaseException& e) {
+            dropLocalMapCache(e.what());
+        }
+    }
+    if (hit) {
         applyBlockData(p, cached);
         return;
     }

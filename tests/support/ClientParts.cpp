@@ -6,6 +6,19 @@
 
 namespace vxtest {
 
+IMoveAction* bagMove(u16 count, s16 from, s16 to)
+{
+    auto* move = new IMoveAction();
+    move->count = count;
+    move->from_inv.setCurrentPlayer();
+    move->from_list = "main";
+    move->from_i = from;
+    move->to_inv.setCurrentPlayer();
+    move->to_list = "main";
+    move->to_i = to;
+    return move;
+}
+
 ClientParts::ClientParts(const std::string& userFolder, irr::IrrlichtDevice* givenDevice) : device(givenDevice)
 {
     if (!device) {

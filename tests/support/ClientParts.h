@@ -1,15 +1,17 @@
 #pragma once
 // What the game controller hands a world client, made the way the controller makes it:
 // a null Irrlicht device (or the caller's), the item and node definition stores, the
-// texture and shader sources, a silent sound manager, the event bus, the draw control and
-// a RecordingHost for the controller's side.
+// texture and shader sources, a silent sound manager that records what it is asked to play,
+// the event bus, the draw control and a RecordingHost for the controller's side.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
 #include "EventManager.h"
+#include "InventoryAction.h"
 #include "ISoundManager.h"
 #include "RecordingHost.h"
 #include "ShaderSource.h"
@@ -20,6 +22,26 @@ class IrrlichtDevice;
 }
 
 namespace vxtest {
+
+// A sound manager that plays nothing and records what it was asked to play.
+struct RecordingSoundManager : DummySoundManager {
+    struct Played {
+        std::string name;
+        bool loop;
+        float volume;
+    };
+    using DummySoundManager::playSound;
+    int playSound(const std::string& name, bool loop, float volume) override
+    {
+        played.push_back(Played{name, loop, volume});
+        return static_cast<int>(played.size());
+    }
+    std::vector<Played> played;
+};
+
+// A move of `count` items between two slots of the player's bag ("main"), as the bag screen
+// makes it; the caller hands it to the client, which takes it over.
+IMoveAction* bagMove(u16 count, s16 from, s16 to);
 
 struct ClientParts {
     // userFolder holds the map-block and media caches; without a device one is made.
@@ -37,7 +59,7 @@ struct ClientParts {
     CNodeDefManager nodedef;
     std::unique_ptr<TextureSource> tsrc;
     std::unique_ptr<ShaderSource> shsrc;
-    DummySoundManager sound;
+    RecordingSoundManager sound;
     EventManager events;
     RecordingHost host;
 

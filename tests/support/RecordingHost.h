@@ -34,6 +34,10 @@ public:
     std::vector<int> levels;
     VxCraftDefManager craftdefs;
     std::vector<LeadStruct> leadRows;
+    bool guideActive = false;
+    bool guideRefreshPending = false;
+    bool inWorld = false;
+    std::set<std::string> shownScreens;
 
     void clientClear(bool logout) override
     {
@@ -45,9 +49,16 @@ public:
     bool getMinimapOnOff() const override { return minimap; }
     bool getMapUpdateOnOff() const override { return mapUpdate; }
     void initCameraMode() override { calls.push_back("initCameraMode"); }
-    void setInWorld(bool in) override { calls.push_back(in ? "setInWorld(true)" : "setInWorld(false)"); }
+    void setInWorld(bool in) override
+    {
+        inWorld = in;
+        calls.push_back(in ? "setInWorld(true)" : "setInWorld(false)");
+    }
     void initHandNode() override { calls.push_back("initHandNode"); }
     void showBlueprintPreview(const std::string& blueprint) override { blueprints.push_back(blueprint); }
+    bool isGuideActive() const override { return guideActive; }
+    bool isInWorld() const override { return inWorld; }
+    bool isScreenShown(const std::string& name) const override { return shownScreens.count(name) > 0; }
     bool isReconnecting() const override { return reconnecting; }
     bool isFishing() const override { return fishing; }
     bool isHaveSpecialChar(const std::string& text) override
@@ -64,10 +75,13 @@ public:
         calls.push_back("fillCraftDefs");
         craftdefs.fillData(&message);
     }
+    // As the controller does: a non-empty list starts the guide.
     void setLeadList(const std::vector<LeadStruct>& rows) override
     {
         calls.push_back("setLeadList(" + std::to_string(rows.size()) + ")");
         leadRows = rows;
+        if (!rows.empty())
+            guideActive = guideRefreshPending = true;
     }
     void onlyShowMainUI() override { calls.push_back("onlyShowMainUI"); }
     void loadLatestChat() override { calls.push_back("loadLatestChat"); }

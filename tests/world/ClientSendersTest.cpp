@@ -52,17 +52,7 @@ TEST_F(WorldSenders, EachSenderFillsItsFieldsByItsRules)
     const SenderCase cases[] = {
         {"player item", [](Client& c) { c.sendPlayerItem(3); }, 55, "item: 3"},
         {"inventory action",
-         [](Client& c) {
-             auto* move = new IMoveAction();
-             move->count = 2;
-             move->from_inv.setCurrentPlayer();
-             move->from_list = "main";
-             move->from_i = 0;
-             move->to_inv.setCurrentPlayer();
-             move->to_list = "main";
-             move->to_i = 3;
-             c.inventoryAction(move);
-         },
+         [](Client& c) { c.inventoryAction(bagMove(2, 0, 3)); },
          49, "s: \"Move 2 current_player main 0 current_player main 3\""},
         {"node meta fields",
          [](Client& c) { c.sendNodemetaFields(v3s16(1, 2, 3), "form", {{"b", "2"}, {"a", "1"}}); }, 59,

@@ -22,21 +22,6 @@ namespace {
 
 class WorldState : public WorldFixture {
 protected:
-    static proto::PROTO_TOCLIENT_BLOCKDATA blockData(v3s16 p, const std::string* bytes, uint32_t hash)
-    {
-        proto::PROTO_TOCLIENT_BLOCKDATA b;
-        b.mutable_p()->set_x(p.X);
-        b.mutable_p()->set_y(p.Y);
-        b.mutable_p()->set_z(p.Z);
-        if (bytes)
-            b.set_s(*bytes);
-        b.set_hash(hash);
-        return b;
-    }
-    static std::string stoneBlock(content_t c = WorldGen::STONE)
-    {
-        return BlockWriter().fill(MapNode(c)).build();
-    }
     size_t listenerCount(int command) const
     {
         const PacketInfo* info = VxProtoMgr::getInstance()->toClient.getPacketInfo(command);

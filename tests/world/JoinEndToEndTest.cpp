@@ -10,6 +10,11 @@
 #include "Loopback.h"
 #include "MapBlock.h"
 #include "ScriptedServer.h"
+#include "SqliteFile.h"
+#include "ImageBytes.h"
+#include "net/clientPacketMgr.h"
+#include "packet_toclient.pb.h"
+#include "util/sha1.h"
 #include "Settings.h"
 #include "TempDir.h"
 #include "WorldGenerator.h"
@@ -198,4 +203,173 @@ TEST_F(JoinEndToEnd, ABrokenFrameClosesThatClientOnly)
     devserver.stop();
     serving.join();
     EXPECT_NE(std::string::npos, log.str().find("broken frame of length 2"));
+}
+
+namespace {
+
+// The devserver in this process, serving a folder of media, with its log in a string.
+struct InProcessServer {
+    std::ostringstream log;
+    std::unique_ptr<devserver::DevServer> server;
+    std::thread serving;
+
+    InProcessServer(const std::string& mediaDir, bool httpMedia)
+    {
+        devserver::DevServerOptions options;
+        options.seed = kSeed;
+        options.radius = kRadius;
+        options.mediaDir = mediaDir;
+        options.httpMedia = httpMedia;
+        server = std::make_unique<devserver::DevServer>(options, log);
+        std::string error;
+        if (!server->listen(error))
+            throw std::runtime_error(error);
+        serving = std::thread([this] { server->run(); });
+    }
+    ~InProcessServer()
+    {
+        server->stop();
+        serving.join();
+    }
+    // The log so far (the server thread writes it: read only once it has gone quiet).
+    std::string text() const { return log.str(); }
+};
+
+std::string mediaFolder(TempDir& dir)
+{
+    const std::string folder = dir.mkdir("media");
+    dir.write("media/grass.png", pngOfZeros(4, 4));
+    dir.write("media/step.ogg", "ogg bytes");
+    dir.write("media/strings.csv", "id,value\n1,one\n");
+    return folder;
+}
+
+bool joinAndLoad(JoinHarness& join, int port, const std::string& name)
+{
+    if (!join.connect("127.0.0.1", port, name, "tok-" + name) || !join.runUntilPlaying(1.0f / 30.0f, 10000))
+        return false;
+    Client* client = join.client();
+    return waitUntil(
+        [&] { return client->getClientMap().blockCount() >= kBlocks && client->getEnv().activeObjectCount() > 0; },
+        kWaitTimeout, [&] { join.frame(1.0f / 30.0f); });
+}
+
+} // namespace
+
+// The first join takes its media over HTTP and fills the block cache; the second one, with
+// the same user folder, finds its media at home and every block in the cache.
+TEST_F(JoinEndToEnd, MediaComeOverHttpAndASecondJoinTakesMediaAndBlocksFromItsCaches)
+{
+    InProcessServer dev(mediaFolder(dir), true);
+    ASSERT_GT(dev.server->httpPort(), 0);
+    const std::string user = dir.mkdir("user");
+    {
+        JoinHarness join(user);
+        ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "alice"));
+        EXPECT_EQ(3, dev.server->mediaRequestCount());
+        EXPECT_EQ(4, dev.server->httpRequestCount()); // the hash set and three files
+        EXPECT_EQ(static_cast<int>(kBlocks), dev.server->fullBlockCount());
+        for (const char* name : {"grass.png", "step.ogg", "strings.csv"}) {
+            const std::string data = dir.read(std::string("media/") + name);
+            EXPECT_EQ(data, dir.read("user/cache/media/" + sha1_hex(data))) << name;
+            EXPECT_EQ(sha1_hex(data), join.client()->getHashFileName(name));
+        }
+        EXPECT_EQ(3u * 80u, dir.read("user/cache/media/" + sha1_hex("resfiletable.bin")).size());
+        // The server hears of every block taken before the client goes (and its cache commits).
+        ASSERT_TRUE(waitUntil([&] { return dev.server->acknowledgedBlockCount() >= static_cast<int>(kBlocks); },
+                              kWaitTimeout, [&] { join.frame(1.0f / 30.0f); }));
+        join.leave();
+    }
+    ASSERT_TRUE(waitUntil([&] { return dev.server->clientCount() == 0; }));
+    EXPECT_EQ(kBlocks, SqliteFile(dir.file("user/worlds/mapcache/map.sqlite")).blockRows().size());
+
+    JoinHarness again(user);
+    ASSERT_TRUE(joinAndLoad(again, dev.server->port(), "alice"));
+    EXPECT_EQ(static_cast<int>(kBlocks), dev.server->hashOnlyBlockCount());
+    EXPECT_EQ(0, dev.server->blockRequestCount());
+    EXPECT_EQ(static_cast<int>(kBlocks), dev.server->fullBlockCount());
+    EXPECT_EQ(4, dev.server->httpRequestCount()); // nothing fetched the second time
+    devserver::WorldGenerator world(kSeed);
+    again.client()->getClientMap().forEachBlock([&](MapBlock* block) {
+        const v3s16 base = block->getPosRelative();
+        EXPECT_EQ(world.node(base.X + 3, base.Y + 4, base.Z + 5).getContent(),
+                  block->getNodeNoCheck(v3s16(3, 4, 5)).getContent());
+    });
+    again.leave();
+    ASSERT_TRUE(waitUntil([&] { return dev.server->clientCount() == 0; }));
+    EXPECT_EQ(std::string::npos, dev.text().find("REQUEST_MEDIA"));
+}
+
+TEST_F(JoinEndToEnd, WithoutHttpTheMediaComeOverTheGameConnection)
+{
+    InProcessServer dev(mediaFolder(dir), false);
+    EXPECT_EQ(0, dev.server->httpPort());
+    JoinHarness join(dir.mkdir("user"));
+    ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "carol"));
+    const std::string data = dir.read("media/strings.csv");
+    EXPECT_EQ(data, dir.read("user/cache/media/" + sha1_hex(data)));
+    join.leave();
+    ASSERT_TRUE(waitUntil([&] { return dev.server->clientCount() == 0; }));
+    EXPECT_NE(std::string::npos, dev.text().find("PROTO_TOSERVER_REQUEST_MEDIA"));
+}
+
+// What a player does in the world reaches the devserver and comes back: digging and
+// placing, moving items in the bag, chat on its channels and a friend.
+TEST_F(JoinEndToEnd, ThePlayersActionsComeBackFromTheServer)
+{
+    InProcessServer dev("", false);
+    JoinHarness join(dir.mkdir("user"));
+    ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "dave"));
+    Client* client = join.client();
+    auto frames = [&] { join.frame(1.0f / 30.0f); };
+    devserver::WorldGenerator world(kSeed);
+    const int ground = world.groundHeight(8, 8);
+    const v3s16 top(8, static_cast<s16>(ground), 8);
+
+    // Digging the ground under the player, then putting dirt (bag slot 1) in its place.
+    client->interact(2, PointedThing::node(top, top + v3s16(0, 1, 0)));
+    EXPECT_TRUE(waitUntil([&] { return client->getClientMap().getNode(top).getContent() == CONTENT_AIR; },
+                          kWaitTimeout, frames));
+    client->selectPlayerItem(1);
+    client->interact(3, PointedThing::node(top - v3s16(0, 1, 0), top));
+    EXPECT_TRUE(waitUntil(
+        [&] { return client->getClientMap().getNode(top).getContent() == devserver::WorldGenerator::DIRT; },
+        kWaitTimeout, frames));
+    InventoryList* bag = client->getBaglist();
+    EXPECT_TRUE(waitUntil([&] { return client->getBaglist()->getItem(1).count == 49; }, kWaitTimeout, frames));
+
+    // Moving ten of the dirt to slot 5: the server's copy answers.
+    client->inventoryAction(bagMove(10, 1, 5));
+    EXPECT_TRUE(waitUntil([&] { return client->getBaglist()->getItem(5).count == 10; }, kWaitTimeout, frames));
+    bag = client->getBaglist();
+    EXPECT_EQ("default:dirt", bag->getItem(5).name);
+    EXPECT_EQ(39, bag->getItem(1).count);
+    EXPECT_EQ(1, dev.server->inventoryActionCount());
+
+    // Chat: a message box and a world line.
+    std::vector<std::string> boxes;
+    addObserver("game.ui.showmessage", [&](void* text) { boxes.push_back(static_cast<const char*>(text)); }, &boxes);
+    client->sendChatMessage("/channel 3 The server speaks", 4, "");
+    client->sendChatMessage("hello all", 4, "");
+    ChatStruct line;
+    EXPECT_TRUE(waitUntil([&] { return client->getChatMessage(line); }, kWaitTimeout, frames));
+    EXPECT_EQ("hello all", line.text);
+    EXPECT_EQ("dave", line.sender);
+    EXPECT_EQ((std::vector<std::string>{"The server speaks"}), boxes);
+    removeObserver(&boxes);
+
+    // A friend, then gone again.
+    client->sendAddFriend("erin");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto* friends = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FRIEND>(114);
+            return friends && friends->attentionlist_size() == 1 && friends->attentionlist(0).name() == "erin";
+        },
+        kWaitTimeout, frames));
+    const int id = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FRIEND>(114)->attentionlist(0).friendid();
+    client->sendDelFriend(id);
+    EXPECT_TRUE(waitUntil(
+        [&] { return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FRIEND>(114)->attentionlist_size() == 0; },
+        kWaitTimeout, frames));
+    join.leave();
 }

@@ -7,10 +7,12 @@
 // network update, then Client::step. deliver() sends one message from the server and
 // runs frames until the dispatcher has announced it; sent() lists what the client has
 // sent so far, made certain by a marker frame that travels behind everything else.
+#include "BlockWriter.h"
 #include "ClientParts.h"
 #include "ScriptedServer.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "WorldGen.h"
 #include "app/VxDefaultSettings.h"
 #include "app/VxNotificationCenter.h"
 #include "net/ClientNet.h"
@@ -22,6 +24,7 @@
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
 
+#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
@@ -140,6 +143,23 @@ protected:
         removeObserver(&seen);
     }
 
+    // deliver() for a message of the command's class written in protobuf's text form.
+    void deliverText(int command, const std::string& text, float dt = 0)
+    {
+        const PacketInfo* info = VxProtoMgr::getInstance()->toClient.getPacketInfo(command);
+        ASSERT_TRUE(info && info->prototype) << command;
+        std::unique_ptr<google::protobuf::Message> message(info->prototype->New());
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
+        ASSERT_TRUE(message->IsInitialized()) << text;
+        deliver(command, *message, dt);
+    }
+    // The kept message of a command in text form ("<none>" when nothing is kept).
+    static std::string kept(int command)
+    {
+        const google::protobuf::Message* m = clientPacketMgr::getInstance()->findClientSavePacket(command);
+        return m ? m->ShortDebugString() : "<none>";
+    }
+
     // Everything the client sent so far, heartbeats left out.
     std::vector<ReceivedFrame> sent()
     {
@@ -166,6 +186,21 @@ protected:
                 out.push_back(f);
         return out;
     }
+
+    // A BLOCKDATA for a block position: with the block's bytes, or the hash alone.
+    static proto::PROTO_TOCLIENT_BLOCKDATA blockData(v3s16 p, const std::string* bytes, uint32_t hash)
+    {
+        proto::PROTO_TOCLIENT_BLOCKDATA b;
+        b.mutable_p()->set_x(p.X);
+        b.mutable_p()->set_y(p.Y);
+        b.mutable_p()->set_z(p.Z);
+        if (bytes)
+            b.set_s(*bytes);
+        b.set_hash(hash);
+        return b;
+    }
+    // A block's network form filled with one node.
+    static std::string stoneBlock(content_t c = WorldGen::STONE) { return BlockWriter().fill(MapNode(c)).build(); }
 
     // Runs frames until the client's init went out and the server's acceptance came back:
     // the client is then in state 2.

@@ -20,6 +20,9 @@
 #include <sstream>
 
 #include "CItemDefManager.h"
+#include "Inventory.h"
+#include "InventoryAction.h"
+#include "MapBlock.h"
 #include "ProtoConverters.h"
 #include "Redact.h"
 #include "constants.h"
@@ -27,7 +30,11 @@
 #include "packet_toserver.pb.h"
 #include "util/base64.h"
 #include "util/serialize.h"
+#include "util/hex.h"
 #include "util/sha1.h"
+
+#include <httplib.h>
+#include <thread>
 
 namespace devserver {
 
@@ -55,6 +62,8 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
     case 37: return std::make_unique<proto::PROTO_TOSERVER_DELETEDBLOCKS>();
     case 49: return std::make_unique<proto::PROTO_TOSERVER_INVENTORY_ACTION>();
     case 50: return std::make_unique<proto::PROTO_TOSERVER_CHAT_MESSAGE>();
+    case 82: return std::make_unique<proto::PROTO_TOSERVER_ADDFRIEND>();
+    case 83: return std::make_unique<proto::PROTO_TOSERVER_DELFRIEND>();
     case 53: return std::make_unique<proto::PROTO_TOSERVER_DAMAGE>();
     case 54: return std::make_unique<proto::PROTO_TOSERVER_PASSWORD_LEGACY>();
     case 55: return std::make_unique<proto::PROTO_TOSERVER_PLAYERITEM>();
@@ -111,16 +120,47 @@ struct DevServer::Player {
     std::set<v3s16, V3s16Less> sentBlocks;
     size_t acknowledged = 0;
     std::map<int, double> lastFrequentLog;
+    // The server's copy of the player's bag, and the hotbar slot the player holds.
+    std::unique_ptr<InventoryList> main;
+    u16 wielded = 0;
+    std::vector<proto::PROTO_FRIEND_PLAYER_INFO> friends;
+};
+
+// Media over HTTP on loopback: POST "/index.mth" with the hash set of the files a client
+// needs is answered with the set of those the server has; GET "/<hex SHA-1>" gives a file.
+struct DevServer::HttpMedia {
+    httplib::Server server;
+    std::thread thread;
 };
 
 DevServer::DevServer(DevServerOptions options, std::ostream& log)
-    : m_options(std::move(options)), m_log(log), m_world(m_options.seed)
+    : m_options(std::move(options)), m_log(log), m_world(m_options.seed), m_items(std::make_unique<CItemDefManager>())
 {
     loadMedia();
+    for (const auto& kind : WorldGenerator::nodeKinds()) {
+        ItemDefinition def;
+        def.type = ITEM_NODE;
+        def.name = kind.second.name;
+        def.showname = kind.second.showname;
+        def.inventory_image = kind.second.tiledef[0].name;
+        m_items->registerItem(def);
+    }
+    ItemDefinition pick;
+    pick.type = ITEM_TOOL;
+    pick.name = "default:pick_stone";
+    pick.showname = "Stone Pickaxe";
+    pick.inventory_image = "default_tool_stonepick.png";
+    pick.stack_max = 1;
+    m_items->registerItem(pick);
 }
 
 DevServer::~DevServer()
 {
+    if (m_http) {
+        m_http->server.stop();
+        if (m_http->thread.joinable())
+            m_http->thread.join();
+    }
     for (auto& p : m_players)
         if (p->fd >= 0)
             ::close(p->fd);
@@ -149,6 +189,7 @@ void DevServer::loadMedia()
         std::ostringstream bytes;
         bytes << file.rdbuf();
         m_media[name] = bytes.str();
+        m_mediaBySha1[sha1_digest(m_media[name])] = name;
     }
     ::closedir(dir);
     m_log << "devserver: " << m_media.size() << " media files from " << m_options.mediaDir << std::endl;
@@ -175,12 +216,61 @@ bool DevServer::listen(std::string& error)
     ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
     m_port = ntohs(addr.sin_port);
     m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    return m_wakeFd >= 0;
+    if (m_wakeFd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return m_media.empty() || !m_options.httpMedia || startHttpMedia(error);
+}
+
+bool DevServer::startHttpMedia(std::string& error)
+{
+    m_http = std::make_unique<HttpMedia>();
+    httplib::Server& http = m_http->server;
+    // One request per connection, so that stopping never waits for an idle one.
+    http.set_keep_alive_max_count(1);
+    http.Post("/index.mth", [this](const httplib::Request& req, httplib::Response& res) {
+        ++m_httpRequests;
+        const std::string& set = req.body;
+        if (set.size() < 6 || set.size() % 20 != 6 || set.compare(0, 4, "MTHS") != 0 || set[4] != 0 || set[5] != 1) {
+            res.status = 400;
+            return;
+        }
+        std::string have("MTHS\x00\x01", 6);
+        for (size_t at = 6; at < set.size(); at += 20)
+            if (m_mediaBySha1.count(set.substr(at, 20)))
+                have += set.substr(at, 20);
+        res.set_content(have, "application/octet-stream");
+    });
+    http.Get(R"(/([0-9a-f]{40}))", [this](const httplib::Request& req, httplib::Response& res) {
+        ++m_httpRequests;
+        std::string sha1;
+        hex_decode(req.matches[1].str(), sha1);
+        auto it = m_mediaBySha1.find(sha1);
+        if (it == m_mediaBySha1.end()) {
+            res.status = 404;
+            return;
+        }
+        ++m_mediaRequests;
+        res.set_content(m_media.at(it->second), "application/octet-stream");
+    });
+    m_httpPort = http.bind_to_any_port("127.0.0.1");
+    if (m_httpPort <= 0) {
+        error = "cannot listen for HTTP on 127.0.0.1";
+        m_http.reset();
+        m_httpPort = 0;
+        return false;
+    }
+    m_http->thread = std::thread([this] { m_http->server.listen_after_bind(); });
+    m_log << "devserver: media over HTTP at http://127.0.0.1:" << m_httpPort << "/" << std::endl;
+    return true;
 }
 
 void DevServer::stop()
 {
     m_stop.store(true);
+    if (m_http)
+        m_http->server.stop();
     if (m_wakeFd >= 0) {
         uint64_t one = 1;
         ssize_t ignored = ::write(m_wakeFd, &one, sizeof(one));
@@ -355,17 +445,23 @@ bool DevServer::handle(Player& p, int command, const std::string& body)
     case 16: onInit(p, *message); break;
     case 17: onInit2(p); break;
     case 35: onPlayerPos(p, *message); break;
-    case 36: p.acknowledged += static_cast<proto::PROTO_TOSERVER_GOTBLOCKS&>(*message).blocks_size(); break;
+    case 36: onGotBlocks(p, *message); break;
     case 37:
         for (const auto& b : static_cast<proto::PROTO_TOSERVER_DELETEDBLOCKS&>(*message).blocks())
             p.sentBlocks.erase(v3s16(static_cast<s16>(b.x()), static_cast<s16>(b.y()), static_cast<s16>(b.z())));
         break;
+    case 49: onInventoryAction(p, *message); break;
     case 50: onChat(p, *message); break;
+    case 55: p.wielded = static_cast<u16>(static_cast<proto::PROTO_TOSERVER_PLAYERITEM&>(*message).item()); break;
+    case 57: onInteract(p, *message); break;
+    case 82: onAddFriend(p, *message); break;
+    case 83: onDelFriend(p, *message); break;
     case 64: onRequestMedia(p, *message); break;
     case 67: onClientReady(p); break;
     case 128: {
+        ++m_blockRequests;
         const auto& b = static_cast<proto::PROTO_TOSERVER_BLOCKDATA&>(*message).p();
-        sendBlock(p, v3s16(static_cast<s16>(b.x()), static_cast<s16>(b.y()), static_cast<s16>(b.z())));
+        sendBlock(p, v3s16(static_cast<s16>(b.x()), static_cast<s16>(b.y()), static_cast<s16>(b.z())), true);
         break;
     }
     default: break;
@@ -414,24 +510,8 @@ void DevServer::onInit2(Player& p)
         return;
     p.stage = Player::Loading;
 
-    CItemDefManager items;
-    for (const auto& kind : WorldGenerator::nodeKinds()) {
-        ItemDefinition def;
-        def.type = ITEM_NODE;
-        def.name = kind.second.name;
-        def.showname = kind.second.showname;
-        def.inventory_image = kind.second.tiledef[0].name;
-        items.registerItem(def);
-    }
-    ItemDefinition pick;
-    pick.type = ITEM_TOOL;
-    pick.name = "default:pick_stone";
-    pick.showname = "Stone Pickaxe";
-    pick.inventory_image = "default_tool_stonepick.png";
-    pick.stack_max = 1;
-    items.registerItem(pick);
     proto::PROTO_ITEMDEF itemdefs;
-    items.fill(itemdefs.mutable_itemdefs());
+    m_items->fill(itemdefs.mutable_itemdefs());
     proto::PROTO_TOCLIENT_ITEMDEF itemMsg;
     itemMsg.set_itemdefzip(compressZlib(itemdefs.SerializeAsString()));
     send(p, 61, itemMsg);
@@ -452,7 +532,7 @@ void DevServer::onInit2(Player& p)
         entry->set_name(file.first);
         entry->set_sha1_digest(base64_encode(sha1_digest(file.second)));
     }
-    announce.set_remote_media("");
+    announce.set_remote_media(m_httpPort > 0 ? "http://127.0.0.1:" + std::to_string(m_httpPort) + "/" : "");
     send(p, 60, announce);
 }
 
@@ -524,24 +604,36 @@ void DevServer::onClientReady(Player& p)
     }
     send(p, 69, movement);
 
+    // The bag, every slot listed (the empty ones too), so that an update's index is its slot.
+    p.main = std::make_unique<InventoryList>("main", 32, m_items.get());
+    const std::pair<const char*, u16> stacks[] = {
+        {"default:pick_stone", 1}, {"default:dirt", 50}, {"default:stone", 99}, {"default:tree", 20}};
+    for (size_t i = 0; i < sizeof(stacks) / sizeof(stacks[0]); ++i)
+        p.main->getItem(static_cast<u32>(i)) = ItemStack(stacks[i].first, stacks[i].second, 0, "", m_items.get());
     proto::PROTO_TOCLIENT_INVENTORY inventory;
     proto::PROTO_INVENTORY_LIST* main = inventory.mutable_inventoryinfo()->add_m_lists();
     main->set_m_name("main");
     main->set_m_width(8);
-    main->set_m_size(32);
-    main->set_m_unlocknum(32);
-    const std::pair<const char*, int> stacks[] = {
-        {"default:pick_stone", 1}, {"default:dirt", 50}, {"default:stone", 99}, {"default:tree", 20}};
-    for (size_t i = 0; i < sizeof(stacks) / sizeof(stacks[0]); ++i) {
+    main->set_m_size(static_cast<int>(p.main->getSize()));
+    main->set_m_unlocknum(static_cast<int>(p.main->getSize()));
+    for (u32 i = 0; i < p.main->getSize(); ++i) {
         proto::PROTO_ITEMSTACK* stack = main->add_itemlist();
         stack->set_pos(static_cast<int>(i));
-        stack->set_name(stacks[i].first);
-        stack->set_count(stacks[i].second);
+        stack->set_name(p.main->getItem(i).name);
+        stack->set_count(p.main->getItem(i).count);
     }
     proto::PROTO_CATEGORY* category = inventory.add_catelist();
     category->set_id(1);
     category->set_name("blocks");
     send(p, 39, inventory);
+
+    // The social lists: friends kept for this player, no team, no family.
+    proto::PROTO_TOCLIENT_FRIEND friends;
+    for (const auto& f : p.friends)
+        *friends.add_attentionlist() = f;
+    send(p, 114, friends);
+    send(p, 164, proto::PROTO_TOCLIENT_TEAM_INFO());
+    send(p, 131, proto::PROTO_TOCLIENT_FAMILY_INFO());
 
     sendBlocksAround(p);
 
@@ -572,19 +664,239 @@ void DevServer::onPlayerPos(Player& p, const google::protobuf::Message& message)
         sendBlocksAround(p);
 }
 
+void DevServer::sendChatLine(Player& to, const std::string& text, int channel, const std::string& from, int fromId,
+                             const std::string& toName)
+{
+    proto::PROTO_TOCLIENT_CHAT_MESSAGE line;
+    line.set_msg(text);
+    line.set_channel(static_cast<proto::CHAT_CHANNEL>(channel));
+    line.set_fromplayer(from);
+    line.set_toplayer(toName);
+    line.set_frompid(fromId);
+    line.set_time(static_cast<int>(std::time(nullptr)));
+    send(to, 48, line);
+}
+
+DevServer::Player* DevServer::playerNamed(const std::string& name)
+{
+    for (auto& other : m_players)
+        if (!other->closed && other->stage == Player::Playing && other->name == name)
+            return other.get();
+    return nullptr;
+}
+
 void DevServer::onChat(Player& p, const google::protobuf::Message& message)
 {
     const auto& chat = static_cast<const proto::PROTO_TOSERVER_CHAT_MESSAGE&>(message);
-    proto::PROTO_TOCLIENT_CHAT_MESSAGE line;
-    line.set_msg(chat.msg());
-    line.set_channel(chat.has_channel() ? chat.channel() : proto::CHAT_CHANNEL_WORLD);
-    line.set_fromplayer(p.name);
-    line.set_toplayer(chat.toplayer());
-    line.set_frompid(p.id);
-    line.set_time(static_cast<int>(std::time(nullptr)));
+    // "/channel N text": the server says text to the speaker on channel N.
+    const std::string command = "/channel ";
+    if (chat.msg().compare(0, command.size(), command) == 0) {
+        std::istringstream words(chat.msg().substr(command.size()));
+        int channel = 0;
+        std::string text;
+        if (words >> channel && channel >= 0 && channel <= 13 && std::getline(words >> std::ws, text))
+            sendChatLine(p, text, channel, "devserver", 0, p.name);
+        return;
+    }
+    const int channel = chat.has_channel() ? chat.channel() : proto::CHAT_CHANNEL_WORLD;
+    if (channel == proto::CHAT_CHANNEL_PRIV) {
+        // A private line reaches its receiver and comes back to its speaker.
+        if (Player* to = playerNamed(chat.toplayer()); to && to != &p)
+            sendChatLine(*to, chat.msg(), channel, p.name, p.id, chat.toplayer());
+        sendChatLine(p, chat.msg(), channel, p.name, p.id, chat.toplayer());
+        return;
+    }
     for (auto& other : m_players)
         if (other->stage == Player::Playing)
-            send(*other, 48, line);
+            sendChatLine(*other, chat.msg(), channel, p.name, p.id, chat.toplayer());
+}
+
+void DevServer::onAddFriend(Player& p, const google::protobuf::Message& message)
+{
+    const std::string& name = static_cast<const proto::PROTO_TOSERVER_ADDFRIEND&>(message).name();
+    if (name.empty() || name == p.name)
+        return;
+    for (const auto& f : p.friends)
+        if (f.name() == name)
+            return;
+    Player* other = playerNamed(name);
+    proto::PROTO_FRIEND_PLAYER_INFO info;
+    // A friend who is not here gets an id of its own above every connection's.
+    info.set_friendid(other ? other->id : static_cast<int>(100000 + (fnv1a(name) % 100000)));
+    info.set_name(name);
+    info.set_station(other ? 1 : 0);
+    p.friends.push_back(info);
+    proto::PROTO_TOCLIENT_FRIENDUPDATE update;
+    *update.add_addfriendlist() = info;
+    send(p, 116, update);
+}
+
+void DevServer::onDelFriend(Player& p, const google::protobuf::Message& message)
+{
+    const int id = static_cast<const proto::PROTO_TOSERVER_DELFRIEND&>(message).id();
+    for (auto it = p.friends.begin(); it != p.friends.end(); ++it) {
+        if (it->friendid() != id)
+            continue;
+        p.friends.erase(it);
+        proto::PROTO_TOCLIENT_FRIENDUPDATE update;
+        update.add_deletelist(id);
+        send(p, 116, update);
+        return;
+    }
+}
+
+void DevServer::sendInventorySlots(Player& p, const std::vector<u32>& slots)
+{
+    proto::PROTO_TOCLIENT_INVENTORY_UPDATE update;
+    for (u32 slot : slots) {
+        proto::PROTO_ITEM_UPDATE* entry = update.add_itemupdate();
+        entry->set_updateidx(static_cast<int>(slot));
+        const ItemStack& stack = p.main->getItem(slot);
+        if (stack.empty())
+            continue; // no item: the slot empties
+        proto::PROTO_ITEMSTACK* item = entry->mutable_item();
+        item->set_pos(static_cast<int>(slot));
+        item->set_name(stack.name);
+        item->set_count(stack.count);
+        item->set_wear(stack.wear);
+    }
+    send(p, 153, update);
+}
+
+void DevServer::onInventoryAction(Player& p, const google::protobuf::Message& message)
+{
+    const std::string& text = static_cast<const proto::PROTO_TOSERVER_INVENTORY_ACTION&>(message).s();
+    std::unique_ptr<InventoryAction> action;
+    try {
+        std::istringstream is(text);
+        action = InventoryAction::deSerialize(is);
+    } catch (const std::exception& e) {
+        m_log << "client " << p.id << ": inventory action not read: " << e.what() << std::endl;
+        return;
+    }
+    if (!p.main || !action)
+        return;
+    // The server keeps the player's bag only.
+    auto inBag = [&](const InventoryLocation& loc, const std::string& list, s16 i) {
+        return loc.type == InventoryLocation::CURRENT_PLAYER && list == "main" && i >= 0 &&
+               static_cast<u32>(i) < p.main->getSize();
+    };
+    if (auto* move = dynamic_cast<IMoveAction*>(action.get())) {
+        if (!inBag(move->from_inv, move->from_list, move->from_i) || !inBag(move->to_inv, move->to_list, move->to_i) ||
+            move->from_i == move->to_i) {
+            m_log << "client " << p.id << ": inventory action refused: " << text << std::endl;
+            return;
+        }
+        ItemStack& from = p.main->getItem(static_cast<u32>(move->from_i));
+        ItemStack& to = p.main->getItem(static_cast<u32>(move->to_i));
+        const u16 count = std::min<u16>(move->count == 0 ? from.count : move->count, from.count);
+        if (from.empty() || count == 0)
+            return;
+        if (to.empty() || to.name == from.name) {
+            const u16 room = static_cast<u16>(std::max<int>(0, m_items->get(from.name).stack_max - to.count));
+            const u16 moved = std::min(count, room);
+            if (moved == 0)
+                return;
+            if (to.empty())
+                to = ItemStack(from.name, moved, from.wear, from.metadata, m_items.get());
+            else
+                to.count = static_cast<u16>(to.count + moved);
+            from.count = static_cast<u16>(from.count - moved);
+            if (from.count == 0)
+                from.clear();
+        } else if (count == from.count) {
+            std::swap(from, to);
+        } else {
+            return;
+        }
+        ++m_inventoryActions;
+        sendInventorySlots(p, {static_cast<u32>(move->from_i), static_cast<u32>(move->to_i)});
+    } else if (auto* drop = dynamic_cast<IDropAction*>(action.get())) {
+        if (!inBag(drop->from_inv, drop->from_list, drop->from_i))
+            return;
+        ItemStack& from = p.main->getItem(static_cast<u32>(drop->from_i));
+        const u16 count = std::min<u16>(drop->count == 0 ? from.count : drop->count, from.count);
+        if (count == 0)
+            return;
+        from.count = static_cast<u16>(from.count - count);
+        if (from.count == 0)
+            from.clear();
+        ++m_inventoryActions;
+        sendInventorySlots(p, {static_cast<u32>(drop->from_i)});
+    }
+}
+
+void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
+{
+    const auto& interact = static_cast<const proto::PROTO_TOSERVER_INTERACT&>(message);
+    if (p.stage != Player::Playing || interact.pointed().type() != 1)
+        return;
+    auto at = [](const proto::PROTO_V3S32& v) {
+        return v3s16(static_cast<s16>(v.x()), static_cast<s16>(v.y()), static_cast<s16>(v.z()));
+    };
+    if (interact.action() == proto::INTERACT_ACTION_COMPLETED_DIG) {
+        const v3s16 under = at(interact.pointed().node_undersurface());
+        if (m_world.node(under.X, under.Y, under.Z).getContent() != CONTENT_AIR)
+            changeNode(under, MapNode(CONTENT_AIR));
+    } else if (interact.action() == proto::INTERACT_ACTION_PLACE && p.main && p.wielded < p.main->getSize()) {
+        const v3s16 above = at(interact.pointed().node_abovesurface());
+        ItemStack& held = p.main->getItem(p.wielded);
+        if (held.empty() || m_world.node(above.X, above.Y, above.Z).getContent() != CONTENT_AIR)
+            return;
+        for (const auto& kind : WorldGenerator::nodeKinds()) {
+            if (kind.second.name != held.name)
+                continue;
+            changeNode(above, MapNode(kind.first));
+            held.count = static_cast<u16>(held.count - 1);
+            if (held.count == 0)
+                held.clear();
+            sendInventorySlots(p, {p.wielded});
+            return;
+        }
+    }
+}
+
+void DevServer::changeNode(v3s16 pos, MapNode n)
+{
+    m_world.setNode(pos, n);
+    // The block's bytes and hash change with it.
+    m_blockCache.erase(getNodeBlockPos(pos));
+    for (auto& other : m_players) {
+        if (other->stage != Player::Playing)
+            continue;
+        if (n.getContent() == CONTENT_AIR) {
+            proto::PROTO_TOCLIENT_REMOVENODE remove;
+            remove.mutable_p()->set_x(pos.X);
+            remove.mutable_p()->set_y(pos.Y);
+            remove.mutable_p()->set_z(pos.Z);
+            send(*other, 34, remove);
+        } else {
+            proto::PROTO_TOCLIENT_ADDNODE add;
+            add.mutable_p()->set_x(pos.X);
+            add.mutable_p()->set_y(pos.Y);
+            add.mutable_p()->set_z(pos.Z);
+            add.set_param0(n.getContent());
+            add.set_param1(n.param1);
+            add.set_param2(n.param2);
+            add.set_remove_metadata(1);
+            send(*other, 33, add);
+        }
+    }
+}
+
+void DevServer::onGotBlocks(Player& p, const google::protobuf::Message& message)
+{
+    const auto& got = static_cast<const proto::PROTO_TOSERVER_GOTBLOCKS&>(message);
+    p.acknowledged += static_cast<size_t>(got.blocks_size());
+    m_acknowledgedBlocks += got.blocks_size();
+    // What a player has taken it may have kept: next time the hash alone will do.
+    auto& known = m_acknowledged[p.name];
+    for (const auto& b : got.blocks()) {
+        const v3s16 pos(static_cast<s16>(b.x()), static_cast<s16>(b.y()), static_cast<s16>(b.z()));
+        auto cached = m_blockCache.find(pos);
+        if (cached != m_blockCache.end())
+            known[pos] = cached->second.second;
+    }
 }
 
 void DevServer::sendBlocksAround(Player& p)
@@ -606,7 +918,7 @@ void DevServer::sendBlocksAround(Player& p)
             }
 }
 
-void DevServer::sendBlock(Player& p, v3s16 blockpos)
+const std::pair<std::string, uint32_t>& DevServer::blockOf(v3s16 blockpos)
 {
     auto cached = m_blockCache.find(blockpos);
     if (cached == m_blockCache.end()) {
@@ -614,13 +926,32 @@ void DevServer::sendBlock(Player& p, v3s16 blockpos)
         const uint32_t hash = fnv1a(data);
         cached = m_blockCache.emplace(blockpos, std::make_pair(std::move(data), hash)).first;
     }
-    proto::PROTO_TOCLIENT_BLOCKDATA block;
-    block.mutable_p()->set_x(blockpos.X);
-    block.mutable_p()->set_y(blockpos.Y);
-    block.mutable_p()->set_z(blockpos.Z);
-    block.set_s(cached->second.first);
-    block.set_hash(cached->second.second);
-    send(p, 32, block);
+    return cached->second;
+}
+
+void DevServer::sendBlock(Player& p, v3s16 blockpos, bool full)
+{
+    const auto& block = blockOf(blockpos);
+    proto::PROTO_TOCLIENT_BLOCKDATA message;
+    message.mutable_p()->set_x(blockpos.X);
+    message.mutable_p()->set_y(blockpos.Y);
+    message.mutable_p()->set_z(blockpos.Z);
+    message.set_hash(block.second);
+    bool hashOnly = false;
+    if (!full && m_options.hashOnlyBlocks) {
+        auto known = m_acknowledged.find(p.name);
+        if (known != m_acknowledged.end()) {
+            auto it = known->second.find(blockpos);
+            hashOnly = it != known->second.end() && it->second == block.second;
+        }
+    }
+    if (hashOnly) {
+        ++m_hashOnlyBlocks;
+    } else {
+        message.set_s(block.first);
+        ++m_fullBlocks;
+    }
+    send(p, 32, message);
     p.sentBlocks.insert(blockpos);
 }
 

@@ -4,17 +4,23 @@
 // It listens on 127.0.0.1 and plays the server's side of a join for any number of
 // clients at once: the init answer (HELLO and AUTH_ACCEPT, or INIT_LEGACY), item and node
 // definitions with the media announcement, media on request, and once the client is
-// ready the player's record, movement, inventory, the blocks around the player and the
-// player's own object. While a player plays it keeps the player's position and look,
-// sends the blocks that come into range, echoes chat, and sends the time of day every
-// few seconds so that a quiet world never looks blocked.
+// ready the player's record, movement, inventory, the social lists, the blocks around the
+// player and the player's own object. Media go out over HTTP on loopback as well (the
+// hash-set POST and a GET per file, when it has media and httpMedia is on). While a
+// player plays it keeps the player's position and look, sends the blocks that come into
+// range (by hash alone to a player that acknowledged the same block before, in this run),
+// answers requests for blocks with their data, applies digging and placing to its world
+// and tells every player, applies inventory actions to its copy of the player's inventory,
+// routes chat by channel, keeps friend lists, and sends the time of day every few seconds
+// so that a quiet world never looks blocked.
 //
 // Frames are the game's: a big-endian 32-bit length counting the whole frame, a
 // big-endian 16-bit command id and the protobuf message; 00 00 00 04 is a heartbeat. A
 // broken frame, or a message of a known command that does not parse, closes that client
 // only. Every received message is logged with tokens and passwords left out.
 //
-// One thread runs the server (run); stop() may be called from any other thread.
+// One thread runs the server (run); stop() may be called from any other thread. The HTTP
+// media server answers on threads of its own, reading only the media loaded at start.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -25,6 +31,7 @@
 #include <vector>
 
 #include "WorldGenerator.h"
+#include "MapNode.h"
 #include "irr_v3d.h"
 
 namespace google {
@@ -32,6 +39,8 @@ namespace protobuf {
 class Message;
 }
 } // namespace google
+
+class CItemDefManager;
 
 namespace devserver {
 
@@ -43,6 +52,8 @@ struct DevServerOptions {
     int serVersion = 26;        // deployed in HELLO / INIT_LEGACY
     bool legacyInit = false;    // answer INIT_LEGACY instead of HELLO + AUTH_ACCEPT
     std::string mediaDir;       // files announced as media (none when empty)
+    bool httpMedia = true;      // also serve the media over HTTP on loopback
+    bool hashOnlyBlocks = true; // a block a player acknowledged goes by its hash alone
     float dataInterval = 3.0f;  // seconds between TIME_OF_DAY messages
     bool quiet = false;         // log only connections, not every message
 };
@@ -66,6 +77,15 @@ public:
     int connectionCount() const { return m_connections.load(); }
     int clientCount() const { return m_clients.load(); }
     int playingCount() const { return m_playing.load(); }
+    // The HTTP media server's port (0 when it does not run) and what it has served.
+    int httpPort() const { return m_httpPort; }
+    int httpRequestCount() const { return m_httpRequests.load(); }
+    int mediaRequestCount() const { return m_mediaRequests.load(); }
+    int fullBlockCount() const { return m_fullBlocks.load(); }
+    int hashOnlyBlockCount() const { return m_hashOnlyBlocks.load(); }
+    int blockRequestCount() const { return m_blockRequests.load(); }
+    int acknowledgedBlockCount() const { return m_acknowledgedBlocks.load(); }
+    int inventoryActionCount() const { return m_inventoryActions.load(); }
 
 private:
     struct Player;
@@ -84,9 +104,22 @@ private:
     void onClientReady(Player& p);
     void onPlayerPos(Player& p, const google::protobuf::Message& message);
     void onChat(Player& p, const google::protobuf::Message& message);
+    void onInteract(Player& p, const google::protobuf::Message& message);
+    void onInventoryAction(Player& p, const google::protobuf::Message& message);
+    void onAddFriend(Player& p, const google::protobuf::Message& message);
+    void onDelFriend(Player& p, const google::protobuf::Message& message);
+    void onGotBlocks(Player& p, const google::protobuf::Message& message);
     void sendBlocksAround(Player& p);
-    void sendBlock(Player& p, v3s16 blockpos);
+    // By hash alone when the player acknowledged this very block before, unless `full`.
+    void sendBlock(Player& p, v3s16 blockpos, bool full = false);
+    const std::pair<std::string, uint32_t>& blockOf(v3s16 blockpos);
+    void changeNode(v3s16 pos, MapNode n);
+    void sendInventorySlots(Player& p, const std::vector<u32>& slots);
+    void sendChatLine(Player& to, const std::string& text, int channel, const std::string& from, int fromId,
+                      const std::string& toName);
+    Player* playerNamed(const std::string& name);
     void loadMedia();
+    bool startHttpMedia(std::string& error);
 
     DevServerOptions m_options;
     std::ostream& m_log;
@@ -94,6 +127,21 @@ private:
     // Blocks already generated, in their network form: the world does not change.
     std::map<v3s16, std::pair<std::string, uint32_t>, V3s16Less> m_blockCache;
     std::map<std::string, std::string> m_media; // name -> bytes
+    std::map<std::string, std::string> m_mediaBySha1; // raw SHA-1 -> name
+    // The blocks each player (by name) acknowledged, with the hash they had.
+    std::map<std::string, std::map<v3s16, uint32_t, V3s16Less>> m_acknowledged;
+    std::unique_ptr<CItemDefManager> m_items;
+
+    struct HttpMedia;
+    std::unique_ptr<HttpMedia> m_http;
+    int m_httpPort = 0;
+    std::atomic<int> m_httpRequests{0};
+    std::atomic<int> m_mediaRequests{0};
+    std::atomic<int> m_fullBlocks{0};
+    std::atomic<int> m_hashOnlyBlocks{0};
+    std::atomic<int> m_blockRequests{0};
+    std::atomic<int> m_acknowledgedBlocks{0};
+    std::atomic<int> m_inventoryActions{0};
 
     int m_listenFd = -1;
     int m_wakeFd = -1;

@@ -88,6 +88,16 @@ bool WorldGenerator::hasTree(int x, int z) const
 
 MapNode WorldGenerator::node(int x, int y, int z) const
 {
+    if (!m_changed.empty()) {
+        auto it = m_changed.find(v3s16(static_cast<s16>(x), static_cast<s16>(y), static_cast<s16>(z)));
+        if (it != m_changed.end())
+            return it->second;
+    }
+    return generated(x, y, z);
+}
+
+MapNode WorldGenerator::generated(int x, int y, int z) const
+{
     const int ground = groundHeight(x, z);
     if (y < ground - 3)
         return MapNode(STONE, 0, 0);

@@ -3,6 +3,7 @@
 // a few nodes of dirt, grass on top, sand in the hollows and now and then a tree. The
 // same seed always gives the same world.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +33,11 @@ public:
 
     // Height of the ground (the grass node) at a node column.
     int groundHeight(int x, int z) const;
-    // The node at a position.
+    // The node at a position: the generated one, or the one a player put there.
     MapNode node(int x, int y, int z) const;
+    // Changes one node of the world (digging, placing).
+    void setNode(v3s16 p, MapNode n) { m_changed[p] = n; }
+    size_t changedNodeCount() const { return m_changed.size(); }
     // The block at a block position, in the network form of `version` with the network
     // tail, as BLOCKDATA carries it.
     std::string blockData(v3s16 blockpos, u8 version) const;
@@ -43,7 +47,10 @@ private:
     uint32_t hash(int x, int z, uint32_t salt) const;
     bool hasTree(int x, int z) const;
 
+    MapNode generated(int x, int y, int z) const;
+
     uint64_t m_seed;
+    std::map<v3s16, MapNode, V3s16Less> m_changed;
 };
 
 } // namespace devserver

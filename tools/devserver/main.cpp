@@ -1,7 +1,8 @@
 // devserver: a local game server for playing and for end-to-end tests.
 //
 //   devserver [--port N] [--seed N] [--radius N] [--server-id N] [--ser-version N]
-//             [--legacy-init] [--media DIR] [--data-interval SECONDS] [--quiet]
+//             [--legacy-init] [--media DIR] [--no-http-media] [--no-hash-only]
+//             [--data-interval SECONDS] [--quiet]
 //
 // Prints "127.0.0.1:PORT" on the first line of standard output once it listens (with
 // --port 0, the default, on a free port), logs to standard error, and serves until it
@@ -49,6 +50,10 @@ int main(int argc, char** argv)
         long n = 0;
         if (arg == "--legacy-init") {
             options.legacyInit = true;
+        } else if (arg == "--no-http-media") {
+            options.httpMedia = false;
+        } else if (arg == "--no-hash-only") {
+            options.hashOnlyBlocks = false;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--port" && parseInt(value, 0, 65535, n)) {

@@ -1,0 +1,108 @@
+// Chat: every line, tip and message box the server shows arrives as CHAT_MESSAGE and is
+// routed by its channel; objects' speech (OBJ_SAY) is kept for their chat bubbles; the
+// client can queue a system line of its own for the chat window.
+#include "world/Client.h"
+
+#include <ctime>
+
+#include "ClientEnvironment.h"
+#include "LocalPlayer.h"
+#include "NetworkPacket.h"
+#include "app/VxNotificationCenter.h"
+#include "packet_toclient.pb.h"
+#include "social/VxChatMgr.h"
+
+namespace {
+
+ChatStruct chatFrom(const proto::PROTO_TOCLIENT_CHAT_MESSAGE& msg)
+{
+    ChatStruct chat;
+    chat.text = msg.msg();
+    chat.channel = msg.channel();
+    chat.sender = msg.fromplayer();
+    chat.receiver = msg.toplayer();
+    chat.time = msg.has_time() ? msg.time() : 0;
+    chat.icon = msg.has_icon() ? msg.icon() : std::string();
+    chat.senderId = msg.frompid();
+    chat.title = msg.title();
+    chat.listChannel = static_cast<u8>(msg.channel());
+    chat.titleColor = msg.titlecolor();
+    chat.titleName = msg.titlename();
+    chat.textColor = msg.textcolor();
+    chat.giftPacketId = msg.has_robgift() ? msg.robgift() : 0;
+    return chat;
+}
+
+u32 nowSeconds()
+{
+    return static_cast<u32>(std::time(nullptr));
+}
+
+} // namespace
+
+void Client::handleCommand_ChatMessage(NetworkPacket* pkt)
+{
+    keepForScreens(pkt);
+    const auto& msg = *static_cast<proto::PROTO_TOCLIENT_CHAT_MESSAGE*>(pkt->getMessage());
+    // A blacklisted sender's line stays only in the saved copy.
+    if (VxChatMgr::getInstance()->isBlackPlayer(msg.fromplayer()))
+        return;
+    if (msg.frompid() > 0) {
+        if (LocalPlayer* player = getLocalPlayer())
+            player->chatLastMsgs[static_cast<u32>(msg.frompid())] =
+                LocalPlayer::PlayerChatLastMsg{msg.fromplayer(), 6, nowSeconds(), msg.msg()};
+    }
+    switch (msg.channel()) {
+    case proto::CHAT_CHANNEL_TIP:
+        postNotification("game.ui.message", msg.msg());
+        break;
+    case proto::CHAT_CHANNEL_MSGBOX:
+        postNotification("game.ui.showmessage", msg.msg());
+        break;
+    case proto::CHAT_CHANNEL_TIME:
+        // The notice screen reads the saved message.
+        postNotification("game.ui.show", std::string("faq_ui"));
+        break;
+    case proto::CHAT_CHANNEL_MSGBOXTIP:
+        postNotification("game.ui.textmessage", msg.msg());
+        m_chat_queue.push_back(chatFrom(msg));
+        break;
+    case proto::CHAT_CHANNEL_PRIV: {
+        ChatStruct chat = chatFrom(msg);
+        VxChatMgr::getInstance()->addChat(chat);
+        break;
+    }
+    case proto::CHAT_CHANNEL_NONE:
+    case proto::CHAT_CHANNEL_SYS:
+    case proto::CHAT_CHANNEL_WORLD:
+    case proto::CHAT_CHANNEL_ROUND:
+    case proto::CHAT_CHANNEL_FAMILY:
+    case proto::CHAT_CHANNEL_TEAM:
+    case proto::CHAT_CHANNEL_PUBLISH:
+        m_chat_queue.push_back(chatFrom(msg));
+        break;
+    default:
+        // ROLL, PUBLISH_ALL and unknown channels: the marquee screens read the saved message.
+        break;
+    }
+}
+
+void Client::handleCommand_ObjSay(NetworkPacket* pkt)
+{
+    keepForScreens(pkt);
+    const auto& say = *static_cast<proto::PROTO_TOCLIENT_OBJ_SAY*>(pkt->getMessage());
+    if (say.objid() > 0)
+        m_env->addObjChatLastMsg(say.objid(), ClientEnvironment::ObjChatLastMsg{nowSeconds(), say.delay(), say.msg()});
+}
+
+void Client::addLocalChatMsg(std::string& text)
+{
+    ChatStruct chat;
+    chat.text = text;
+    chat.channel = proto::CHAT_CHANNEL_SYS;
+    chat.listChannel = proto::CHAT_CHANNEL_SYS;
+    if (LocalPlayer* player = getLocalPlayer())
+        chat.receiver = player->getName();
+    m_chat_queue.push_back(chat);
+    postNotification("TOCLIENT_CHAT_MESSAGE", nullptr);
+}

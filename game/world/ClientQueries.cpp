@@ -1,0 +1,270 @@
+// What the entity, camera and interaction code asks the world client: an action's animation
+// by number or by key, with or without a mount; a mount's model; whether an object is a
+// teammate; where the tracked task's arrow points; which object the aim hits; and the
+// highlighted node and the digging crack, which rebuild the meshes they touch.
+//
+// The answers come from the movement message (69), the team (164) and the task list (99)
+// kept in the saved-packet cache; before those have arrived every question has its neutral
+// answer.
+#include "world/Client.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ClientActiveObject.h"
+#include "ClientEnvironment.h"
+#include "LocalPlayer.h"
+#include "MapBlock.h"
+#include "log.h"
+#include "net/clientPacketMgr.h"
+#include "packet_toclient.pb.h"
+
+namespace {
+
+using Frame = proto::PROTO_PLAYER_ACTION_FRAME;
+
+const proto::PROTO_TOCLIENT_MOVEMENT* movement()
+{
+    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_MOVEMENT>(69);
+}
+
+// The outputs every lookup starts from, and gives back when nothing matches.
+void setDefaults(std::string& action, bool& loop, unsigned int& speed)
+{
+    action.clear();
+    loop = true;
+    speed = 30;
+}
+
+// The kept movement message with the player's model and sex, or null before both exist.
+const proto::PROTO_TOCLIENT_MOVEMENT* playersTable(LocalPlayer* player, int& model, int& sex)
+{
+    const auto* m = movement();
+    if (!m || !player)
+        return nullptr;
+    model = player->model;
+    sex = player->sex;
+    return m;
+}
+
+int mountOf(const Frame& frame, unsigned char seat)
+{
+    return seat != 0 ? frame.mountid2() : frame.mountid1();
+}
+
+// The first entry for which one of the passes holds, trying the passes in turn.
+template <class... Passes>
+const Frame* firstInPasses(const proto::PROTO_TOCLIENT_MOVEMENT& m, Passes... passes)
+{
+    for (const auto& pass : {std::function<bool(const Frame&)>(passes)...})
+        for (const Frame& frame : m.actionframe())
+            if (pass(frame))
+                return &frame;
+    return nullptr;
+}
+
+} // namespace
+
+std::string Client::getActionName(unsigned int actid, std::string& action, bool& loop, unsigned int& speed, bool& half,
+                                  std::string& endname)
+{
+    setDefaults(action, loop, speed);
+    half = false;
+    endname.clear();
+    const auto* m = movement();
+    if (!m)
+        return std::string();
+    const Frame* found =
+        firstInPasses(*m, [actid](const Frame& f) { return static_cast<unsigned>(f.actid()) == actid; });
+    if (!found)
+        return std::string();
+    action = found->action();
+    loop = found->isloop();
+    speed = static_cast<unsigned>(found->speed());
+    half = found->half();
+    endname = found->endname();
+    return found->name();
+}
+
+std::string Client::getActionName(std::string key, unsigned int& actid, bool& loop, unsigned int& speed, bool& half,
+                                  std::string& endname)
+{
+    std::string unused;
+    setDefaults(unused, loop, speed);
+    actid = 0;
+    half = false;
+    endname.clear();
+    int model = 0, sex = 0;
+    const auto* m = playersTable(getLocalPlayer(), model, sex);
+    if (!m)
+        return std::string();
+    const Frame* found = firstInPasses(
+        *m, [&](const Frame& f) { return f.action() == key && f.model() == model && f.sex() == sex; },
+        [&](const Frame& f) { return f.action() == key && f.model() == 0 && f.sex() == sex; },
+        [&](const Frame& f) { return f.action() == key && f.model() == 0 && f.sex() == 0; });
+    if (!found)
+        return std::string();
+    actid = static_cast<unsigned>(found->actid());
+    loop = found->isloop();
+    speed = static_cast<unsigned>(found->speed());
+    half = found->half();
+    endname = found->endname();
+    return found->name();
+}
+
+std::string Client::getRidingActionName(unsigned int actid, unsigned int mountid, unsigned char seat,
+                                        std::string& action, bool& loop, unsigned int& speed, std::string& mountaction)
+{
+    setDefaults(action, loop, speed);
+    mountaction.clear();
+    const auto* m = movement();
+    if (!m)
+        return std::string();
+    const Frame* found = firstInPasses(*m, [&](const Frame& f) {
+        return static_cast<unsigned>(f.actid()) == actid && static_cast<unsigned>(mountOf(f, seat)) == mountid;
+    });
+    if (!found)
+        return std::string();
+    action = found->action();
+    loop = found->isloop();
+    speed = static_cast<unsigned>(found->speed());
+    mountaction = found->mountaction();
+    return found->name();
+}
+
+std::string Client::getRidingActionName(std::string key, unsigned int mountid, unsigned char seat, unsigned int& actid,
+                                        bool& loop, unsigned int& speed, std::string& mountaction)
+{
+    std::string unused;
+    setDefaults(unused, loop, speed);
+    actid = 0;
+    mountaction.clear();
+    int model = 0, sex = 0;
+    const auto* m = playersTable(getLocalPlayer(), model, sex);
+    if (!m)
+        return std::string();
+    auto mounted = [&](const Frame& f) { return static_cast<unsigned>(mountOf(f, seat)) == mountid; };
+    const Frame* found = firstInPasses(
+        *m, [&](const Frame& f) { return f.action() == key && mounted(f) && f.sex() == sex && f.model() == model; },
+        [&](const Frame& f) { return f.action() == key && mounted(f) && f.sex() == sex && f.model() == 0; },
+        [&](const Frame& f) { return f.action() == key && mountOf(f, seat) == 0 && f.sex() == 0; });
+    if (!found)
+        return std::string();
+    actid = static_cast<unsigned>(found->actid());
+    loop = found->isloop();
+    speed = static_cast<unsigned>(found->speed());
+    mountaction = found->mountaction();
+    return found->name();
+}
+
+bool Client::getMountInfo(int id, unsigned char bone_index, std::string& filename, std::string& texture,
+                          std::string& bone, float& scale)
+{
+    const auto* m = movement();
+    if (!m)
+        return false;
+    for (const auto& mount : m->mountlist()) {
+        if (mount.id() != id || mount.bone_size() <= bone_index)
+            continue;
+        filename = mount.filename();
+        texture = mount.texture();
+        bone = mount.bone(bone_index);
+        scale = static_cast<float>(mount.scale());
+        return true;
+    }
+    return false;
+}
+
+bool Client::isCAOTeammate(int object_id)
+{
+    const auto* team = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TEAM_INFO>(164);
+    if (!team)
+        return false;
+    for (const auto& member : team->teamlist())
+        if (member.caoid() == object_id)
+            return true;
+    return false;
+}
+
+bool Client::getQuestArrowTargetPos(v3f& pos)
+{
+    const auto* tasks = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TASKLIST>(99);
+    if (!tasks)
+        return false;
+    for (const auto& task : tasks->tasklist()) {
+        if (!task.istrace() || !task.has_tracepos() || task.tracepos().empty())
+            continue;
+        // Three numbers, or the next tracked task.
+        float x = 0, y = 0, z = 0;
+        if (std::sscanf(task.tracepos().c_str(), "%f,%f,%f", &x, &y, &z) != 3)
+            continue;
+        pos = v3f(x * 10.0f, y * 10.0f, z * 10.0f);
+        return true;
+    }
+    return false;
+}
+
+ClientActiveObject* Client::getSelectedActiveObject(float max_d, v3f from_pos, irr::core::line3d<float> shootline)
+{
+    std::vector<DistanceSortedActiveObject> objects;
+    m_env->getActiveObjects(from_pos, max_d, objects);
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const DistanceSortedActiveObject& a, const DistanceSortedActiveObject& b) { return a.d < b.d; });
+    const bool seesInvisible = checkLocalPrivilege("trueeye");
+    for (const DistanceSortedActiveObject& entry : objects) {
+        ClientActiveObject* object = entry.obj;
+        const irr::core::aabbox3d<float>* box = object->getSelectionBox();
+        if (!box)
+            continue;
+        if ((object->getVisualdata() & 1) && !seesInvisible)
+            continue;
+        if (object->isLocalPlayer())
+            continue;
+        const v3f pos = object->getPosition();
+        const irr::core::aabbox3d<float> placed(box->MinEdge + pos, box->MaxEdge + pos);
+        if (placed.intersectsWithLine(shootline))
+            return object;
+    }
+    return nullptr;
+}
+
+void Client::setHighlighted(v3s16 pos, bool /*show*/)
+{
+    const v3s16 old = m_highlighted_pos;
+    m_highlighted_pos = pos;
+    addUpdateMeshTaskForNode(old, false, false);
+    addUpdateMeshTaskForNode(m_highlighted_pos, false, false);
+}
+
+void Client::setCrack(int level, v3s16 pos)
+{
+    int oldLevel;
+    v3s16 oldPos;
+    {
+        std::lock_guard<std::mutex> lock(m_crackMutex);
+        oldLevel = m_crack_level;
+        oldPos = m_crack_pos;
+        m_crack_level = level;
+        m_crack_pos = pos;
+    }
+    if (oldLevel >= 0 && (level < 0 || pos != oldPos))
+        addUpdateMeshTaskForNode(oldPos, false, false);
+    if (level >= 0 && (oldLevel < 0 || pos != oldPos))
+        addUpdateMeshTaskForNode(pos, false, false);
+}
+
+void Client::addUpdateMeshTaskForNode(v3s16 nodepos, bool ack_to_server, bool urgent)
+{
+    infostream << "Client::addUpdateMeshTaskForNode(): (" << nodepos.X << "," << nodepos.Y << "," << nodepos.Z << ")"
+               << std::endl;
+    const v3s16 blockpos = getNodeBlockPos(nodepos);
+    const v3s16 corner = blockpos * MAP_BLOCKSIZE;
+    addUpdateMeshTask(blockpos, ack_to_server, urgent);
+    // A node on a block's lowest layer shows on the faces of the block below it too.
+    if (nodepos.X == corner.X)
+        addUpdateMeshTask(blockpos + v3s16(-1, 0, 0), false, urgent);
+    if (nodepos.Y == corner.Y)
+        addUpdateMeshTask(blockpos + v3s16(0, -1, 0), false, urgent);
+    if (nodepos.Z == corner.Z)
+        addUpdateMeshTask(blockpos + v3s16(0, 0, -1), false, urgent);
+}

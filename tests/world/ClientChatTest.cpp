@@ -1,0 +1,196 @@
+// Chat routing through the scripted server: each channel's way (tip, message box, toast,
+// notice screen, private history, chat queue), the last line of each speaker, blacklisted
+// senders, objects' speech and the client's own system lines.
+#include "WorldFixture.h"
+
+#include "ClientEnvironment.h"
+#include "LocalPlayer.h"
+#include "social/VxChatMgr.h"
+
+#include <ctime>
+
+using namespace vxtest;
+
+namespace {
+
+class WorldChat : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        VxChatMgr::destroyInstance();
+        watch("game.ui.message");
+        watch("TOCLIENT_CHAT_MESSAGE");
+        makeClient();
+        joinToPlaying();
+        posts.clear();
+    }
+    void TearDown() override
+    {
+        WorldFixture::TearDown();
+        VxChatMgr::destroyInstance();
+    }
+    std::vector<std::string> queued()
+    {
+        std::vector<std::string> out;
+        ChatStruct chat;
+        while (client->getChatMessage(chat))
+            out.push_back(std::to_string(chat.channel) + " " + chat.text);
+        return out;
+    }
+    // The posts that show something ("name text"), the dispatcher's announcement aside.
+    std::vector<std::string> shown()
+    {
+        std::vector<std::string> out;
+        for (const Posted& p : posts)
+            if (p.name != "TOCLIENT_CHAT_MESSAGE")
+                out.push_back(p.name + " " + p.text);
+        posts.clear();
+        return out;
+    }
+    LocalPlayer& player() { return *client->getLocalPlayer(); }
+};
+
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(WorldChat, EachChannelGoesItsOwnWay)
+{
+    const struct {
+        const char* channel;
+        Texts shown;
+        bool queued;
+        bool history;
+    } cases[] = {
+        {"CHAT_CHANNEL_NONE", {}, true, false},
+        {"CHAT_CHANNEL_SYS", {}, true, false},
+        {"CHAT_CHANNEL_TIP", {"game.ui.message hi"}, false, false},
+        {"CHAT_CHANNEL_MSGBOX", {"game.ui.showmessage hi"}, false, false},
+        {"CHAT_CHANNEL_WORLD", {}, true, false},
+        {"CHAT_CHANNEL_ROUND", {}, true, false},
+        {"CHAT_CHANNEL_PRIV", {}, false, true},
+        {"CHAT_CHANNEL_ROLL", {}, false, false},
+        {"CHAT_CHANNEL_MSGBOXTIP", {"game.ui.textmessage hi"}, true, false},
+        {"CHAT_CHANNEL_FAMILY", {}, true, false},
+        {"CHAT_CHANNEL_TEAM", {}, true, false},
+        {"CHAT_CHANNEL_TIME", {"game.ui.show faq_ui"}, false, false},
+        {"CHAT_CHANNEL_PUBLISH", {}, true, false},
+        {"CHAT_CHANNEL_PUBLISH_ALL", {}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        const size_t historyBefore = VxChatMgr::getInstance()->getHistory().size();
+        const std::string text = std::string("msg: \"hi\" fromplayer: \"Alex\" channel: ") + c.channel;
+        deliverText(48, text);
+        EXPECT_EQ(c.shown, shown());
+        EXPECT_EQ(c.queued, !queued().empty());
+        EXPECT_EQ(c.history, VxChatMgr::getInstance()->getHistory().size() > historyBefore);
+        // Every line is kept for the screens, whatever its channel.
+        EXPECT_EQ(std::string("msg: \"hi\" channel: ") + c.channel + " fromplayer: \"Alex\"", kept(48));
+    }
+    // Lines without a sender id leave the speakers' last lines alone.
+    EXPECT_TRUE(player().chatLastMsgs.empty());
+}
+
+TEST_F(WorldChat, AQueuedLineCarriesEveryFieldAndEachSpeakerKeepsItsLastLine)
+{
+    const u32 before = static_cast<u32>(std::time(nullptr));
+    deliverText(48, "msg: \"first\" channel: CHAT_CHANNEL_WORLD fromplayer: \"Alex\" toplayer: \"Sam\" time: 1700000000 "
+                    "icon: \"head3\" frompid: 12 title: 4 elapsetime: 9 showlasttime: true titlename: \"Hero\" "
+                    "titlecolor: -65536 textcolor: 255 robgift: 77");
+    deliverText(48, "msg: \"second\" channel: CHAT_CHANNEL_ROLL fromplayer: \"Alex\" frompid: 12");
+    deliverText(48, "msg: \"plain\" channel: CHAT_CHANNEL_TEAM fromplayer: \"Bo\" frompid: 13");
+    ChatStruct chat;
+    ASSERT_TRUE(client->getChatMessage(chat));
+    EXPECT_EQ("first", chat.text);
+    EXPECT_EQ(proto::CHAT_CHANNEL_WORLD, chat.channel);
+    EXPECT_EQ(proto::CHAT_CHANNEL_WORLD, chat.listChannel);
+    EXPECT_EQ("Alex", chat.sender);
+    EXPECT_EQ("Sam", chat.receiver);
+    EXPECT_EQ(1700000000, chat.time);
+    EXPECT_EQ("head3", chat.icon);
+    EXPECT_EQ(12, chat.senderId);
+    EXPECT_EQ(4, chat.title);
+    EXPECT_EQ("Hero", chat.titleName);
+    EXPECT_EQ(-65536, chat.titleColor);
+    EXPECT_EQ(255, chat.textColor);
+    EXPECT_EQ(77, chat.giftPacketId);
+    ASSERT_TRUE(client->getChatMessage(chat));
+    EXPECT_EQ("plain", chat.text);
+    EXPECT_EQ(0, chat.time);
+    EXPECT_EQ("", chat.icon);
+    EXPECT_EQ(0, chat.giftPacketId);
+    EXPECT_FALSE(client->getChatMessage(chat));
+
+    // The ROLL line is only kept, but its speaker's last line is remembered.
+    ASSERT_EQ(2u, player().chatLastMsgs.size());
+    const LocalPlayer::PlayerChatLastMsg& alex = player().chatLastMsgs.at(12);
+    EXPECT_EQ("Alex", alex.name);
+    EXPECT_EQ(6, alex.kind);
+    EXPECT_EQ("second", alex.text);
+    EXPECT_GE(alex.time, before);
+    EXPECT_LE(alex.time, static_cast<u32>(std::time(nullptr)));
+}
+
+TEST_F(WorldChat, ABlacklistedSenderIsOnlyKept)
+{
+    VxChatMgr::getInstance()->addBlackPlayer("Troll");
+    deliverText(48, "msg: \"buy gold\" channel: CHAT_CHANNEL_MSGBOX fromplayer: \"Troll\" frompid: 66");
+    deliverText(48, "msg: \"psst\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Troll\" frompid: 66");
+    EXPECT_EQ(Texts{}, shown());
+    EXPECT_TRUE(queued().empty());
+    EXPECT_TRUE(VxChatMgr::getInstance()->getHistory().empty());
+    EXPECT_TRUE(player().chatLastMsgs.empty());
+    EXPECT_NE("<none>", kept(48));
+    // An empty sender is never on the list.
+    VxChatMgr::getInstance()->addBlackPlayer("");
+    EXPECT_EQ(0, VxChatMgr::getInstance()->isBlackPlayer(""));
+}
+
+TEST_F(WorldChat, PrivateLinesGoToTheHistoryByPartner)
+{
+    VxChatMgr& store = *VxChatMgr::getInstance();
+    store.m_cachedPartner = "Alex";
+    deliverText(48, "msg: \"hello\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Alex\" toplayer: \"Steve\" frompid: 12");
+    deliverText(48, "msg: \"hey\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Bo\" toplayer: \"Steve\" frompid: 13");
+    // The player's own line, as the server echoes it, is filed under its receiver.
+    deliverText(48, "msg: \"back\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Steve\" toplayer: \"Bo\"");
+    ASSERT_EQ(3u, store.getHistory().size());
+    EXPECT_EQ((std::vector<std::string>{"Bo", "Alex"}), store.m_recentPartners);
+    ASSERT_EQ(1u, store.m_cachedChats.size());
+    EXPECT_EQ("hello", store.m_cachedChats[0].text);
+    EXPECT_EQ(2, store.m_unread["Bo"]);
+    EXPECT_EQ(0u, store.m_unread.count("Alex"));
+    EXPECT_TRUE(queued().empty());
+    store.clearAllChatInfo();
+    EXPECT_TRUE(store.getHistory().empty() && store.m_recentPartners.empty() && store.m_unread.empty());
+}
+
+TEST_F(WorldChat, ObjectsSpeechAndTheClientsOwnLines)
+{
+    deliverText(173, "objid: 0 msg: \"nobody\" delay: 3");
+    EXPECT_NE("<none>", kept(173));
+    EXPECT_EQ(nullptr, client->getEnv().getObjChatLastMsg(0));
+    deliverText(173, "objid: 5 msg: \"moo\" delay: 3");
+    deliverText(173, "objid: 5 msg: \"moo again\" delay: 4");
+    const auto* said = client->getEnv().getObjChatLastMsg(5);
+    ASSERT_NE(nullptr, said);
+    EXPECT_EQ("moo again", said->text);
+    EXPECT_EQ(4, said->delay);
+    EXPECT_GT(said->time, 0u);
+
+    posts.clear();
+    std::string line = "You found a chest";
+    client->addLocalChatMsg(line);
+    ASSERT_EQ(1u, posts.size());
+    EXPECT_EQ("TOCLIENT_CHAT_MESSAGE", posts[0].name);
+    ChatStruct chat;
+    ASSERT_TRUE(client->getChatMessage(chat));
+    EXPECT_EQ("You found a chest", chat.text);
+    EXPECT_EQ(proto::CHAT_CHANNEL_SYS, chat.channel);
+    EXPECT_EQ(proto::CHAT_CHANNEL_SYS, chat.listChannel);
+    EXPECT_EQ("Steve", chat.receiver);
+    EXPECT_EQ("", chat.sender);
+    EXPECT_EQ(0, chat.senderId);
+}
