@@ -422,6 +422,9 @@ private:
         }
         void showBlueprintPreview(const std::string& blueprint) override;
         void onlyShowMainUI() override { m_game.onlyShowMainUI(); }
+        bool isGuideActive() const override { return m_game.m_leadRunning; }
+        bool isInWorld() const override { return m_game.m_inWorld; }
+        bool isScreenShown(const std::string& name) const override { return isShowing(name); }
         bool isReconnecting() const override { return m_game.m_connected; }
         bool isFishing() const override { return false; }
         bool isHaveSpecialChar(const std::string& text) override { return m_game.isHaveSpecialChar(text); }

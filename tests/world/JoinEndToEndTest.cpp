@@ -1,6 +1,7 @@
 // Joining the local game server end to end on loopback: the devserver runs as a process
 // of its own, and the game controller joins it either in this process or as a process too.
 #include "ChildProcess.h"
+#include "ClientParts.h"
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
