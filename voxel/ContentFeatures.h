@@ -6,6 +6,7 @@
 #include <vector>
 #include "irr_v3d.h"
 #include "SimpleSound.h"
+#include "TileSpec.h"
 #include "constants.h"
 
 typedef u16 content_t;
@@ -102,6 +103,10 @@ struct ContentFeatures {
     float visual_scale = 1.0f;
     TileDef tiledef[CF_TILES];
     TileDef tiledef_special[CF_SPECIAL_COUNT];
+    // What the block meshers draw, filled from the tile definitions once the textures are
+    // set up (prepareNodeTiles in NodeTiles.h).
+    TileSpec tiles[CF_TILES];
+    TileSpec special_tiles[CF_SPECIAL_COUNT];
     u8 alpha = 255;
     u32 post_effect_color = 0;  // ARGB
     // Derived when the textures are updated: 0 not solid, 1 semi (liquid), 2 fully solid.

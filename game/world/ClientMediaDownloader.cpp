@@ -5,6 +5,8 @@
 #include "util/hex.h"
 #include "util/sha1.h"
 #include "world/Client.h"
+#include "world/ClientHost.h"
+#include "platform/FileUtils.h"
 
 namespace {
 bool isLegalMediaName(const std::string& name)
@@ -97,5 +99,22 @@ bool ClientMediaDownloader::checkAndLoad(const std::string& name, const std::str
         infostream << "Client: Failed to load received media: " << hashname << " \"" << name << "\"" << std::endl;
         return false;
     }
+    storeInCache(hashname, data, client);
     return true;
+}
+
+void ClientMediaDownloader::storeInCache(const std::string& hashname, const std::string& data, Client* client)
+{
+    // Stored under the content's SHA-1, where the resource lookup finds it by the media name.
+    if (!client->getHost())
+        return;
+    const std::string folder = client->getHost()->getUserFolder() + "/cache/media";
+    e2d::FileUtils* files = e2d::FileUtils::getInstance();
+    if (!files->isDirectoryExist(folder) && !files->createDirectory(folder)) {
+        errorstream << "Client: " << "Could not create media cache directory: " << folder << std::endl;
+        return;
+    }
+    const e2d::Data bytes(data.begin(), data.end());
+    if (!files->writeToFile(folder + "/" + hashname, bytes))
+        errorstream << "Client: could not store media " << hashname << " in the media cache" << std::endl;
 }

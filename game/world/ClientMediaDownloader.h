@@ -7,7 +7,9 @@
 // announcement that needs no file is complete at its first step. Taking files from the
 // shipped resources and the media cache, and fetching them from remote media servers
 // over HTTP, come with the media transfer proper: until then every announced file is
-// fetched from the game server and remote servers are only recorded.
+// fetched from the game server and remote servers are only recorded. Accepted files are
+// written into the media cache ("<user folder>/cache/media/<SHA-1>"), from which the
+// texture source reads images by their media names.
 //
 // GL thread only.
 #include <map>
@@ -43,6 +45,8 @@ public:
 private:
     void initialStep(Client* client);
     bool checkAndLoad(const std::string& name, const std::string& sha1, const std::string& data, Client* client);
+    // Writes an accepted file into the media cache folder of the user folder.
+    void storeInCache(const std::string& hashname, const std::string& data, Client* client);
 
     Client* m_client;
     std::map<std::string, FileStatus> m_files;

@@ -1,0 +1,79 @@
+#pragma once
+// A node face as the block meshers draw it: the texture (by id and pointer), how it is blended
+// (material type), its flags (back-face culling, crack, crack overlay, frame animation,
+// highlight), the rotation of its texture coordinates, its animation frames and the
+// rectangle of the block texture atlas it occupies (left u, top v, right u, bottom v; the
+// whole texture unless the tile's image is a frame of the atlas).
+//
+// The node definitions fill one per face and special tile when their textures are set up
+// (NodeTiles.h); the meshers copy tiles whole.
+#include <array>
+#include <vector>
+
+#include "irr_v3d.h"
+
+namespace irr {
+namespace video {
+class ITexture;
+struct SMaterial;
+} // namespace video
+} // namespace irr
+
+enum TileMaterialType : u8 {
+    TILE_MATERIAL_BASIC = 0,
+    TILE_MATERIAL_ALPHA = 1,
+    TILE_MATERIAL_LIQUID_TRANSPARENT = 2,
+    TILE_MATERIAL_LIQUID_OPAQUE = 3,
+    TILE_MATERIAL_WAVING_LEAVES = 4,
+    TILE_MATERIAL_WAVING_PLANTS = 5,
+};
+
+// Material flags of a tile.
+#define MATERIAL_FLAG_BACKFACE_CULLING 0x01
+#define MATERIAL_FLAG_CRACK 0x02
+#define MATERIAL_FLAG_CRACK_OVERLAY 0x04
+#define MATERIAL_FLAG_ANIMATION_VERTICAL_FRAMES 0x08
+#define MATERIAL_FLAG_HIGHLIGHTED 0x10
+
+// Left u, top v, right u, bottom v.
+typedef std::array<float, 4> AtlasRect;
+inline AtlasRect fullAtlasRect()
+{
+    return AtlasRect{{0.f, 0.f, 1.f, 1.f}};
+}
+
+struct FrameSpec {
+    u32 texture_id = 0;
+    irr::video::ITexture* texture = nullptr;
+    irr::video::ITexture* normal_texture = nullptr;
+};
+
+struct TileSpec {
+    u32 texture_id = 0;
+    irr::video::ITexture* texture = nullptr;
+    irr::video::ITexture* normal_texture = nullptr;
+
+    u8 alpha = 255;
+    u8 material_type = TILE_MATERIAL_BASIC;
+    u8 material_flags = MATERIAL_FLAG_BACKFACE_CULLING;
+    // Frame animation: length of one frame and the frames in order.
+    int animation_frame_length_ms = 0;
+    int animation_frame_count = 1;
+    std::vector<FrameSpec> frames;
+    // Texture rotation 0..9 (see makeCuboid).
+    u8 rotation = 0;
+    AtlasRect atlas = fullAtlasRect();
+
+    // Tiles are equal when they draw the same way; the frames follow from the texture.
+    bool operator==(const TileSpec& o) const
+    {
+        return texture_id == o.texture_id && alpha == o.alpha && material_type == o.material_type &&
+               material_flags == o.material_flags && atlas == o.atlas;
+    }
+    bool operator!=(const TileSpec& o) const { return !(*this == o); }
+
+    // Material type and depth writing of a block material drawn without shaders, by the
+    // tile's kind: alpha -> alpha channel (13), liquid transparent -> vertex alpha (15, no
+    // depth writing), liquid opaque -> solid (0), the rest -> alpha channel reference (14).
+    void applyMaterialOptions(irr::video::SMaterial& material) const;
+};
