@@ -15,6 +15,8 @@ bool setting(const char* name, bool fallback)
 void fillTile(TileSpec& tile, const TileDef& def, const ContentFeatures& f, ITextureSource* tsrc, bool liquid)
 {
     tile = TileSpec();
+    if (def.name.empty())
+        return;
     tile.texture = tsrc->getTextureForMesh(def.name, &tile.texture_id);
     tile.atlas = tsrc->getTextureCoords(def.name);
     tile.alpha = f.alpha;

@@ -482,6 +482,8 @@ void drawMeshScene(IrrlichtDevice* device, const TextureFromMeshParams& params, 
     node->setMaterialFlag(video::EMF_ANTI_ALIASING, true);
     node->setMaterialFlag(video::EMF_TRILINEAR_FILTER, false);
     node->setMaterialFlag(video::EMF_BILINEAR_FILTER, false);
+    // A scaled mesh keeps its light.
+    node->setMaterialFlag(video::EMF_NORMALIZE_NORMALS, scale != 1.0f);
     scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, params.camera_position, params.camera_lookat);
     camera->setProjectionMatrix(params.camera_projection_matrix, false);
     smgr->setAmbientLight(params.ambient_light);

@@ -12,6 +12,7 @@
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
 #include "ContentMapBlock.h"
+#include "ItemVisualsMaker.h"
 #include "MapBlock.h"
 #include "Database_SQLite3.h"
 #include "LocalPlayer.h"
@@ -91,6 +92,10 @@ Client::Client(irr::IrrlichtDevice* device, const char* playername, std::string 
     m_mesh_update_thread->setCrackSource([this] { return getCrack(); });
     m_mesh_update_thread->setLightState(m_env.get());
     g_mapBlockMeshReleaser = releaseBlockMesh;
+    // Item visuals are made by the world view's node mesher.
+    m_visuals_maker = std::make_unique<ItemVisualsMaker>();
+    if (m_itemdef)
+        m_itemdef->setVisualsMaker(m_visuals_maker.get());
 
     // 3. State, the password, the media downloader and the minimap worker.
     m_password = std::move(password);
@@ -151,7 +156,9 @@ Client::~Client()
     m_minimap_thread->wait();
     m_minimap_thread->cleanData();
 
-    // 4. Inventories.
+    // 4. Inventories, and the item visuals made for this connection.
+    if (m_itemdef)
+        m_itemdef->setVisualsMaker(nullptr);
     m_inventory_from_server.reset();
     m_detached_inventories.clear();
 

@@ -57,6 +57,7 @@ class CItemDefManager;
 class LocalPlayer;
 class MapBlock;
 class MeshUpdateThread;
+class ItemVisualsMaker;
 class MiniMapUpdateThread;
 class NetworkPacket;
 class ParticleManager;
@@ -498,6 +499,7 @@ private:
     std::unique_ptr<ClientEnvironment> m_env;
     std::unique_ptr<ParticleManager> m_particle_manager;
     std::unique_ptr<MiniMapUpdateThread> m_minimap_thread;
+    std::unique_ptr<ItemVisualsMaker> m_visuals_maker;
 
     int m_state = 0;
     u8 m_server_ser_ver = 255;

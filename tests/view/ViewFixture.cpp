@@ -1,0 +1,168 @@
+#include "ViewFixture.h"
+
+#include "ContentMapBlock.h"
+#include "CubeFaces.h"
+#include "MapSector.h"
+#include "Settings.h"
+#include "app/VxDefaultSettings.h"
+
+using namespace irr;
+
+namespace vxtest {
+
+IrrlichtDevice* makeDevice(video::E_DRIVER_TYPE type, unsigned w, unsigned h)
+{
+    SIrrlichtCreationParameters params;
+    params.DriverType = type;
+    params.LoggingLevel = ELL_NONE;
+    params.WindowSize = core::dimension2d<u32>(w, h);
+    if (type != video::EDT_NULL)
+        params.DeviceType = EIDT_CONSOLE;
+    return createDeviceEx(params);
+}
+
+ViewGameDef::ViewGameDef(IrrlichtDevice* d) : device(d)
+{
+    if (!g_settings->exists("texture_min_size"))
+        set_default_settings(g_settings);
+    tsrc = std::make_unique<TextureSource>(device);
+}
+
+ViewGameDef::~ViewGameDef()
+{
+    for (auto& entry : nodeMeshes)
+        entry.second->drop();
+    tsrc.reset();
+}
+
+scene::IMesh* ViewGameDef::getNodeMesh(const std::string& name)
+{
+    ++nodeMeshRequests;
+    auto it = nodeMeshes.find(name);
+    return it == nodeMeshes.end() ? nullptr : cloneStaticMesh(it->second);
+}
+
+void ViewGameDef::addNodeMesh(const std::string& name, scene::IMesh* mesh)
+{
+    mesh->grab();
+    nodeMeshes[name] = mesh;
+}
+
+void ViewGameDef::addImage(const std::string& name, unsigned w, unsigned h, video::SColor c)
+{
+    addImage(name, w, h, [c](unsigned, unsigned) { return c; });
+}
+
+void ViewGameDef::addImage(const std::string& name, unsigned w, unsigned h,
+                           const std::function<video::SColor(unsigned, unsigned)>& pixel)
+{
+    video::IImage* image = device->getVideoDriver()->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(w, h));
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            image->setPixel(x, y, pixel(x, y));
+    tsrc->insertSourceImage(name, image);
+    image->drop();
+}
+
+content_t ViewGameDef::define(const std::string& name, NodeDrawType drawtype, video::SColor colour,
+                              const std::function<void(ContentFeatures&)>& tweak)
+{
+    ContentFeatures f;
+    f.name = name;
+    f.drawtype = drawtype;
+    const std::string tile = name + ".png";
+    for (TileDef& t : f.tiledef)
+        t.name = tile;
+    if (drawtype != NDT_NORMAL && drawtype != NDT_LIQUID) {
+        f.param_type = CPT_LIGHT;
+        f.light_propagates = true;
+        f.sunlight_propagates = true;
+    }
+    if (drawtype == NDT_AIRLIKE) {
+        f.walkable = false;
+        f.pointable = false;
+    }
+    f.updateSolidness();
+    if (tweak)
+        tweak(f);
+    if (!tsrc->isKnownSourceImage(tile))
+        addImage(tile, 16, 16, colour);
+    return ndef.set(name, f);
+}
+
+void ViewGameDef::finish()
+{
+    ndef.updateTextures(this, nullptr, nullptr);
+}
+
+TestWorld::TestWorld(ViewGameDef& g) : gamedef(g), map(std::make_unique<Map>(&g, &g.ndef, &g.idef)) {}
+
+TestWorld::~TestWorld()
+{
+    // Meshes left on blocks are the test's to free.
+    map->forEachBlock([](MapBlock* b) { b->mesh = nullptr; });
+}
+
+void TestWorld::makeBlocks(v3s16 from, v3s16 to)
+{
+    for (s16 z = from.Z; z <= to.Z; ++z)
+        for (s16 y = from.Y; y <= to.Y; ++y)
+            for (s16 x = from.X; x <= to.X; ++x) {
+                MapBlock* b = map->createBlock(v3s16(x, y, z));
+                for (s16 k = 0; k < MAP_BLOCK_NODECOUNT; ++k)
+                    b->setNodeNoCheck(blockIndexPos(u16(k)), MapNode(CONTENT_AIR, LIGHT_SUN | (LIGHT_SUN << 4)));
+            }
+}
+
+void TestWorld::set(v3s16 p, content_t c, u8 param2, u8 mask)
+{
+    MapBlock* b = map->getBlockNoCreateNoEx(getNodeBlockPos(p));
+    ASSERT_NE(nullptr, b) << "no block at node " << p.X << "," << p.Y << "," << p.Z;
+    const v3s16 rel = p - b->getPosRelative();
+    const MapNode old = b->getNodeNoCheck(rel);
+    b->setNodeNoCheck(rel, MapNode(c, gamedef.ndef.get(c).param_type == CPT_LIGHT ? old.param1 : 0, param2));
+    b->setNodeMask(rel, mask);
+}
+
+void TestWorld::lightAll(u8 day, u8 night)
+{
+    map->forEachBlock([&](MapBlock* b) {
+        for (s16 k = 0; k < MAP_BLOCK_NODECOUNT; ++k) {
+            const v3s16 rel = blockIndexPos(u16(k));
+            MapNode n = b->getNodeNoCheck(rel);
+            if (gamedef.ndef.get(n).param_type == CPT_LIGHT)
+                n.param1 = u8(day | (night << 4));
+            b->setNodeNoCheck(rel, n);
+        }
+    });
+}
+
+std::unique_ptr<MeshMakeData> TestWorld::makeData(v3s16 blockpos, MapBlock18Cache& cache, bool smooth)
+{
+    auto data = std::make_unique<MeshMakeData>(&gamedef, false, &cache);
+    MapBlock* neighbours[26];
+    for (int i = 0; i < 26; ++i)
+        neighbours[i] = map->getBlockNoCreateNoEx(blockpos + g_26dirs[i]);
+    data->fill(map->getBlockNoCreateNoEx(blockpos), neighbours);
+    data->setSmoothLighting(smooth);
+    return data;
+}
+
+size_t quadsWithTile(const MeshCollector& collector, u32 textureId)
+{
+    size_t n = 0;
+    for (const PreMeshBuffer& p : collector.prebuffers)
+        if (textureId == 0 || p.tile.texture_id == textureId)
+            n += p.indices.size() / 6;
+    return n;
+}
+
+std::vector<VxVertex> allVertices(const MeshCollector& collector)
+{
+    std::vector<VxVertex> out;
+    for (const PreMeshBuffer& p : collector.prebuffers)
+        out.insert(out.end(), p.vertices.begin(), p.vertices.end());
+    return out;
+}
+
+} // namespace vxtest
