@@ -150,19 +150,24 @@ MeshUpdateResult MeshUpdateThread::build(std::unique_ptr<QueuedMeshUpdate> updat
     return result;
 }
 
+bool MeshUpdateThread::processOne(MapBlock18Cache& cache)
+{
+    std::unique_ptr<QueuedMeshUpdate> update = m_queue_in.pop();
+    if (!update)
+        return false;
+    MeshUpdateResult result = build(std::move(update), cache);
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    m_results.push_back(std::move(result));
+    return true;
+}
+
 void MeshUpdateThread::run()
 {
     log_register_thread("MeshUpdateThread");
     try {
         MapBlock18Cache cache;
-        while (!m_stop.load()) {
-            std::unique_ptr<QueuedMeshUpdate> update = m_queue_in.pop();
-            if (!update)
-                continue;
-            MeshUpdateResult result = build(std::move(update), cache);
-            std::lock_guard<std::mutex> lock(m_resultMutex);
-            m_results.push_back(std::move(result));
-        }
+        while (!m_stop.load())
+            processOne(cache);
     } catch (const std::exception& e) {
         errorstream << "ERROR: An unhandled exception occurred: " << e.what() << std::endl;
     }

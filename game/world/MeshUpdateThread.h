@@ -101,6 +101,10 @@ public:
 
     // One build as the worker makes it, on the calling thread (tests, benchmarks).
     MeshUpdateResult build(std::unique_ptr<QueuedMeshUpdate> update, MapBlock18Cache& cache);
+    // The worker's step: takes the oldest entry (waiting up to 10 ms), builds it and queues
+    // the result; false when there was none. Called by the worker, or by a test while the
+    // worker is stopped.
+    bool processOne(MapBlock18Cache& cache);
 
 private:
     void run();

@@ -219,8 +219,9 @@ void MiniMapUpdateThread::subThreadStep(int x, int z)
         return;
     std::fill(m_columns.begin(), m_columns.end(), Column());
     if (!m_builtOnce.load()) {
-        buildMniMapPixelDate();
-        m_builtOnce = true;
+        // A build cut short by a stop does not count.
+        if (buildMniMapPixelDate())
+            m_builtOnce = true;
     } else {
         updateMniMapPixelDate(x, z);
     }
@@ -234,7 +235,7 @@ void MiniMapUpdateThread::updateMniMapPixelDate(int x, int z)
         setBlockColorInMap(x, z, m_image.data());
 }
 
-void MiniMapUpdateThread::buildMniMapPixelDate()
+bool MiniMapUpdateThread::buildMniMapPixelDate()
 {
     const v3s16 c = getCentre();
     std::vector<u32> scratch(m_image.size(), 0);
@@ -243,7 +244,7 @@ void MiniMapUpdateThread::buildMniMapPixelDate()
     for (int bx = bx0; bx <= bx1; ++bx)
         for (int bz = bz0; bz <= bz1; ++bz) {
             if (stopped())
-                return;
+                return false;
             setBlockColorInMap(bx, bz, scratch.data());
         }
     {
@@ -252,6 +253,7 @@ void MiniMapUpdateThread::buildMniMapPixelDate()
     }
     m_imageDirty = true;
     m_rebuildPending = false;
+    return true;
 }
 
 int MiniMapUpdateThread::columnIndex(int x, int z) const
@@ -457,6 +459,7 @@ void MiniMapUpdateThread::setBlockColorInMap(int bx, int bz, u32* image)
         }
     }
     m_busy = false;
+    ++m_columnsDrawn;
     if (m_columnPauseMs > 0) {
         const u64 deadline = m_clock->nowMs() + m_columnPauseMs;
         m_clock->waitUntil(deadline, [this] { return stopped(); });

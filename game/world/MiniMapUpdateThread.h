@@ -115,7 +115,8 @@ public:
 
     // ---- The worker's steps (the worker calls them; tests call them directly) ----
     void subThreadStep(int x, int z);
-    void buildMniMapPixelDate();
+    // False when a stop cut it short (the live picture is then left as it was).
+    bool buildMniMapPixelDate();
     void updateMniMapPixelDate(int x, int z);
     void setBlockColorInMap(int bx, int bz, u32* image);
     static u32 getLightColor(u32 color, int sign);
@@ -128,6 +129,8 @@ public:
     bool isBusy() const { return m_busy.load(); }
     size_t requestCount() const;
     int handledCount() const { return m_handled.load(); }
+    // Block columns drawn so far.
+    int columnsDrawn() const { return m_columnsDrawn.load(); }
     // The deadline the worker sleeps toward, or 0 while it is awake.
     u64 sleepingUntil() const { return m_sleepingUntil.load(); }
     // The live picture's pixel of node column (x, z), sub-pixel (k, l); 0 outside.
@@ -191,6 +194,7 @@ private:
 
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_handled{0};
+    std::atomic<int> m_columnsDrawn{0};
     std::atomic<u64> m_sleepingUntil{0};
     std::thread m_thread;
 };
