@@ -8,10 +8,11 @@
 using namespace irr;
 
 namespace {
+// a * t + b * (1 - t).
 video::SColor mix(video::SColor a, video::SColor b, float t)
 {
     t = std::max(0.0f, std::min(1.0f, t));
-    return b.getInterpolated(a, t);
+    return a.getInterpolated(b, t);
 }
 
 // Day and night colours of the horizon and the sky above, and the dawn's glow.
