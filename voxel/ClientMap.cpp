@@ -280,8 +280,11 @@ void ClientMap::renderMap(video::IVideoDriver* driver, s32 pass)
         }
     }
 
-    m_lastDrawCalls = 0;
-    m_lastListCount = 0;
+    // The counts cover a whole frame: its solid pass starts them.
+    if (!isTransparentPass) {
+        m_lastDrawCalls = 0;
+        m_lastListCount = 0;
+    }
     if (m_host && !m_host->getMapRenderOnOff())
         return;
     const double started = m_clock();

@@ -130,7 +130,8 @@ public:
     size_t getDrawListSize() const { return m_drawlist.size(); }
     bool isOnDrawList(v3s16 blockpos) const { return m_drawlist.count(blockpos) != 0; }
     const std::set<v2s16, V2s16Less>& getLastDrawnSectors() const { return m_last_drawn_sectors; }
-    // Draw calls (buffers drawn) and material lists of the last pass drawn.
+    // Draw calls (buffers drawn) and material lists of the last frame drawn (its solid and
+    // transparent passes).
     u32 getLastDrawCalls() const { return m_lastDrawCalls; }
     u32 getLastListCount() const { return m_lastListCount; }
     // The wall clock of the pass time limit (tests replace it).

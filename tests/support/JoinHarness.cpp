@@ -10,7 +10,7 @@
 
 namespace vxtest {
 
-JoinHarness::JoinHarness(const std::string& userFolder) : m_parts(userFolder)
+JoinHarness::JoinHarness(const std::string& userFolder, irr::IrrlichtDevice* device) : m_parts(userFolder, device)
 {
     m_parts.host.onClear = [this](bool) {
         m_client.reset();
@@ -45,6 +45,8 @@ void JoinHarness::frame(float dt)
     if (!m_client)
         return;
     m_client->step(dt);
+    m_parts.tsrc->processQueue();
+    m_parts.itemdef.processQueue(m_client.get());
     if (m_state == 3)
         m_state = 4;
     if (m_state == 4 && !m_contentDone && !m_client->getMediaDownloader() && m_client->itemdefReceived() &&

@@ -1,11 +1,12 @@
 #pragma once
 // JoinHarness: plays the game controller's part of joining a world, for end-to-end tests,
 // the join client program and the join benchmark. It builds what the controller hands the
-// world client (null Irrlicht device, definition stores, texture and shader sources, a
-// RecordingHost), connects the process-wide ClientNet, and runs the controller's frame:
-// the tasks deferred to this frame, the network update, Client::step, and the content
-// check that calls afterContentReceived once both definition sets and every medium are
-// in. Playing means: the client is in state 3 and the first PLAYERINFO has arrived.
+// world client (a null Irrlicht device unless given one, definition stores, texture and
+// shader sources, a RecordingHost), connects the process-wide ClientNet, and runs the
+// controller's frame: the tasks deferred to this frame, the network update, Client::step,
+// the texture and item-visual queues of other threads, and the content check that calls
+// afterContentReceived once both definition sets and every medium are in. Playing means:
+// the client is in state 3 and the first PLAYERINFO has arrived.
 #include <memory>
 #include <string>
 
@@ -15,8 +16,9 @@ namespace vxtest {
 
 class JoinHarness {
 public:
-    // userFolder holds the map-block cache and the media cache.
-    explicit JoinHarness(const std::string& userFolder);
+    // userFolder holds the map-block cache and the media cache; without a device a null
+    // one is made (a drawing device: the world client's map and meshes live on it).
+    explicit JoinHarness(const std::string& userFolder, irr::IrrlichtDevice* device = nullptr);
     ~JoinHarness();
     JoinHarness(const JoinHarness&) = delete;
     JoinHarness& operator=(const JoinHarness&) = delete;
@@ -33,6 +35,7 @@ public:
     int controllerState() const { return m_state; }
     Client* client() const { return m_client.get(); }
     RecordingHost& host() { return m_parts.host; }
+    ClientParts& parts() { return m_parts; }
     // Leaves the world (the client is deleted).
     void leave();
 

@@ -168,8 +168,8 @@ TEST_F(AtlasTest, TheDevServersTextureSetIsTakenAsTheAtlas)
     EXPECT_EQ("frames", plist.substr(197, 6));
     loadAtlas(plist);
     EXPECT_EQ(texgen::atlasTiles().size(), tsrc->getAtlasFrameCount());
-    // Grass is the third tile of the first row of a 64 x 32 atlas.
-    expectRect(tsrc->getTextureCoords("default_grass.png"), 0.5f, 0.0f, 0.75f, 0.5f);
+    // Grass is the third tile of the first row of a 128 x 64 atlas, inside its 32 x 32 cell.
+    expectRect(tsrc->getTextureCoords("default_grass.png"), 72 / 128.0f, 8 / 64.0f, 88 / 128.0f, 24 / 64.0f);
     EXPECT_NE(nullptr, tsrc->getTextureInPack("default_grass.png^[autoupscaleformesh"));
 }
 

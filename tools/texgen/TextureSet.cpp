@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
@@ -59,17 +60,22 @@ std::string png(int w, int h, const std::string& name)
     return std::string(out.begin(), out.end());
 }
 
+// Each tile sits in the middle of a cell twice its size, its edge pixels repeated out to the
+// cell's border, so that filtering at a frame's edge never reaches the next tile.
 std::string atlasPng()
 {
     const std::vector<std::string>& tiles = atlasTiles();
     const int rows = int((tiles.size() + kAtlasColumns - 1) / kAtlasColumns);
-    const int w = kAtlasColumns * kTileSide, h = rows * kTileSide;
+    const int w = kAtlasColumns * kAtlasCell, h = rows * kAtlasCell;
+    const int pad = (kAtlasCell - kTileSide) / 2;
     std::vector<unsigned char> rgba(size_t(w) * h * 4, 0);
     for (size_t i = 0; i < tiles.size(); ++i) {
-        const int ox = int(i % kAtlasColumns) * kTileSide, oy = int(i / kAtlasColumns) * kTileSide;
-        for (int y = 0; y < kTileSide; ++y)
-            for (int x = 0; x < kTileSide; ++x) {
-                const unsigned c = tilePixel(tiles[i], x, y);
+        const int ox = int(i % kAtlasColumns) * kAtlasCell, oy = int(i / kAtlasColumns) * kAtlasCell;
+        for (int y = 0; y < kAtlasCell; ++y)
+            for (int x = 0; x < kAtlasCell; ++x) {
+                const int tx = std::min(std::max(x - pad, 0), kTileSide - 1);
+                const int ty = std::min(std::max(y - pad, 0), kTileSide - 1);
+                const unsigned c = tilePixel(tiles[i], tx, ty);
                 unsigned char* p = &rgba[(size_t(oy + y) * w + ox + x) * 4];
                 p[0] = (c >> 16) & 0xFF;
                 p[1] = (c >> 8) & 0xFF;
@@ -159,8 +165,9 @@ std::string atlasPlist(const std::vector<std::string>& tiles, int atlasWidth, in
         head.append(keyAt - head.size(), ' ');
     std::string out = head + "<key>frames</key>\n<dict>\n";
     char buf[1024];
+    const int pad = (kAtlasCell - kTileSide) / 2;
     for (size_t i = 0; i < tiles.size(); ++i) {
-        const int x = int(i % kAtlasColumns) * kTileSide, y = int(i / kAtlasColumns) * kTileSide;
+        const int x = int(i % kAtlasColumns) * kAtlasCell + pad, y = int(i / kAtlasColumns) * kAtlasCell + pad;
         std::snprintf(buf, sizeof(buf),
                       "<key>%s</key>\n<dict>\n<key>frame</key>\n<string>{{%d,%d},{%d,%d}}</string>\n"
                       "<key>offset</key>\n<string>{0,0}</string>\n<key>rotated</key>\n<false/>\n"
@@ -188,7 +195,7 @@ std::vector<TextureFile> makeTextureSet()
     files.push_back({"halo.png", png(kTileSide, kTileSide, "halo.png")});
     const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
     files.push_back({"modtexpak.png", atlasPng()});
-    files.push_back({"modtexpak.plist", atlasPlist(atlasTiles(), kAtlasColumns * kTileSide, rows * kTileSide)});
+    files.push_back({"modtexpak.plist", atlasPlist(atlasTiles(), kAtlasColumns * kAtlasCell, rows * kAtlasCell)});
     return files;
 }
 
