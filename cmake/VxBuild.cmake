@@ -3,6 +3,11 @@
 # vx_add_layer(NAME [OBJECT] DEPS ...) builds one layer from every .cpp below the
 # current folder, so that adding a file never means editing a CMakeLists.txt.
 
+if(VX_SANITIZE OR VX_SANITIZE_THREAD)
+  # Line tables are all a sanitizer report needs; light optimisation keeps the suite quick
+  # and the build folders a fraction of a full debug build.
+  add_compile_options(-g1 -O1)
+endif()
 if(VX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -103,8 +103,9 @@ struct ContentFeatures {
     float visual_scale = 1.0f;
     TileDef tiledef[CF_TILES];
     TileDef tiledef_special[CF_SPECIAL_COUNT];
-    // What the block meshers draw, filled from the tile definitions once the textures are
-    // set up (prepareNodeTiles in NodeTiles.h).
+    // The tiles made from the definitions when the textures are updated (the world view's
+    // texture step, fillNodeTiles in NodeTiles.h): faces up, down, right, left, back,
+    // front, and the special tiles.
     TileSpec tiles[CF_TILES];
     TileSpec special_tiles[CF_SPECIAL_COUNT];
     u8 alpha = 255;

@@ -33,23 +33,6 @@ const FaceFrame kFrames[6] = {
 const int kCornerU[4] = {-1, -1, 1, 1};
 const int kCornerV[4] = {1, -1, -1, 1};
 
-v2f rotateTexCoord(v2f t, u8 rotation)
-{
-    auto rot90 = [](v2f c) { return v2f(c.Y, -c.X); };
-    switch (rotation) {
-    case 1: return rot90(t);
-    case 2: return rot90(rot90(t));
-    case 3: return rot90(rot90(rot90(t)));
-    case 4: return rot90(v2f(1 - t.X, t.Y));
-    case 5: return rot90(rot90(rot90(v2f(1 - t.X, t.Y))));
-    case 6: return rot90(v2f(t.X, 1 - t.Y));
-    case 7: return rot90(rot90(rot90(v2f(t.X, 1 - t.Y))));
-    case 8: return v2f(1 - t.X, t.Y);
-    case 9: return v2f(t.X, 1 - t.Y);
-    default: return t;
-    }
-}
-
 void appendQuad(MeshCollector& collector, const TileSpec& tile, const v3f pos[4], const v2f tc[4], video::SColor c)
 {
     VxVertex v[4];
@@ -520,7 +503,8 @@ private:
         float txc[24];
         boxTextureCoords(aabb3f(postBox.MinEdge - m_pos, postBox.MaxEdge - m_pos), txc);
         makeCuboid(&m_collector, postBox, &t, 1, c, txc);
-        for (const v3s16 dir : {v3s16(1, 0, 0), v3s16(0, 0, 1)}) {
+        static const v3s16 railDirs[2] = {v3s16(1, 0, 0), v3s16(0, 0, 1)};
+        for (const v3s16& dir : railDirs) {
             if (m_ndef->get(nodeAt(m_p + dir)).drawtype != NDT_FENCELIKE)
                 continue;
             for (float y : {BS / 4, -BS / 4}) {
@@ -714,13 +698,8 @@ private:
             if (buf->getVertexType() != video::EVT_STANDARD || buf->getIndexType() != video::EIT_16BIT)
                 continue;
             const TileSpec t = tileN(u8(j));
-            const video::S3DVertex* src = static_cast<const video::S3DVertex*>(buf->getVertices());
-            std::vector<VxVertex> vertices(buf->getVertexCount());
-            for (u32 i = 0; i < vertices.size(); ++i)
-                vertices[i] = VxVertex(src[i].Pos.X, src[i].Pos.Y, src[i].Pos.Z, src[i].Color, src[i].TCoords.X,
-                                       src[i].TCoords.Y);
-            m_collector.append(t, vertices.data(), u32(vertices.size()), buf->getIndices(), buf->getIndexCount(),
-                               m_pos, c);
+            m_collector.append(t, static_cast<const video::S3DVertex*>(buf->getVertices()), buf->getVertexCount(),
+                               buf->getIndices(), buf->getIndexCount(), m_pos, c);
         }
         if (turned != base)
             turned->drop();
@@ -777,54 +756,6 @@ void mapblock_mesh_generate_special(MeshMakeData* data, MeshCollector& collector
     if (!data || !data->m_gamedef || !data->m_gamedef->getNodeDefManager())
         return;
     SpecialMesher(data, collector).run();
-}
-
-void boxTextureCoords(const aabb3f& box, float txc[24])
-{
-    // A coordinate along a frame axis: 0..1 across the node, in the axis's direction.
-    auto along = [](const v3f& axis, const v3f& p) { return axis.dotProduct(p) / BS + 0.5f; };
-    for (int k = 0; k < 6; ++k) {
-        const FaceFrame& fr = kFrames[k];
-        float u0 = 1e9f, u1 = -1e9f, v0 = 1e9f, v1 = -1e9f;
-        for (int c = 0; c < 8; ++c) {
-            const v3f p((c & 1) ? box.MaxEdge.X : box.MinEdge.X, (c & 2) ? box.MaxEdge.Y : box.MinEdge.Y,
-                        (c & 4) ? box.MaxEdge.Z : box.MinEdge.Z);
-            u0 = std::min(u0, along(fr.u, p));
-            u1 = std::max(u1, along(fr.u, p));
-            v0 = std::min(v0, along(fr.v, p));
-            v1 = std::max(v1, along(fr.v, p));
-        }
-        txc[k * 4 + 0] = u0;
-        txc[k * 4 + 1] = v0;
-        txc[k * 4 + 2] = u1;
-        txc[k * 4 + 3] = v1;
-    }
-}
-
-void makeCuboid(MeshCollector* collector, const aabb3f& box, const TileSpec* tiles, int tilecount,
-                const video::SColor& c, const float* txc)
-{
-    static const float kDefaultTxc[24] = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
-    if (!txc)
-        txc = kDefaultTxc;
-    if (tilecount < 1)
-        return;
-    const v3f centre = box.getCenter();
-    const v3f half = box.getExtent() / 2;
-    for (int k = 0; k < 6; ++k) {
-        const FaceFrame& fr = kFrames[k];
-        const TileSpec& t = tiles[std::min(k, tilecount - 1)];
-        const float u0 = txc[k * 4], v0 = txc[k * 4 + 1], u1 = txc[k * 4 + 2], v1 = txc[k * 4 + 3];
-        VxVertex v[4];
-        for (int i = 0; i < 4; ++i) {
-            const v3f dir = fr.d + fr.u * float(kCornerU[i]) + fr.v * float(kCornerV[i]);
-            const v3f pos = centre + v3f(dir.X * half.X, dir.Y * half.Y, dir.Z * half.Z);
-            v2f tc((kCornerU[i] < 0) ? u0 : u1, (kCornerV[i] < 0) ? v0 : v1);
-            tc = rotateTexCoord(tc, t.rotation);
-            v[i] = VxVertex(pos.X, pos.Y, pos.Z, c, tc.X, tc.Y);
-        }
-        collector->append(t, v, 4, kQuadIndices, 6);
-    }
 }
 
 scene::IMesh* convertNodeboxNodeToMesh(const ContentFeatures& f)

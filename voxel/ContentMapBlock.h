@@ -17,6 +17,9 @@
 //
 // Threads: the mesh worker. It reads only the build input's copy of the block, the node
 // definitions, textures already known to the texture source, and media mesh copies.
+//
+// The box builder (makeCuboid, boxTextureCoords) is the collector's, shared with the
+// blueprint preview's mesher.
 #include <SColor.h>
 #include <aabbox3d.h>
 
@@ -37,15 +40,6 @@ struct TileSpec;
 constexpr u32 kPassThroughColor = 0x64FFFFFF;
 
 void mapblock_mesh_generate_special(MeshMakeData* data, MeshCollector& collector);
-
-// The six faces of a box (up, down, +X, -X, +Z, -Z), face i with tile min(i, tilecount - 1)
-// turned by its rotation, in one colour. txc holds four texture coordinates per face (one
-// corner's u and v, then the opposite corner's); null means (0, 0, 1, 1) on every face.
-void makeCuboid(MeshCollector* collector, const aabb3f& box, const TileSpec* tiles, int tilecount,
-                const irr::video::SColor& c, const float* txc);
-// Texture coordinates of a box from where it lies in its node (a full box gets the cube faces'
-// coordinates), in makeCuboid's layout.
-void boxTextureCoords(const aabb3f& box, float txc[24]);
 
 // A static mesh of a node definition's node boxes: six buffers, one per face direction.
 irr::scene::IMesh* convertNodeboxNodeToMesh(const ContentFeatures& f);

@@ -84,7 +84,7 @@ MapBlockMesh::MapBlockMesh(MeshMakeData* data, v3s16 camera_offset)
         video::ITexture* atlas = (tsrc && !animated) ? tsrc->getTextureInPack(textureName) : nullptr;
         if (atlas) {
             const AtlasRect& r = p.tile.atlas;
-            for (VxVertex& v : p.vertices) {
+            for (video::S3DVertex& v : p.vertices) {
                 v.TCoords.X = atlasCoordinate(v.TCoords.X, r[0], r[2]);
                 v.TCoords.Y = atlasCoordinate(v.TCoords.Y, r[1], r[3]);
             }
@@ -115,7 +115,7 @@ MapBlockMesh::MapBlockMesh(MeshMakeData* data, v3s16 camera_offset)
         if (!m_use_shaders) {
             std::vector<video::SColor>& base = m_base_colors[i];
             base.reserve(p.vertices.size());
-            for (VxVertex& v : p.vertices) {
+            for (video::S3DVertex& v : p.vertices) {
                 base.push_back(v.Color);
                 finalColorBlend(v.Color, u8(v.Color.getRed()), u8(v.Color.getGreen()), 1000);
             }
@@ -153,8 +153,8 @@ MapBlockMesh::MapBlockMesh(MeshMakeData* data, v3s16 camera_offset)
         rec.firstIndex = u16(std::min<size_t>(target->Indices.size(), 0xFFFF));
         rec.vertexCount = u16(p.vertices.size());
         rec.indexCount = u16(p.indices.size());
-        for (const VxVertex& v : p.vertices)
-            target->Vertices.push_back(irrext::toIrr(v));
+        for (const video::S3DVertex& v : p.vertices)
+            target->Vertices.push_back(v);
         for (u16 idx : p.indices)
             target->Indices.push_back(u16(idx + rec.firstVertex));
         m_records.push_back(rec);

@@ -98,27 +98,30 @@ u8 MapNode::getLevel(const INodeDefManager* ndef) const
     return f.leveled;
 }
 
+v3f facedir_rotate(v3f v, u8 facedir)
+{
+    // Rotation about the vertical axis first, then the axis the top faces.
+    const u8 axis = (facedir >> 2) % 6;
+    const u8 rot = facedir & 3;
+    for (u8 i = 0; i < rot; ++i)
+        v.rotateXZBy(-90);
+    switch (axis) {
+    case 1: v.rotateYZBy(90); break;
+    case 2: v.rotateYZBy(-90); break;
+    case 3: v.rotateXYBy(-90); break;
+    case 4: v.rotateXYBy(90); break;
+    case 5: v.rotateXYBy(180); break;
+    default: break;
+    }
+    return v;
+}
+
 namespace {
 
 void rotateBox(aabb3f& b, u8 facedir)
 {
-    // Rotation about the vertical axis first, then the axis the top faces.
-    u8 axis = (facedir >> 2) % 6;
-    u8 rot = facedir & 3;
-    auto apply = [&](void (*fn)(v3f&)) {
-        fn(b.MinEdge);
-        fn(b.MaxEdge);
-    };
-    for (u8 i = 0; i < rot; ++i)
-        apply([](v3f& v) { v.rotateXZBy(-90); });
-    switch (axis) {
-    case 1: apply([](v3f& v) { v.rotateYZBy(90); }); break;
-    case 2: apply([](v3f& v) { v.rotateYZBy(-90); }); break;
-    case 3: apply([](v3f& v) { v.rotateXYBy(-90); }); break;
-    case 4: apply([](v3f& v) { v.rotateXYBy(90); }); break;
-    case 5: apply([](v3f& v) { v.rotateXYBy(180); }); break;
-    default: break;
-    }
+    b.MinEdge = facedir_rotate(b.MinEdge, facedir);
+    b.MaxEdge = facedir_rotate(b.MaxEdge, facedir);
     b.repair();
 }
 

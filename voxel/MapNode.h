@@ -24,6 +24,8 @@ extern const v3s16 g_26dirs[26];
 v3s16 wallmounted_to_dir(u8 wallmounted);
 // Facing direction of a facedir value (its rotation about the vertical axis).
 v3s16 facedir_to_dir(u8 facedir);
+// A node-relative point turned the way a facedir value 0..23 turns the node's boxes.
+v3f facedir_rotate(v3f v, u8 facedir);
 
 struct MapNode {
     u16 param0;

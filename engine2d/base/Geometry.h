@@ -1,7 +1,7 @@
 #pragma once
-// Small 2D value types shared by the whole engine: points, sizes, rectangles and the 2D affine
-// transform that places nodes. Coordinates are in design points with the origin at the bottom
-// left and y pointing up ("GL coordinates") unless a function says otherwise.
+// Small value types shared by the whole engine: points (2D and 3D), sizes, rectangles and the
+// 2D affine transform that places nodes. Coordinates are in design points with the origin at the
+// bottom left and y pointing up ("GL coordinates") unless a function says otherwise.
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +30,19 @@ struct Vec2 {
     bool nearlyEquals(const Vec2& o, float eps = 1e-4f) const {
         return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps;
     }
+};
+
+// A point or direction in three dimensions (node positions of 3D sprites, parsed triples).
+struct Vec3 {
+    float x = 0.f;
+    float y = 0.f;
+    float z = 0.f;
+
+    constexpr Vec3() = default;
+    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+    constexpr bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
+    constexpr bool operator!=(const Vec3& o) const { return !(*this == o); }
 };
 
 struct Size {
@@ -103,6 +116,11 @@ struct AffineTransform {
     }
 
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+
+    constexpr bool operator==(const AffineTransform& o) const {
+        return a == o.a && b == o.b && c == o.c && d == o.d && tx == o.tx && ty == o.ty;
+    }
+    constexpr bool operator!=(const AffineTransform& o) const { return !(*this == o); }
 
     // (this * o)(p) == this(o(p)): `o` is applied first.
     AffineTransform operator*(const AffineTransform& o) const {

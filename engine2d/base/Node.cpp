@@ -1,6 +1,7 @@
 #include "base/Node.h"
 
 #include "base/ActionManager.h"
+#include "base/CameraFlag.h"
 #include "base/Director.h"
 #include "base/Event.h"
 #include "base/EventDispatcher.h"
@@ -443,7 +444,7 @@ void Node::resume() {
 // ----- drawing -----
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
-    if (!visible_) return;
+    if (!visible_ || (cameraMask_ & visitingCameraFlag()) == 0) return;
     const AffineTransform world = parentTransform * getNodeToParentTransform();
     sortAllChildren();
     size_t i = 0;

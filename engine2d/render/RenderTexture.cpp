@@ -19,9 +19,19 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
     if (irr::video::IVideoDriver* driver = Texture::boundVideoDriver()) {
         static unsigned long counter = 0;
         const std::string name = "e2d-render-target-" + std::to_string(++counter);
+        // A driver without non-power-of-two textures (Burnings) mixes up the rows of a target
+        // whose sides are not powers of two: it gets a power-of-two target, of which the picture
+        // uses the first width x height pixels (the texture's uv scale says how much).
+        const bool npot = driver->queryFeature(irr::video::EVDF_TEXTURE_NPOT);
+        auto side = [npot](int n) {
+            irr::u32 s = static_cast<irr::u32>(n);
+            if (npot) return s;
+            irr::u32 p = 1;
+            while (p < s) p <<= 1;
+            return p;
+        };
         irr::video::ITexture* target = driver->addRenderTargetTexture(
-            irr::core::dimension2du(static_cast<irr::u32>(width), static_cast<irr::u32>(height)),
-            name.c_str(), irr::video::ECF_A8R8G8B8);
+            irr::core::dimension2du(side(width), side(height)), name.c_str(), irr::video::ECF_A8R8G8B8);
         if (!target || !rt->texture_->initAsRenderTarget(target, width, height)) {
             engineLog("render texture: the driver gave no %dx%d target", width, height);
             if (target) driver->removeTexture(target);

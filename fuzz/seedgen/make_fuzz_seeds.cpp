@@ -6,12 +6,14 @@
 //
 // Run it after changing what a seed should hold, and commit the files it writes.
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <google/protobuf/message.h>
 #include <google/protobuf/text_format.h>
@@ -172,6 +174,36 @@ void toclientSeeds()
     }
 }
 
+// A stream of frames as the world client reads them: each payload behind its big-endian
+// 32-bit frame length, which counts itself.
+std::string frames(const std::vector<std::string>& payloads)
+{
+    std::string out;
+    for (const std::string& p : payloads) {
+        const uint32_t length = static_cast<uint32_t>(p.size() + 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((length >> shift) & 0xff);
+        out += p;
+    }
+    return out;
+}
+
+void worldSeeds()
+{
+    const std::string t = "world_handlers";
+    const std::string crafts = payload(59, R"(
+        cdefs { type: "1" output: "default:torch 4" recipe: "default:coal" recipe: "" recipe: "default:stick"
+                count: 4 width: 1 id: 11 cd: 0 }
+        catelist { id: 1 name: "tools" }
+        cdefs_discover { id: 20 cd: 5 cdtext: "5 s" }
+        craft_group_list { group: 5 name: "Anvil" cdefs { id: 50 } catelist { id: 7 name: "armour" } })");
+    const std::string guide = payload(112, R"(
+        leadlist { leadid: 3 phase: 1 uiname: "bag" con_name: "btn_close" titlename: "Bag" showlabel: "Close it"
+                   showbtnlabel: "OK" effect: "fx_arrow" timeout: 13 image_left: "l.png" image_right: "r.png" }
+        leadlist { leadid: 3 phase: 2 uiname: "main" con_name: "STORY_1" })");
+    write(t, "crafts_and_guide.bin", frames({crafts, guide, crafts, payload(112, "")}));
+}
+
 void imageSeeds()
 {
     const std::string t = "image_decode";
@@ -189,6 +221,22 @@ void imageSeeds()
 
 } // namespace
 
+// Blueprint strings as items carry them (zlib streams) and as their inflated text.
+void blueprintSeeds()
+{
+    const std::string t = "blueprint";
+    const std::string hut = "hut&n0,0,0,0;n0,1,0,0;n0,0,1,0,0,3;n2,1,1,0;n4,0,0,1;n17,1,0,1;n17,2,0,1;n9,2,1,1,4,300&x";
+    write(t, "hut_string", compressZlib(hut));
+    write(t, "hut_text", hut);
+    std::string every = "all&";
+    for (int d = 0; d <= 17; d++)
+        every += "n" + std::to_string(d) + "," + std::to_string(d % 4) + "," + std::to_string(d / 4) + ",1,0," +
+                 std::to_string(d * 5) + ";";
+    write(t, "every_drawtype_text", every + "&end");
+    write(t, "far_and_negative_text", "a&n0,-40000,70000,5;n12,-39999,70001,6,0,23&b");
+    write(t, "one_record_string", compressZlib("a&n0,0,0,0&c"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -199,7 +247,9 @@ int main(int argc, char** argv)
     try {
         VxProtoMgr::getInstance()->InitProtocol();
         toclientSeeds();
+        worldSeeds();
         imageSeeds();
+        blueprintSeeds();
     } catch (const std::exception& e) {
         std::cerr << "make_fuzz_seeds: " << e.what() << "\n";
         return 1;

@@ -1,11 +1,13 @@
 #include "world/Client.h"
 
 #include "NetworkPacket.h"
+#include "packet_toclient.pb.h"
+#include "world/ClientHost.h"
 
 // Handlers of the game's features (shop, mail, tasks, social lists, sounds, particles, HUD,
-// chat routing and the rest). Until each feature's own handling is written they all take
-// the most common shape: the message is kept in the saved-packet cache, where the screens
-// read it when the dispatcher announces the command.
+// chat routing, the newbie guide and the rest). Until each feature's own handling is written
+// they take the most common shape: the message is kept in the saved-packet cache, where the
+// screens read it when the dispatcher announces the command.
 
 void Client::handleCommand_AchievementListInfo(NetworkPacket* pkt)
 {
@@ -287,9 +289,32 @@ void Client::handleCommand_Item_Addpower(NetworkPacket* pkt)
     keepForScreens(pkt);
 }
 
+// The newbie guide's steps go to the controller; a guide starts on the main HUD alone.
 void Client::handleCommand_Lead(NetworkPacket* pkt)
 {
-    keepForScreens(pkt);
+    const auto& list = *static_cast<const proto::PROTO_TOCLIENT_LEAD_LIST*>(pkt->getMessage());
+    std::vector<LeadStruct> rows;
+    rows.reserve(static_cast<size_t>(list.leadlist_size()));
+    for (const proto::PROTO_LEAD_INFO& info : list.leadlist()) {
+        LeadStruct row;
+        row.leadId = info.leadid();
+        row.section = info.phase();
+        row.uiName = info.uiname();
+        row.conName = info.con_name();
+        row.titleName = info.titlename();
+        row.showLabel = info.showlabel();
+        row.showBtnLabel = info.showbtnlabel();
+        row.effect = info.effect();
+        row.imageLeft = info.image_left();
+        row.imageRight = info.image_right();
+        row.timeout = info.timeout();
+        rows.push_back(std::move(row));
+    }
+    if (!m_host)
+        return;
+    m_host->setLeadList(rows);
+    if (!rows.empty())
+        m_host->onlyShowMainUI();
 }
 
 void Client::handleCommand_LoveInfo(NetworkPacket* pkt)

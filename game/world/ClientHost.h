@@ -1,13 +1,16 @@
 #pragma once
 // What the world client asks of the game controller that owns it: leaving the world,
 // the controller's switches and flags, the camera and preview it keeps, the forbidden-
-// text check, the craft definitions, the user folder, and the device facts and reports
-// that the controller passes on to the platform. The controller implements it and hands
+// text check, the craft definitions, the newbie guide's steps, the user folder, and the
+// device facts and reports that the controller passes on to the platform. The controller implements it and hands
 // itself to the Client it makes; tests hand a recorder.
 //
 // Every call is made on the GL thread.
+#include "app/LeadStruct.h"
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace proto {
 class PROTO_TOCLIENT_CRAFTITEMDEF;
@@ -47,7 +50,13 @@ public:
     // True when the text holds a forbidden substring (false for an empty text and for a
     // player holding "admin").
     virtual bool isHaveSpecialChar(const std::string& text) = 0;
+    // The craft definitions go into the controller's craft definition store.
     virtual void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message) = 0;
+    // A newbie-guide list replaces the controller's guide steps; a non-empty one starts the
+    // guide (VxAppGame::setLeadList).
+    virtual void setLeadList(const std::vector<LeadStruct>& rows) = 0;
+    // Shows the main HUD alone (a guide starts on it).
+    virtual void onlyShowMainUI() = 0;
     // The chat store loads the blacklist and recent partners of the player.
     virtual void loadLatestChat() = 0;
 

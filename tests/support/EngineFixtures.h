@@ -76,6 +76,39 @@ private:
     std::unique_ptr<e2d::IrrlichtRenderer> renderer_;
 };
 
+// A test run once per driver (DriverFrameTest::kDrivers: Burnings, and OpenGL in a window
+// when a display exists), with a HeadlessFrame of the size given to the constructor. SetUp
+// skips the test where the driver is not available; a subclass's SetUp calls it first and
+// returns when IsSkipped() or HasFatalFailure().
+class DriverFrameTest : public ::testing::TestWithParam<e2d::GLView::DriverKind> {
+protected:
+    explicit DriverFrameTest(int frameWidth = 400, int frameHeight = 300)
+        : frameWidth_(frameWidth), frameHeight_(frameHeight) {}
+    void SetUp() override {
+        const std::string why = HeadlessFrame::unavailableReason(GetParam());
+        if (!why.empty()) GTEST_SKIP() << why;
+        ASSERT_TRUE(headless.open(GetParam(), frameWidth_, frameHeight_,
+                                  GetParam() == e2d::GLView::DriverKind::OpenGL));
+    }
+    void TearDown() override { headless.close(); }
+    // "burnings" or "opengl" (for the names of pictures a test keeps).
+    std::string driverName() const {
+        return GetParam() == e2d::GLView::DriverKind::OpenGL ? "opengl" : "burnings";
+    }
+
+    HeadlessFrame headless;
+
+public:
+    static inline const auto kDrivers =
+        ::testing::Values(e2d::GLView::DriverKind::Burnings, e2d::GLView::DriverKind::OpenGL);
+    static std::string testName(const ::testing::TestParamInfo<e2d::GLView::DriverKind>& info) {
+        return info.param == e2d::GLView::DriverKind::OpenGL ? "OpenGL" : "Burnings";
+    }
+
+private:
+    int frameWidth_, frameHeight_;
+};
+
 // One frame of `root` alone through a recording renderer: the backend draws it made.
 inline std::vector<e2d::NullRenderer::Draw> recordDraws(e2d::Node& root) {
     e2d::NullRenderer r;

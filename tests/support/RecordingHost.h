@@ -1,7 +1,9 @@
 #pragma once
 // A stand-in for the game controller's side of the world client: it records what the
-// client asks of it (calls, reports, previews), keeps the tasks deferred to the next
-// frame until runFrameTasks(), and leaves the world through onClear.
+// client asks of it (calls, reports, previews, guide steps), fills a real craft definition
+// store, keeps the tasks deferred to the next frame until runFrameTasks(), and leaves the
+// world through onClear.
+#include "app/VxCraftDefManager.h"
 #include "world/Client.h"
 #include "world/ClientHost.h"
 
@@ -30,6 +32,8 @@ public:
     std::vector<int> accountTypes;
     std::vector<std::string> finishedLevels;
     std::vector<int> levels;
+    VxCraftDefManager craftdefs;
+    std::vector<LeadStruct> leadRows;
 
     void clientClear(bool logout) override
     {
@@ -55,7 +59,17 @@ public:
                 return true;
         return false;
     }
-    void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF&) override { calls.push_back("fillCraftDefs"); }
+    void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message) override
+    {
+        calls.push_back("fillCraftDefs");
+        craftdefs.fillData(&message);
+    }
+    void setLeadList(const std::vector<LeadStruct>& rows) override
+    {
+        calls.push_back("setLeadList(" + std::to_string(rows.size()) + ")");
+        leadRows = rows;
+    }
+    void onlyShowMainUI() override { calls.push_back("onlyShowMainUI"); }
     void loadLatestChat() override { calls.push_back("loadLatestChat"); }
     std::string getUserFolder() const override { return userFolder; }
     double appTotalMemory() override { return 0; }

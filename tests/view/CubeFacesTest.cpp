@@ -159,7 +159,7 @@ TEST_F(CubeFacesTest, EvenACompletelyDarkCaveIsLitAtLeastSixteen)
         SCOPED_TRACE(smooth ? "smooth" : "flat");
         MeshCollector c = faces(v3s16(0, 0, 0), smooth);
         ASSERT_EQ(5u * 4u + 2u, c.quadCount());
-        for (const VxVertex& v : allVertices(c)) {
+        for (const video::S3DVertex& v : allVertices(c)) {
             EXPECT_EQ(16u, v.Color.getRed());   // day light
             EXPECT_EQ(16u, v.Color.getGreen()); // night light
         }
@@ -173,7 +173,7 @@ TEST_F(CubeFacesTest, SunlitFacesAreFullyBrightAndCornersInNooksDarker)
     world->makeBlocks(v3s16(-1, -1, -1), v3s16(1, 1, 1));
     world->set(v3s16(4, 4, 4), stone);
     MeshCollector c = faces();
-    for (const VxVertex& v : allVertices(c))
+    for (const video::S3DVertex& v : allVertices(c))
         EXPECT_EQ(255u, v.Color.getRed());
     // A floor with a wall: the floor's corners along the wall are more than half enclosed.
     for (s16 x = 2; x <= 6; ++x)
@@ -184,7 +184,7 @@ TEST_F(CubeFacesTest, SunlitFacesAreFullyBrightAndCornersInNooksDarker)
         world->set(v3s16(x, 6, 6), stone);
     }
     bool darker = false;
-    for (const VxVertex& v : allVertices(faces()))
+    for (const video::S3DVertex& v : allVertices(faces()))
         darker = darker || v.Color.getRed() < 255;
     EXPECT_TRUE(darker);
 }

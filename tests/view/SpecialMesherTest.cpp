@@ -57,9 +57,9 @@ protected:
     // The bounding box of every vertex, node-relative to p.
     static aabb3f bounds(const MeshCollector& c, v3s16 p)
     {
-        std::vector<VxVertex> v = allVertices(c);
+        std::vector<video::S3DVertex> v = allVertices(c);
         aabb3f box(v.at(0).Pos);
-        for (const VxVertex& x : v)
+        for (const video::S3DVertex& x : v)
             box.addInternalPoint(x.Pos);
         box.MinEdge -= v3f(p.X, p.Y, p.Z) * BS;
         box.MaxEdge -= v3f(p.X, p.Y, p.Z) * BS;
@@ -80,7 +80,7 @@ TEST_F(SpecialMesherTest, APassThroughCubeBecomesAWhiteGhostCuboidWithVertexAlph
     ASSERT_EQ(6u, c.quadCount());
     for (const PreMeshBuffer& p : c.prebuffers)
         EXPECT_EQ(TILE_MATERIAL_LIQUID_TRANSPARENT, p.tile.material_type);
-    for (const VxVertex& v : allVertices(c))
+    for (const video::S3DVertex& v : allVertices(c))
         EXPECT_EQ(0x64FFFFFFu, v.Color.color);
     const aabb3f box = bounds(c, v3s16(5, 5, 5));
     EXPECT_FLOAT_EQ(-5, box.MinEdge.X);
@@ -99,7 +99,7 @@ TEST_F(SpecialMesherTest, APassThroughLiquidKeepsItsMaterialsAndTakesTheGhostCol
     ASSERT_GT(c.quadCount(), 0u);
     for (const PreMeshBuffer& p : c.prebuffers)
         EXPECT_EQ(TILE_MATERIAL_LIQUID_OPAQUE, p.tile.material_type); // an opaque liquid's own kind
-    for (const VxVertex& v : allVertices(c))
+    for (const video::S3DVertex& v : allVertices(c))
         EXPECT_EQ(0x64FFFFFFu, v.Color.color);
     // Four sides and the surface.
     EXPECT_EQ(5u, c.quadCount());
@@ -110,12 +110,12 @@ TEST_F(SpecialMesherTest, SpecialNodesCarryTheirDefinitionsAlphaAndOpaqueWhenItI
     world->set(v3s16(3, 3, 3), torch);
     MeshCollector c = special();
     ASSERT_EQ(1u, c.quadCount());
-    for (const VxVertex& v : allVertices(c))
+    for (const video::S3DVertex& v : allVertices(c))
         EXPECT_EQ(255u, v.Color.getAlpha());
     EXPECT_FALSE(c.prebuffers[0].tile.material_flags & MATERIAL_FLAG_BACKFACE_CULLING);
     EXPECT_TRUE(c.prebuffers[0].tile.material_flags & MATERIAL_FLAG_CRACK_OVERLAY);
     world->set(v3s16(3, 3, 3), dimTorch);
-    for (const VxVertex& v : allVertices(special()))
+    for (const video::S3DVertex& v : allVertices(special()))
         EXPECT_EQ(128u, v.Color.getAlpha());
 }
 
@@ -199,7 +199,7 @@ TEST_F(SpecialMesherTest, AWallDrawsItsPostAndArmsByItsNeighbours)
         aabb3f box(1e9f, 1e9f, 1e9f, -1e9f, -1e9f, -1e9f);
         for (const PreMeshBuffer& pb : collector.prebuffers)
             if (pb.tile.texture_id == own)
-                for (const VxVertex& v : pb.vertices)
+                for (const video::S3DVertex& v : pb.vertices)
                     box.addInternalPoint(v.Pos - v3f(p.X, p.Y, p.Z) * BS);
         EXPECT_NEAR(c.extent.MinEdge.X, box.MinEdge.X, 0.01f);
         EXPECT_NEAR(c.extent.MaxEdge.X, box.MaxEdge.X, 0.01f);
@@ -243,7 +243,7 @@ TEST_F(SpecialMesherTest, MeshNodesAreMadeFromTheirOwnCopyAndStayOneSizeAcrossRe
     for (int build = 0; build < 3; ++build) {
         SCOPED_TRACE(build);
         MeshCollector c = special();
-        const std::vector<VxVertex> v = allVertices(c);
+        const std::vector<video::S3DVertex> v = allVertices(c);
         ASSERT_EQ(16u, v.size());
         // Both nodes: half a node wide (10 x 0.5 x the unit mesh), around their centres.
         for (int node = 0; node < 2; ++node) {
@@ -287,10 +287,10 @@ TEST_F(SpecialMesherTest, AWallMountedMeshNodeWithoutTheMeshCacheTurnsByFacedirT
     for (const char* cacheSetting : {"false", "true"}) {
         SCOPED_TRACE(cacheSetting);
         g_settings->set("enable_mesh_cache", cacheSetting);
-        const std::vector<VxVertex> v = allVertices(special());
+        const std::vector<video::S3DVertex> v = allVertices(special());
         ASSERT_EQ(3u, v.size());
         float minY = 1e9f;
-        for (const VxVertex& x : v)
+        for (const video::S3DVertex& x : v)
             minY = std::min(minY, x.Pos.Y - 4 * BS);
         EXPECT_NEAR(-4.0f, minY, 0.001f);
     }
@@ -314,7 +314,7 @@ TEST_F(SpecialMesherTest, NodeBoxesMadeIntoMeshesKeepTheirBoxesAndTurnWithTheirN
     world->set(v3s16(4, 4, 4), step, 2);
     float upperZ = 0;
     int upper = 0;
-    for (const VxVertex& v : allVertices(special()))
+    for (const video::S3DVertex& v : allVertices(special()))
         if (v.Pos.Y - 4 * BS > 0.1f) {
             upperZ += v.Pos.Z - 4 * BS;
             ++upper;

@@ -157,9 +157,9 @@ size_t quadsWithTile(const MeshCollector& collector, u32 textureId)
     return n;
 }
 
-std::vector<VxVertex> allVertices(const MeshCollector& collector)
+std::vector<video::S3DVertex> allVertices(const MeshCollector& collector)
 {
-    std::vector<VxVertex> out;
+    std::vector<video::S3DVertex> out;
     for (const PreMeshBuffer& p : collector.prebuffers)
         out.insert(out.end(), p.vertices.begin(), p.vertices.end());
     return out;

@@ -85,6 +85,6 @@ public:
 // Quads in the collector whose tile has this texture id (0: every quad).
 size_t quadsWithTile(const MeshCollector& collector, u32 textureId = 0);
 // Every vertex of the collector (quads appended in order).
-std::vector<VxVertex> allVertices(const MeshCollector& collector);
+std::vector<irr::video::S3DVertex> allVertices(const MeshCollector& collector);
 
 } // namespace vxtest

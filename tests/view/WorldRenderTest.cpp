@@ -4,6 +4,7 @@
 // same kind and texture.
 #include <irrlicht.h>
 
+#include "BuildPaths.h"
 #include "ClientMap.h"
 #include "EngineFixtures.h"
 #include "MapBlockMesh.h"
@@ -145,7 +146,7 @@ TEST_F(WorldRenderTest, AThreeByThreeBlockSceneShowsSkyLitTopsShadedSidesAndText
     render = std::make_unique<WorldRender>(frame.view(), *map, &host);
     render->lookAt(v3f(8, 12, -4) * BS, v3f(8, 5, 8) * BS, 1.1f);
     render->frame(0.05f, 0.5f, 1000);
-    ASSERT_TRUE(render->save("world_scene_burnings.png"));
+    ASSERT_TRUE(render->save(keptPicture("world_scene_burnings.png")));
     e2d::Image image;
     ASSERT_TRUE(render->grab(image));
     const int w = image.getWidth(), h = image.getHeight();
@@ -195,7 +196,7 @@ TEST_F(WorldRenderTest, AGhostNodeIsSeeThroughOnOpenGLBesideAnOpaqueOneOfTheSame
     render->lookAt(v3f(8, 8, -4) * BS, v3f(8, 8, 8) * BS, 0.9f);
     render->frame(0.05f, 0.5f, 1000);
     render->frame(0.05f, 0.5f, 1000);
-    ASSERT_TRUE(render->save("world_ghost_opengl.png"));
+    ASSERT_TRUE(render->save(keptPicture("world_ghost_opengl.png")));
     e2d::Image image;
     ASSERT_TRUE(render->grab(image));
     const int w = image.getWidth(), h = image.getHeight();

@@ -416,6 +416,55 @@ TEST_F(WorldState, RecipesHistoryAndDetachedInventoriesAreKept)
     EXPECT_EQ(client->getLocalPlayer(), client->getPlayer(loc));
 }
 
+// Craft definitions fill the controller's store; a guide list hands the controller its
+// steps field by field, and only a non-empty one shows the main HUD alone.
+TEST_F(WorldState, CraftDefinitionsAndGuideStepsGoToTheController)
+{
+    makeClient();
+    proto::PROTO_TOCLIENT_CRAFTITEMDEF crafts;
+    crafts.add_cdefs()->set_id(3);
+    proto::PROTO_CRAFT_GROUP* group = crafts.add_craft_group_list();
+    group->set_group(4);
+    group->set_name("Anvil");
+    group->add_cdefs()->set_id(40);
+    deliver(59, crafts);
+    ASSERT_EQ(2u, host.craftdefs.getAllCraft().size());
+    EXPECT_EQ(40, host.craftdefs.get(4).at(0)->id);
+    EXPECT_EQ("Anvil", host.craftdefs.getGroupName(4));
+
+    proto::PROTO_TOCLIENT_LEAD_LIST guide;
+    proto::PROTO_LEAD_INFO* step = guide.add_leadlist();
+    step->set_leadid(3);
+    step->set_phase(2);
+    step->set_uiname("bag");
+    step->set_con_name("btn_close");
+    step->set_titlename("Bag");
+    step->set_showlabel("Close the bag");
+    step->set_showbtnlabel("OK");
+    step->set_effect("fx_arrow");
+    step->set_timeout(13);
+    step->set_image_left("left.png");
+    step->set_image_right("right.png");
+    guide.add_leadlist()->set_leadid(4);
+    host.calls.clear();
+    deliver(112, guide);
+    EXPECT_EQ((std::vector<std::string>{"setLeadList(2)", "onlyShowMainUI"}), host.calls);
+    ASSERT_EQ(2u, host.leadRows.size());
+    const LeadStruct& row = host.leadRows[0];
+    EXPECT_EQ(3, row.leadId);
+    EXPECT_EQ(2, row.section);
+    EXPECT_EQ((std::vector<std::string>{"bag", "btn_close", "Bag", "Close the bag", "OK", "fx_arrow", "left.png",
+                                        "right.png"}),
+              (std::vector<std::string>{row.uiName, row.conName, row.titleName, row.showLabel, row.showBtnLabel,
+                                        row.effect, row.imageLeft, row.imageRight}));
+    EXPECT_EQ(13, row.timeout);
+    EXPECT_EQ(4, host.leadRows[1].leadId);
+
+    host.calls.clear();
+    deliver(112, proto::PROTO_TOCLIENT_LEAD_LIST());
+    EXPECT_EQ(std::vector<std::string>{"setLeadList(0)"}, host.calls);
+}
+
 // Meshes made from media are shared: one per file name for the client's life.
 TEST_F(WorldState, MediaMeshesAreSharedAndGoneWithTheClient)
 {
@@ -451,7 +500,8 @@ TEST_F(WorldState, ShortFramesAreDropped)
 {
     makeClient();
     for (size_t size : {0u, 4u, 5u}) {
-        std::vector<char> frame(size, '\0');
+        const std::string bytes(size, '\0');
+        NetFrame frame(bytes);
         client->ProcessDataEx(&frame);
     }
     client->ProcessDataEx(nullptr);

@@ -2,6 +2,7 @@
 // texture set as media; the client joins it on a drawing device (Burnings headless), takes
 // the media into its media cache, builds the block atlas, meshes the blocks on its worker and
 // draws the world from the player's eyes. The screenshot shows terrain under sky.
+#include "BuildPaths.h"
 #include "ChildProcess.h"
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
@@ -119,7 +120,7 @@ TEST_P(JoinRender, TheJoinedWorldIsDrawnWithItsTexturesUnderTheSky)
             << " queued, " << map.getDrawListSize() << " drawn, player at " << player->getPosition().X << ","
             << player->getPosition().Y << "," << player->getPosition().Z;
         render.frame(1.0f / 30.0f, client->getEnv().getTimeOfDayF(), client->getEnv().getDayNightRatio());
-        ASSERT_TRUE(render.save(opengl ? "join_world_opengl.png" : "join_world_burnings.png"));
+        ASSERT_TRUE(render.save(keptPicture(opengl ? "join_world_opengl.png" : "join_world_burnings.png")));
         e2d::Image image;
         ASSERT_TRUE(render.grab(image));
         const int w = image.getWidth(), h = image.getHeight();

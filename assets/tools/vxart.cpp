@@ -1,0 +1,202 @@
+// Draws the UI skin of the resource pack: one palette, nine-slice pictures with rounded
+// corners (48 x 48, 12-point caps: cap insets {12, 12, 24, 24}), round buttons and marks.
+// Every edge is antialiased by 4 x 4 supersampling.
+//
+//   vxart OUT_DIR      writes the PNG files into OUT_DIR and OUT_DIR/art.manifest, one line
+//                      per file: "<pack path>\t<file>"
+//
+// The pictures are made, not copied: the same program gives the same bytes on every machine.
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+// The palette: night blue panels with a steel edge, amber actions, a few signal colours.
+constexpr Rgba kPanel{30, 42, 58, 240};
+constexpr Rgba kPanelEdge{91, 127, 166, 255};
+constexpr Rgba kPanelLight{44, 60, 82, 240};
+constexpr Rgba kInset{16, 24, 32, 255};
+constexpr Rgba kSlot{36, 52, 71, 255};
+constexpr Rgba kSlotEdge{60, 86, 117, 255};
+constexpr Rgba kAmber{232, 163, 61, 255};
+constexpr Rgba kAmberLight{247, 196, 112, 255};
+constexpr Rgba kAmberDark{185, 122, 34, 255};
+constexpr Rgba kAmberEdge{122, 76, 16, 255};
+constexpr Rgba kGrey{107, 115, 128, 255};
+constexpr Rgba kGreyEdge{70, 76, 86, 255};
+constexpr Rgba kTab{46, 64, 87, 255};
+constexpr Rgba kRed{217, 83, 79, 255};
+constexpr Rgba kRedEdge{140, 40, 38, 255};
+constexpr Rgba kGreen{127, 211, 107, 255};
+constexpr Rgba kCyan{79, 179, 232, 255};
+constexpr Rgba kCyanDark{40, 120, 170, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+
+class Canvas {
+public:
+    Canvas(int w, int h) : w_(w), h_(h), px_(size_t(w) * h * 4, 0) {}
+
+    // Paints `colour` over the picture, source-over, where `inside(x, y)` holds (sampled 4 x 4
+    // per pixel for the coverage).
+    void paint(const Rgba& colour, const std::function<bool(float, float)>& inside) {
+        paintGradient(colour, colour, inside);
+    }
+    // A vertical gradient from `top` to `bottom` inside the shape.
+    void paintGradient(const Rgba& top, const Rgba& bottom, const std::function<bool(float, float)>& inside) {
+        for (int y = 0; y < h_; ++y) {
+            const float t = h_ > 1 ? float(y) / float(h_ - 1) : 0.f;
+            const Rgba c{mix(top.r, bottom.r, t), mix(top.g, bottom.g, t), mix(top.b, bottom.b, t),
+                         mix(top.a, bottom.a, t)};
+            for (int x = 0; x < w_; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx)
+                        hits += inside(x + (sx + 0.5f) / 4.f, y + (sy + 0.5f) / 4.f);
+                if (hits) blend(x, y, c, hits / 16.f);
+            }
+        }
+    }
+    bool save(const std::string& path) const {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(w_);
+        image.height = static_cast<png_uint_32>(h_);
+        image.format = PNG_FORMAT_RGBA;
+        return png_image_write_to_file(&image, path.c_str(), 0, px_.data(), 0, nullptr) != 0;
+    }
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+private:
+    static uint8_t mix(uint8_t a, uint8_t b, float t) { return uint8_t(std::lround(a + (b - a) * t)); }
+    void blend(int x, int y, const Rgba& c, float coverage) {
+        uint8_t* d = &px_[(size_t(y) * w_ + x) * 4];
+        const float sa = c.a / 255.f * coverage;
+        const float da = d[3] / 255.f;
+        const float oa = sa + da * (1 - sa);
+        auto channel = [&](uint8_t s, uint8_t dst) {
+            return oa > 0 ? uint8_t(std::lround((s * sa + dst * da * (1 - sa)) / oa)) : uint8_t(0);
+        };
+        d[0] = channel(c.r, d[0]);
+        d[1] = channel(c.g, d[1]);
+        d[2] = channel(c.b, d[2]);
+        d[3] = uint8_t(std::lround(oa * 255));
+    }
+
+    int w_, h_;
+    std::vector<uint8_t> px_;
+};
+
+// Inside a rectangle with rounded corners, inset by `inset` from the canvas edges.
+std::function<bool(float, float)> rounded(const Canvas& c, float inset, float radius) {
+    const float x0 = inset, y0 = inset, x1 = c.width() - inset, y1 = c.height() - inset;
+    return [=](float x, float y) {
+        if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+        const float cx = std::clamp(x, x0 + radius, x1 - radius);
+        const float cy = std::clamp(y, y0 + radius, y1 - radius);
+        const float dx = x - cx, dy = y - cy;
+        return dx * dx + dy * dy <= radius * radius;
+    };
+}
+
+std::function<bool(float, float)> disc(float cx, float cy, float radius) {
+    return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; };
+}
+
+// Within `half` of the segment from a to b.
+std::function<bool(float, float)> stroke(float ax, float ay, float bx, float by, float half) {
+    return [=](float x, float y) {
+        const float vx = bx - ax, vy = by - ay;
+        const float t = std::clamp(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy), 0.f, 1.f);
+        const float dx = x - (ax + t * vx), dy = y - (ay + t * vy);
+        return dx * dx + dy * dy <= half * half;
+    };
+}
+
+// A framed nine-slice plate: an edge colour, then the face (a gradient) inside it.
+Canvas plate(int size, float radius, float border, const Rgba& edge, const Rgba& top, const Rgba& bottom) {
+    Canvas c(size, size);
+    c.paint(edge, rounded(c, 0.5f, radius));
+    c.paintGradient(top, bottom, rounded(c, 0.5f + border, std::max(1.f, radius - border)));
+    return c;
+}
+
+struct Output {
+    std::string dir;
+    std::vector<std::string> manifest;
+    bool ok = true;
+
+    void add(const std::string& name, const Canvas& canvas) {
+        const std::string path = dir + "/" + name;
+        if (!canvas.save(path)) {
+            std::fprintf(stderr, "vxart: cannot write %s\n", path.c_str());
+            ok = false;
+        }
+        manifest.push_back("ui/skin/" + name + "\t" + path);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vxart OUT_DIR\n");
+        return 2;
+    }
+    Output out{argv[1], {}, true};
+
+    // Panels: the window frame, a lighter inner panel, an inset well, an item slot.
+    out.add("skin_panel.png", plate(48, 12, 2, kPanelEdge, kPanelLight, kPanel));
+    out.add("skin_panel_inner.png", plate(48, 10, 1, kSlotEdge, kPanelLight, kPanelLight));
+    out.add("skin_field.png", plate(48, 8, 2, kPanelEdge, kInset, kInset));
+    out.add("skin_slot.png", plate(48, 8, 2, kSlotEdge, kSlot, kSlot));
+
+    // Buttons: normal, pressed (darker, no highlight), disabled; tabs normal and selected.
+    out.add("skin_button.png", plate(48, 12, 2, kAmberEdge, kAmberLight, kAmber));
+    out.add("skin_button_pressed.png", plate(48, 12, 2, kAmberEdge, kAmberDark, kAmberDark));
+    out.add("skin_button_disabled.png", plate(48, 12, 2, kGreyEdge, kGrey, kGrey));
+    out.add("skin_tab.png", plate(48, 12, 2, kPanelEdge, kTab, kTab));
+    out.add("skin_tab_selected.png", plate(48, 12, 2, kAmberEdge, kAmberLight, kAmber));
+
+    // The close button: a red disc with a white cross.
+    {
+        Canvas c(48, 48);
+        c.paint(kRedEdge, disc(24, 24, 23));
+        c.paint(kRed, disc(24, 24, 20.5f));
+        c.paint(kWhite, stroke(16, 16, 32, 32, 2.8f));
+        c.paint(kWhite, stroke(32, 16, 16, 32, 2.8f));
+        out.add("skin_close.png", c);
+    }
+    // Check box: an inset square and a green tick.
+    out.add("skin_check.png", plate(40, 6, 2, kPanelEdge, kInset, kInset));
+    {
+        Canvas c(40, 40);
+        c.paint(kGreen, stroke(10, 21, 17, 28, 3.2f));
+        c.paint(kGreen, stroke(17, 28, 31, 12, 3.2f));
+        out.add("skin_check_mark.png", c);
+    }
+    // Bars: the track and its fill.
+    out.add("skin_bar.png", plate(48, 8, 2, kPanelEdge, kInset, kInset));
+    out.add("skin_bar_fill.png", plate(48, 8, 2, kCyanDark, kCyan, kCyanDark));
+
+    std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);
+    for (const std::string& line : out.manifest) manifest << line << "\n";
+    if (!manifest) {
+        std::fprintf(stderr, "vxart: cannot write %s/art.manifest\n", out.dir.c_str());
+        return 1;
+    }
+    return out.ok ? 0 : 1;
+}

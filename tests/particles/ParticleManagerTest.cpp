@@ -1,0 +1,320 @@
+// The particle manager: one id counter for spawners and effects, the server's spawners
+// kept apart from the local key 0, particles that move, light themselves from the map and
+// expire, spawners that expire by real time, effect lifetimes, the particle switches and
+// batching by material.
+#include <gtest/gtest.h>
+
+#include "Particle.h"
+#include "ParticleFixtures.h"
+#include "ParticleManager.h"
+#include "ParticleRenderBatch.h"
+
+using particletest::TestEnvironment;
+
+namespace {
+
+class Particles : public vxtest::DirectorFixture {
+protected:
+    ParticleSpawner* spawner(u16 amount = 1, float time = 0)
+    {
+        return new ParticleSpawner(&manager, &env, amount, time, v3f(1, 1, 1), v3f(2, 2, 2), v3f(), v3f(), v3f(), v3f(),
+                                   100, 100, 1, 1, false, false, nullptr, manager.getRandom());
+    }
+    Particle* particle(v3f pos, irr::video::ITexture* texture = nullptr, float exptime = 10, v3f vel = v3f(),
+                       v3f acc = v3f())
+    {
+        return new Particle(&manager, &env, pos, vel, acc, exptime, 1, false, false, texture, v2f(0, 0), v2f(1, 1));
+    }
+    // This frame's drawing of every particle, as the scene's registration does it, without
+    // putting the batch on the scene manager's lists.
+    void registerParticles()
+    {
+        for (irr::scene::ISceneNode* child : env.getSceneManager()->getRootSceneNode()->getChildren())
+            if (auto* p = dynamic_cast<Particle*>(child))
+                p->OnRegisterSceneNode();
+    }
+    ParticleEvent addEvent(u32 id)
+    {
+        ParticleEvent e;
+        e.type = PARTICLE_EVENT_ADD_SPAWNER;
+        e.id = id;
+        e.amount = 3;
+        e.spawntime = 0;
+        e.texture = "spark.png";
+        return e;
+    }
+    ParticleEvent deleteEvent(u32 id)
+    {
+        ParticleEvent e;
+        e.type = PARTICLE_EVENT_DELETE_SPAWNER;
+        e.id = id;
+        return e;
+    }
+
+    TestEnvironment env;
+    ParticleManager manager{&env};
+};
+
+} // namespace
+
+TEST_F(Particles, SpawnersAndEffectsShareOneIdCounter)
+{
+    EXPECT_EQ(manager.addSpawner(0, spawner()), 1u);
+    EXPECT_EQ(manager.addSpawner(0, spawner()), 2u);
+    EXPECT_EQ(manager.addSpawner(7, spawner()), 3u);
+    // A scene effect whose file does not load still files its id.
+    const u32 effect = manager.addIrrParticleSystem(nullptr, "none.irr", 0, nullptr, v3f(), v3f(1, 1, 1));
+    EXPECT_EQ(effect, 4u);
+    ASSERT_NE(manager.getEffectNode(4), nullptr);
+
+    manager.removeSpawner(0, 4);
+    EXPECT_EQ(manager.getEffectNode(4), nullptr) << "the effect went";
+    EXPECT_EQ(manager.getSpawnerCount(0), 2u) << "and no spawner";
+    manager.removeSpawner(0, 2);
+    EXPECT_EQ(manager.getSpawnerCount(0), 1u);
+    EXPECT_NE(manager.getSpawner(0, 1), nullptr);
+    manager.removeSpawner(0, 99);
+    manager.setSfxVisible(0, 99, false);
+    EXPECT_EQ(manager.getSpawnerCount(0), 1u) << "ids not filed do nothing";
+    manager.removeSpawner(7, 3);
+    EXPECT_EQ(manager.getSpawnerCount(7), 0u);
+
+    manager.clearAll();
+    EXPECT_EQ(manager.addSpawner(0, spawner()), 5u) << "clearing keeps the counter";
+}
+
+TEST_F(Particles, ServerSpawnersAreKeyedByTheirWholeIdApartFromLocalOnes)
+{
+    manager.handleParticleEvent(addEvent(7));
+    manager.handleParticleEvent(addEvent(7));
+    EXPECT_EQ(manager.getServerSpawnerCount(7), 1u) << "a second add replaces the first";
+    EXPECT_EQ(env.requested.back(), "spark.png");
+    manager.handleParticleEvent(deleteEvent(7));
+    EXPECT_EQ(manager.getServerSpawnerCount(7), 0u);
+
+    // The local spawners and effects under key 0 are out of every server id's reach.
+    const u32 local = manager.addSpawner(0, spawner());
+    const u32 effect = manager.addIrrParticleSystem(nullptr, "none.irr", 0, nullptr, v3f(), v3f(1, 1, 1));
+    for (u32 id : {0u, 65536u, 0x10000u * 5}) {
+        manager.handleParticleEvent(addEvent(id));
+        manager.handleParticleEvent(deleteEvent(id));
+    }
+    EXPECT_NE(manager.getSpawner(0, local), nullptr);
+    EXPECT_NE(manager.getEffectNode(effect), nullptr);
+
+    // An id past 16 bits is deleted by the same id that added it, and by no other.
+    manager.handleParticleEvent(addEvent(70000));
+    manager.handleParticleEvent(deleteEvent(70000 & 0xFFFF));
+    EXPECT_EQ(manager.getServerSpawnerCount(70000), 1u);
+    manager.handleParticleEvent(deleteEvent(70000));
+    EXPECT_EQ(manager.getServerSpawnerCount(70000), 0u);
+}
+
+TEST_F(Particles, EventsMakeTheirParticleAndSpawner)
+{
+    ParticleEvent one;
+    one.type = PARTICLE_EVENT_SPAWN_PARTICLE;
+    one.pos = v3f(1, 2, 3);
+    one.vel = v3f(0, 1, 0);
+    one.expirationtime = 2;
+    one.size = 0.5f;
+    one.texture = "dust.png";
+    manager.handleParticleEvent(one);
+    EXPECT_EQ(manager.getParticleCount(), 1u);
+
+    ParticleEvent add = addEvent(9);
+    add.amount = 4;
+    add.spawntime = 1.5f;
+    add.minpos = v3f(0, 0, 0);
+    add.maxpos = v3f(1, 1, 1);
+    add.minexptime = add.maxexptime = 5;
+    manager.handleParticleEvent(add);
+    const ParticleSpawner* s = manager.getServerSpawner(9);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getAmount(), 4);
+    EXPECT_FLOAT_EQ(s->getSpawnTime(), 1.5f);
+    EXPECT_EQ(s->getSpawnTimes().size(), 5u) << "amount + 1 spawn times";
+    for (float t : s->getSpawnTimes()) {
+        EXPECT_GE(t, 0);
+        EXPECT_LE(t, 1.5f);
+    }
+    ParticleEvent other;
+    other.type = 8;
+    manager.handleParticleEvent(other);
+    EXPECT_EQ(manager.getParticleCount(), 1u) << "other types are not handled here";
+}
+
+TEST_F(Particles, ParticlesMoveThroughNodesAndExpireAfterTheirTime)
+{
+    env.cameraOffset = v3s16(1, 0, 0);
+    Particle* p = particle(v3f(2, 3, 4), nullptr, 0.25f, v3f(1, 0, 0), v3f(0, 2, 0));
+    manager.addParticle(p);
+    manager.step(0.1f);
+    EXPECT_NEAR(p->getVelocity().Y, 0.2f, 1e-6) << "velocity takes the acceleration first";
+    EXPECT_NEAR(p->getPos().X, 2.1f, 1e-6);
+    EXPECT_NEAR(p->getPos().Y, 3.02f, 1e-6) << "then the position the new velocity";
+    // The quad sits at position x 10 minus the camera offset x 10.
+    v3f centre(0, 0, 0);
+    for (int i = 0; i < 4; i++)
+        centre += p->getVertices()[i].Pos / 4;
+    EXPECT_NEAR(centre.X, 11, 1e-4);
+    EXPECT_NEAR(centre.Y, 30.2f, 1e-4);
+    EXPECT_NEAR(centre.Z, 40, 1e-4);
+
+    manager.step(0.1f);
+    manager.step(0.05f); // age 0.25: not yet below
+    EXPECT_EQ(manager.getParticleCount(), 1u);
+    manager.step(0.01f); // age is now past 0.25: the next step removes it
+    EXPECT_EQ(manager.getParticleCount(), 1u);
+    manager.step(0.01f);
+    EXPECT_EQ(manager.getParticleCount(), 0u);
+}
+
+TEST_F(Particles, LightComesFromTheMapNodeAndIsNeverBelowSixteen)
+{
+    struct Case {
+        v3f pos;
+        u8 day, night;
+        u32 ratio;
+        u8 light;
+    } cases[] = {
+        {v3f(3, 3, 3), 0, 0, 1000, 16},      // a cave: decoded 8, raised to 16
+        {v3f(3.4f, 2.6f, 3), 15, 3, 600, 95}, // (15 x 600 + 3 x 400) / 1000 = 10, at node (3, 3, 3)
+        {v3f(3, 3, 3), 15, 15, 1000, 255},    // sunlight 15 is taken as 14
+        {v3f(-5, 3, 3), 0, 0, 1000, 255},     // outside the map: ratio x 15 / 1000 = 15, taken as 14
+        {v3f(-5, 3, 3), 0, 0, 500, 45},      // 7
+    };
+    for (const Case& c : cases) {
+        env.setLight(v3s16(3, 3, 3), c.day, c.night);
+        env.ratio = c.ratio;
+        Particle* p = particle(c.pos);
+        manager.addParticle(p);
+        EXPECT_EQ(p->getLight(), c.light) << c.pos.X << "," << c.pos.Y << " ratio " << c.ratio;
+        EXPECT_EQ(p->getVertices()[0].Color, irr::video::SColor(255, c.light, c.light, c.light));
+    }
+}
+
+TEST_F(Particles, SpawnersExpireByRealTimeAndEndlessOnesNever)
+{
+    const u32 timed = manager.addSpawner(0, spawner(10, 2));
+    const u32 endless = manager.addSpawner(0, spawner(10, 0));
+    manager.step(0.5f);
+    env.realTime += 2000;
+    manager.step(0.01f);
+    EXPECT_NE(manager.getSpawner(0, timed), nullptr) << "exactly its spawn time: not yet";
+    env.realTime += 1;
+    manager.step(0.01f);
+    EXPECT_EQ(manager.getSpawner(0, timed), nullptr) << "past 2 s of real time, unspawned particles or not";
+    env.realTime += 1000000;
+    manager.step(0.01f);
+    EXPECT_NE(manager.getSpawner(0, endless), nullptr);
+
+    // A timed spawner makes all its particles within its time and then expires.
+    const u32 id = manager.addSpawner(3, spawner(10, 2.5f));
+    const size_t before = manager.getParticleCount();
+    size_t spawned = 0;
+    int steps = 0;
+    while (steps < 40) {
+        manager.step(0.1f);
+        ++steps;
+        const ParticleSpawner* s = manager.getSpawner(3, id);
+        if (!s)
+            break;
+        spawned = s->getSpawnedCount();
+    }
+    EXPECT_EQ(spawned, 10u);
+    EXPECT_LE(steps, 27) << "all made within 2.5 s, then gone at the next step (amount 0)";
+    EXPECT_GE(manager.getParticleCount(), before + 10);
+}
+
+TEST_F(Particles, EffectLifetimeEndsOnTheStepAfterItPasses)
+{
+    const u32 id = manager.addIrrParticleSystem(nullptr, "none.irr", 3, nullptr, v3f(), v3f(1, 1, 1));
+    const u32 forever = manager.addIrrParticleSystem(nullptr, "none.irr", 0, nullptr, v3f(), v3f(1, 1, 1));
+    EXPECT_TRUE(manager.hasLifetime(id));
+    EXPECT_FALSE(manager.hasLifetime(forever));
+    for (int i = 0; i < 3; i++)
+        manager.step(1.0f);
+    EXPECT_NE(manager.getEffectNode(id), nullptr) << "age exactly 3.0";
+    manager.step(1.0f);
+    EXPECT_EQ(manager.getEffectNode(id), nullptr);
+    EXPECT_FALSE(manager.hasLifetime(id));
+    EXPECT_NE(manager.getEffectNode(forever), nullptr);
+}
+
+TEST_F(Particles, BatchesHoldFiveHundredVerticesOfOneMaterial)
+{
+    irr::video::ITexture* a = env.getTextureForMesh("a.png");
+    irr::video::ITexture* b = env.getTextureForMesh("b.png");
+    for (int i = 0; i < 130; i++)
+        manager.addParticle(particle(v3f(1, 1, 1), a));
+    registerParticles();
+    ParticleRenderBatch* batch = manager.getBatch();
+    ASSERT_NE(batch, nullptr) << "made with the first batched particle";
+    ASSERT_EQ(batch->getBufferCount(), 2u);
+    EXPECT_EQ(batch->getBuffer(0).count, 500u);
+    EXPECT_EQ(batch->getBuffer(1).count, 20u);
+    EXPECT_EQ(batch->getBuffer(1).indices.size(), 30u);
+    EXPECT_EQ(batch->getBuffer(0).indices[6], 4) << "each quad's indices count from its first vertex";
+    batch->render();
+    EXPECT_EQ(batch->getLastDrawCalls(), 2u);
+    EXPECT_EQ(batch->getBufferCount(), 0u) << "each frame collects anew";
+
+    manager.clearAll();
+    EXPECT_EQ(manager.getBatch(), nullptr);
+    for (int i = 0; i < 10; i++)
+        manager.addParticle(particle(v3f(1, 1, 1), i % 2 ? b : a));
+    irr::video::IVideoDriver* driver = env.getSceneManager()->getVideoDriver();
+    driver->beginScene();
+    env.getSceneManager()->drawAll();
+    driver->endScene();
+    ASSERT_NE(manager.getBatch(), nullptr);
+    EXPECT_EQ(manager.getBatch()->getLastDrawCalls(), 2u) << "interleaved textures: two buffers";
+}
+
+TEST_F(Particles, SwitchesChooseBatchedOwnOrNoDrawingButParticlesStillMove)
+{
+    irr::scene::ISceneManager* smgr = env.getSceneManager();
+    irr::video::IVideoDriver* driver = smgr->getVideoDriver();
+    Particle* p = particle(v3f(1, 1, 1), nullptr, 0.5f, v3f(0, 1, 0));
+    manager.addParticle(p);
+
+    env.particleOn = false;
+    driver->beginScene();
+    smgr->drawAll();
+    driver->endScene();
+    EXPECT_EQ(manager.getBatch(), nullptr) << "nothing drawn";
+    manager.step(0.3f);
+    EXPECT_NEAR(p->getPos().Y, 1.3f, 1e-6) << "but it moves";
+    manager.step(0.3f);
+    manager.step(0.01f);
+    EXPECT_EQ(manager.getParticleCount(), 0u) << "and expires";
+
+    env.particleOn = true;
+    env.batched = false;
+    manager.addParticle(particle(v3f(1, 1, 1)));
+    driver->beginScene();
+    smgr->drawAll();
+    driver->endScene();
+    EXPECT_EQ(manager.getBatch(), nullptr) << "unbatched, each particle draws itself";
+}
+
+TEST_F(Particles, DiggingMakesThirtyTwoChipsAndPunchingOne)
+{
+    TileSpec tiles[6];
+    for (int i = 0; i < 6; i++)
+        tiles[i].texture = env.getTextureForMesh("face" + std::to_string(i) + ".png");
+    manager.addDiggingParticles(v3s16(4, 5, 6), tiles);
+    EXPECT_EQ(manager.getParticleCount(), 32u);
+    manager.addPunchingParticles(v3s16(4, 5, 6), tiles);
+    EXPECT_EQ(manager.getParticleCount(), 33u);
+    registerParticles();
+    for (size_t i = 0; i < manager.getBatch()->getBufferCount(); i++) {
+        const auto& buf = manager.getBatch()->getBuffer(i);
+        for (const auto& v : buf.vertices) {
+            EXPECT_NEAR(v.Pos.X, 40, 5 + 1) << "chips start within the node";
+            EXPECT_GE(v.TCoords.X, 0);
+            EXPECT_LE(v.TCoords.X, 1);
+        }
+    }
+}

@@ -1,0 +1,175 @@
+#include "Particle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ISceneManager.h>
+#include <IVideoDriver.h>
+#include "IParticleEnvironment.h"
+#include "Map.h"
+#include "ParticleManager.h"
+#include "constants.h"
+#include "light.h"
+
+using irr::video::S3DVertex;
+
+namespace {
+const u16 kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+}
+
+Particle::Particle(ParticleManager* manager, IParticleEnvironment* env, v3f pos, v3f velocity, v3f acceleration,
+                   float expirationtime, float size, bool collisiondetection, bool vertical,
+                   irr::video::ITexture* texture, v2f texpos, v2f texsize)
+    : irr::scene::ISceneNode(env->getSceneManager()->getRootSceneNode(), env->getSceneManager(), -1),
+      m_manager(manager), m_env(env), m_expiration(expirationtime), m_pos(pos), m_velocity(velocity),
+      m_acceleration(acceleration), m_size(size), m_collisiondetection(collisiondetection), m_vertical(vertical),
+      m_texpos(texpos), m_texsize(texsize)
+{
+    m_material.Lighting = false;
+    m_material.BackfaceCulling = false;
+    m_material.TextureLayer[0].BilinearFilter = false;
+    m_material.FogEnable = true;
+    m_material.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    m_material.setTexture(0, texture);
+    m_materialKey = manager->materialKey(m_material);
+    setAutomaticCulling(irr::scene::EAC_OFF);
+    updateLight();
+    updateVertices();
+}
+
+void Particle::step(float dtime)
+{
+    m_time += dtime;
+    // Through nodes: the collision flag does not change the motion.
+    m_velocity += m_acceleration * dtime;
+    m_pos += m_velocity * dtime;
+    updateLight();
+    updateVertices();
+}
+
+void Particle::updateLight()
+{
+    const v3s16 p(s16(std::floor(m_pos.X + 0.5f)), s16(std::floor(m_pos.Y + 0.5f)), s16(std::floor(m_pos.Z + 0.5f)));
+    const u32 ratio = m_env->getDayNightRatio();
+    u32 light;
+    const Map* map = m_env->getMap();
+    bool valid = false;
+    MapNode n;
+    if (map)
+        n = map->getNodeNoEx(p, &valid);
+    if (valid) {
+        const INodeDefManager* ndef = map->getNodeDefManager();
+        light = (n.getLight(LIGHTBANK_DAY, ndef) * ratio + n.getLight(LIGHTBANK_NIGHT, ndef) * (1000 - ratio)) / 1000;
+    } else {
+        light = ratio * 15 / 1000;
+    }
+    if (light > 15)
+        light = 15;
+    if (light == 15)
+        light = 14;
+    const u8 decoded = decode_light(u8(light));
+    m_light = decoded < 16 ? 16 : decoded;
+}
+
+void Particle::updateVertices()
+{
+    const irr::video::SColor c(255, m_light, m_light, m_light);
+    const float tx0 = m_texpos.X, tx1 = m_texpos.X + m_texsize.X;
+    const float ty0 = m_texpos.Y, ty1 = m_texpos.Y + m_texsize.Y;
+    const float h = m_size / 2;
+    // The corners (-h, -h, 0) .. (h, h, 0), turned as the camera is: the turned unit axes
+    // scaled, the same for every particle of the frame.
+    const ParticleManager::View& view = m_manager->getView();
+    const v3f r = (m_vertical ? view.verticalRight : view.right) * h;
+    const v3f u = (m_vertical ? view.verticalUp : view.up) * h;
+    const v3f at = m_pos * BS - view.offset;
+    const v3f normal(0, 0, 0);
+    m_vertices[0] = S3DVertex(at - r - u, normal, c, v2f(tx0, ty1));
+    m_vertices[1] = S3DVertex(at + r - u, normal, c, v2f(tx1, ty1));
+    m_vertices[2] = S3DVertex(at + r + u, normal, c, v2f(tx1, ty0));
+    m_vertices[3] = S3DVertex(at - r + u, normal, c, v2f(tx0, ty0));
+    m_box.reset(m_vertices[0].Pos);
+    for (int i = 1; i < 4; i++)
+        m_box.addInternalPoint(m_vertices[i].Pos);
+}
+
+void Particle::OnRegisterSceneNode()
+{
+    if (IsVisible && m_env->getParticleOnOff()) {
+        if (m_env->getParticlesOnOff())
+            m_manager->addParticleDraw(this, SceneManager);
+        else
+            SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_TRANSPARENT_EFFECT);
+    }
+    ISceneNode::OnRegisterSceneNode();
+}
+
+void Particle::render()
+{
+    irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    driver->setMaterial(m_material);
+    driver->setTransform(irr::video::ETS_WORLD, AbsoluteTransformation);
+    driver->drawVertexPrimitiveList(m_vertices, 4, kQuadIndices, 2, irr::video::EVT_STANDARD,
+                                    irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+}
+
+// ----- spawner -----
+
+ParticleSpawner::ParticleSpawner(ParticleManager* manager, IParticleEnvironment* env, u16 amount, float time,
+                                 v3f minpos, v3f maxpos, v3f minvel, v3f maxvel, v3f minacc, v3f maxacc,
+                                 float minexptime, float maxexptime, float minsize, float maxsize,
+                                 bool collisiondetection, bool vertical, irr::video::ITexture* texture,
+                                 std::mt19937& random)
+    : m_manager(manager), m_env(env), m_amount(amount), m_spawntime(time), m_minpos(minpos), m_maxpos(maxpos),
+      m_minvel(minvel), m_maxvel(maxvel), m_minacc(minacc), m_maxacc(maxacc), m_minexptime(minexptime),
+      m_maxexptime(maxexptime), m_minsize(minsize), m_maxsize(maxsize), m_collisiondetection(collisiondetection),
+      m_vertical(vertical), m_texture(texture), m_startTime(env->getRealTime()), m_random(random)
+{
+    m_spawntimes.reserve(size_t(amount) + 1);
+    for (u32 i = 0; i <= amount; i++)
+        m_spawntimes.push_back(uniform(0, 1) * m_spawntime);
+    // In order, so that a step takes the due ones from the front.
+    std::sort(m_spawntimes.begin(), m_spawntimes.end());
+}
+
+float ParticleSpawner::uniform(float lo, float hi)
+{
+    const float t = std::generate_canonical<float, 24>(m_random);
+    return lo + (hi - lo) * t;
+}
+
+void ParticleSpawner::spawn()
+{
+    auto between = [&](v3f a, v3f b) { return v3f(uniform(a.X, b.X), uniform(a.Y, b.Y), uniform(a.Z, b.Z)); };
+    const v3f pos = between(m_minpos, m_maxpos);
+    const v3f vel = between(m_minvel, m_maxvel);
+    const v3f acc = between(m_minacc, m_maxacc);
+    const float exptime = uniform(m_minexptime, m_maxexptime);
+    const float size = uniform(m_minsize, m_maxsize);
+    m_manager->addParticle(new Particle(m_manager, m_env, pos, vel, acc, exptime, size, m_collisiondetection,
+                                        m_vertical, m_texture, v2f(0, 0), v2f(1, 1)));
+}
+
+void ParticleSpawner::step(float dtime)
+{
+    m_time += dtime;
+    if (m_spawntime != 0) {
+        while (m_next < m_spawntimes.size() && m_amount > 0 && m_spawntimes[m_next] <= m_time) {
+            m_amount--;
+            m_next++;
+            spawn();
+        }
+    } else {
+        for (u32 i = 0; i <= m_amount; i++)
+            if (uniform(0, 1) < dtime)
+                spawn();
+    }
+}
+
+bool ParticleSpawner::isExpired(u32 now) const
+{
+    if (m_spawntime == 0)
+        return false;
+    if (m_amount == 0)
+        return true;
+    return float(u32(now - m_startTime)) > m_spawntime * 1000;
+}
