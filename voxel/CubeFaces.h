@@ -61,6 +61,7 @@ struct FastFace {
 
 // The quad of the face of the node at p (block-relative) toward dir, with the light words
 // of its four corners (in vertex order).
+void fillFastFace(FastFace& face, const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source);
 void makeFastFace(const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source,
                   std::vector<FastFace>& dest);
 // The faces of the whole block into the collector (faces whose tile has no texture are left out).

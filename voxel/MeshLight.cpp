@@ -64,8 +64,13 @@ u16 getSmoothLight(v3s16 p, v3s16 corner, MeshMakeData* data)
             ++solid;
         }
     }
-    u32 d = lit ? day / lit : 0;
-    u32 nl = lit ? night / lit : 0;
+    return smoothLightWord(day, night, lit, solid, source);
+}
+
+u16 smoothLightWord(u32 daySum, u32 nightSum, int lit, int solid, u8 source)
+{
+    u32 d = lit ? daySum / lit : 0;
+    u32 nl = lit ? nightSum / lit : 0;
     // A corner more than half surrounded by solid nodes is darker (ambient occlusion).
     if (solid > 4) {
         d = d * 3 / 4;

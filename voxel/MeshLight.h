@@ -24,6 +24,9 @@ u16 getInteriorLight(MapNode n, s32 increment, const INodeDefManager* ndef);
 // 1): the mean light of the eight nodes that share that corner and carry light, darkened
 // when more than half of them are solid.
 u16 getSmoothLight(v3s16 p, v3s16 corner, MeshMakeData* data);
+// The smooth light of a corner from the sums over its eight nodes: decoded day and night
+// light of the lit ones, how many were lit and how many solid, the brightest light source.
+u16 smoothLightWord(u32 daySum, u32 nightSum, int lit, int solid, u8 source);
 irr::video::SColor MapBlock_LightColor(u8 alpha, u16 light, u8 light_source);
 // Sets the colour's red, green and blue from a day and a night light and the day-night
 // ratio (0..1000): moonlight a little blue, the rest grey.

@@ -65,6 +65,9 @@ public:
         m_nodes[index(rel)] = n;
         m_masks[index(rel)] = mask;
     }
+    // The node and mask at a copy index (see index()).
+    const MapNode& nodeAt(int i) const { return m_nodes[i]; }
+    u8 maskAt(int i) const { return m_masks[i]; }
     void setBlockPos(v3s16 p) { m_blockpos = p; }
     v3s16 getBlockPos() const { return m_blockpos; }
     // Whether every node is air (126) or ignore (127).
