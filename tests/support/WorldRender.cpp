@@ -52,7 +52,7 @@ void WorldRender::followPlayer(const LocalPlayer& player, float pitchDegrees)
     lookAt(eye, eye + dir * BS, m_fov);
 }
 
-void WorldRender::frame(float dtime, float timeOfDay, u32 dayNightRatio)
+void WorldRender::frame(float dtime, float timeOfDay, u32 dayNightRatio, const std::function<void()>& extra)
 {
     video::IVideoDriver* driver = m_view.getVideoDriver();
     scene::ISceneManager* smgr = m_view.getDevice()->getSceneManager();
@@ -84,6 +84,8 @@ void WorldRender::frame(float dtime, float timeOfDay, u32 dayNightRatio)
     else
         driver->setRenderTarget(video::ERT_FRAME_BUFFER, true, true, bg);
     smgr->drawAll();
+    if (extra)
+        extra();
     m_view.endFrame();
 }
 

@@ -5,6 +5,7 @@
 // the position, direction, field of view and offset the map is told, the draw list, and the
 // scene. It draws into a GL view: Burnings headless (the view's frame target) or OpenGL in a
 // window (the view captures each frame).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,8 +41,10 @@ public:
     void lookAt(v3f position, v3f target, float fovY = 1.25f);
     // The camera at the player's eyes, turned by the player's yaw and the given pitch.
     void followPlayer(const LocalPlayer& player, float pitchDegrees);
-    // One frame: time of day 0..1 and day-night ratio 0..1000.
-    void frame(float dtime, float timeOfDay = 0.5f, u32 dayNightRatio = 1000);
+    // One frame: time of day 0..1 and day-night ratio 0..1000; `extra` draws after the
+    // scene, before the frame ends.
+    void frame(float dtime, float timeOfDay = 0.5f, u32 dayNightRatio = 1000,
+               const std::function<void()>& extra = nullptr);
     bool grab(e2d::Image& out) const;
     bool save(const std::string& path) const;
 
