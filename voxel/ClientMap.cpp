@@ -49,7 +49,7 @@ void MeshBufListList::add(scene::IMeshBuffer* buf)
 ClientMap::ClientMap(IGameDef* gamedef, MapDrawControl& control, scene::ISceneNode* parent,
                      scene::ISceneManager* smgr, s32 id)
     : Map(gamedef, gamedef ? gamedef->getNodeDefManager() : nullptr, gamedef ? gamedef->getItemDefManager() : nullptr),
-      scene::ISceneNode(parent, smgr, id), m_control(control), m_parentNode(parent), m_smgr(smgr), m_id(id),
+      scene::ISceneNode(parent, smgr, id), m_control(control), m_parentNode(parent), m_id(id),
       m_clock(steadySeconds)
 {
     m_box = core::aabbox3d<f32>(-10000000, -10000000, -10000000, 10000000, 10000000, 10000000);

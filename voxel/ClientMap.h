@@ -146,7 +146,6 @@ private:
     MapDrawControl& m_control;
     IMapDrawHost* m_host = nullptr;
     irr::scene::ISceneNode* m_parentNode;
-    irr::scene::ISceneManager* m_smgr;
     s32 m_id;
     irr::core::aabbox3d<f32> m_box;
 

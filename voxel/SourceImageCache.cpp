@@ -8,6 +8,7 @@
 #include "TextureSource.h"
 #include "log.h"
 #include "platform/FileUtils.h"
+#include "render/Image.h"
 
 using namespace irr;
 
@@ -60,7 +61,30 @@ video::IImage* SourceImageCache::get(const std::string& name) const
 
 video::IImage* SourceImageCache::decodeBytes(const char* data, size_t size, IrrlichtDevice* device)
 {
-    // The reader works on its own copy of the bytes.
+    // PNG and JPEG go through the 2D engine's decoder, which refuses pictures larger than it
+    // takes and headers that promise more than their data holds (media come from the server).
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    if (e2d::Image::detectFormat(bytes, size) != e2d::Image::Format::Unknown) {
+        e2d::Image decoded;
+        if (!decoded.initWithImageData(bytes, size))
+            return nullptr;
+        const core::dimension2d<u32> dim(u32(decoded.getWidth()), u32(decoded.getHeight()));
+        video::IImage* image = device->getVideoDriver()->createImage(video::ECF_A8R8G8B8, dim);
+        if (!image)
+            return nullptr;
+        const std::vector<uint8_t>& rgba = decoded.getData();
+        u32* out = static_cast<u32*>(image->lock());
+        const u32 pitch = image->getPitch() / 4;
+        for (u32 y = 0; y < dim.Height; ++y)
+            for (u32 x = 0; x < dim.Width; ++x) {
+                const uint8_t* p = &rgba[(size_t(y) * dim.Width + x) * 4];
+                out[y * pitch + x] = video::SColor(p[3], p[0], p[1], p[2]).color;
+            }
+        image->unlock();
+        ++m_decodes;
+        return image;
+    }
+    // Other formats through the driver's loaders, on a copy of the bytes.
     std::vector<char> copy(data, data + size);
     io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(copy.data(), static_cast<s32>(copy.size()),
                                                                          "_tempreadfile", false);

@@ -49,12 +49,14 @@ int toInt(const std::string& s, int fallback = 0)
     return static_cast<int>(std::max<long>(std::min<long>(v, 1 << 20), -(1 << 20)));
 }
 
-// Sides larger than this are refused: names come from the server.
+// Sides and areas larger than these are refused: names come from the server.
 const u32 kMaxSide = 4096;
+const u64 kMaxArea = 4096 * 1024;
 
 video::IImage* newImage(video::IVideoDriver* driver, core::dimension2d<u32> dim)
 {
-    if (dim.Width == 0 || dim.Height == 0 || dim.Width > kMaxSide || dim.Height > kMaxSide)
+    if (dim.Width == 0 || dim.Height == 0 || dim.Width > kMaxSide || dim.Height > kMaxSide ||
+        u64(dim.Width) * dim.Height > kMaxArea)
         return nullptr;
     video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, dim);
     if (image)
@@ -674,6 +676,13 @@ video::IImage* generateImage(const std::string& name, TextureGenContext& ctx)
 
     video::IImage* base = nullptr;
     for (const std::string& part : parts) {
+        ctx.budget -= base ? (long long)(base->getDimension().Width) * base->getDimension().Height : 1;
+        if (ctx.budget < 0) {
+            errorstream << "generateImage(): too much work in \"" << name.substr(0, 64) << "\"" << std::endl;
+            if (base)
+                base->drop();
+            return nullptr;
+        }
         if (part.size() >= 2 && part.front() == '(' && part.back() == ')') {
             video::IImage* group = generateImage(part.substr(1, part.size() - 2), ctx);
             if (!group) {

@@ -27,7 +27,9 @@
 //   [lowpart:P:NAME    lays the lowest P percent of NAME's image over the image.
 //   [combine:WxH:X,Y=NAME:...  a W x H image with each NAME placed at X,Y.
 //
-// Any other modifier is logged as invalid and leaves the image unchanged.
+// Any other modifier is logged as invalid and leaves the image unchanged. Names come from the
+// server: images are at most 4096 pixels on a side and 4M pixels in all, nesting is bounded,
+// and a name that would touch more than 64M pixels in all gives no image.
 //
 // Threads: the main (GL) thread, which owns the driver and the image cache.
 #include <functional>
@@ -55,6 +57,9 @@ struct TextureGenContext {
     // Nesting of the name being made (groups and the names inside modifiers).
     static constexpr int kMaxDepth = 16;
     int depth = 0;
+    // Pixels a name may still touch: every part costs the area of the image it works on, so
+    // a hostile name cannot keep the main thread busy for long.
+    long long budget = 64ll * 1024 * 1024;
 };
 
 // The image of a whole name with one reference for the caller, or null.

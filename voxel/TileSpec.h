@@ -16,7 +16,7 @@
 namespace irr {
 namespace video {
 class ITexture;
-struct SMaterial;
+class SMaterial;
 } // namespace video
 } // namespace irr
 

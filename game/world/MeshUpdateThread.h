@@ -78,7 +78,7 @@ public:
     // The crack level (-1 for none) and the node being dug, read together.
     using CrackSource = std::function<std::pair<int, v3s16>()>;
 
-    explicit MeshUpdateThread(IGameDef* gamedef) : m_queue_in(gamedef), m_gamedef(gamedef) {}
+    explicit MeshUpdateThread(IGameDef* gamedef) : m_queue_in(gamedef) {}
     ~MeshUpdateThread();
 
     void setCrackSource(CrackSource source) { m_crackSource = std::move(source); }
@@ -109,7 +109,6 @@ public:
 private:
     void run();
 
-    IGameDef* m_gamedef;
     CrackSource m_crackSource;
     const IMeshLightState* m_light = nullptr;
     std::atomic<bool> m_stop{false};
