@@ -1,5 +1,7 @@
 #include "CNodeDefManager.h"
+#include "IGameDef.h"
 #include "IItemDefManager.h"
+#include "NodeTiles.h"
 #include "ProtoConverters.h"
 #include "log.h"
 #include "packet_toclient.pb.h"
@@ -168,11 +170,17 @@ void CNodeDefManager::updateTextures(IGameDef* gamedef, void (*progress)(void*, 
                                      void* progressArg)
 {
     const unsigned int total = static_cast<unsigned int>(m_features.size());
+    ITextureSource* tsrc = gamedef ? gamedef->getTextureSource() : nullptr;
     for (size_t i = 0; i < m_features.size(); ++i) {
         ContentFeatures& f = m_features[i];
         f.updateSolidness();
-        if (m_textureUpdater && !f.name.empty())
-            m_textureUpdater(gamedef, static_cast<content_t>(i), f);
+        if (!f.name.empty()) {
+            prepareNodeDrawType(f);
+            if (m_textureUpdater)
+                m_textureUpdater(gamedef, static_cast<content_t>(i), f);
+            else if (tsrc)
+                fillNodeTiles(f, tsrc);
+        }
         if (progress)
             progress(progressArg, static_cast<unsigned int>(i), total);
     }

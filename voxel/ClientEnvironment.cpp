@@ -4,6 +4,8 @@
 #include "ClientMap.h"
 #include "LocalPlayer.h"
 
+#include <cmath>
+
 ClientEnvironment::ClientEnvironment(ClientMap* map, irr::scene::ISceneManager* smgr, ITextureSource* tsrc,
                                      IGameDef* gamedef, irr::IrrlichtDevice* device)
     : m_map(map), m_smgr(smgr), m_texturesource(tsrc), m_gamedef(gamedef), m_device(device)
@@ -14,7 +16,11 @@ ClientEnvironment::~ClientEnvironment()
 {
     m_objects.clear();
     m_localPlayer.reset();
-    m_map.reset();
+    if (m_map) {
+        m_map->remove();
+        m_map->drop();
+        m_map = nullptr;
+    }
 }
 
 void ClientEnvironment::addPlayer(LocalPlayer* player)
@@ -60,8 +66,19 @@ ClientActiveObject* ClientEnvironment::getActiveObject(u16 id) const
     return it == m_objects.end() ? nullptr : it->second.get();
 }
 
+void ClientEnvironment::getActiveObjects(v3f origin, float max_d, std::vector<DistanceSortedActiveObject>& dest) const
+{
+    for (const auto& entry : m_objects) {
+        const float d = entry.second->getPosition().getDistanceFrom(origin);
+        if (d <= max_d)
+            dest.emplace_back(entry.second.get(), d);
+    }
+}
+
 void ClientEnvironment::step(float dtime)
 {
+    if (m_localPlayer && m_map)
+        m_localPlayer->move(dtime, m_map);
     for (auto& entry : m_objects)
         entry.second->step(dtime);
 }
@@ -75,16 +92,23 @@ ClientEnvEvent ClientEnvironment::getClientEvent()
     return e;
 }
 
-u32 ClientEnvironment::getDayNightRatio() const
+u32 ClientEnvironment::timeToDayNightRatio(float timeOfDay)
 {
-    return m_ratioOverride ? m_ratio : 1000;
+    const float hours = (timeOfDay - std::floor(timeOfDay)) * 24.0f;
+    const float night = 150, day = 1000;
+    auto ramp = [](float from, float to, float t) { return from + (to - from) * t; };
+    if (hours < 4.5f || hours >= 19.5f)
+        return u32(night);
+    if (hours < 6.0f)
+        return u32(ramp(night, day, (hours - 4.5f) / 1.5f));
+    if (hours < 18.0f)
+        return u32(day);
+    return u32(ramp(day, night, (hours - 18.0f) / 1.5f));
 }
 
-void ClientEnvironment::getActiveObjects(v3f origin, f32 max_d, std::vector<DistanceSortedActiveObject>& dest) const
+u32 ClientEnvironment::getDayNightRatio() const
 {
-    for (const auto& entry : m_objects) {
-        const f32 d = entry.second->getPosition().getDistanceFrom(origin);
-        if (d <= max_d)
-            dest.push_back(DistanceSortedActiveObject{entry.second.get(), d});
-    }
+    if (m_ratioOverride.load())
+        return m_ratio.load();
+    return timeToDayNightRatio(m_timeOfDay.load());
 }

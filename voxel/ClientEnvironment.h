@@ -1,16 +1,21 @@
 #pragma once
 // The client's world: the client map, the local player, the active objects by id, the
-// time of day and the environment's own events (damage and breath of the local player)
-// that the world client drains every frame.
+// time of day with its day-night ratio, and the environment's own events (damage and
+// breath of the local player) that the world client drains every frame.
 //
-// The environment owns the map and the player. Stepping moves the player and the
-// objects; in this least form the step only steps the objects, and the world view
-// brings collisions, falling damage and breath.
+// The environment owns the map (a scene node: it is taken out of the scene and dropped
+// when the environment goes) and the player. Stepping moves the local player through the
+// map (LocalPlayer::move) and steps the objects.
+//
+// Threads: main thread, except the light the block meshes read on the mesh worker (the
+// day-night ratio, the time of day and the fake-light switch), which are atomics.
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+#include "MeshLightState.h"
 #include "irr_v3d.h"
 
 class ClientMap;
@@ -27,12 +32,6 @@ class ISceneManager;
 
 enum ClientEnvEventType { CEE_NONE = 0, CEE_PLAYER_DAMAGE = 1, CEE_PLAYER_BREATH = 2 };
 
-// An active object with its distance from a point.
-struct DistanceSortedActiveObject {
-    ClientActiveObject* obj = nullptr;
-    f32 d = 0;
-};
-
 struct ClientEnvEvent {
     ClientEnvEventType type = CEE_NONE;
     // Player damage.
@@ -44,11 +43,19 @@ struct ClientEnvEvent {
     u16 breath = 0;
 };
 
-class ClientEnvironment {
+// An object with its distance from a point.
+struct DistanceSortedActiveObject {
+    ClientActiveObject* obj;
+    float d;
+    DistanceSortedActiveObject(ClientActiveObject* o, float dist) : obj(o), d(dist) {}
+    bool operator<(const DistanceSortedActiveObject& other) const { return d < other.d; }
+};
+
+class ClientEnvironment : public IMeshLightState {
 public:
     ClientEnvironment(ClientMap* map, irr::scene::ISceneManager* smgr, ITextureSource* tsrc, IGameDef* gamedef,
                       irr::IrrlichtDevice* device);
-    ~ClientEnvironment();
+    ~ClientEnvironment() override;
     ClientEnvironment(const ClientEnvironment&) = delete;
     ClientEnvironment& operator=(const ClientEnvironment&) = delete;
 
@@ -93,18 +100,23 @@ public:
     void pushClientEvent(const ClientEnvEvent& event) { m_events.push_back(event); }
     ClientEnvEvent getClientEvent();
 
-    // Time of day as a fraction (0..1) and the day-night ratio (0..1000).
-    float getTimeOfDayF() const { return m_timeOfDay; }
+    // Time of day as a fraction (0..1) and the day-night ratio (0..1000: night 150, day
+    // 1000, with dawn from 4:30 to 6:00 and dusk from 18:00 to 19:30), unless overridden.
+    float getTimeOfDayF() const override { return m_timeOfDay.load(); }
     void setTimeOfDay(float fraction) { m_timeOfDay = fraction; }
-    u32 getDayNightRatio() const;
+    u32 getDayNightRatio() const override;
     void setDayNightRatioOverride(bool enable, u32 ratio)
     {
-        m_ratioOverride = enable;
         m_ratio = ratio;
+        m_ratioOverride = enable;
     }
+    static u32 timeToDayNightRatio(float timeOfDay);
+    // The game controller's fake sun and moon light switch, as block meshes read it.
+    bool getShowLightScene() const override { return m_showLightScene.load(); }
+    void setShowLightScene(bool on) { m_showLightScene = on; }
 
 private:
-    std::unique_ptr<ClientMap> m_map;
+    ClientMap* m_map;
     irr::scene::ISceneManager* m_smgr;
     ITextureSource* m_texturesource;
     IGameDef* m_gamedef;
@@ -113,7 +125,8 @@ private:
     std::map<u16, std::unique_ptr<ClientActiveObject>> m_objects;
     std::deque<ClientEnvEvent> m_events;
     std::map<int, ObjChatLastMsg> m_objChat;
-    float m_timeOfDay = 0.5f;
-    bool m_ratioOverride = false;
-    u32 m_ratio = 1000;
+    std::atomic<float> m_timeOfDay{0.5f};
+    std::atomic<bool> m_ratioOverride{false};
+    std::atomic<u32> m_ratio{1000};
+    std::atomic<bool> m_showLightScene{false};
 };

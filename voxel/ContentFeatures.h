@@ -104,7 +104,8 @@ struct ContentFeatures {
     TileDef tiledef[CF_TILES];
     TileDef tiledef_special[CF_SPECIAL_COUNT];
     // The tiles made from the definitions when the textures are updated (the world view's
-    // texture step): faces up, down, right, left, back, front, and the special tiles.
+    // texture step, fillNodeTiles in NodeTiles.h): faces up, down, right, left, back,
+    // front, and the special tiles.
     TileSpec tiles[CF_TILES];
     TileSpec special_tiles[CF_SPECIAL_COUNT];
     u8 alpha = 255;

@@ -17,6 +17,7 @@ class IRollbackManager;
 namespace irr {
 namespace scene {
 class IAnimatedMesh;
+class IMesh;
 class ISceneManager;
 } // namespace scene
 } // namespace irr
@@ -34,6 +35,10 @@ public:
     virtual MtEventManager* getEventManager() = 0;
     // A mesh made from the media file of that name with one reference for the caller, or null.
     virtual irr::scene::IAnimatedMesh* getMesh(const std::string& name) { return nullptr; }
+    // A static copy of the media mesh of that name for node meshes, owned by the caller (one
+    // reference), or null. Safe on the mesh worker: the media meshes are loaded on the main
+    // thread beforehand.
+    virtual irr::scene::IMesh* getNodeMesh(const std::string& name) { return nullptr; }
     virtual irr::scene::ISceneManager* getSceneManager() = 0;
     virtual IRollbackManager* getRollbackManager() { return nullptr; }
     virtual bool checkLocalPrivilege(const std::string& priv) { return false; }

@@ -3,9 +3,11 @@
 // look, the keys held, what was last sent to the server, the movement parameters and
 // the action frames of its model, its statistics and its inventory.
 //
-// This is the record the world client reads and writes. Moving the player (applyControl,
-// collisions, the avatar object) is the world view's; until it lands applyControl does
-// nothing.
+// This is the record the world client reads and writes. applyControl turns the controls
+// into a speed (walking in the direction of the yaw, jumping off the ground); move carries
+// the player through the map with gravity, colliding with walkable nodes (pass-through
+// nodes, mask 0x2, let it through), and puts "PlayerJump" and "PlayerRegainGround" on the
+// game's event bus.
 #include <map>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 
 class IGameDef;
 class ClientActiveObject;
+class Map;
 
 // The controls the game controller sets every frame.
 struct PlayerControl {
@@ -54,6 +57,11 @@ public:
 
     // Applies the current controls for one frame.
     void applyControl(float dtime);
+    // Moves the player for one frame through the map.
+    void move(float dtime, Map* map);
+    bool touching_ground = false;
+    // The player's box relative to its position (its feet), world units.
+    static aabb3f collisionBox();
     PlayerControl& getPlayerControl() { return control; }
 
     Inventory inventory;
@@ -139,5 +147,6 @@ private:
     float m_yaw = 0;
     bool m_positionSet = false;
     bool m_joinedFamily = false;
+    bool m_steering = false;
     std::vector<int> m_historyCraft;
 };

@@ -312,6 +312,7 @@ void Map::recomputeLighting()
     for (MapBlock* b : blocks) {
         if (b->isDummy())
             continue;
+        std::lock_guard<std::mutex> lock(b->getMutex());
         MapNode* data = b->getData();
         for (int i = 0; i < MAP_BLOCK_NODECOUNT; ++i) {
             data[i].setLight(LIGHTBANK_DAY, 0, m_ndef);

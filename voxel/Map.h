@@ -108,6 +108,8 @@ public:
     // For the minimap worker: an owned lock means the scan may run; not owned means an
     // unloading pass is running and the scan must be skipped.
     std::unique_lock<std::mutex> tryLockForScan() { return std::unique_lock<std::mutex>(m_scanMutex, std::try_to_lock); }
+    // The same, waiting for a running unloading pass to end.
+    std::unique_lock<std::mutex> lockForScan() { return std::unique_lock<std::mutex>(m_scanMutex); }
 
     // ---- Mesh release ----
     // Called by MapBlock::checkDeleteMesh with the block position.

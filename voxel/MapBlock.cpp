@@ -48,6 +48,7 @@ MapNode* MapBlock::allocateNodes()
 
 void MapBlock::unDummify()
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_data)
         return;
     m_data = allocateNodes();
@@ -77,6 +78,7 @@ void MapBlock::setNode(v3s16 p, const MapNode& n)
 {
     if (!m_data || !isValidPosition(p))
         throw InvalidPositionException();
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_data[blockNodeIndex(p)] = n;
 }
 
@@ -335,12 +337,15 @@ size_t MapBlock::deSerialize(const u8* data, size_t size, u8 version, bool disk)
     }
 
     // Commit. A new node array is not filled first: decoding writes every node.
-    if (!m_data)
-        m_data = allocateNodes();
-    if (contentWidth == 2)
-        decodeNodesWide(nodeBytes, m_data);
-    else
-        decodeNodesNarrow(nodeBytes, m_data);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_data)
+            m_data = allocateNodes();
+        if (contentWidth == 2)
+            decodeNodesWide(nodeBytes, m_data);
+        else
+            decodeNodesNarrow(nodeBytes, m_data);
+    }
     m_isUnderground = (flags & 0x01) != 0;
     m_dayNightDiffers = (flags & 0x02) != 0;
     m_lightingExpired = (flags & 0x04) != 0;

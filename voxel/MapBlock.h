@@ -4,8 +4,9 @@
 // references), and the reader and writer of its network form.
 //
 // Threads: nodes, metadata and mesh fields are used on the main thread; the mesh and
-// minimap workers read nodes while holding the block mutex (getMutex). The mask table
-// has a lock of its own, and no other lock is taken while it is held.
+// minimap workers read nodes while holding the block mutex (getMutex), which every write
+// of the node array takes (the setters, reading block data, getData users). The mask
+// table has a lock of its own, and no other lock is taken while it is held.
 #include <atomic>
 #include <cmath>
 #include <istream>
@@ -80,7 +81,11 @@ public:
     MapNode getNodeNoEx(v3s16 p, bool* valid = nullptr) const;
     MapNode getNodeNoCheck(v3s16 p) const { return m_data[blockNodeIndex(p)]; }
     void setNode(v3s16 p, const MapNode& n);
-    void setNodeNoCheck(v3s16 p, const MapNode& n) { m_data[blockNodeIndex(p)] = n; }
+    void setNodeNoCheck(v3s16 p, const MapNode& n)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_data[blockNodeIndex(p)] = n;
+    }
     MapNode* getData() { return m_data; }
     const MapNode* getData() const { return m_data; }
 

@@ -2,27 +2,65 @@
 
 #include <algorithm>
 #include "constants.h"
+#include "log.h"
 
 using irr::video::S3DVertex;
 using irr::video::SColor;
 
-PreMeshBuffer& MeshCollector::bufferFor(const TileSpec& tile, u32 numVertices)
+PreMeshBuffer& MeshCollector::bufferFor(const TileSpec& tile, u32 numVertices, u32 numIndices)
 {
     for (PreMeshBuffer& p : prebuffers) {
-        if (p.tile == tile && p.vertices.size() + numVertices <= MAX_BUFFER_VERTICES)
+        if (p.tile == tile && p.vertices.size() + numVertices <= MAX_BUFFER_VERTICES &&
+            p.indices.size() + numIndices <= MAX_BUFFER_INDICES)
             return p;
     }
     prebuffers.emplace_back();
-    prebuffers.back().tile = tile;
-    return prebuffers.back();
+    PreMeshBuffer& p = prebuffers.back();
+    p.tile = tile;
+    if (m_reserveFaces) {
+        p.vertices.reserve(m_reserveFaces * 4);
+        p.indices.reserve(m_reserveFaces * 6);
+    }
+    return p;
+}
+
+bool MeshCollector::refuse(u32 numVertices, u32 numIndices) const
+{
+    if (numIndices > MAX_BUFFER_INDICES) {
+        dstream << "FIXME: MeshCollector::append() called with numIndices=" << numIndices << " (limit 65535)"
+                << std::endl;
+        return true;
+    }
+    return numVertices > MAX_BUFFER_VERTICES;
+}
+
+size_t MeshCollector::quadCount() const
+{
+    size_t indices = 0;
+    for (const PreMeshBuffer& p : prebuffers)
+        indices += p.indices.size();
+    return indices / 6;
+}
+
+void MeshCollector::append(const TileSpec& tile, const VxVertex* vertices, u32 numVertices, const u16* indices,
+                           u32 numIndices)
+{
+    if (refuse(numVertices, numIndices))
+        return;
+    PreMeshBuffer& p = bufferFor(tile, numVertices, numIndices);
+    const u32 base = static_cast<u32>(p.vertices.size());
+    for (u32 i = 0; i < numVertices; i++)
+        p.vertices.emplace_back(vertices[i].Pos, irr::core::vector3df(0, 0, 0), vertices[i].Color, vertices[i].TCoords);
+    for (u32 i = 0; i < numIndices; i++)
+        p.indices.push_back(static_cast<u16>(base + indices[i]));
 }
 
 void MeshCollector::append(const TileSpec& tile, const S3DVertex* vertices, u32 numVertices, const u16* indices,
                            u32 numIndices)
 {
-    if (numVertices > MAX_BUFFER_VERTICES)
+    if (refuse(numVertices, numIndices))
         return;
-    PreMeshBuffer& p = bufferFor(tile, numVertices);
+    PreMeshBuffer& p = bufferFor(tile, numVertices, numIndices);
     const u32 base = static_cast<u32>(p.vertices.size());
     p.vertices.insert(p.vertices.end(), vertices, vertices + numVertices);
     p.indices.reserve(p.indices.size() + numIndices);
@@ -33,9 +71,9 @@ void MeshCollector::append(const TileSpec& tile, const S3DVertex* vertices, u32 
 void MeshCollector::append(const TileSpec& tile, const S3DVertex* vertices, u32 numVertices, const u16* indices,
                            u32 numIndices, v3f pos, SColor c)
 {
-    if (numVertices > MAX_BUFFER_VERTICES)
+    if (refuse(numVertices, numIndices))
         return;
-    PreMeshBuffer& p = bufferFor(tile, numVertices);
+    PreMeshBuffer& p = bufferFor(tile, numVertices, numIndices);
     const u32 base = static_cast<u32>(p.vertices.size());
     p.vertices.reserve(p.vertices.size() + numVertices);
     for (u32 i = 0; i < numVertices; i++) {

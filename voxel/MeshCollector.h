@@ -2,14 +2,20 @@
 // Geometry collected for one mesh, one pre-mesh buffer per distinct tile, and the box
 // builder the node meshers share.
 //
-// Vertices are Irrlicht's standard vertex (position, normal, colour, texture
-// coordinates); the meshers leave the normal at zero. A buffer never grows past
-// 65535 vertices (16-bit indices): the collector opens another buffer of the same tile.
+// Vertices are held as Irrlicht's standard vertex (position, normal, colour, texture
+// coordinates), the type the mesh buffers hold. The block meshers build their quads in the
+// game's own 24-byte layout (irrext::VxVertex, no normal) and leave the normal at zero; the
+// preview mesher's vertices carry their normals. A buffer never grows past 65535 vertices or
+// indices (16-bit indices): the collector opens another buffer of the same tile. More than
+// 65535 indices in one call are refused, with a line in the debug log.
 #include <vector>
 #include <S3DVertex.h>
 #include <SColor.h>
 #include "TileSpec.h"
+#include "VxVertex.h"
 #include "irr_v3d.h"
+
+using irrext::VxVertex;
 
 struct PreMeshBuffer {
     TileSpec tile;
@@ -20,6 +26,7 @@ struct PreMeshBuffer {
 class MeshCollector {
 public:
     static constexpr size_t MAX_BUFFER_VERTICES = 0xFFFF;
+    static constexpr size_t MAX_BUFFER_INDICES = 0xFFFF;
 
     std::vector<PreMeshBuffer> prebuffers;
 
@@ -31,9 +38,18 @@ public:
     // The same with every vertex moved by pos and given colour c.
     void append(const TileSpec& tile, const irr::video::S3DVertex* vertices, u32 numVertices,
                 const u16* indices, u32 numIndices, v3f pos, irr::video::SColor c);
+    // The same for vertices in the game's layout.
+    void append(const TileSpec& tile, const VxVertex* vertices, u32 numVertices, const u16* indices,
+                u32 numIndices);
+    // Room for this many quads in each new buffer.
+    void reserveFaces(size_t faces) { m_reserveFaces = faces; }
+    // Quads collected so far (indices / 6).
+    size_t quadCount() const;
 
 private:
-    PreMeshBuffer& bufferFor(const TileSpec& tile, u32 numVertices);
+    PreMeshBuffer& bufferFor(const TileSpec& tile, u32 numVertices, u32 numIndices);
+    bool refuse(u32 numVertices, u32 numIndices) const;
+    size_t m_reserveFaces = 0;
 };
 
 // Texture coordinate turn of one face: 0 none; 1, 2, 3 rotate by 90, 180, 270 degrees

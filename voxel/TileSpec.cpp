@@ -10,13 +10,18 @@ void TileSpec::applyMaterialOptions(irr::video::SMaterial& material) const
         break;
     case TILE_MATERIAL_LIQUID_TRANSPARENT:
         material.MaterialType = irr::video::EMT_TRANSPARENT_VERTEX_ALPHA;
+        material.ZWriteEnable = false;
         break;
     case TILE_MATERIAL_LIQUID_OPAQUE:
         material.MaterialType = irr::video::EMT_SOLID;
         break;
     case TILE_MATERIAL_BASIC:
-    default:
+    case TILE_MATERIAL_WAVING_LEAVES:
+    case TILE_MATERIAL_WAVING_PLANTS:
         material.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
+        break;
+    default:
+        material.MaterialType = irr::video::EMT_SOLID;
         break;
     }
     material.BackfaceCulling = (material_flags & MATERIAL_FLAG_BACKFACE_CULLING) != 0;

@@ -1,13 +1,22 @@
 #pragma once
-// One face texture of a node as the meshers use it: the texture and its id from the
-// texture source, how the face is blended, its flags, how its texture coordinates are
-// turned (makeCuboid's rotations 0..9) and the part of the texture pack it takes.
+// One face texture of a node as the meshers use it: the texture (by id and pointer) from the
+// texture source, how the face is blended (material type), its flags (back-face culling,
+// crack, crack overlay, frame animation, highlight), how its texture coordinates are turned
+// (makeCuboid's rotations 0..9), its animation frames and the part of the block texture atlas
+// it takes (left u, top v, right u, bottom v; the whole texture unless its image is a frame of
+// the atlas).
+//
+// The node definitions fill one per face and special tile when their textures are set up
+// (NodeTiles.h); the meshers copy tiles whole.
+#include <array>
+#include <vector>
+
 #include "irr_v3d.h"
 
 namespace irr {
 namespace video {
 class ITexture;
-struct SMaterial;
+class SMaterial;
 } // namespace video
 } // namespace irr
 
@@ -19,6 +28,8 @@ enum MaterialType : u8 {
     // Blended by the vertex alpha (liquids, see-through nodes).
     TILE_MATERIAL_LIQUID_TRANSPARENT = 2,
     TILE_MATERIAL_LIQUID_OPAQUE = 3,
+    TILE_MATERIAL_WAVING_LEAVES = 4,
+    TILE_MATERIAL_WAVING_PLANTS = 5,
 };
 
 // Material flags.
@@ -28,28 +39,48 @@ enum MaterialType : u8 {
 #define MATERIAL_FLAG_ANIMATION_VERTICAL_FRAMES 0x08
 #define MATERIAL_FLAG_HIGHLIGHTED 0x10
 
+// Left u, top v, right u, bottom v.
+typedef std::array<float, 4> AtlasRect;
+inline AtlasRect fullAtlasRect()
+{
+    return AtlasRect{{0.f, 0.f, 1.f, 1.f}};
+}
+
+struct FrameSpec {
+    u32 texture_id = 0;
+    irr::video::ITexture* texture = nullptr;
+    irr::video::ITexture* normal_texture = nullptr;
+};
+
 struct TileSpec {
     u32 texture_id = 0;
     irr::video::ITexture* texture = nullptr;
+    irr::video::ITexture* normal_texture = nullptr;
+
     u8 alpha = 255;
     u8 material_type = TILE_MATERIAL_BASIC;
     u8 material_flags = MATERIAL_FLAG_BACKFACE_CULLING;
-    u16 animation_frame_count = 1;
-    u16 animation_frame_length_ms = 0;
+    // Frame animation: length of one frame and the frames in order.
+    int animation_frame_count = 1;
+    int animation_frame_length_ms = 0;
+    std::vector<FrameSpec> frames;
     // Texture coordinate turn, 0..9 (see makeCuboid).
     u8 rotation = 0;
-    // Where the texture sits in the texture pack: left u, top v, right u, bottom v.
-    float atlas[4] = {0, 0, 1, 1};
+    AtlasRect atlas = fullAtlasRect();
 
-    // Same drawing state (what lets two faces share one mesh buffer); the rotation and
-    // the atlas rectangle only change texture coordinates.
+    // Same drawing state (what lets two faces share one pre-mesh buffer): the texture, its
+    // blending and flags, and the atlas rectangle; the rotation only changes texture
+    // coordinates, the frames follow from the texture.
     bool operator==(const TileSpec& o) const
     {
         return texture_id == o.texture_id && texture == o.texture && alpha == o.alpha &&
-               material_type == o.material_type && material_flags == o.material_flags;
+               material_type == o.material_type && material_flags == o.material_flags && atlas == o.atlas;
     }
     bool operator!=(const TileSpec& o) const { return !(*this == o); }
 
-    // Sets the material's type and back-face culling from this tile.
+    // Material type, depth writing and back-face culling of a block material drawn without
+    // shaders, by the tile's kind: alpha -> alpha channel (13), liquid transparent -> vertex
+    // alpha (15, no depth writing), liquid opaque -> solid (0), basic and waving -> alpha
+    // channel reference (14), anything else solid.
     void applyMaterialOptions(irr::video::SMaterial& material) const;
 };

@@ -11,6 +11,9 @@
 #include "CNodeDefManager.h"
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
+#include "ContentMapBlock.h"
+#include "ItemVisualsMaker.h"
+#include "MapBlock.h"
 #include "Database_SQLite3.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
@@ -41,6 +44,15 @@ Client* Client::s_instance = nullptr;
 
 namespace {
 const s32 kClientMapId = 666;
+
+// Deletes a block's mesh, stopping its node effects first.
+void releaseBlockMesh(MapBlockMesh* mesh)
+{
+    if (!mesh)
+        return;
+    mesh->removeAllSFX(Client::s_instance);
+    delete mesh;
+}
 
 bool endsWith(const std::string& s, const std::string& suffix)
 {
@@ -76,13 +88,28 @@ Client::Client(irr::IrrlichtDevice* device, const char* playername, std::string 
     // 2. The map under the scene's root, the environment on it, the particles on that.
     irr::scene::ISceneManager* smgr = getSceneManager();
     auto* map = new ClientMap(this, control, smgr ? smgr->getRootSceneNode() : nullptr, smgr, kClientMapId);
+    map->setDrawHost(this);
     m_env = std::make_unique<ClientEnvironment>(map, smgr, tsrc, this, device);
     m_particle_manager = std::make_unique<ParticleManager>(m_env.get());
+    m_mesh_update_thread->setCrackSource([this] { return getCrack(); });
+    m_mesh_update_thread->setLightState(m_env.get());
+    g_mapBlockMeshReleaser = releaseBlockMesh;
+    // Item visuals are made by the world view's node mesher.
+    m_visuals_maker = std::make_unique<ItemVisualsMaker>();
+    if (m_itemdef)
+        m_itemdef->setVisualsMaker(m_visuals_maker.get());
 
     // 3. State, the password, the media downloader and the minimap worker.
     m_password = std::move(password);
     m_media_downloader = std::make_unique<ClientMediaDownloader>(this);
-    m_minimap_thread = std::make_unique<MiniMapUpdateThread>();
+    m_minimap_thread = std::make_unique<MiniMapUpdateThread>(this);
+    m_minimap_thread->setMap(map);
+    m_minimap_thread->setPlayerPosition([this] {
+        LocalPlayer* player = getLocalPlayer();
+        return player ? player->getPosition() : v3f();
+    });
+    m_minimap_thread->setMinimapEnabled([this] { return m_minimap_enabled.load(); });
+    m_minimap_thread->setControllerSwitch([this] { return !m_host || m_host->getMinimapOnOff(); });
 
     // 4. The device's memory in megabytes, toward zero.
     m_device_memory = m_host ? static_cast<int>(m_host->appTotalMemory()) : 0;
@@ -121,21 +148,29 @@ Client::~Client()
     m_mesh_update_thread->wait();
     MeshUpdateResult result;
     while (m_mesh_update_thread->getNextResult(result)) {
-        if (result.mesh && g_mapBlockMeshReleaser)
-            g_mapBlockMeshReleaser(result.mesh);
+        delete result.mesh;
         result = MeshUpdateResult();
     }
     m_mesh_update_thread->m_queue_in.clear();
 
-    // 3. The minimap worker stops.
+    // 3. The minimap worker stops; its picture and block references go.
     m_minimap_thread->stop();
     m_minimap_thread->wait();
+    m_minimap_thread->cleanData();
 
-    // 4. Inventories.
+    // 4. Inventories, and the item visuals made for this connection.
+    if (m_itemdef)
+        m_itemdef->setVisualsMaker(nullptr);
     m_inventory_from_server.reset();
     m_detached_inventories.clear();
 
     // 5. The meshes made from media.
+    {
+        std::lock_guard<std::mutex> lock(m_meshDataMutex);
+        for (auto& entry : m_node_meshes)
+            entry.second->drop();
+        m_node_meshes.clear();
+    }
     if (irr::scene::ISceneManager* smgr = getSceneManager()) {
         irr::scene::IMeshCache* cache = smgr->getMeshCache();
         while (cache->getMeshCount() > 0)
@@ -288,6 +323,17 @@ void Client::afterContentReceived(irr::IrrlichtDevice* /*device*/)
             m_itemdef->getWieldMesh(name, this);
         }
     }
+    // Node meshes are loaded here, on the GL thread, before the mesh worker starts.
+    loadNodeMeshes();
+    // The minimap worker reads the colours of the nodes' first tiles: they are made here so
+    // that it never waits for the GL thread.
+    if (m_nodedef && m_tsrc) {
+        for (u32 id = 0; id < CNodeDefManager::kProtocolTableSize; ++id) {
+            const ContentFeatures& f = m_nodedef->get(content_t(id));
+            if (!f.name.empty() && f.drawtype != NDT_AIRLIKE && !f.tiledef[0].name.empty())
+                m_tsrc->getTextureId(f.tiledef[0].name);
+        }
+    }
     m_mesh_update_thread->start();
     m_minimap_thread->start();
     m_state = 3;
@@ -402,6 +448,69 @@ irr::scene::IAnimatedMesh* Client::getMesh(const std::string& filename)
     return mesh;
 }
 
+void Client::loadNodeMeshes()
+{
+    std::vector<std::string> names;
+    {
+        std::lock_guard<std::mutex> lock(m_meshDataMutex);
+        for (const auto& entry : m_mesh_data)
+            if (!m_node_meshes.count(entry.first))
+                names.push_back(entry.first);
+    }
+    for (const std::string& name : names) {
+        irr::scene::IAnimatedMesh* animated = getMesh(name);
+        if (!animated)
+            continue;
+        irr::scene::IMesh* frame = animated->getMesh(0);
+        irr::scene::IMesh* copy = frame ? cloneStaticMesh(frame) : nullptr;
+        animated->drop();
+        if (!copy)
+            continue;
+        std::lock_guard<std::mutex> lock(m_meshDataMutex);
+        m_node_meshes[name] = copy;
+    }
+}
+
+irr::scene::IMesh* Client::getNodeMesh(const std::string& filename)
+{
+    std::lock_guard<std::mutex> lock(m_meshDataMutex);
+    auto it = m_node_meshes.find(filename);
+    if (it == m_node_meshes.end()) {
+        errorstream << "Client::getMesh(): Mesh not found: \"" << filename << "\"" << std::endl;
+        return nullptr;
+    }
+    return cloneStaticMesh(it->second);
+}
+
+u32 Client::getDayNightRatio()
+{
+    return m_env->getDayNightRatio();
+}
+
+bool Client::getMapRenderOnOff()
+{
+    return !m_host || m_host->getMapRenderOnOff();
+}
+
+bool Client::getShowLightSceneOnOff()
+{
+    return m_host && m_host->getShowLightSceneOnOff();
+}
+
+bool Client::getCloudsRenderOnOff()
+{
+    return !m_host || m_host->getCloudsRenderOnOff();
+}
+
+int Client::startNodeEffect(const std::string& /*kind*/, const std::string& /*file*/, v3s16 /*nodePos*/)
+{
+    // The particle manager starts no effects yet; the entry stays without one and is tried
+    // again at the next install.
+    return 0;
+}
+
+void Client::stopNodeEffect(int /*id*/) {}
+
 bool Client::hasMeshData(const std::string& filename) const
 {
     std::lock_guard<std::mutex> lock(m_meshDataMutex);
@@ -490,10 +599,16 @@ u16 Client::getHP()
     return player ? player->hp : 0;
 }
 
-int Client::getCrackLevel() const
+int Client::getCrackLevel()
 {
     std::lock_guard<std::mutex> lock(m_crackMutex);
     return m_crack_level;
+}
+
+std::pair<int, v3s16> Client::getCrack() const
+{
+    std::lock_guard<std::mutex> lock(m_crackMutex);
+    return std::make_pair(m_crack_level, m_crack_pos);
 }
 
 v3s16 Client::getCrackPos() const

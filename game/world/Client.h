@@ -22,6 +22,7 @@
 // worker reads blocks through the references its queue takes and reads the crack under
 // m_crackMutex; the minimap worker only takes requests. getMesh looks media up under
 // m_meshDataMutex. The destructor stops and joins both workers before it frees anything.
+#include <atomic>
 #include <deque>
 #include <list>
 #include <map>
@@ -33,7 +34,9 @@
 
 #include "ChatStruct.h"
 #include "ClientEvent.h"
+#include "ClientMap.h"
 #include "IGameDef.h"
+#include "MapBlockMesh.h"
 #include "InventoryManager.h"
 #include "MapNode.h"
 #include "PeerHandler.h"
@@ -57,6 +60,7 @@ class CItemDefManager;
 class LocalPlayer;
 class MapBlock;
 class MeshUpdateThread;
+class ItemVisualsMaker;
 class MiniMapUpdateThread;
 class NetworkPacket;
 class ParticleManager;
@@ -77,7 +81,12 @@ struct LoadingProgress {
     int percent = 0;
 };
 
-class Client : public con::PeerHandler, public InventoryManager, public IGameDef, public VxMediaNameSource {
+class Client : public con::PeerHandler,
+               public InventoryManager,
+               public IGameDef,
+               public VxMediaNameSource,
+               public IMapDrawHost,
+               public INodeEffects {
 public:
     static Client* s_instance;
 
@@ -133,9 +142,20 @@ public:
     ISoundManager* getSoundManager() override { return m_sound; }
     MtEventManager* getEventManager() override { return m_event; }
     irr::scene::IAnimatedMesh* getMesh(const std::string& filename) override;
+    irr::scene::IMesh* getNodeMesh(const std::string& filename) override;
     irr::scene::ISceneManager* getSceneManager() override;
     bool checkLocalPrivilege(const std::string& priv) override;
     ParticleManager* getParticleManager() { return m_particle_manager.get(); }
+
+    // ---- IMapDrawHost: the map drawing's requests and the controller's switches ----
+    u32 getDayNightRatio() override;
+    bool getMapRenderOnOff() override;
+    bool getShowLightSceneOnOff() override;
+    bool getCloudsRenderOnOff() override;
+
+    // ---- INodeEffects: node effects through the particle manager ----
+    int startNodeEffect(const std::string& kind, const std::string& file, v3s16 nodePos) override;
+    void stopNodeEffect(int id) override;
 
     // ---- VxMediaNameSource ----
     bool hasMediaNames() const override;
@@ -152,9 +172,11 @@ public:
     bool isMediaProgressShown() const { return m_media_progress_shown; }
     int getLoadingPercent() const { return m_loading_percent; }
     u16 getHP();
-    float getAnimationTime() const { return m_animation_time; }
-    int getCrackLevel() const;
+    float getAnimationTime() override { return m_animation_time; }
+    int getCrackLevel() override;
     v3s16 getCrackPos() const;
+    // Level and position together, under the crack lock.
+    std::pair<int, v3s16> getCrack() const;
     // Moves the digging crack; the nodes it leaves and reaches get their meshes rebuilt.
     void setCrack(int level, v3s16 pos);
     void setHighlighted(v3s16 pos, bool show);
@@ -214,10 +236,10 @@ public:
     MeshUpdateThread& getMeshUpdateThread() { return *m_mesh_update_thread; }
     MiniMapUpdateThread& getMiniMapThread() { return *m_minimap_thread; }
     void addUpdateMeshTask(v3s16 blockpos, bool ack_to_server = false, bool urgent = false);
-    void addUpdateMeshTaskWithEdge(v3s16 blockpos, bool ack_to_server = false, bool urgent = false);
+    void addUpdateMeshTaskWithEdge(v3s16 blockpos, bool ack_to_server = false, bool urgent = false) override;
     // The node's block, and the block below on each axis where the node is on the lowest layer.
     void addUpdateMeshTaskForNode(v3s16 nodepos, bool ack_to_server = false, bool urgent = false);
-    void addBlockForUpdateMesh(v3s16 blockpos);
+    void addBlockForUpdateMesh(v3s16 blockpos) override;
     void addBlockForDeleteMesh(v3s16 blockpos);
     const std::list<v3s16>& getBuildList() const { return m_build_list; }
     const std::list<v3s16>& getReleaseList() const { return m_release_list; }
@@ -520,6 +542,7 @@ private:
     std::unique_ptr<ClientEnvironment> m_env;
     std::unique_ptr<ParticleManager> m_particle_manager;
     std::unique_ptr<MiniMapUpdateThread> m_minimap_thread;
+    std::unique_ptr<ItemVisualsMaker> m_visuals_maker;
 
     int m_state = 0;
     u8 m_server_ser_ver = 255;
@@ -555,12 +578,16 @@ private:
 
     mutable std::mutex m_meshDataMutex;
     std::map<std::string, std::string> m_mesh_data;
+    // Static copies of the media meshes for node meshes, loaded on the GL thread when the
+    // content is complete (the 3D library's loaders and mesh cache are not for other threads).
+    std::map<std::string, irr::scene::IMesh*> m_node_meshes;
+    void loadNodeMeshes();
     std::map<std::string, std::string> m_media_name_map;
     std::map<std::string, std::string> m_media_name_table;
 
     std::list<v3s16> m_build_list;
     std::list<v3s16> m_release_list;
-    bool m_minimap_enabled = true;
+    std::atomic<bool> m_minimap_enabled{true};
     int m_device_memory = 0;
 
     // Reports a failed cache, commits what it can and closes it.

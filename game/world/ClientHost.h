@@ -32,6 +32,10 @@ public:
     // The controller's switches.
     virtual bool getMinimapOnOff() const = 0;
     virtual bool getMapUpdateOnOff() const = 0;
+    // Whether the map is drawn, the fake sun and moon light shown and the clouds drawn.
+    virtual bool getMapRenderOnOff() const { return true; }
+    virtual bool getShowLightSceneOnOff() const { return false; }
+    virtual bool getCloudsRenderOnOff() const { return true; }
 
     // The player's own object has been added or removed: set up the camera mode again and
     // mark the player as inside a world.

@@ -11,6 +11,7 @@
 #include "ISoundManager.h"
 #include "LocalPlayer.h"
 #include "MapBlock.h"
+#include "MapBlockMesh.h"
 #include "ParticleManager.h"
 #include "Settings.h"
 #include "TextureSource.h"
@@ -46,6 +47,8 @@ void Client::step(float dtime)
         return;
 
     m_ignore_damage_timer = std::max(0.0f, m_ignore_damage_timer - dtime);
+    // New block meshes read the fake-light switch on the mesh worker.
+    m_env->setShowLightScene(getShowLightSceneOnOff());
     m_animation_time += dtime;
     if (m_animation_time > 60.0f)
         m_animation_time -= 60.0f;
@@ -204,14 +207,21 @@ void Client::stepMeshResults()
         if (result.valid) {
             MapBlock* block = getClientMap().getBlockNoCreateNoEx(result.pos);
             if (block) {
-                if (block->mesh && g_mapBlockMeshReleaser)
-                    g_mapBlockMeshReleaser(block->mesh);
+                if (block->mesh) {
+                    // The new mesh takes over the effects of the one it replaces.
+                    if (result.mesh)
+                        result.mesh->initMapBlockMeshSFX(this, block->mesh->getNodeEffects());
+                    delete block->mesh;
+                } else if (result.mesh) {
+                    const NodeEffectTable own = result.mesh->getNodeEffects();
+                    result.mesh->initMapBlockMeshSFX(this, own);
+                }
                 block->mesh = result.mesh;
                 if (!result.mesh)
                     block->mesh_empty = true;
                 block->mesh_state = MESHSTATE_IDLE;
-            } else if (result.mesh && g_mapBlockMeshReleaser) {
-                g_mapBlockMeshReleaser(result.mesh);
+            } else {
+                delete result.mesh;
             }
             if (result.ackToServer)
                 sendGotBlocks(result.pos);
@@ -246,8 +256,8 @@ void Client::stepReleaseList()
         MapBlock* block = getClientMap().getBlockNoCreateNoEx(p);
         if (!block || !block->mesh || block->mesh_state.load() != MESHSTATE_RELEASE_QUEUED)
             continue;
-        if (g_mapBlockMeshReleaser)
-            g_mapBlockMeshReleaser(block->mesh);
+        block->mesh->removeAllSFX(this);
+        delete block->mesh;
         block->mesh = nullptr;
         block->mesh_state = MESHSTATE_IDLE;
         return;

@@ -3,10 +3,15 @@
 #include <chrono>
 #include <exception>
 
+#include <irrlicht.h>
+
 #include "Map.h"
 #include "MapBlock.h"
+#include "MapBlockMesh.h"
 #include "MapNode.h"
 #include "log.h"
+
+QueuedMeshUpdate::QueuedMeshUpdate() = default;
 
 QueuedMeshUpdate::~QueuedMeshUpdate()
 {
@@ -29,6 +34,18 @@ void MeshUpdateQueue::clear()
     }
 }
 
+void MeshUpdateQueue::getNeighborsBlocks(MapBlock* block, MapBlock** slots)
+{
+    Map* map = block->getParent();
+    for (int i = 0; i < 26; ++i) {
+        if (slots[i])
+            slots[i]->refDrop();
+        slots[i] = map ? map->getBlockNoCreateNoEx(block->getPos() + g_26dirs[i]) : nullptr;
+        if (slots[i])
+            slots[i]->refGrab();
+    }
+}
+
 void MeshUpdateQueue::addBlock(v3s16 pos, MapBlock* block, bool ackToServer)
 {
     if (!block)
@@ -36,16 +53,10 @@ void MeshUpdateQueue::addBlock(v3s16 pos, MapBlock* block, bool ackToServer)
     auto update = std::make_unique<QueuedMeshUpdate>();
     update->pos = pos;
     update->ackToServer = ackToServer;
+    update->makeData = std::make_unique<MeshMakeData>(m_gamedef, false, nullptr, nullptr);
     block->refGrab();
     update->blocks[0] = block;
-    if (Map* map = block->getParent()) {
-        for (int i = 0; i < 26; ++i) {
-            MapBlock* neighbour = map->getBlockNoCreateNoEx(pos + g_26dirs[i]);
-            if (neighbour)
-                neighbour->refGrab();
-            update->blocks[i + 1] = neighbour;
-        }
-    }
+    getNeighborsBlocks(block, &update->blocks[1]);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(std::move(update));
@@ -107,27 +118,56 @@ size_t MeshUpdateThread::resultCount() const
     return m_results.size();
 }
 
+MeshUpdateResult MeshUpdateThread::build(std::unique_ptr<QueuedMeshUpdate> update, MapBlock18Cache& cache)
+{
+    MeshUpdateResult result;
+    result.pos = update->pos;
+    MapBlock* block = update->blocks[0];
+    if (update->makeData && block && block->mesh_state.load() == MESHSTATE_BUILD_QUEUED) {
+        result.valid = true;
+        MeshMakeData& data = *update->makeData;
+        data.m_cache = &cache;
+        data.fill(block, &update->blocks[1]);
+        if (!cache.isAllAirOrIgnore()) {
+            if (m_crackSource) {
+                const std::pair<int, v3s16> crack = m_crackSource();
+                data.setCrack(crack.first, crack.second);
+            }
+            data.setSmoothLighting(true);
+            data.m_light = m_light;
+            MapBlockMesh* mesh = new MapBlockMesh(&data, v3s16(0, 0, 0));
+            mesh->updateFakeSunMoonLight();
+            if (mesh->getMesh()->getMeshBufferCount() == 0) {
+                delete mesh;
+                mesh = nullptr;
+            }
+            result.mesh = mesh;
+        }
+        data.m_cache = nullptr;
+        result.ackToServer = update->ackToServer;
+    }
+    result.update = std::move(update);
+    return result;
+}
+
+bool MeshUpdateThread::processOne(MapBlock18Cache& cache)
+{
+    std::unique_ptr<QueuedMeshUpdate> update = m_queue_in.pop();
+    if (!update)
+        return false;
+    MeshUpdateResult result = build(std::move(update), cache);
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    m_results.push_back(std::move(result));
+    return true;
+}
+
 void MeshUpdateThread::run()
 {
     log_register_thread("MeshUpdateThread");
     try {
-        while (!m_stop.load()) {
-            std::unique_ptr<QueuedMeshUpdate> update = m_queue_in.pop();
-            if (!update)
-                continue;
-            MeshUpdateResult result;
-            result.pos = update->pos;
-            MapBlock* block = update->blocks[0];
-            if (block && block->mesh_state.load() == MESHSTATE_BUILD_QUEUED) {
-                result.valid = true;
-                result.ackToServer = update->ackToServer;
-                if (m_builder)
-                    result.mesh = m_builder->build(*update, m_gamedef);
-            }
-            result.update = std::move(update);
-            std::lock_guard<std::mutex> lock(m_resultMutex);
-            m_results.push_back(std::move(result));
-        }
+        MapBlock18Cache cache;
+        while (!m_stop.load())
+            processOne(cache);
     } catch (const std::exception& e) {
         errorstream << "ERROR: An unhandled exception occurred: " << e.what() << std::endl;
     }

@@ -1,36 +1,44 @@
 #pragma once
-// The worker that turns map blocks into drawable meshes, with its input queue of
-// pending builds and its queue of finished ones.
+// The worker that turns map blocks into drawable meshes, with its input queue of pending
+// builds and its queue of finished ones.
 //
 // The GL thread queues a build with the block and its 26 neighbours, each held by one
-// reference so that none is unloaded while queued; the worker builds entries whose block
-// still waits for a build (mesh state 2) and hands every entry back in its result, so
-// that the GL thread drops the references again. Making the mesh itself is the world
-// view's MeshBuilder; without one every build yields no mesh.
+// reference so that none is unloaded while queued; the worker copies the block and its
+// border into its one block copy (MapBlock18Cache), and builds a MapBlockMesh when the block
+// still waits for a build (mesh state 2) and holds anything but air and ignore. Every entry
+// comes back in its result so that the GL thread drops the references again.
 //
 // Threads: the input queue has a mutex and a condition counting its entries (the worker
-// wakes at least every 10 ms to look at its stop flag); the result queue has a mutex of
-// its own. Block references are taken and dropped on the GL thread only.
+// wakes at least every 10 ms to look at its stop flag, and at once when told to stop); the
+// result queue has a mutex of its own. Block references are taken and dropped on the GL
+// thread only. The crack is read through the crack source, which answers level and position
+// as one pair.
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include "MeshMakeData.h"
 #include "irr_v3d.h"
 
 class Map;
 class MapBlock;
 class MapBlockMesh;
 class IGameDef;
+class IMeshLightState;
 
 // One pending build: the block in slot 0, its 26 neighbours (null where not loaded).
 struct QueuedMeshUpdate {
     v3s16 pos{-1337, -1337, -1337};
+    std::unique_ptr<MeshMakeData> makeData;
     bool ackToServer = false;
     std::array<MapBlock*, 27> blocks{};
 
+    QueuedMeshUpdate();
     ~QueuedMeshUpdate();
 };
 
@@ -42,15 +50,9 @@ struct MeshUpdateResult {
     bool valid = false;
 };
 
-// Builds one block's mesh on the worker; null for a block that draws nothing.
-class MeshBuilder {
-public:
-    virtual ~MeshBuilder() = default;
-    virtual MapBlockMesh* build(const QueuedMeshUpdate& update, IGameDef* gamedef) = 0;
-};
-
 class MeshUpdateQueue {
 public:
+    explicit MeshUpdateQueue(IGameDef* gamedef = nullptr) : m_gamedef(gamedef) {}
     ~MeshUpdateQueue();
     // Queues a build of the block (GL thread); nothing for a null block.
     void addBlock(v3s16 pos, MapBlock* block, bool ackToServer);
@@ -61,8 +63,11 @@ public:
     void clear();
     // Wakes a worker waiting in pop().
     void wake() { m_cv.notify_all(); }
+    // Fills the 26 neighbour slots of an entry for its block (GL thread).
+    static void getNeighborsBlocks(MapBlock* block, MapBlock** slots);
 
 private:
+    IGameDef* m_gamedef;
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<std::unique_ptr<QueuedMeshUpdate>> m_queue;
@@ -70,10 +75,15 @@ private:
 
 class MeshUpdateThread {
 public:
-    explicit MeshUpdateThread(IGameDef* gamedef) : m_gamedef(gamedef) {}
+    // The crack level (-1 for none) and the node being dug, read together.
+    using CrackSource = std::function<std::pair<int, v3s16>()>;
+
+    explicit MeshUpdateThread(IGameDef* gamedef) : m_queue_in(gamedef) {}
     ~MeshUpdateThread();
 
-    void setBuilder(MeshBuilder* builder) { m_builder = builder; }
+    void setCrackSource(CrackSource source) { m_crackSource = std::move(source); }
+    // The environment's light for the colour blend of new meshes.
+    void setLightState(const IMeshLightState* light) { m_light = light; }
     void start();
     // Raises the stop flag and wakes the worker; wait() joins.
     void stop()
@@ -89,11 +99,18 @@ public:
     bool getNextResult(MeshUpdateResult& out);
     size_t resultCount() const;
 
+    // One build as the worker makes it, on the calling thread (tests, benchmarks).
+    MeshUpdateResult build(std::unique_ptr<QueuedMeshUpdate> update, MapBlock18Cache& cache);
+    // The worker's step: takes the oldest entry (waiting up to 10 ms), builds it and queues
+    // the result; false when there was none. Called by the worker, or by a test while the
+    // worker is stopped.
+    bool processOne(MapBlock18Cache& cache);
+
 private:
     void run();
 
-    IGameDef* m_gamedef;
-    MeshBuilder* m_builder = nullptr;
+    CrackSource m_crackSource;
+    const IMeshLightState* m_light = nullptr;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     mutable std::mutex m_resultMutex;

@@ -129,7 +129,7 @@ protected:
             stub.reply("GET", "/" + sha1_hex(f.data), HttpStub::Reply{200, f.data, "application/octet-stream"});
     }
 
-    std::string tsrcHash(const std::string& name) const { return parts.tsrc->getHashFileName(name); }
+    std::string tsrcHash(const std::string& name) const { return parts.tsrc->getStoredName(name); }
 
     ResourceTree tree;
     std::unique_ptr<e2d::FileUtils> savedFiles;
@@ -417,8 +417,8 @@ TEST_F(WorldMedia, EachKindOfFileIsLoadedByItsEnding)
             EXPECT_TRUE(log.contains(c.logged)) << c.name;
         }
     }
-    EXPECT_EQ("stored-grass.png", tsrc.getHashFileName("grass.png"));
-    EXPECT_EQ("broken.png", tsrc.getHashFileName("broken.png"));
+    EXPECT_EQ("stored-grass.png", tsrc.getStoredName("grass.png"));
+    EXPECT_EQ("", tsrc.getStoredName("broken.png"));
     EXPECT_TRUE(client->hasMeshData("tree.b3d"));
     EXPECT_EQ(framesPlist, tsrc.texturePackPlist());
     const auto sheets = tsrc.iconSheets();

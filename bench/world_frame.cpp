@@ -1,0 +1,259 @@
+// Cost of drawing the world: the dev server's world (its blocks as the server sends them, its
+// texture set as the atlas) around the player at view range 42, drawn on Burnings headless and
+// on OpenGL (Mesa under Xvfb; skipped without a display), against the same mesh buffers drawn
+// in a bare loop.
+//
+// - BM_WorldFrame/<driver>: one frame as the controller draws it (WorldRender: sky, clouds off,
+//   camera, the map's draw-list update and both of its passes). Counters: "blocks" on the draw
+//   list, "calls" (buffers drawn), "lists" (material changes), "us_per_block".
+// - BM_BareDraw/<driver>: the same frame with the map's drawing replaced by a loop that sets
+//   each buffer's own material and draws it, over the meshes of the same blocks.
+// - BM_WorldFrameOverBare/<driver>: both in turn, with their time ratio as "ratio".
+// VX_BENCH_PICTURE=<folder> keeps each driver's first frame there.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include <irrlicht.h>
+
+#include "ClientMap.h"
+#include "EngineFixtures.h"
+#include "MapBlock.h"
+#include "MapBlockMesh.h"
+#include "MapSector.h"
+#include "ProtoConverters.h"
+#include "TempDir.h"
+#include "TextureSet.h"
+#include "ViewGameDef.h"
+#include "WorldGenerator.h"
+#include "WorldRender.h"
+#include "MeshMakeData.h"
+#include "packet_common.pb.h"
+#include "packet_toclient.pb.h"
+#include "platform/FileUtils.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace irr;
+
+constexpr int kViewRange = 42;
+constexpr int kBlockRadius = 3; // blocks around the player's block, covering the view range
+
+struct Host : IMapDrawHost {
+    void addUpdateMeshTaskWithEdge(v3s16, bool, bool) override {}
+    void addBlockForUpdateMesh(v3s16) override {}
+    float getAnimationTime() override { return 0; }
+    int getCrackLevel() override { return -1; }
+    u32 getDayNightRatio() override { return 1000; }
+    bool getMapRenderOnOff() override { return true; }
+    bool getShowLightSceneOnOff() override { return false; }
+    bool getCloudsRenderOnOff() override { return false; }
+};
+
+struct World {
+    vxtest::HeadlessFrame frame;
+    vxtest::TempDir media{"vxframe-"};
+    std::unique_ptr<e2d::FileUtils> previousFiles;
+    std::unique_ptr<vxtest::ViewGameDef> gamedef;
+    ClientMap* map = nullptr;
+    MapDrawControl control;
+    Host host;
+    std::unique_ptr<vxtest::WorldRender> render;
+    std::vector<MapBlock*> blocks;
+    bool ok = false;
+
+    explicit World(e2d::GLView::DriverKind driver)
+    {
+        if (!vxtest::HeadlessFrame::unavailableReason(driver).empty() ||
+            !frame.open(driver, 640, 360, driver == e2d::GLView::DriverKind::OpenGL))
+            return;
+        // The texture set, read through the file utilities as media are.
+        std::string plist;
+        for (const texgen::TextureFile& f : texgen::makeTextureSet()) {
+            media.write(f.name, f.bytes);
+            if (f.name == "modtexpak.plist")
+                plist = f.bytes;
+        }
+        auto files = std::make_unique<e2d::FileUtils>();
+        files->addSearchPath(media.path());
+        previousFiles = e2d::FileUtils::setDelegate(std::move(files));
+        gamedef = std::make_unique<vxtest::ViewGameDef>(frame.view().getDevice());
+        gamedef->tsrc->setModTexturePackPlistData(plist);
+        gamedef->tsrc->loadTexturePackPlist();
+        // The node kinds under the ids the server gives them.
+        proto::PROTO_NODEDEF defs;
+        for (const auto& kind : devserver::WorldGenerator::nodeKinds()) {
+            proto::PROTO_CONTENTFEATURES* rec = defs.add_nodedefs();
+            rec->set_i(kind.first);
+            proto_util::fill(rec, &kind.second);
+        }
+        gamedef->ndef.from(&defs);
+        gamedef->finish();
+
+        scene::ISceneManager* smgr = frame.view().getDevice()->getSceneManager();
+        map = new ClientMap(gamedef.get(), control, smgr->getRootSceneNode(), smgr, 666);
+        map->setDrawHost(&host);
+        control.wanted_range = kViewRange;
+        devserver::WorldGenerator generator(7);
+        for (s16 y = -1; y <= 1; ++y)
+            for (s16 z = -kBlockRadius; z <= kBlockRadius; ++z)
+                for (s16 x = -kBlockRadius; x <= kBlockRadius; ++x) {
+                    const v3s16 p(x, y, z);
+                    const std::string data = generator.blockData(p, 26);
+                    MapSector* sector = map->emergeSector(v2s16(x, z));
+                    MapBlock* b = sector->createBlankBlock(y);
+                    std::istringstream is(data, std::ios::binary);
+                    b->deSerialize(is, 26, false);
+                }
+        MapBlock18Cache cache;
+        map->forEachBlock([&](MapBlock* b) {
+            MeshMakeData d(gamedef.get(), false, &cache);
+            MapBlock* neighbours[26];
+            for (int i = 0; i < 26; ++i)
+                neighbours[i] = map->getBlockNoCreateNoEx(b->getPos() + g_26dirs[i]);
+            d.fill(b, neighbours);
+            d.setSmoothLighting(true);
+            b->mesh = new MapBlockMesh(&d, v3s16(0, 0, 0));
+            b->mesh->updateFakeSunMoonLight();
+            if (b->mesh->getMesh()->getMeshBufferCount() == 0) {
+                delete b->mesh;
+                b->mesh = nullptr;
+            }
+        });
+        render = std::make_unique<vxtest::WorldRender>(frame.view(), *map, &host);
+        const int ground = generator.groundHeight(8, 8);
+        // Above the trees by the player's spawn, looking out over the land.
+        const v3f eye = v3f(8, ground + 12.0f, 8) * BS;
+        v3f dir(0, 0, 1);
+        dir.rotateYZBy(25);
+        dir.rotateXZBy(-30);
+        render->lookAt(eye, eye + dir * BS, 1.25f);
+        render->frame(0.0f);
+        // VX_BENCH_PICTURE=<folder> keeps the first frame of each driver there, to look at.
+        if (const char* folder = std::getenv("VX_BENCH_PICTURE"))
+            render->save(std::string(folder) + (driver == e2d::GLView::DriverKind::OpenGL ? "/world_frame_opengl.png"
+                                                                                         : "/world_frame_burnings.png"));
+        ok = true;
+    }
+    ~World()
+    {
+        render.reset();
+        if (map) {
+            map->forEachBlock([](MapBlock* b) {
+                delete b->mesh;
+                b->mesh = nullptr;
+            });
+            map->remove();
+            map->drop();
+        }
+        gamedef.reset();
+        frame.close();
+        if (previousFiles)
+            e2d::FileUtils::setDelegate(std::move(previousFiles));
+    }
+
+    // The frame with the map's drawing replaced by a bare loop over the same buffers.
+    void bareFrame()
+    {
+        video::IVideoDriver* driver = frame.view().getVideoDriver();
+        map->setVisible(false);
+        render->frame(1.0f / 30.0f, 0.5f, 1000, [&] {
+            driver->setTransform(video::ETS_WORLD, core::matrix4());
+            map->forEachBlock([&](MapBlock* b) {
+                if (!b->mesh || !map->isOnDrawList(b->getPos()))
+                    return;
+                scene::SMesh* m = b->mesh->getMesh();
+                for (u32 i = 0; i < m->getMeshBufferCount(); ++i) {
+                    driver->setMaterial(m->getMeshBuffer(i)->getMaterial());
+                    driver->drawMeshBuffer(m->getMeshBuffer(i));
+                }
+            });
+        });
+        map->setVisible(true);
+    }
+};
+
+World& world(e2d::GLView::DriverKind driver)
+{
+    static std::unique_ptr<World> burnings, opengl;
+    std::unique_ptr<World>& w = driver == e2d::GLView::DriverKind::OpenGL ? opengl : burnings;
+    if (!w)
+        w = std::make_unique<World>(driver);
+    return *w;
+}
+
+e2d::GLView::DriverKind driverOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? e2d::GLView::DriverKind::Burnings : e2d::GLView::DriverKind::OpenGL;
+}
+
+bool ready(benchmark::State& state, World& w)
+{
+    if (!w.ok)
+        state.SkipWithError("no such driver here (OpenGL needs a display)");
+    return w.ok;
+}
+
+void counters(benchmark::State& state, World& w, double seconds)
+{
+    const double blocks = double(w.map->getDrawListSize());
+    state.counters["blocks"] = blocks;
+    state.counters["calls"] = double(w.map->getLastDrawCalls());
+    state.counters["lists"] = double(w.map->getLastListCount());
+    state.counters["us_per_block"] = blocks > 0 ? seconds * 1e6 / blocks : 0;
+    state.SetLabel(state.range(0) == 0 ? "Burnings" : "OpenGL");
+}
+
+void BM_WorldFrame(benchmark::State& state)
+{
+    World& w = world(driverOf(state));
+    if (!ready(state, w))
+        return;
+    for (auto _ : state)
+        w.render->frame(1.0f / 30.0f);
+    state.counters["blocks"] = double(w.map->getDrawListSize());
+    state.counters["calls"] = double(w.map->getLastDrawCalls());
+    state.SetLabel(state.range(0) == 0 ? "Burnings" : "OpenGL");
+}
+
+void BM_BareDraw(benchmark::State& state)
+{
+    World& w = world(driverOf(state));
+    if (!ready(state, w))
+        return;
+    for (auto _ : state)
+        w.bareFrame();
+    state.SetLabel(state.range(0) == 0 ? "Burnings" : "OpenGL");
+}
+
+void BM_WorldFrameOverBare(benchmark::State& state)
+{
+    World& w = world(driverOf(state));
+    if (!ready(state, w))
+        return;
+    Clock::duration ours{}, bare{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        w.render->frame(1.0f / 30.0f);
+        const auto t1 = Clock::now();
+        w.bareFrame();
+        const auto t2 = Clock::now();
+        ours += t1 - t0;
+        bare += t2 - t1;
+    }
+    counters(state, w, std::chrono::duration<double>(ours).count() / double(state.iterations()));
+    state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(ours).count() / double(state.iterations());
+    state.counters["ratio"] = bare.count() > 0 ? double(ours.count()) / double(bare.count()) : 0.0;
+}
+
+BENCHMARK(BM_WorldFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldFrameOverBare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,176 @@
+// The block atlas and the icon atlases of the texture source.
+#include "LogCapture.h"
+#include "ResourceTree.h"
+#include "Settings.h"
+#include "TextureSet.h"
+#include "ViewFixture.h"
+#include "app/VxDefaultSettings.h"
+#include "render/SpriteFrameCache.h"
+
+using namespace vxtest;
+using namespace irr;
+
+namespace {
+
+// A sheet list in the form the client takes as the atlas.
+std::string sheet(const std::vector<std::pair<std::string, std::string>>& frames, int format = 2,
+                  const std::string& textureFile = "")
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    for (const auto& f : frames)
+        out += "<key>" + f.first + "</key>\n<dict><key>frame</key><string>" + f.second + "</string></dict>\n";
+    out += "</dict>\n<key>metadata</key>\n<dict><key>format</key><integer>" + std::to_string(format) +
+           "</integer><key>textureFileName</key><string>" + textureFile + "</string></dict>\n</dict>\n</plist>\n";
+    return out;
+}
+
+class AtlasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        set_default_settings(g_settings);
+        tree.addPlain("modtexpak.png", ResourceTree::makePng(256, 128, 90, 90, 90));
+        previous = e2d::FileUtils::setDelegate(tree.makeFileUtils());
+        device = makeDevice();
+        tsrc = std::make_unique<TextureSource>(device);
+    }
+    void TearDown() override
+    {
+        tsrc.reset();
+        device->drop();
+        e2d::FileUtils::setDelegate(std::move(previous));
+        e2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    }
+    void loadAtlas(const std::string& text)
+    {
+        tsrc->setModTexturePackPlistData(text);
+        tsrc->loadTexturePackPlist();
+    }
+    static void expectRect(const AtlasRect& r, float l, float t, float rr, float b)
+    {
+        EXPECT_FLOAT_EQ(l, r[0]);
+        EXPECT_FLOAT_EQ(t, r[1]);
+        EXPECT_FLOAT_EQ(rr, r[2]);
+        EXPECT_FLOAT_EQ(b, r[3]);
+    }
+
+    ResourceTree tree;
+    std::unique_ptr<e2d::FileUtils> previous;
+    IrrlichtDevice* device = nullptr;
+    std::unique_ptr<TextureSource> tsrc;
+};
+
+TEST_F(AtlasTest, AFrameGivesItsRectangleAsFractionsOfTheAtlasAndDrawsFromIt)
+{
+    loadAtlas(sheet({{"stone.png", "{{64,32},{16,16}}"}, {"dirt.png", "{{0,0},{32,64}}"}}));
+    expectRect(tsrc->getTextureCoords("stone.png^[crack:1:2"), 0.25f, 0.25f, 0.3125f, 0.375f);
+    video::ITexture* atlas = tsrc->getTexture(TextureSource::kAtlasTextureId);
+    ASSERT_NE(nullptr, atlas);
+    EXPECT_EQ("modtexpak.png", tsrc->getTextureName(1));
+    EXPECT_EQ(atlas, tsrc->getTextureInPack("stone.png^[crack:1:2"));
+    EXPECT_EQ(0u, tsrc->getImageColorRGB("modtexpak.png"));
+    EXPECT_EQ(2u, tsrc->getAtlasFrameCount());
+}
+
+TEST_F(AtlasTest, TheFrameOfANameIsItsLastPartInTheTable)
+{
+    loadAtlas(sheet({{"a.png", "{{0,0},{128,64}}"}, {"b.png", "{{128,64},{128,64}}"}, {".png", "{{0,0},{1,1}}"}}));
+    struct Case {
+        const char* name;
+        AtlasRect rect;
+        bool inPack;
+    };
+    const Case cases[] = {
+        {"a.png^b.png", {{0.5f, 0.5f, 1.0f, 1.0f}}, true},
+        {"b.png^a.png", {{0.0f, 0.0f, 0.5f, 0.5f}}, true},
+        {"a.png^[brighten^", {{0.0f, 0.0f, 0.5f, 0.5f}}, true},
+        {"b.png^[colorize:red", {{0.5f, 0.5f, 1.0f, 1.0f}}, false}, // colourised: never from the atlas
+        {".png", {{0, 0, 1, 1}}, false},                           // ".png" at position 0 never counts
+        {"c.png^d.png", {{0, 0, 1, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AtlasRect r = tsrc->getTextureCoords(c.name);
+        expectRect(r, c.rect[0], c.rect[1], c.rect[2], c.rect[3]);
+        EXPECT_EQ(c.inPack, tsrc->getTextureInPack(c.name) != nullptr);
+    }
+}
+
+TEST_F(AtlasTest, AFrameNamedTwiceKeepsItsFirstRectangle)
+{
+    const std::string text = sheet({{"a.png", "{{0,0},{128,64}}"}});
+    std::string twice = text;
+    const size_t end = twice.find("</dict>\n<key>metadata</key>");
+    twice.insert(end, "<key>a.png</key>\n<dict><key>frame</key><string>{{128,64},{128,64}}</string></dict>\n");
+    loadAtlas(twice);
+    expectRect(tsrc->getTextureCoords("a.png"), 0, 0, 0.5f, 0.5f);
+}
+
+TEST_F(AtlasTest, WithoutAValidSheetNoNameDrawsFromTheAtlas)
+{
+    for (const std::string& text : {std::string(), sheet({{"a.png", "{{0,0},{16,16}}"}}, 3),
+                                    std::string("<plist version=\"1.0\"><dict><key>frames</key><dict/></dict></plist>")}) {
+        TextureSource fresh(device);
+        fresh.setModTexturePackPlistData(text);
+        fresh.loadTexturePackPlist();
+        expectRect(fresh.getTextureCoords("a.png"), 0, 0, 1, 1);
+        EXPECT_EQ(nullptr, fresh.getTextureInPack("a.png"));
+        EXPECT_EQ(nullptr, fresh.getTexture(TextureSource::kAtlasTextureId));
+    }
+}
+
+TEST_F(AtlasTest, ASecondLoadWithoutTextKeepsTheFramesAndRegistersTheShippedIconListsAgain)
+{
+    tree.addPlain("icon/icon.png", ResourceTree::makePng(32, 32, 1, 2, 3));
+    tree.addPlain("icon/icon.plist", sheet({{"icon_one.png", "{{0,0},{16,16}}"}}, 2, "icon.png"));
+    e2d::SpriteFrameCache* frames = e2d::SpriteFrameCache::getInstance();
+    loadAtlas(sheet({{"a.png", "{{0,0},{128,64}}"}}));
+    EXPECT_TRUE(frames->hasSpriteFrame("icon_one.png"));
+    frames->removeSpriteFrames();
+    tsrc->loadTexturePackPlist();
+    expectRect(tsrc->getTextureCoords("a.png"), 0, 0, 0.5f, 0.5f);
+    EXPECT_TRUE(frames->hasSpriteFrame("icon_one.png"));
+}
+
+TEST_F(AtlasTest, IconAtlasesFromMediaBecomeSpriteFramesOnceAndThoseWithoutAPictureAreSkipped)
+{
+    tree.addPlain("bag_icons.png", ResourceTree::makePng(32, 32, 200, 10, 10));
+    tsrc->addUIIconSpriteFramePlist("bag_icons", sheet({{"bag_sword.png", "{{0,0},{16,16}}"}}));
+    tsrc->addUIIconSpriteFramePlist("lost_icons", sheet({{"lost_one.png", "{{0,0},{16,16}}"}}));
+    tsrc->addUIIconSpriteFramePlist("bag_icons", sheet({{"bag_shield.png", "{{16,0},{16,16}}"}}));
+    EXPECT_EQ(2u, tsrc->getIconAtlasCount());
+    tsrc->loadTexturePackPlist();
+    e2d::SpriteFrameCache* frames = e2d::SpriteFrameCache::getInstance();
+    EXPECT_TRUE(frames->hasSpriteFrame("bag_shield.png"));
+    EXPECT_FALSE(frames->hasSpriteFrame("bag_sword.png"));
+    EXPECT_FALSE(frames->hasSpriteFrame("lost_one.png"));
+    EXPECT_EQ(0u, tsrc->getIconAtlasCount());
+    // The icon texture holds the picture's pixels in RGBA order.
+    auto frame = frames->getSpriteFrameByName("bag_shield.png");
+    ASSERT_NE(nullptr, frame);
+    ASSERT_NE(nullptr, frame->getTexture());
+    const std::vector<uint8_t>& pixels = frame->getTexture()->getPixels();
+    ASSERT_GE(pixels.size(), 4u);
+    EXPECT_EQ(200, pixels[0]);
+    EXPECT_EQ(10, pixels[2]);
+}
+
+TEST_F(AtlasTest, TheDevServersTextureSetIsTakenAsTheAtlas)
+{
+    for (const texgen::TextureFile& f : texgen::makeTextureSet())
+        tree.addPlain(f.name, f.bytes);
+    const std::vector<texgen::TextureFile> files = texgen::makeTextureSet();
+    std::string plist;
+    for (const auto& f : files)
+        if (f.name == "modtexpak.plist")
+            plist = f.bytes;
+    ASSERT_GE(plist.size(), 203u);
+    EXPECT_EQ("frames", plist.substr(197, 6));
+    loadAtlas(plist);
+    EXPECT_EQ(texgen::atlasTiles().size(), tsrc->getAtlasFrameCount());
+    // Grass is the third tile of the first row of a 128 x 64 atlas, inside its 32 x 32 cell.
+    expectRect(tsrc->getTextureCoords("default_grass.png"), 72 / 128.0f, 8 / 64.0f, 88 / 128.0f, 24 / 64.0f);
+    EXPECT_NE(nullptr, tsrc->getTextureInPack("default_grass.png^[autoupscaleformesh"));
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// The mesh queue between the world client and its worker: what is queued, what the worker
+// builds, and the per-frame rules for installing results, the build list and the release
+// list. The worker is stopped and stepped by hand (processOne), so every frame is exact;
+// the last test lets the real worker run.
+#include "WorldFixture.h"
+
+#include "ClientMap.h"
+#include "LocalPlayer.h"
+#include "MapBlock.h"
+#include "MapBlockMesh.h"
+#include "MeshMakeData.h"
+#include "WorldGen.h"
+#include "world/MeshUpdateThread.h"
+#include "world/MiniMapUpdateThread.h"
+
+using namespace vxtest;
+
+namespace {
+
+class MeshQueue : public WorldFixture {
+protected:
+    void start()
+    {
+        makeClient();
+        joinToPlaying();
+        worker().stop();
+        worker().wait();
+        client->getMiniMapThread().stop();
+        client->getMiniMapThread().wait();
+    }
+    MeshUpdateThread& worker() { return client->getMeshUpdateThread(); }
+    ClientMap& map() { return client->getClientMap(); }
+    // A block of stone under sunlit air (top half), or all air.
+    MapBlock* block(v3s16 p, bool air = false)
+    {
+        MapBlock* b = map().createBlock(p);
+        for (u16 k = 0; k < MAP_BLOCK_NODECOUNT; ++k) {
+            const v3s16 rel = blockIndexPos(k);
+            const bool solid = !air && rel.Y < 8;
+            b->setNodeNoCheck(rel, solid ? MapNode(WorldGen::STONE) : MapNode(CONTENT_AIR, 0xFF));
+        }
+        return b;
+    }
+    // Runs every queued build on this thread.
+    int buildAll()
+    {
+        int n = 0;
+        while (worker().processOne(cache))
+            ++n;
+        return n;
+    }
+    size_t gotBlocksFor(v3s16 p)
+    {
+        size_t n = 0;
+        for (const ReceivedFrame& f : sentOf(36)) {
+            proto::PROTO_TOSERVER_GOTBLOCKS m;
+            m.ParseFromString(f.message);
+            for (const auto& b : m.blocks())
+                n += (b.x() == p.X && b.y() == p.Y && b.z() == p.Z) ? 1 : 0;
+        }
+        return n;
+    }
+
+    MapBlock18Cache cache;
+};
+
+TEST_F(MeshQueue, AQueuedBlockIsBuiltAndInstalledAndABlockQueuedAgainIsRebuilt)
+{
+    start();
+    MapBlock* b = block(v3s16(0, 0, 0));
+    client->addUpdateMeshTask(v3s16(0, 0, 0));
+    EXPECT_EQ(MESHSTATE_BUILD_QUEUED, b->mesh_state.load());
+    EXPECT_GT(b->refGet(), 0);
+    EXPECT_EQ(1, buildAll());
+    frame(0.05f);
+    ASSERT_NE(nullptr, b->mesh);
+    EXPECT_EQ(MESHSTATE_IDLE, b->mesh_state.load());
+    // The queued build's references went with its result; the minimap's block cache holds one.
+    EXPECT_EQ(1, b->refGet());
+    MapBlockMesh* first = b->mesh;
+    // Queued twice: built twice, the second result replaces the first mesh.
+    client->addUpdateMeshTask(v3s16(0, 0, 0));
+    client->addUpdateMeshTask(v3s16(0, 0, 0));
+    EXPECT_EQ(2, buildAll());
+    EXPECT_EQ(2u, worker().resultCount());
+    frame(0.05f);
+    EXPECT_NE(nullptr, b->mesh);
+    EXPECT_NE(first, b->mesh);
+    EXPECT_EQ(0u, worker().resultCount());
+    // Installed meshes are handed to the minimap.
+    EXPECT_EQ(1u, client->getMiniMapThread().requestCount());
+}
+
+TEST_F(MeshQueue, WithMapUpdatesOffNothingIsQueuedAndTheStateStays)
+{
+    start();
+    MapBlock* b = block(v3s16(0, 0, 0));
+    host.mapUpdate = false;
+    client->addUpdateMeshTaskWithEdge(v3s16(0, 0, 0));
+    EXPECT_EQ(0u, worker().m_queue_in.size());
+    EXPECT_EQ(MESHSTATE_IDLE, b->mesh_state.load());
+}
+
+TEST_F(MeshQueue, AnAcknowledgedBuildSendsGotBlocksWhenInstalled)
+{
+    start();
+    block(v3s16(0, 0, 0));
+    client->addUpdateMeshTask(v3s16(0, 0, 0), true);
+    client->addUpdateMeshTask(v3s16(0, 0, 0), false);
+    buildAll();
+    frame(0.05f);
+    EXPECT_EQ(1u, gotBlocksFor(v3s16(0, 0, 0)));
+}
+
+TEST_F(MeshQueue, ABlockReleasedWhileItsBuildWaitedIsSkippedWithoutAnswerOrMinimap)
+{
+    start();
+    MapBlock* b = block(v3s16(0, 0, 0));
+    client->addUpdateMeshTask(v3s16(0, 0, 0), true);
+    b->mesh_state = MESHSTATE_IDLE; // released meanwhile: state 0, no mesh
+    buildAll();
+    frame(0.05f);
+    EXPECT_EQ(nullptr, b->mesh);
+    EXPECT_FALSE(b->mesh_empty.load());
+    EXPECT_EQ(0u, gotBlocksFor(v3s16(0, 0, 0)));
+    EXPECT_EQ(0u, client->getMiniMapThread().requestCount());
+    EXPECT_EQ(0, b->refGet());
+}
+
+TEST_F(MeshQueue, ABlockOfAirGetsNoMeshAndIsNotQueuedAgainByTheBuildList)
+{
+    start();
+    MapBlock* b = block(v3s16(0, 5, 0), true);
+    client->addUpdateMeshTask(v3s16(0, 5, 0));
+    buildAll();
+    frame(0.05f);
+    EXPECT_EQ(nullptr, b->mesh);
+    EXPECT_TRUE(b->mesh_empty.load());
+    EXPECT_EQ(MESHSTATE_IDLE, b->mesh_state.load());
+    client->addBlockForUpdateMesh(v3s16(0, 5, 0));
+    frame(0.05f);
+    EXPECT_EQ(0u, worker().m_queue_in.size());
+    EXPECT_TRUE(client->getBuildList().empty());
+}
+
+TEST_F(MeshQueue, TheBuildListQueuesOneBlockAFrameAndOnlyWhileTheWorkerHasNothingWaiting)
+{
+    start();
+    for (s16 x = 0; x < 3; ++x)
+        block(v3s16(x, 0, 0));
+    client->addUpdateMeshTask(v3s16(0, 0, 0));
+    client->addBlockForUpdateMesh(v3s16(1, 0, 0));
+    client->addBlockForUpdateMesh(v3s16(2, 0, 0));
+    client->addBlockForUpdateMesh(v3s16(1, 0, 0)); // no duplicates
+    ASSERT_EQ(2u, client->getBuildList().size());
+    // The worker has an entry waiting: the list is left alone.
+    frame(0.05f);
+    EXPECT_EQ(2u, client->getBuildList().size());
+    buildAll();
+    // Now one entry per frame, with its six neighbours.
+    frame(0.05f);
+    EXPECT_EQ(1u, client->getBuildList().size());
+    EXPECT_EQ(MESHSTATE_BUILD_QUEUED, map().getBlockNoCreateNoEx(v3s16(1, 0, 0))->mesh_state.load());
+    const size_t queued = worker().m_queue_in.size();
+    EXPECT_GE(queued, 3u); // the block, and its loaded neighbours at -X and +X
+    frame(0.05f);
+    EXPECT_EQ(1u, client->getBuildList().size());
+    EXPECT_EQ(queued, worker().m_queue_in.size());
+    buildAll();
+    frame(0.05f);
+    frame(0.05f);
+    EXPECT_TRUE(client->getBuildList().empty());
+}
+
+TEST_F(MeshQueue, TheReleaseListReleasesOneMeshAFrameAndDropsStaleEntriesBeforeIt)
+{
+    start();
+    MapBlock* a = block(v3s16(0, 0, 0));
+    MapBlock* b = block(v3s16(1, 0, 0));
+    block(v3s16(2, 0, 0));
+    client->addUpdateMeshTask(v3s16(0, 0, 0));
+    client->addUpdateMeshTask(v3s16(1, 0, 0));
+    buildAll();
+    frame(0.05f);
+    ASSERT_NE(nullptr, a->mesh);
+    ASSERT_NE(nullptr, b->mesh);
+    a->mesh_state = MESHSTATE_RELEASE_QUEUED;
+    b->mesh_state = MESHSTATE_RELEASE_QUEUED;
+    client->addBlockForDeleteMesh(v3s16(9, 9, 9)); // not loaded
+    client->addBlockForDeleteMesh(v3s16(2, 0, 0)); // no mesh
+    client->addBlockForDeleteMesh(v3s16(0, 0, 0));
+    client->addBlockForDeleteMesh(v3s16(1, 0, 0));
+    frame(0.05f);
+    EXPECT_EQ(nullptr, a->mesh);
+    EXPECT_EQ(MESHSTATE_IDLE, a->mesh_state.load());
+    EXPECT_NE(nullptr, b->mesh);
+    ASSERT_EQ(1u, client->getReleaseList().size());
+    frame(0.05f);
+    EXPECT_EQ(nullptr, b->mesh);
+    EXPECT_TRUE(client->getReleaseList().empty());
+}
+
+TEST_F(MeshQueue, TheWorkerBuildsTheDrawnBlocksOfAWorldOnItsOwnThread)
+{
+    makeClient();
+    joinToPlaying();
+    for (s16 x = -1; x <= 1; ++x)
+        for (s16 z = -1; z <= 1; ++z)
+            block(v3s16(x, 0, z));
+    ClientMap& m = map();
+    m.getControl().wanted_range = 60;
+    m.updateCamera(v3f(80, 400, 80), v3f(0, -1, 0), 1.2f, v3s16(0, 0, 0));
+    // The controller's frame: the draw list asks for meshes, the step installs them.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            size_t meshes = 0;
+            m.forEachBlock([&](MapBlock* b) { meshes += b->mesh ? 1 : 0; });
+            return meshes == 9;
+        },
+        kWaitTimeout,
+        [&] {
+            m.updateDrawList(device->getVideoDriver());
+            frame(0.05f);
+        }));
+    m.updateDrawList(device->getVideoDriver());
+    EXPECT_EQ(9u, m.getDrawListSize());
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "TextureSet.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "render/Image.h"
+
+namespace texgen {
+
+namespace {
+
+uint32_t hash(uint32_t x, uint32_t y, uint32_t salt)
+{
+    uint32_t h = x * 374761393u + y * 668265263u + salt * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+uint32_t salt(const std::string& name)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
+unsigned argb(int a, int r, int g, int b)
+{
+    auto clamp = [](int v) { return unsigned(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+    return (clamp(a) << 24) | (clamp(r) << 16) | (clamp(g) << 8) | clamp(b);
+}
+
+// -range..range of noise for a pixel.
+int noise(const std::string& name, int x, int y, int range)
+{
+    return int(hash(uint32_t(x), uint32_t(y), salt(name)) % uint32_t(2 * range + 1)) - range;
+}
+
+std::string png(int w, int h, const std::string& name)
+{
+    std::vector<unsigned char> rgba(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned c = tilePixel(name, x, y);
+            unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
+            p[0] = (c >> 16) & 0xFF;
+            p[1] = (c >> 8) & 0xFF;
+            p[2] = c & 0xFF;
+            p[3] = (c >> 24) & 0xFF;
+        }
+    e2d::Image image;
+    std::vector<unsigned char> out;
+    if (!image.initWithRawData(rgba.data(), w, h) || !image.encodePng(out))
+        return "";
+    return std::string(out.begin(), out.end());
+}
+
+// Each tile sits in the middle of a cell twice its size, its edge pixels repeated out to the
+// cell's border, so that filtering at a frame's edge never reaches the next tile.
+std::string atlasPng()
+{
+    const std::vector<std::string>& tiles = atlasTiles();
+    const int rows = int((tiles.size() + kAtlasColumns - 1) / kAtlasColumns);
+    const int w = kAtlasColumns * kAtlasCell, h = rows * kAtlasCell;
+    const int pad = (kAtlasCell - kTileSide) / 2;
+    std::vector<unsigned char> rgba(size_t(w) * h * 4, 0);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const int ox = int(i % kAtlasColumns) * kAtlasCell, oy = int(i / kAtlasColumns) * kAtlasCell;
+        for (int y = 0; y < kAtlasCell; ++y)
+            for (int x = 0; x < kAtlasCell; ++x) {
+                const int tx = std::min(std::max(x - pad, 0), kTileSide - 1);
+                const int ty = std::min(std::max(y - pad, 0), kTileSide - 1);
+                const unsigned c = tilePixel(tiles[i], tx, ty);
+                unsigned char* p = &rgba[(size_t(oy + y) * w + ox + x) * 4];
+                p[0] = (c >> 16) & 0xFF;
+                p[1] = (c >> 8) & 0xFF;
+                p[2] = c & 0xFF;
+                p[3] = (c >> 24) & 0xFF;
+            }
+    }
+    e2d::Image image;
+    std::vector<unsigned char> out;
+    if (!image.initWithRawData(rgba.data(), w, h) || !image.encodePng(out))
+        return "";
+    return std::string(out.begin(), out.end());
+}
+
+bool makeFolder(const std::string& path)
+{
+    std::string partial;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if ((i == path.size() || path[i] == '/') && !partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 &&
+            errno != EEXIST)
+            return false;
+        if (i < path.size())
+            partial.push_back(path[i]);
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<std::string>& atlasTiles()
+{
+    static const std::vector<std::string> tiles = {"default_stone.png", "default_dirt.png", "default_grass.png",
+                                                   "default_sand.png",  "default_tree.png", "default_leaves.png"};
+    return tiles;
+}
+
+unsigned tilePixel(const std::string& tile, int x, int y)
+{
+    const int n = noise(tile, x, y, 12);
+    if (tile == "default_stone.png") {
+        // Grey with darker cracks along a few rows.
+        const int v = 128 + n + ((y % 5 == 0 && x % 7 < 4) ? -30 : 0);
+        return argb(255, v, v, v + 4);
+    }
+    if (tile == "default_dirt.png")
+        return argb(255, 134 + n, 96 + n, 67 + n / 2);
+    if (tile == "default_grass.png")
+        return argb(255, 70 + n, 160 + n, 50 + n / 2);
+    if (tile == "default_sand.png")
+        return argb(255, 222 + n / 2, 205 + n / 2, 150 + n);
+    if (tile == "default_tree.png") {
+        // Bark: darker vertical grooves.
+        const int groove = (x % 4 == 0) ? -35 : 0;
+        return argb(255, 110 + n + groove, 76 + n + groove, 44 + groove);
+    }
+    if (tile == "default_leaves.png") {
+        // Leaves with holes the sky shows through.
+        if (hash(uint32_t(x), uint32_t(y), 77) % 7 == 0)
+            return argb(0, 0, 0, 0);
+        return argb(255, 40 + n, 120 + n, 35 + n / 2);
+    }
+    if (tile == "crack_anylength.png") {
+        // Five stages, each a 16 x 16 square, more cracked the further down.
+        const int stage = y / kTileSide;
+        const int ly = y % kTileSide;
+        const bool line = (x == ly) || (x + ly == 15 && stage >= 1) || (x == 8 && stage >= 2) ||
+                          (ly == 8 && stage >= 3) || (hash(uint32_t(x), uint32_t(ly), 5) % 5 == 0 && stage >= 4);
+        return line ? argb(200, 20, 20, 20) : argb(0, 0, 0, 0);
+    }
+    if (tile == "halo.png") {
+        const bool edge = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
+        return edge ? argb(255, 255, 255, 255) : argb(0, 0, 0, 0);
+    }
+    return argb(255, 255, 0, 255);
+}
+
+std::string atlasPlist(const std::vector<std::string>& tiles, int atlasWidth, int atlasHeight)
+{
+    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                       "<plist version=\"1.0\">\n<dict>\n";
+    // The client recognises an atlas sheet by "frames" at byte 197: indent the first key so
+    // that it lands there.
+    const size_t keyAt = 197 - std::strlen("<key>");
+    if (head.size() < keyAt)
+        head.append(keyAt - head.size(), ' ');
+    std::string out = head + "<key>frames</key>\n<dict>\n";
+    char buf[1024];
+    const int pad = (kAtlasCell - kTileSide) / 2;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const int x = int(i % kAtlasColumns) * kAtlasCell + pad, y = int(i / kAtlasColumns) * kAtlasCell + pad;
+        std::snprintf(buf, sizeof(buf),
+                      "<key>%s</key>\n<dict>\n<key>frame</key>\n<string>{{%d,%d},{%d,%d}}</string>\n"
+                      "<key>offset</key>\n<string>{0,0}</string>\n<key>rotated</key>\n<false/>\n"
+                      "<key>sourceColorRect</key>\n<string>{{0,0},{%d,%d}}</string>\n"
+                      "<key>sourceSize</key>\n<string>{%d,%d}</string>\n</dict>\n",
+                      tiles[i].c_str(), x, y, kTileSide, kTileSide, kTileSide, kTileSide, kTileSide, kTileSide);
+        out += buf;
+    }
+    std::snprintf(buf, sizeof(buf),
+                  "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key>\n<integer>2</integer>\n"
+                  "<key>realTextureFileName</key>\n<string>modtexpak.png</string>\n"
+                  "<key>size</key>\n<string>{%d,%d}</string>\n"
+                  "<key>textureFileName</key>\n<string>modtexpak.png</string>\n</dict>\n</dict>\n</plist>\n",
+                  atlasWidth, atlasHeight);
+    out += buf;
+    return out;
+}
+
+std::vector<TextureFile> makeTextureSet()
+{
+    std::vector<TextureFile> files;
+    for (const std::string& tile : atlasTiles())
+        files.push_back({tile, png(kTileSide, kTileSide, tile)});
+    files.push_back({"crack_anylength.png", png(kTileSide, kTileSide * 5, "crack_anylength.png")});
+    files.push_back({"halo.png", png(kTileSide, kTileSide, "halo.png")});
+    const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
+    files.push_back({"modtexpak.png", atlasPng()});
+    files.push_back({"modtexpak.plist", atlasPlist(atlasTiles(), kAtlasColumns * kAtlasCell, rows * kAtlasCell)});
+    return files;
+}
+
+bool writeTextureSet(const std::string& folder, std::string& error)
+{
+    if (!makeFolder(folder)) {
+        error = "cannot make the folder " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    for (const TextureFile& file : makeTextureSet()) {
+        if (file.bytes.empty()) {
+            error = "could not encode " + file.name;
+            return false;
+        }
+        const std::string path = folder + "/" + file.name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(file.bytes.data(), std::streamsize(file.bytes.size()));
+        if (!out) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace texgen

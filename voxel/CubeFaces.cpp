@@ -1,0 +1,365 @@
+#include "CubeFaces.h"
+
+#include <cmath>
+
+#include "CNodeDefManager.h"
+#include "IGameDef.h"
+#include "MeshLight.h"
+#include "MeshMakeData.h"
+#include "light.h"
+
+#include <algorithm>
+
+const v3s16 g_tileDirs[6] = {v3s16(0, 1, 0), v3s16(0, -1, 0), v3s16(1, 0, 0),
+                             v3s16(-1, 0, 0), v3s16(0, 0, 1), v3s16(0, 0, -1)};
+
+namespace {
+
+// The texture frame of each face as seen from outside: u to the right, v downward.
+const v3s16 kFaceU[6] = {v3s16(1, 0, 0), v3s16(-1, 0, 0), v3s16(0, 0, 1),
+                         v3s16(0, 0, -1), v3s16(-1, 0, 0), v3s16(1, 0, 0)};
+const v3s16 kFaceV[6] = {v3s16(0, 0, -1), v3s16(0, 0, -1), v3s16(0, -1, 0),
+                         v3s16(0, -1, 0), v3s16(0, -1, 0), v3s16(0, -1, 0)};
+// Vertex order: bottom left, top left, top right, bottom right (clockwise from outside).
+const int kCornerU[4] = {-1, -1, 1, 1};
+const int kCornerV[4] = {1, -1, -1, 1};
+
+const u16 kIndices[6] = {0, 1, 2, 2, 3, 0};
+const u16 kIndicesOther[6] = {0, 1, 3, 2, 3, 1};
+
+int dot(v3s16 a, v3s16 b)
+{
+    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
+}
+
+v3s16 rotatedU(int k, int r)
+{
+    switch (r & 3) {
+    case 1: return kFaceV[k];
+    case 2: return kFaceU[k] * -1;
+    case 3: return kFaceV[k] * -1;
+    default: return kFaceU[k];
+    }
+}
+
+v3s16 rotatedV(int k, int r)
+{
+    switch (r & 3) {
+    case 1: return kFaceU[k] * -1;
+    case 2: return kFaceV[k] * -1;
+    case 3: return kFaceU[k];
+    default: return kFaceV[k];
+    }
+}
+
+v3s16 roundVec(v3f v)
+{
+    return v3s16(s16(std::lround(v.X)), s16(std::lround(v.Y)), s16(std::lround(v.Z)));
+}
+
+} // namespace
+
+int dirToTileIndex(v3s16 dir)
+{
+    for (int i = 0; i < 6; ++i)
+        if (g_tileDirs[i] == dir)
+            return i;
+    return 0;
+}
+
+v3s16 facedirRotate(v3s16 dir, u8 facedir)
+{
+    if (facedir == 0)
+        return dir;
+    v3f v(dir.X, dir.Y, dir.Z);
+    const u8 axis = (facedir >> 2) % 6;
+    const u8 rot = facedir & 3;
+    for (u8 i = 0; i < rot; ++i)
+        v.rotateXZBy(-90);
+    switch (axis) {
+    case 1: v.rotateYZBy(90); break;
+    case 2: v.rotateYZBy(-90); break;
+    case 3: v.rotateXYBy(-90); break;
+    case 4: v.rotateXYBy(90); break;
+    case 5: v.rotateXYBy(180); break;
+    default: break;
+    }
+    return roundVec(v);
+}
+
+TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, MeshMakeData* data)
+{
+    const INodeDefManager* ndef = data->m_gamedef->getNodeDefManager();
+    TileSpec spec = ndef->get(mn).tiles[tileindex % 6];
+    if (p == data->m_crack_pos_relative)
+        spec.material_flags |= MATERIAL_FLAG_CRACK;
+    return spec;
+}
+
+TileSpec getNodeTile(MapNode mn, v3s16 p, v3s16 dir, MeshMakeData* data)
+{
+    const INodeDefManager* ndef = data->m_gamedef->getNodeDefManager();
+    const u8 facedir = mn.getFaceDir(ndef);
+    if (facedir == 0 || dir == v3s16(0, 0, 0))
+        return getNodeTileN(mn, p, u8(dirToTileIndex(dir)), data);
+    const int k = dirToTileIndex(dir);
+    for (int local = 0; local < 6; ++local) {
+        if (facedirRotate(g_tileDirs[local], facedir) != dir)
+            continue;
+        TileSpec spec = getNodeTileN(mn, p, u8(local), data);
+        const v3s16 u = facedirRotate(kFaceU[local], facedir);
+        for (int r = 0; r < 4; ++r)
+            if (rotatedU(k, r) == u)
+                spec.rotation = u8(r);
+        return spec;
+    }
+    return getNodeTileN(mn, p, u8(k), data);
+}
+
+namespace {
+
+// What the face rule reads of one node, gathered once per node of the block copy.
+struct NodeFaceInfo {
+    MapNode n;
+    const ContentFeatures* f = nullptr;
+    u8 mask = 0;
+    u8 solidness = 0; // effective: 0 for a pass-through node
+    u8 weight = 0;
+    bool ignore = true;
+};
+
+NodeFaceInfo faceInfo(const MapNode& n, u8 mask, const INodeDefManager* ndef)
+{
+    NodeFaceInfo info;
+    info.n = n;
+    info.mask = mask;
+    info.ignore = n.getContent() == CONTENT_IGNORE;
+    info.f = &ndef->get(n);
+    const bool pass = (mask & 0x2) != 0;
+    info.solidness = pass ? 0 : info.f->solidness;
+    info.weight = info.solidness ? info.solidness : info.f->visual_solidness;
+    return info;
+}
+
+FaceChoice choose(const NodeFaceInfo& a, const NodeFaceInfo& b)
+{
+    FaceChoice out;
+    if (a.ignore || b.ignore)
+        return out;
+    const bool passA = (a.mask & 0x2) != 0;
+    const bool passB = (b.mask & 0x2) != 0;
+    const ContentFeatures& fa = *a.f;
+    const ContentFeatures& fb = *b.f;
+    bool contentsDiffer = a.n.getContent() != b.n.getContent() || passA || passB;
+    if (contentsDiffer && fa.isLiquid() && fb.isLiquid() &&
+        fa.liquid_alternative_flowing == fb.liquid_alternative_flowing)
+        contentsDiffer = false;
+    if (!contentsDiffer)
+        return out;
+    const u8 sa = a.solidness, sb = b.solidness;
+    const bool solidnessDiffers = sa != sb || (sa == 2 && sb == 2 && (fa.alpha != 255 || fb.alpha != 255));
+    if (!solidnessDiffers)
+        return out;
+    if (a.weight == b.weight) {
+        out.equivalent = true;
+        out.fromA = fa.isLiquid() || fb.alpha != 255;
+    } else {
+        out.fromA = a.weight > b.weight;
+    }
+    out.kind = (fa.alpha != 255 && fb.alpha != 255) ? 2 : 1;
+    return out;
+}
+
+} // namespace
+
+FaceChoice chooseFace(const MapNode& a, u8 maskA, const MapNode& b, u8 maskB, const INodeDefManager* ndef)
+{
+    return choose(faceInfo(a, maskA, ndef), faceInfo(b, maskB, ndef));
+}
+
+void faceCornerDirs(v3s16 dir, v3s16 corners[4])
+{
+    const int k = dirToTileIndex(dir);
+    for (int i = 0; i < 4; ++i)
+        corners[i] = dir + kFaceU[k] * kCornerU[i] + kFaceV[k] * kCornerV[i];
+}
+
+void fillFastFace(FastFace& face, const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source)
+{
+    const int k = dirToTileIndex(dir);
+    const int r = tile.rotation < 4 ? tile.rotation : 0;
+    const v3s16 ur = rotatedU(k, r), vr = rotatedV(k, r);
+    face.tile = tile;
+    const v3f centre(p.X * BS, p.Y * BS, p.Z * BS);
+    for (int i = 0; i < 4; ++i) {
+        const v3s16 offset = kFaceU[k] * kCornerU[i] + kFaceV[k] * kCornerV[i];
+        const v3s16 corner = dir + offset;
+        VxVertex& v = face.vertices[i];
+        v.Pos = centre + v3f(corner.X, corner.Y, corner.Z) * (BS / 2);
+        v.Color = MapBlock_LightColor(tile.alpha, lights[i], light_source);
+        v.TCoords = v2f((dot(offset, ur) + 1) * 0.5f, (dot(offset, vr) + 1) * 0.5f);
+    }
+    const u8 red0 = lights[0] & 0xFF, red1 = lights[1] & 0xFF, red2 = lights[2] & 0xFF, red3 = lights[3] & 0xFF;
+    face.otherDiagonal = red0 != red2 || red1 == red3;
+}
+
+void makeFastFace(const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source,
+                  std::vector<FastFace>& dest)
+{
+    dest.emplace_back();
+    fillFastFace(dest.back(), tile, lights, p, dir, light_source);
+}
+
+namespace {
+
+constexpr int kSide = MapBlock18Cache::kSide;
+constexpr int kCount = MapBlock18Cache::kCount;
+
+// The copy index of a block-relative position (-1..16 on each axis).
+inline int copyIndex(int x, int y, int z)
+{
+    return (x + 1) + kSide * (y + 1) + kSide * kSide * (z + 1);
+}
+
+// The faces of one build, read from per-node information gathered once.
+class CubeFaceBuilder {
+public:
+    CubeFaceBuilder(MeshMakeData* data, MeshCollector& collector)
+        : m_data(data), m_collector(collector), m_ndef(data->m_gamedef->getNodeDefManager()),
+          m_base(data->m_blockpos * MAP_BLOCKSIZE)
+    {
+        static thread_local std::vector<NodeFaceInfo> infos;
+        static thread_local std::vector<u16> lights;
+        static thread_local std::vector<u8> known;
+        infos.resize(kCount);
+        lights.assign(kCount, 0);
+        known.assign(kCount, 0);
+        m_infos = infos.data();
+        m_lights = lights.data();
+        m_known = known.data();
+        const MapBlock18Cache* cache = (data->m_cache && !data->m_vmanip) ? data->m_cache : nullptr;
+        int i = 0;
+        for (int z = -1; z <= 16; ++z)
+            for (int y = -1; y <= 16; ++y)
+                for (int x = -1; x <= 16; ++x, ++i) {
+                    if (cache)
+                        m_infos[i] = faceInfo(cache->nodeAt(i), cache->maskAt(i), m_ndef);
+                    else
+                        m_infos[i] = faceInfo(data->getNode(m_base + v3s16(x, y, z)), 0, m_ndef);
+                }
+    }
+
+    void run()
+    {
+        // +Y, +X and +Z faces of positions 0..15; their neighbours may lie in the border.
+        static const v3s16 sweepDirs[3] = {v3s16(0, 1, 0), v3s16(1, 0, 0), v3s16(0, 0, 1)};
+        static const int strides[3] = {kSide, 1, kSide * kSide};
+        for (int s = 0; s < 3; ++s) {
+            const v3s16 d = sweepDirs[s];
+            for (s16 z = 0; z < MAP_BLOCKSIZE; ++z)
+                for (s16 y = 0; y < MAP_BLOCKSIZE; ++y) {
+                    int ia = copyIndex(0, y, z);
+                    for (s16 x = 0; x < MAP_BLOCKSIZE; ++x, ++ia) {
+                        const NodeFaceInfo& a = m_infos[ia];
+                        const NodeFaceInfo& b = m_infos[ia + strides[s]];
+                        const FaceChoice choice = choose(a, b);
+                        if (choice.kind == 0)
+                            continue;
+                        const v3s16 p(x, y, z);
+                        if (choice.fromA)
+                            emit(a, b, p, d, choice.equivalent);
+                        else
+                            emit(b, a, p + d, d * -1, choice.equivalent);
+                        if (choice.kind == 2) {
+                            if (choice.fromA)
+                                emit(b, a, p + d, d * -1, choice.equivalent);
+                            else
+                                emit(a, b, p, d, choice.equivalent);
+                        }
+                    }
+                }
+        }
+    }
+
+private:
+    // Smooth light at a vertex (0..17 on each axis): the eight nodes around it.
+    u16 vertexLight(v3s16 v)
+    {
+        const int key = v.X + kSide * (v.Y + kSide * v.Z);
+        if (v.X < 0 || v.Y < 0 || v.Z < 0 || v.X >= kSide || v.Y >= kSide || v.Z >= kSide)
+            return getSmoothLight(m_base + v - v3s16(1, 1, 1), v3s16(1, 1, 1), m_data);
+        if (m_known[key])
+            return m_lights[key];
+        u32 day = 0, night = 0;
+        int lit = 0, solid = 0;
+        u8 source = 0;
+        for (int k = 0; k < 8; ++k) {
+            const int x = v.X - 1 + (k & 1), y = v.Y - 1 + ((k >> 1) & 1), z = v.Z - 1 + ((k >> 2) & 1);
+            if (x > 16 || y > 16 || z > 16)
+                continue; // outside the copy: unloaded
+            const NodeFaceInfo& info = m_infos[copyIndex(x, y, z)];
+            if (info.ignore)
+                continue;
+            source = std::max(source, info.f->light_source);
+            if (info.f->param_type == CPT_LIGHT) {
+                day += decode_light(info.n.param1 & 0x0F);
+                night += decode_light(info.n.param1 >> 4);
+                ++lit;
+            } else {
+                ++solid;
+            }
+        }
+        const u16 l = smoothLightWord(day, night, lit, solid, source);
+        m_lights[key] = l;
+        m_known[key] = 1;
+        return l;
+    }
+
+    void emit(const NodeFaceInfo& node, const NodeFaceInfo& other, v3s16 pos, v3s16 dir, bool equivalent)
+    {
+        const ContentFeatures& f = *node.f;
+        TileSpec tile;
+        if (f.param_type_2 == CPT2_FACEDIR) {
+            tile = getNodeTile(node.n, pos, dir, m_data);
+        } else {
+            tile = f.tiles[dirToTileIndex(dir)];
+            if (pos == m_data->m_crack_pos_relative)
+                tile.material_flags |= MATERIAL_FLAG_CRACK;
+        }
+        if (!tile.texture)
+            return;
+        if (equivalent)
+            tile.material_flags |= MATERIAL_FLAG_BACKFACE_CULLING;
+        u16 lights[4];
+        if (m_data->m_smooth_lighting) {
+            v3s16 corners[4];
+            faceCornerDirs(dir, corners);
+            for (int i = 0; i < 4; ++i) {
+                const v3s16 c = corners[i];
+                lights[i] = vertexLight(v3s16(pos.X + (c.X > 0 ? 1 : 0), pos.Y + (c.Y > 0 ? 1 : 0),
+                                              pos.Z + (c.Z > 0 ? 1 : 0)));
+            }
+        } else {
+            const u16 l = getFaceLight(node.n, other.n, dir, m_ndef);
+            lights[0] = lights[1] = lights[2] = lights[3] = l;
+        }
+        FastFace face;
+        fillFastFace(face, tile, lights, pos, dir, f.light_source);
+        m_collector.append(face.tile, face.vertices, 4, face.otherDiagonal ? kIndicesOther : kIndices, 6);
+    }
+
+    MeshMakeData* m_data;
+    MeshCollector& m_collector;
+    const INodeDefManager* m_ndef;
+    v3s16 m_base;
+    NodeFaceInfo* m_infos;
+    u16* m_lights;
+    u8* m_known;
+};
+
+} // namespace
+
+void collectCubeFaces(MeshMakeData* data, MeshCollector& collector)
+{
+    CubeFaceBuilder(data, collector).run();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The sky: a dome of colour around the camera (the background colour at the horizon, the sky
+// colour above), with the sun and the moon on their course through the day. update() sets
+// the colours every playing frame from the time of day and the brightness the game measured;
+// the queries give the colours the frame is cleared with, the fog takes and the clouds wear.
+// While the sky is hidden, the background and sky colours are their fallbacks.
+//
+// Threads: main thread.
+#include <ISceneNode.h>
+#include <S3DVertex.h>
+#include <SMaterial.h>
+
+#include "irr_v3d.h"
+
+class ITextureSource;
+
+class Sky : public irr::scene::ISceneNode {
+public:
+    Sky(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr, s32 id, ITextureSource* tsrc);
+
+    void OnRegisterSceneNode() override;
+    void render() override;
+    const irr::core::aabbox3d<f32>& getBoundingBox() const override { return m_box; }
+
+    // time_of_day 0..1; brightnesses 0..1; camera mode 0 first person.
+    void update(float time_of_day, float time_brightness, float direct_brightness, bool sunlight_seen,
+                int cam_mode, float yaw, float pitch);
+
+    float getBrightness() const { return m_brightness; }
+    irr::video::SColor getBgColor() const { return IsVisible ? m_bgcolor : m_fallbackBgColor; }
+    irr::video::SColor getSkyColor() const { return IsVisible ? m_skycolor : m_fallbackSkyColor; }
+    irr::video::SColor getFallbackBgColor() const { return m_fallbackBgColor; }
+    irr::video::SColor getFallbackSkyColor() const { return m_fallbackSkyColor; }
+    void setFallbackBgColor(irr::video::SColor c) { m_fallbackBgColor = c; }
+    bool getCloudsVisible() const { return m_cloudsVisible && IsVisible; }
+    irr::video::SColorf getCloudColor() const { return m_cloudcolor; }
+    float getTimeOfDay() const { return m_timeOfDay; }
+    // Takes the sky out of the scene.
+    void removeFromScene() { remove(); }
+
+private:
+    irr::core::aabbox3d<f32> m_box;
+    irr::video::SMaterial m_material;
+    float m_timeOfDay = 0.5f;
+    float m_brightness = 1.0f;
+    bool m_cloudsVisible = true;
+    bool m_firstUpdate = true;
+    irr::video::SColor m_bgcolor{255, 155, 193, 240};
+    irr::video::SColor m_skycolor{255, 140, 186, 250};
+    irr::video::SColorf m_cloudcolor{1.0f, 1.0f, 1.0f, 0.9f};
+    irr::video::SColor m_fallbackBgColor{255, 255, 255, 255};
+    irr::video::SColor m_fallbackSkyColor{255, 255, 255, 255};
+};
