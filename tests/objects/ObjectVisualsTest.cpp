@@ -241,14 +241,7 @@ protected:
     void SetUp() override
     {
         ObjectsTest::SetUp();
-        auto& rows = gamedef->objects.actions;
-        rows.push_back({"NO_ANIM", "player_stand", 1, true, 30, false, "", 0, ""});
-        rows.push_back({"WALK_ANIM", "player_walk", 2, true, 30, false, "", 0, ""});
-        rows.push_back({"ATTACK_1_ANIM", "player_attack", 6, false, 30, false, "", 0, ""});
-        rows.push_back({"WAVE", "player_wave", 20, false, 30, true, "", 0, ""});
-        rows.push_back({"WALK_ANIM", "player_walk", 2, true, 30, false, "", 7, "mob_boar_walk"});
-        gamedef->objects.mounts.push_back({7, "mob_boar", "mob_boar.png", {"Body"}, 2000.f});
-        gamedef->objects.mounts.push_back({8, "nothing_here", "", {"Body"}, 1000.f});
+        fillGameTables(gamedef->objects);
     }
     // The player's own object, seen in third person.
     GenericCAO* me()

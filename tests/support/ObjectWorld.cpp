@@ -1,0 +1,245 @@
+#include "ObjectWorld.h"
+
+#include <sstream>
+
+#include "GameModels.h"
+#include "MS3DWriter.h"
+
+using namespace irr;
+
+namespace vxtest {
+
+namespace {
+const ActionRow* findRow(const std::vector<ActionRow>& rows, const std::function<bool(const ActionRow&)>& match)
+{
+    for (const ActionRow& row : rows)
+        if (match(row))
+            return &row;
+    return nullptr;
+}
+} // namespace
+
+std::string FakeObjectClient::getActionName(std::string action, unsigned& actid, bool& loop, unsigned& speed,
+                                            bool& half, std::string& endname)
+{
+    actid = 0;
+    loop = true;
+    speed = 30;
+    half = false;
+    endname.clear();
+    const ActionRow* row = findRow(actions, [&](const ActionRow& r) { return r.action == action && r.mount == 0; });
+    if (!row)
+        return "";
+    actid = row->id;
+    loop = row->loop;
+    speed = row->fps;
+    half = row->half;
+    endname = row->endname;
+    return row->mesh;
+}
+
+std::string FakeObjectClient::getActionName(unsigned actid, std::string& action, bool& loop, unsigned& speed,
+                                            bool& half, std::string& endname)
+{
+    action.clear();
+    loop = true;
+    speed = 30;
+    half = false;
+    endname.clear();
+    const ActionRow* row = findRow(actions, [&](const ActionRow& r) { return r.id == actid && r.mount == 0; });
+    if (!row)
+        return "";
+    action = row->action;
+    loop = row->loop;
+    speed = row->fps;
+    half = row->half;
+    endname = row->endname;
+    return row->mesh;
+}
+
+std::string FakeObjectClient::getRidingActionName(std::string action, unsigned mountid, unsigned char,
+                                                  unsigned& actid, bool& loop, unsigned& speed,
+                                                  std::string& mountaction)
+{
+    actid = 0;
+    loop = true;
+    speed = 30;
+    mountaction.clear();
+    const ActionRow* row =
+        findRow(actions, [&](const ActionRow& r) { return r.action == action && r.mount == mountid && mountid != 0; });
+    if (!row)
+        return "";
+    actid = row->id;
+    loop = row->loop;
+    speed = row->fps;
+    mountaction = row->mountMesh;
+    return row->mesh;
+}
+
+std::string FakeObjectClient::getRidingActionName(unsigned actid, unsigned mountid, unsigned char, std::string& action,
+                                                  bool& loop, unsigned& speed, std::string& mountaction)
+{
+    action.clear();
+    loop = true;
+    speed = 30;
+    mountaction.clear();
+    const ActionRow* row =
+        findRow(actions, [&](const ActionRow& r) { return r.id == actid && r.mount == mountid && mountid != 0; });
+    if (!row)
+        return "";
+    action = row->action;
+    loop = row->loop;
+    speed = row->fps;
+    mountaction = row->mountMesh;
+    return row->mesh;
+}
+
+bool FakeObjectClient::getMountInfo(int id, unsigned char seat, std::string& filename, std::string& texture,
+                                    std::string& bone, float& scale)
+{
+    for (const MountRow& m : mounts) {
+        if (m.id != id || m.bones.size() <= seat)
+            continue;
+        filename = m.file;
+        texture = m.texture;
+        bone = m.bones[seat];
+        scale = m.scale;
+        return true;
+    }
+    return false;
+}
+
+void FakeObjectClient::sendChangeAction(int actid, const char* name, int actid2, int speed, int speed2)
+{
+    reports.push_back({actid, name ? name : "", actid2, speed, speed2});
+}
+
+ObjectsGameDef::ObjectsGameDef(IrrlichtDevice* device) : ViewGameDef(device)
+{
+    for (vxmodels::ModelFile& f : vxmodels::buildGameModels())
+        media[f.name] = std::move(f.bytes);
+}
+
+scene::IAnimatedMesh* ObjectsGameDef::getMesh(const std::string& name)
+{
+    auto it = media.find(name);
+    if (it == media.end() || name.size() < 5 || name.substr(name.size() - 5) != ".ms3d")
+        return nullptr;
+    ++meshLoads;
+    return scene::loadMS3D(device->getSceneManager(), std::vector<u8>(it->second.begin(), it->second.end()),
+                           name.c_str());
+}
+
+void fillGameTables(FakeObjectClient& client)
+{
+    auto& rows = client.actions;
+    rows.push_back({"NO_ANIM", "player_stand", 1, true, 30, false, "", 0, ""});
+    rows.push_back({"WALK_ANIM", "player_walk", 2, true, 30, false, "", 0, ""});
+    rows.push_back({"ATTACK_1_ANIM", "player_attack", 6, false, 30, false, "", 0, ""});
+    rows.push_back({"WAVE", "player_wave", 20, false, 30, true, "", 0, ""});
+    rows.push_back({"WALK_ANIM", "player_walk", 2, true, 30, false, "", 7, "mob_boar_walk"});
+    client.mounts.push_back({7, "mob_boar", "mob_boar.png", {"Body"}, 2000.f});
+    client.mounts.push_back({8, "nothing_here", "", {"Body"}, 1000.f});
+}
+
+namespace wire {
+
+std::string init(int version, const std::string& name, bool player, s16 objectId, v3f pos, float yaw, s16 hp,
+                 u32 playerId, const std::vector<std::string>& messages)
+{
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, static_cast<u8>(version));
+    os << serializeString(name);
+    writeU8(os, player);
+    if (version >= 1)
+        writeS16(os, objectId);
+    writeV3F1000(os, pos);
+    writeF1000(os, yaw);
+    writeS16(os, hp);
+    if (version >= 2)
+        writeU32(os, playerId);
+    writeU8(os, static_cast<u8>(messages.size()));
+    for (const std::string& m : messages)
+        os << serializeLongString(m);
+    return os.str();
+}
+
+std::string properties(const ObjectProperties& prop)
+{
+    return std::string(1, '\0') + prop.serialize();
+}
+
+ObjectProperties playerProperties()
+{
+    ObjectProperties p;
+    p.hp_max = 20;
+    p.visual = "mesh";
+    p.mesh = "player_body.ms3d";
+    p.textures = {"player.png"};
+    p.collisionbox = aabb3f(-0.3f, 0.f, -0.3f, 0.3f, 1.9f, 0.3f);
+    return p;
+}
+
+ObjectProperties boarProperties()
+{
+    ObjectProperties p;
+    p.hp_max = 10;
+    p.visual = "mesh";
+    p.mesh = "mob_boar.ms3d";
+    p.textures = {"mob_boar.png"};
+    p.collisionbox = aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f);
+    return p;
+}
+
+std::string assembled(const std::string& body, const std::string& head, const std::string& texture)
+{
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, 15);
+    os << serializeString(body) << serializeString(head) << serializeString("") << serializeString(texture)
+       << serializeString(texture) << serializeString("");
+    return os.str();
+}
+
+std::string hp(s16 damage, s16 hp)
+{
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, 4);
+    writeS16(os, damage);
+    writeS16(os, hp);
+    return os.str();
+}
+
+std::string visualFlags(u32 flags)
+{
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, 14);
+    writeU32(os, flags);
+    return os.str();
+}
+
+std::string position(v3f pos, v3f vel, float yaw, bool interpolate, float interval)
+{
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, 1);
+    writeV3F1000(os, pos);
+    writeV3F1000(os, vel);
+    writeV3F1000(os, v3f(0, 0, 0));
+    writeF1000(os, yaw);
+    writeU8(os, interpolate);
+    writeU8(os, 0);
+    writeF1000(os, interval);
+    return os.str();
+}
+
+std::string riding(u32 mount, u8 seat)
+{
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, 18);
+    writeU32(os, mount);
+    writeU8(os, seat);
+    return os.str();
+}
+
+} // namespace wire
+
+} // namespace vxtest
