@@ -521,4 +521,6 @@ void GenericCAO::step(float dtime, ClientEnvironment* env)
             updateNodePos();
         }
     }
+    if (m_is_local_player)
+        updateQuestArrow();
 }

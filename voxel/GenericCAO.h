@@ -123,6 +123,9 @@ public:
     void playHpChangeEff();
     void updateHPBar();
     bool isNearLocalPlayer(float distance);
+    // The local player's own object: the arrow toward the tracked task's target.
+    void updateQuestArrow();
+    irr::scene::IAnimatedMeshSceneNode* getQuestArrowNode() const { return m_quest_arrow; }
     int getSex();
 
     // Values the overlay screens read.

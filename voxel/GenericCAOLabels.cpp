@@ -217,3 +217,44 @@ bool GenericCAO::directReportPunch(v3f, const ItemStack* punchitem, float timeFr
     }
     return false;
 }
+
+void GenericCAO::updateQuestArrow()
+{
+    if (!m_is_local_player || !m_smgr)
+        return;
+    IObjectClient* c = client();
+    v3f target;
+    if (!c || !c->getQuestArrowTargetPos(target)) {
+        if (m_quest_arrow)
+            m_quest_arrow->setVisible(false);
+        return;
+    }
+    if (!m_quest_arrow) {
+        scene::IAnimatedMesh* mesh = loadMesh("quest_arrow.ms3d");
+        if (!mesh)
+            return;
+        m_quest_arrow = m_smgr->addAnimatedMeshSceneNode(mesh, nullptr);
+        m_quest_arrow->grab();
+        mesh->drop();
+        m_quest_arrow->setMaterialFlag(video::EMF_LIGHTING, false);
+        m_quest_arrow->setMaterialFlag(video::EMF_BILINEAR_FILTER, false);
+        m_quest_arrow->setMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+        m_quest_arrow->setMaterialFlag(video::EMF_FOG_ENABLE, true);
+        const float k = m_prop.visual_size.X * 0.5f;
+        m_quest_arrow->setScale(v3f(k, k, k));
+        m_quest_arrow->setMaterialTexture(0, texture("quest_arrow.png"));
+    }
+    const v3f pos = getPosition();
+    v3f dir(target.X - pos.X, 0, target.Z - pos.Z);
+    const float length = dir.getLength();
+    if (length > 0)
+        dir /= length;
+    const v3f at = pos + dir * 15.f + v3f(0, 5, 0);
+    m_quest_arrow->setPosition(at - v3f(m_camera_offset.X, m_camera_offset.Y, m_camera_offset.Z) * 10.f);
+    // Turn +Z onto the way to the target, after turning +X onto +Z: +X points at the target.
+    core::matrix4 toTarget, xToZ;
+    toTarget.setRotationDegrees((target - at).getHorizontalAngle());
+    xToZ.setRotationDegrees(v3f(0, -90, 0));
+    m_quest_arrow->setRotation((toTarget * xToZ).getRotationDegrees());
+    m_quest_arrow->setVisible(true);
+}

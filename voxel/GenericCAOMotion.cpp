@@ -171,8 +171,20 @@ void GenericCAO::stepMotion(float dtime, ClientEnvironment*)
         m_step_distance_counter += before.getDistanceFrom(m_position);
         if (m_step_distance_counter > 15.f) {
             m_step_distance_counter = 0;
-            if (IObjectClient* c = client())
-                c->playSound("default_footstep", false, 0.5f);
+            // The footstep sound of the node under the feet.
+            IObjectClient* c = client();
+            INodeDefManager* ndef = m_gamedef ? m_gamedef->getNodeDefManager() : nullptr;
+            if (c && ndef && m_env) {
+                const v3f feet = m_position + v3f(0, m_prop.collisionbox.MinEdge.Y * 10.f - 1.f, 0);
+                bool valid = false;
+                const MapNode n = m_env->getClientMap().getNodeNoEx(
+                    v3s16(s16(std::floor(feet.X / 10.f + 0.5f)), s16(std::floor(feet.Y / 10.f + 0.5f)),
+                          s16(std::floor(feet.Z / 10.f + 0.5f))),
+                    &valid);
+                const SimpleSoundSpec& spec = ndef->get(n).sound_footstep;
+                if (valid && spec.exists())
+                    c->playSound(spec.name, false, spec.gain);
+            }
         }
     }
 }

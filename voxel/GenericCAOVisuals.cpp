@@ -249,7 +249,9 @@ void GenericCAO::addToScene(scene::ISceneManager* smgr, ITextureSource*, Irrlich
                 m_animated_meshnode = smgr->addAnimatedMeshSceneNode(mesh, nullptr);
                 m_animated_meshnode->grab();
                 mesh->drop();
-                m_animated_meshnode->animateJoints();
+                // Joint nodes come when something asks for one (a held item, a rider, a child
+                // object on a bone): reading every joint back each frame costs as much again
+                // as the skinning.
                 m_animated_meshnode->setScale(v3f(m_prop.visual_size.X, m_prop.visual_size.Y, m_prop.visual_size.X));
                 colourMesh(m_animated_meshnode->getMesh(), lightColor());
                 setUp(m_animated_meshnode, ALPHA_TEST, true);
@@ -282,6 +284,9 @@ void GenericCAO::addToScene(scene::ISceneManager* smgr, ITextureSource*, Irrlich
 
     updateNodePos();
     updateAnimation();
+    // A plain mesh takes the keys of the server's animation file now that it exists.
+    if (m_animated_meshnode && !m_is_player)
+        playServerAction();
     updateBonePosition();
     updateAttachments();
 }
@@ -481,7 +486,6 @@ void GenericCAO::processTransform(const std::string& data)
         m_transform_model->grab();
         mesh->drop();
         m_transform_model->setScale(size * s);
-        m_transform_model->animateJoints();
         colourMesh(m_transform_model->getMesh(), lightColor());
         setUp(m_transform_model, ALPHA_TEST, true);
         if (m_is_local_player && m_end_callback)

@@ -105,6 +105,29 @@ TEST_F(ObjectsTest, EveryObjectHasItsOwnMeshSoInvisibilityColoursOnlyItsOwnVerti
     EXPECT_FALSE(b->isVisible());
 }
 
+TEST_F(ObjectsTest, AMobPlaysTheKeysOfItsServerAnimationOnItsOwnMesh)
+{
+    std::ostringstream anim(std::ios::binary);
+    writeU8(anim, 6);
+    for (float f : {0.f, 20.f, 20.f, 0.f})
+        writeF1000(anim, f);
+    writeU32(anim, 0);
+    anim << serializeString("mob_boar_walk.ms3d");
+    writeU8(anim, 0);
+    writeU32(anim, 0);
+    writeS16(anim, 1000);
+    writeS16(anim, 1000);
+    GenericCAO* o = add(1, initWith("mob_w:boar", false, 1, v3f(0, 0, 0),
+                                    {wire::properties(wire::boarProperties()), anim.str()}));
+    scene::IAnimatedMeshSceneNode* node = o->getPlainAnimatedNode();
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(0, node->getStartFrame());
+    EXPECT_GT(node->getEndFrame(), 10);
+    frame(0.25f);
+    frame(0.25f);
+    EXPECT_GT(node->getFrameNr(), 1.f);
+}
+
 TEST_F(ObjectsTest, ADroppedItemIsAWieldItemObject)
 {
     ObjectProperties p;
@@ -343,4 +366,43 @@ TEST_F(ActionsTest, AMountOfScale2000IsTwiceItsSizeWhileTheRiderKeepsItsOwn)
         EXPECT_EQ(nullptr, o->getMountNode()) << ride.first << "/" << ride.second;
         EXPECT_EQ(device->getSceneManager()->getRootSceneNode(), model->getParent());
     }
+}
+
+TEST_F(ActionsTest, TheQuestArrowPointsFromBesideThePlayerToTheTarget)
+{
+    gamedef->media["quest_arrow.ms3d"] = gamedef->media.at("mob_boar.ms3d");
+    GenericCAO* o = me();
+    player->setPosition(v3f(0, 0, 0));
+    frame(0.05f);
+    EXPECT_EQ(nullptr, o->getQuestArrowNode());
+
+    const v3f ahead(100, 0, 0);
+    gamedef->objects.questTarget = &ahead;
+    frame(0.05f);
+    scene::IAnimatedMeshSceneNode* arrow = o->getQuestArrowNode();
+    ASSERT_NE(nullptr, arrow);
+    EXPECT_TRUE(arrow->isVisible());
+    const v3f base = o->getPosition();
+    EXPECT_NEAR(base.X + 15, arrow->getPosition().X, 1e-3);
+    EXPECT_NEAR(base.Y + 5, arrow->getPosition().Y, 1e-3);
+    arrow->updateAbsolutePosition();
+    v3f x(1, 0, 0);
+    arrow->getAbsoluteTransformation().rotateVect(x);
+    x.normalize();
+    const v3f want = (ahead - arrow->getPosition()).normalize();
+    EXPECT_NEAR(want.X, x.X, 1e-3);
+    EXPECT_NEAR(want.Y, x.Y, 1e-3);
+    EXPECT_NEAR(want.Z, x.Z, 1e-3);
+
+    // Straight above: 5 units up, no sideways offset.
+    const v3f above = o->getPosition() + v3f(0, 80, 0);
+    gamedef->objects.questTarget = &above;
+    frame(0.05f);
+    EXPECT_NEAR(o->getPosition().X, arrow->getPosition().X, 1e-3);
+    EXPECT_NEAR(o->getPosition().Z, arrow->getPosition().Z, 1e-3);
+    EXPECT_NEAR(o->getPosition().Y + 5, arrow->getPosition().Y, 1e-3);
+
+    gamedef->objects.questTarget = nullptr;
+    frame(0.05f);
+    EXPECT_FALSE(arrow->isVisible());
 }

@@ -9,8 +9,6 @@ void ObjectsTest::open(video::E_DRIVER_TYPE type, unsigned w, unsigned h)
     device = makeDevice(type, w, h);
     ASSERT_NE(device, nullptr);
     gamedef = std::make_unique<ObjectsGameDef>(device);
-    for (const char* name : {"player.png", "mob_boar.png", "shadow.png"})
-        gamedef->addImage(name, 8, 8, video::SColor(255, 200, 150, 100));
     scene::ISceneManager* smgr = device->getSceneManager();
     auto* map = new ClientMap(gamedef.get(), control, smgr->getRootSceneNode(), smgr, 666);
     env = std::make_unique<ClientEnvironment>(map, smgr, gamedef->getTextureSource(), gamedef.get(), device);

@@ -1,5 +1,6 @@
 #include "ObjectWorld.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "GameModels.h"
@@ -118,6 +119,24 @@ ObjectsGameDef::ObjectsGameDef(IrrlichtDevice* device) : ViewGameDef(device)
 {
     for (vxmodels::ModelFile& f : vxmodels::buildGameModels())
         media[f.name] = std::move(f.bytes);
+    // The models' pictures as the texture source's images; a round soft shadow.
+    for (const auto& entry : media) {
+        if (entry.first.size() < 4 || entry.first.substr(entry.first.size() - 4) != ".png")
+            continue;
+        io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(
+            const_cast<unsigned char*>(entry.second.data()), static_cast<s32>(entry.second.size()),
+            entry.first.c_str(), false);
+        if (video::IImage* image = device->getVideoDriver()->createImageFromFile(file)) {
+            tsrc->insertSourceImage(entry.first, image);
+            image->drop();
+        }
+        file->drop();
+    }
+    addImage("shadow.png", 16, 16, [](unsigned x, unsigned y) {
+        const float dx = x - 7.5f, dy = y - 7.5f;
+        const float d = std::sqrt(dx * dx + dy * dy) / 8.f;
+        return video::SColor(d < 1 ? static_cast<u32>((1 - d) * 140) : 0, 20, 20, 20);
+    });
 }
 
 scene::IAnimatedMesh* ObjectsGameDef::getMesh(const std::string& name)

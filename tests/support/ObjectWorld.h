@@ -52,7 +52,12 @@ public:
                       float& scale) override;
     void sendChangeAction(int actid, const char* name, int actid2, int speed, int speed2) override;
     bool isCAOTeammate(int objectId) override { return teammates.count(objectId) > 0; }
-    bool getQuestArrowTargetPos(v3f&) override { return false; }
+    bool getQuestArrowTargetPos(v3f& pos) override
+    {
+        if (questTarget)
+            pos = *questTarget;
+        return questTarget != nullptr;
+    }
     bool getModelsOnOff() override { return models; }
     void postObjectMessage(const std::string& text) override { messages.push_back(text); }
     void showSelectObjInfo() override { ++selectRefreshes; }
@@ -67,6 +72,7 @@ public:
     std::vector<ActionRow> actions;
     std::vector<MountRow> mounts;
     std::set<int> teammates;
+    const v3f* questTarget = nullptr;
     bool models = true;
     std::vector<Report> reports;
     std::vector<std::string> messages, sounds;
