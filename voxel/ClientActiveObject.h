@@ -21,7 +21,7 @@
 
 class IGameDef;
 class ClientEnvironment;
-class ItemStack;
+struct ItemStack;
 class ITextureSource;
 namespace irr {
 class IrrlichtDevice;

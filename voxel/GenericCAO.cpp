@@ -87,9 +87,7 @@ v3f GenericCAO::getPosition() const
 
 v3s16 GenericCAO::getLightPosition()
 {
-    const v3f p = m_position / 10.f;
-    return v3s16(s16(p.X + (p.X > 0 ? 0.5f : -0.5f)), s16(p.Y + (p.Y > 0 ? 0.5f : -0.5f)),
-                 s16(p.Z + (p.Z > 0 ? 0.5f : -0.5f)));
+    return nodeAt(m_position);
 }
 
 void GenericCAO::updateCameraOffset(v3s16 cameraOffset)

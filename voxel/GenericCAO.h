@@ -196,6 +196,8 @@ public:
     irr::video::ITexture* getLabelTexture() const { return m_label_texture; }
     VxAnimalEndCallBack* getEndCallback() const { return m_end_callback; }
     u8 getLastLight() const { return m_last_light; }
+    // The node holding a world position; positions beyond the map's range give its edge.
+    static v3s16 nodeAt(v3f world);
     // Whether the name gives the object a ground shadow: names "prefix:name" get one only
     // for the prefixes "creatures", or holding "animal_" or "mob_"; other non-empty names do.
     static bool wantsShadow(const std::string& name);

@@ -30,6 +30,8 @@ u32 nextPowerOfTwo(u32 v)
     return p;
 }
 
+constexpr size_t MAX_LABEL_BYTES = 512;
+
 int percent(int value, int max)
 {
     if (max == 0)
@@ -87,10 +89,23 @@ video::ITexture* GenericCAO::constructLabelTexture(const std::string& text, floa
 void GenericCAO::buildLabel()
 {
     const std::vector<std::string>& t = m_prop.textures;
-    const std::string text = t[0].substr(1);
-    const int fontSize = t.size() > 1 && !t[1].empty() ? std::atoi(t[1].c_str()) : 12;
+    // At most a sign's worth of text, cut at a character boundary.
+    std::string text = t[0].substr(1);
+    if (text.size() > MAX_LABEL_BYTES) {
+        size_t cut = MAX_LABEL_BYTES;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
+    // The sizes come from the server: kept to what a label on a sign can use, so a wild
+    // value cannot ask for a picture of gigabytes.
+    int fontSize = t.size() > 1 && !t[1].empty() ? std::atoi(t[1].c_str()) : 12;
+    fontSize = std::max(1, std::min(fontSize, 64));
     const u32 colour = t.size() > 2 && !t[2].empty() ? static_cast<u32>(std::strtoul(t[2].c_str(), nullptr, 10)) : 0;
-    const float unit = (t.size() > 3 && !t[3].empty() ? static_cast<float>(std::atof(t[3].c_str())) : 0.8f) * 100.f;
+    float unit = (t.size() > 3 && !t[3].empty() ? static_cast<float>(std::atof(t[3].c_str())) : 0.8f) * 100.f;
+    if (!(unit >= 1.f))
+        unit = 1.f;
+    unit = std::min(unit, 1024.f);
     if (m_label_texture) {
         m_smgr->getVideoDriver()->removeTexture(m_label_texture);
         m_label_texture = nullptr;

@@ -150,8 +150,7 @@ void GenericCAO::stepMotion(float dtime, ClientEnvironment*)
     if (m_prop.physical && m_env && m_gamedef && m_gamedef->getNodeDefManager()) {
         // Ground under the box: the box's bottom stops on the top of a walkable node.
         const float bottom = m_position.Y + m_prop.collisionbox.MinEdge.Y * 10.f;
-        const v3s16 np(s16(std::floor(m_position.X / 10.f + 0.5f)), s16(std::floor(bottom / 10.f + 0.5f)),
-                       s16(std::floor(m_position.Z / 10.f + 0.5f)));
+        const v3s16 np = nodeAt(v3f(m_position.X, bottom, m_position.Z));
         bool valid = false;
         const MapNode n = m_env->getClientMap().getNodeNoEx(np, &valid);
         if (valid && m_gamedef->getNodeDefManager()->get(n).walkable && m_velocity.Y <= 0) {
@@ -177,10 +176,7 @@ void GenericCAO::stepMotion(float dtime, ClientEnvironment*)
             if (c && ndef && m_env) {
                 const v3f feet = m_position + v3f(0, m_prop.collisionbox.MinEdge.Y * 10.f - 1.f, 0);
                 bool valid = false;
-                const MapNode n = m_env->getClientMap().getNodeNoEx(
-                    v3s16(s16(std::floor(feet.X / 10.f + 0.5f)), s16(std::floor(feet.Y / 10.f + 0.5f)),
-                          s16(std::floor(feet.Z / 10.f + 0.5f))),
-                    &valid);
+                const MapNode n = m_env->getClientMap().getNodeNoEx(nodeAt(feet), &valid);
                 const SimpleSoundSpec& spec = ndef->get(n).sound_footstep;
                 if (valid && spec.exists())
                     c->playSound(spec.name, false, spec.gain);

@@ -54,12 +54,6 @@ void colourMesh(scene::IMesh* mesh, video::SColor colour)
     }
 }
 
-v3s16 nodeAt(v3f world)
-{
-    return v3s16(s16(std::floor(world.X / 10.f + 0.5f)), s16(std::floor(world.Y / 10.f + 0.5f)),
-                 s16(std::floor(world.Z / 10.f + 0.5f)));
-}
-
 // Numbers of a text split at ",", "(", ")" and "|".
 std::vector<float> splitNumbers(const std::string& text)
 {
@@ -80,6 +74,20 @@ std::vector<float> splitNumbers(const std::string& text)
     return out;
 }
 } // namespace
+
+v3s16 GenericCAO::nodeAt(v3f world)
+{
+    auto axis = [](float units) {
+        const float n = std::floor(units / 10.f + 0.5f);
+        // Also NaN-safe: a comparison with NaN is false.
+        if (!(n > -32768.f))
+            return s16(-32768);
+        if (!(n < 32767.f))
+            return s16(32767);
+        return static_cast<s16>(n);
+    };
+    return v3s16(axis(world.X), axis(world.Y), axis(world.Z));
+}
 
 bool GenericCAO::wantsShadow(const std::string& name)
 {

@@ -190,6 +190,15 @@ TEST_F(ObjectsTest, ATextLabelIsOneQuadOverTheUsedPartOfItsTexture)
     EXPECT_LE(wv[0].Pos.X * 40, 60.f + 0.5f);
     EXPECT_GT(wv[2].Pos.Y, hh * 1.5f);
 
+    // Sizes from the server are kept within reason: a huge font and a long text still make
+    // a label no wider than the widest wrap (2 x 1024 pixels).
+    GenericCAO* huge = add(4, initWith("sign:text", false, 4, v3f(0, 0, 0),
+                                       {wire::properties(labelProperties(
+                                           {"@" + std::string(5000, 'W'), "99999", "0", "1e9"}))}));
+    ASSERT_NE(nullptr, huge->getMeshSceneNode());
+    const auto* hv = static_cast<const video::S3DVertex*>(huge->getMeshSceneNode()->getMesh()->getMeshBuffer(0)->getVertices());
+    EXPECT_LE(hv[0].Pos.X * 40, 2048.f + 0.5f);
+
     // "@" alone builds no node.
     GenericCAO* empty = add(3, initWith("sign:text", false, 3, v3f(0, 0, 0), {wire::properties(labelProperties({"@"}))}));
     EXPECT_EQ(nullptr, empty->getSceneNode());
