@@ -192,6 +192,7 @@ public:
     irr::scene::IAnimatedMeshSceneNode* getPlainAnimatedNode() const { return m_animated_meshnode; }
     irr::scene::IMeshSceneNode* getShadowNode() const { return m_shadownode; }
     irr::scene::IAnimatedMeshSceneNode* getMountNode() const { return m_mountnode; }
+    WieldMeshSceneNode* getHeldItemNode() const { return m_held_wieldnode; }
     irr::scene::ISceneNode* getTransformNode() const;
     irr::video::ITexture* getLabelTexture() const { return m_label_texture; }
     VxAnimalEndCallBack* getEndCallback() const { return m_end_callback; }

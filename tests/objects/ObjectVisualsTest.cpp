@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "CAssemblyAnimMeshSceneNode.h"
+#include "ItemDefinition.h"
 #include "ObjectsFixture.h"
 #include "WieldMeshSceneNode.h"
 
@@ -414,4 +415,118 @@ TEST_F(ActionsTest, TheQuestArrowPointsFromBesideThePlayerToTheTarget)
     gamedef->objects.questTarget = nullptr;
     frame(0.05f);
     EXPECT_FALSE(arrow->isVisible());
+}
+
+namespace {
+std::string transform(float scale, const std::string& mesh, const std::string& texture, const std::string& item)
+{
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, 13);
+    writeF1000(os, scale);
+    os << serializeString(mesh) << serializeString(texture) << serializeString(item);
+    return os.str();
+}
+} // namespace
+
+TEST_F(ObjectsTest, ATransformShowsAnotherModelOrRescalesTheBase)
+{
+    ObjectProperties p = wire::boarProperties();
+    p.visual_size = v2f(2, 3);
+    GenericCAO* o = add(1, initWith("mob_w:boar", false, 1, v3f(), {wire::properties(p)}));
+    scene::IAnimatedMeshSceneNode* base = o->getPlainAnimatedNode();
+    ASSERT_NE(nullptr, base);
+    // Neither mesh nor item: the base model rescaled; scale 0 reads as 1.
+    env->processActiveObjectMessage(1, transform(0, "", "", ""));
+    EXPECT_EQ(v3f(2, 3, 2), base->getScale());
+    env->processActiveObjectMessage(1, transform(1.5f, "nothing.ms3d", "", ""));
+    EXPECT_EQ(v3f(3, 4.5f, 3), base->getScale());
+    EXPECT_EQ(nullptr, o->getTransformNode());
+    // A mesh: a model of its own in front, the base hidden.
+    env->processActiveObjectMessage(1, transform(2, "player_body.ms3d", "player.png", ""));
+    ASSERT_NE(nullptr, o->getTransformNode());
+    EXPECT_EQ(o->getTransformNode(), o->getSceneNode());
+    EXPECT_EQ(v3f(4, 6, 4), o->getTransformNode()->getScale());
+    EXPECT_FALSE(base->isVisible());
+    // Back to nothing: the base shows again.
+    env->processActiveObjectMessage(1, transform(1, "", "", ""));
+    EXPECT_EQ(nullptr, o->getTransformNode());
+    EXPECT_TRUE(base->isVisible());
+
+    // Before the object is in a scene the message waits for it.
+    ClientActiveObject::setFactory(nullptr);
+    auto later = std::make_unique<GenericCAO>(gamedef.get(), env.get());
+    later->initialize(initWith("mob_w:boar", false, 5, v3f(), {wire::properties(p), transform(2, "player_body.ms3d", "", "")}));
+    EXPECT_EQ(nullptr, later->getTransformNode());
+    later->addToScene(device->getSceneManager(), nullptr, device);
+    EXPECT_NE(nullptr, later->getTransformNode());
+}
+
+TEST_F(ActionsTest, AHeldItemTakesOnlyAsMuchOfItsHandOffsetAsItGives)
+{
+    ItemDefinition def;
+    def.type = ITEM_CRAFT;
+    def.name = "default:torch";
+    def.handoffset = "(1,2,3)|4";
+    gamedef->idef.registerItem(def);
+    def.name = "default:staff";
+    def.handoffset = "(1,2,3)|(10,20,30)|(2,2,2)";
+    gamedef->idef.registerItem(def);
+    GenericCAO* o = me();
+    std::ostringstream hold(std::ios::binary);
+    writeU8(hold, 10);
+    hold << serializeString("default:torch") << serializeString("Bip001 R Hand");
+    env->processActiveObjectMessage(1, hold.str());
+    WieldMeshSceneNode* held = o->getHeldItemNode();
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(v3f(1, 2, 3), held->getPosition());
+    EXPECT_EQ(v3f(0, 0, -45), held->getRotation());
+    EXPECT_EQ(v3f(0.0125f, 0.0125f, 0.0125f), held->getScale());
+    EXPECT_EQ(o->getAnimatedMeshSceneNode()->getJointNode("Bip001 R Hand"), held->getParent());
+
+    std::ostringstream staff(std::ios::binary);
+    writeU8(staff, 10);
+    staff << serializeString("default:staff") << serializeString("Bip001 R Hand");
+    env->processActiveObjectMessage(1, staff.str());
+    EXPECT_EQ(v3f(10, 20, 30), held->getRotation());
+    EXPECT_EQ(v3f(2, 2, 2), held->getScale());
+
+    // An empty item hides it.
+    std::ostringstream none(std::ios::binary);
+    writeU8(none, 10);
+    none << serializeString("");
+    env->processActiveObjectMessage(1, none.str());
+    EXPECT_FALSE(held->isVisible());
+}
+
+TEST_F(ActionsTest, AttachmentWhileRidingIsKeptButMovesNothing)
+{
+    GenericCAO* o = me();
+    add(2, initWith("mob_w:boar", false, 2, v3f(40, 0, 0), {wire::properties(wire::boarProperties())}));
+    env->processActiveObjectMessage(1, wire::riding(7, 0));
+    scene::ISceneNode* parentBefore = o->getAssemblyNode()->getParent();
+    std::ostringstream attach(std::ios::binary);
+    writeU8(attach, 8);
+    writeS16(attach, 2);
+    attach << serializeString("Body");
+    writeV3F1000(attach, v3f(0, 1, 0));
+    writeV3F1000(attach, v3f(0, 0, 0));
+    env->processActiveObjectMessage(1, attach.str());
+    EXPECT_EQ(2, o->getAttachmentParentId());
+    EXPECT_EQ(parentBefore, o->getAssemblyNode()->getParent());
+}
+
+TEST_F(ActionsTest, ADeadPlayerWhoWalksShowsTheWalkAndNeverAttacks)
+{
+    player->actionFrames["WALK_ANIM"] = {168, 187};
+    player->actionFrames["ATTACK_1_ANIM"] = {200, 210};
+    GenericCAO* o = me();
+    o->setInteraction(true, "object");
+    player->hp = 0;
+    player->control.up = true;
+    player->control.LMB = true;
+    frame(0.05f);
+    EXPECT_EQ(v2s32(168, 187), o->getFrameRange());
+    EXPECT_EQ("WALK_ANIM", o->getLastActionName());
+    for (const auto& r : gamedef->objects.reports)
+        EXPECT_EQ(std::string::npos, r.name.find("ATTACK")) << r.name;
 }
