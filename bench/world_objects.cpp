@@ -12,7 +12,6 @@
 // figure's counters give the cost per object per frame in microseconds and their ratio.
 #include <chrono>
 #include <cmath>
-#include <sstream>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
 #include "GenericCAO.h"
+#include "GenericCAOWire.h"
 #include "LocalPlayer.h"
 #include "MS3DWriter.h"
 #include "ObjectWorld.h"
@@ -32,23 +32,6 @@ namespace {
 
 constexpr int OBJECTS = 200;
 constexpr float DT = 1.f / 30.f;
-
-std::string animationMessage(u32 mainId, const std::string& file)
-{
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, 6);
-    writeF1000(os, 0);
-    writeF1000(os, 20);
-    writeF1000(os, 20);
-    writeF1000(os, 0);
-    writeU32(os, mainId);
-    os << serializeString(file);
-    writeU8(os, 0);
-    writeU32(os, 0);
-    writeS16(os, 1000);
-    writeS16(os, 1000);
-    return os.str();
-}
 
 v3f placeOf(int i, float t)
 {
@@ -78,7 +61,8 @@ struct Scene {
         std::vector<std::string> messages{vxtest::wire::properties(prop)};
         if (players)
             messages.push_back(vxtest::wire::assembled("player_body.ms3d", "player_head.ms3d", "player.png"));
-        messages.push_back(players ? animationMessage(2, "") : animationMessage(0, "mob_boar_walk.ms3d"));
+        messages.push_back(players ? gob::cmdAnimation(0, 20, 20, 0, 2, "", 0)
+                                   : gob::cmdAnimation(0, 20, 20, 0, 0, "mob_boar_walk.ms3d", 0));
         // Names without a shadow, so both sides draw the figures alone.
         const std::string name = players ? "" : "town:boar";
         for (int i = 0; i < OBJECTS; ++i) {

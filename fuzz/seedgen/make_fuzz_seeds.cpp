@@ -24,6 +24,7 @@
 #include "CItemDefManager.h"
 #include "ContentFeatures.h"
 #include "ImageBytes.h"
+#include "GenericCAOWire.h"
 #include "ObjectWorld.h"
 #include "ProtoConverters.h"
 #include "net/VxProtoMgr.h"
@@ -326,19 +327,12 @@ void objectSeeds()
     const std::string effects = msg([](std::ostream& os) {
         writeU8(os, 19), writeU8(os, 1), os << serializeString("Bip001 Head") << serializeString("fire.pu");
     });
-    const std::string transform = msg([](std::ostream& os) {
-        writeU8(os, 13), writeF1000(os, 2), os << serializeString("mob_boar.ms3d") << serializeString("mob_boar.png")
-                                                << serializeString("");
-    });
+    const std::string transform = gob::cmdTransform(2, "mob_boar.ms3d", "mob_boar.png", "");
     const std::string attach = msg([](std::ostream& os) {
         writeU8(os, 8), writeS16(os, 2), os << serializeString("Body"), writeV3F1000(os, v3f(0, 1, 0)),
             writeV3F1000(os, v3f(0, 0, 0));
     });
-    const std::string serverAnim = msg([](std::ostream& os) {
-        writeU8(os, 6), writeF1000(os, 0), writeF1000(os, 20), writeF1000(os, 30), writeF1000(os, 0), writeU32(os, 2),
-            os << serializeString("mob_boar_walk.ms3d"), writeU8(os, 0), writeU32(os, 0), writeS16(os, 1000),
-            writeS16(os, 1000);
-    });
+    const std::string serverAnim = gob::cmdAnimation(0, 20, 30, 0, 2, "mob_boar_walk.ms3d", 0);
     ObjectProperties label;
     label.visual = "upright_sprite";
     label.textures = {"@Shop", "12", "16776960", "0.8"};

@@ -13,6 +13,7 @@
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
 #include "EngineFixtures.h"
+#include "GenericCAOWire.h"
 #include "LocalPlayer.h"
 #include "MapBlockMesh.h"
 #include "MeshLightState.h"
@@ -23,27 +24,6 @@
 
 using namespace vxtest;
 using namespace irr;
-
-namespace {
-
-struct Host : IMapDrawHost {
-    void addUpdateMeshTaskWithEdge(v3s16, bool, bool) override {}
-    void addBlockForUpdateMesh(v3s16) override {}
-    float getAnimationTime() override { return 0; }
-    int getCrackLevel() override { return -1; }
-    u32 getDayNightRatio() override { return 1000; }
-    bool getMapRenderOnOff() override { return true; }
-    bool getShowLightSceneOnOff() override { return true; }
-    bool getCloudsRenderOnOff() override { return false; }
-};
-
-struct Noon : IMeshLightState {
-    u32 getDayNightRatio() const override { return 1000; }
-    float getTimeOfDayF() const override { return 0.45f; }
-    bool getShowLightScene() const override { return true; }
-};
-
-} // namespace
 
 class ObjectPicture : public ::testing::TestWithParam<e2d::GLView::DriverKind> {};
 
@@ -65,8 +45,8 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
         gamedef.finish();
         MapDrawControl control;
         control.wanted_range = 100;
-        Host host;
-        Noon noon;
+        StillDrawHost host;
+        NoonLight noon;
         auto* map = new ClientMap(&gamedef, control, smgr->getRootSceneNode(), smgr, 666);
         map->setDrawHost(&host);
         for (s16 bx = -1; bx <= 1; ++bx)
@@ -96,21 +76,12 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
             player.visual_size = v2f(10, 10);
             ObjectProperties boar = wire::boarProperties();
             boar.visual_size = v2f(10, 10);
-            std::ostringstream walk(std::ios::binary);
-            writeU8(walk, 6);
-            for (float f : {0.f, 20.f, 30.f, 0.f})
-                writeF1000(walk, f);
-            writeU32(walk, 2);
-            walk << serializeString("");
-            writeU8(walk, 0);
-            writeU32(walk, 0);
-            writeS16(walk, 1000);
-            writeS16(walk, 1000);
+            const std::string walk = gob::cmdAnimation(0, 20, 30, 0, 2, "", 0);
             auto* figure = dynamic_cast<GenericCAO*>(env.addActiveObject(
                 1, ACTIVEOBJECT_TYPE_GENERIC,
                 wire::init(2, "bob", true, 1, v3f(6, 3.5f, 8) * 10.f, 200, 20, 7,
                            {wire::properties(player),
-                            wire::assembled("player_body.ms3d", "player_head.ms3d", "player.png"), walk.str()})));
+                            wire::assembled("player_body.ms3d", "player_head.ms3d", "player.png"), walk})));
             auto* mob = dynamic_cast<GenericCAO*>(env.addActiveObject(
                 2, ACTIVEOBJECT_TYPE_GENERIC,
                 wire::init(1, "mob_world:boar", false, 2, v3f(10, 3.5f, 8.5f) * 10.f, 120, 10, 0,

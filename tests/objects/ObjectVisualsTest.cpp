@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "CAssemblyAnimMeshSceneNode.h"
+#include "GenericCAOWire.h"
 #include "ItemDefinition.h"
 #include "ObjectsFixture.h"
 #include "WieldMeshSceneNode.h"
@@ -108,18 +109,9 @@ TEST_F(ObjectsTest, EveryObjectHasItsOwnMeshSoInvisibilityColoursOnlyItsOwnVerti
 
 TEST_F(ObjectsTest, AMobPlaysTheKeysOfItsServerAnimationOnItsOwnMesh)
 {
-    std::ostringstream anim(std::ios::binary);
-    writeU8(anim, 6);
-    for (float f : {0.f, 20.f, 20.f, 0.f})
-        writeF1000(anim, f);
-    writeU32(anim, 0);
-    anim << serializeString("mob_boar_walk.ms3d");
-    writeU8(anim, 0);
-    writeU32(anim, 0);
-    writeS16(anim, 1000);
-    writeS16(anim, 1000);
+    const std::string anim = gob::cmdAnimation(0, 20, 20, 0, 0, "mob_boar_walk.ms3d", 0);
     GenericCAO* o = add(1, initWith("mob_w:boar", false, 1, v3f(0, 0, 0),
-                                    {wire::properties(wire::boarProperties()), anim.str()}));
+                                    {wire::properties(wire::boarProperties()), anim}));
     scene::IAnimatedMeshSceneNode* node = o->getPlainAnimatedNode();
     ASSERT_NE(nullptr, node);
     EXPECT_EQ(0, node->getStartFrame());
@@ -417,17 +409,6 @@ TEST_F(ActionsTest, TheQuestArrowPointsFromBesideThePlayerToTheTarget)
     EXPECT_FALSE(arrow->isVisible());
 }
 
-namespace {
-std::string transform(float scale, const std::string& mesh, const std::string& texture, const std::string& item)
-{
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, 13);
-    writeF1000(os, scale);
-    os << serializeString(mesh) << serializeString(texture) << serializeString(item);
-    return os.str();
-}
-} // namespace
-
 TEST_F(ObjectsTest, ATransformShowsAnotherModelOrRescalesTheBase)
 {
     ObjectProperties p = wire::boarProperties();
@@ -436,26 +417,26 @@ TEST_F(ObjectsTest, ATransformShowsAnotherModelOrRescalesTheBase)
     scene::IAnimatedMeshSceneNode* base = o->getPlainAnimatedNode();
     ASSERT_NE(nullptr, base);
     // Neither mesh nor item: the base model rescaled; scale 0 reads as 1.
-    env->processActiveObjectMessage(1, transform(0, "", "", ""));
+    env->processActiveObjectMessage(1, gob::cmdTransform(0, "", "", ""));
     EXPECT_EQ(v3f(2, 3, 2), base->getScale());
-    env->processActiveObjectMessage(1, transform(1.5f, "nothing.ms3d", "", ""));
+    env->processActiveObjectMessage(1, gob::cmdTransform(1.5f, "nothing.ms3d", "", ""));
     EXPECT_EQ(v3f(3, 4.5f, 3), base->getScale());
     EXPECT_EQ(nullptr, o->getTransformNode());
     // A mesh: a model of its own in front, the base hidden.
-    env->processActiveObjectMessage(1, transform(2, "player_body.ms3d", "player.png", ""));
+    env->processActiveObjectMessage(1, gob::cmdTransform(2, "player_body.ms3d", "player.png", ""));
     ASSERT_NE(nullptr, o->getTransformNode());
     EXPECT_EQ(o->getTransformNode(), o->getSceneNode());
     EXPECT_EQ(v3f(4, 6, 4), o->getTransformNode()->getScale());
     EXPECT_FALSE(base->isVisible());
     // Back to nothing: the base shows again.
-    env->processActiveObjectMessage(1, transform(1, "", "", ""));
+    env->processActiveObjectMessage(1, gob::cmdTransform(1, "", "", ""));
     EXPECT_EQ(nullptr, o->getTransformNode());
     EXPECT_TRUE(base->isVisible());
 
     // Before the object is in a scene the message waits for it.
     ClientActiveObject::setFactory(nullptr);
     auto later = std::make_unique<GenericCAO>(gamedef.get(), env.get());
-    later->initialize(initWith("mob_w:boar", false, 5, v3f(), {wire::properties(p), transform(2, "player_body.ms3d", "", "")}));
+    later->initialize(initWith("mob_w:boar", false, 5, v3f(), {wire::properties(p), gob::cmdTransform(2, "player_body.ms3d", "", "")}));
     EXPECT_EQ(nullptr, later->getTransformNode());
     later->addToScene(device->getSceneManager(), nullptr, device);
     EXPECT_NE(nullptr, later->getTransformNode());

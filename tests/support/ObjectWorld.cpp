@@ -1,5 +1,7 @@
 #include "ObjectWorld.h"
 
+#include "GenericCAOWire.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -166,26 +168,12 @@ namespace wire {
 std::string init(int version, const std::string& name, bool player, s16 objectId, v3f pos, float yaw, s16 hp,
                  u32 playerId, const std::vector<std::string>& messages)
 {
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, static_cast<u8>(version));
-    os << serializeString(name);
-    writeU8(os, player);
-    if (version >= 1)
-        writeS16(os, objectId);
-    writeV3F1000(os, pos);
-    writeF1000(os, yaw);
-    writeS16(os, hp);
-    if (version >= 2)
-        writeU32(os, playerId);
-    writeU8(os, static_cast<u8>(messages.size()));
-    for (const std::string& m : messages)
-        os << serializeLongString(m);
-    return os.str();
+    return gob::initData(version, name, player, objectId, pos, yaw, hp, playerId, messages);
 }
 
 std::string properties(const ObjectProperties& prop)
 {
-    return std::string(1, '\0') + prop.serialize();
+    return gob::cmdProperties(prop);
 }
 
 ObjectProperties playerProperties()
@@ -212,51 +200,27 @@ ObjectProperties boarProperties()
 
 std::string assembled(const std::string& body, const std::string& head, const std::string& texture)
 {
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, 15);
-    os << serializeString(body) << serializeString(head) << serializeString("") << serializeString(texture)
-       << serializeString(texture) << serializeString("");
-    return os.str();
+    return gob::cmdAssembled({body, head, ""}, {texture, texture, ""});
 }
 
 std::string hp(s16 damage, s16 hp)
 {
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, 4);
-    writeS16(os, damage);
-    writeS16(os, hp);
-    return os.str();
+    return gob::cmdCondition(damage, hp);
 }
 
 std::string visualFlags(u32 flags)
 {
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, 14);
-    writeU32(os, flags);
-    return os.str();
+    return gob::cmdVisualFlags(flags);
 }
 
 std::string position(v3f pos, v3f vel, float yaw, bool interpolate, float interval)
 {
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, 1);
-    writeV3F1000(os, pos);
-    writeV3F1000(os, vel);
-    writeV3F1000(os, v3f(0, 0, 0));
-    writeF1000(os, yaw);
-    writeU8(os, interpolate);
-    writeU8(os, 0);
-    writeF1000(os, interval);
-    return os.str();
+    return gob::cmdPosition(pos, vel, v3f(0, 0, 0), yaw, interpolate, false, interval);
 }
 
 std::string riding(u32 mount, u8 seat)
 {
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, 18);
-    writeU32(os, mount);
-    writeU8(os, seat);
-    return os.str();
+    return gob::cmdRiding(mount, seat);
 }
 
 } // namespace wire

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "GenericCAOWire.h"
 #include "constants.h"
 #include "packet_toclient.pb.h"
 #include "util/serialize.h"
@@ -23,73 +24,22 @@ ObjectProperties playerProperties()
     return p;
 }
 
-std::string command(u8 cmd, const std::function<void(std::ostream&)>& body)
-{
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, cmd);
-    body(os);
-    return os.str();
-}
-
-std::string propertiesMessage(const ObjectProperties& p)
-{
-    return command(0, [&](std::ostream& os) { os << p.serialize(); });
-}
-
 std::string assembledPlayer()
 {
-    return command(15, [](std::ostream& os) {
-        os << serializeString("player_body.ms3d") << serializeString("player_head.ms3d") << serializeString("")
-           << serializeString("player.png") << serializeString("player.png") << serializeString("");
-    });
+    return gob::cmdAssembled({"player_body.ms3d", "player_head.ms3d", ""}, {"player.png", "player.png", ""});
 }
 
-// A server animation: frames, speed, the main action id, and for non-players the animation file.
+// The server animation of a figure: for players the main action id, for others the animation file.
 std::string animation(int first, int last, int fps, u32 mainId, const std::string& file)
 {
-    return command(6, [&](std::ostream& os) {
-        writeF1000(os, static_cast<float>(first));
-        writeF1000(os, static_cast<float>(last));
-        writeF1000(os, static_cast<float>(fps));
-        writeF1000(os, 0);
-        writeU32(os, mainId);
-        os << serializeString(file);
-        writeU8(os, 0);
-        writeU32(os, 0);
-        writeS16(os, 1000);
-        writeS16(os, 1000);
-    });
-}
-
-std::string position(v3f pos, float yaw, float interval)
-{
-    return command(1, [&](std::ostream& os) {
-        writeV3F1000(os, pos);
-        writeV3F1000(os, v3f(0, 0, 0));
-        writeV3F1000(os, v3f(0, 0, 0));
-        writeF1000(os, yaw);
-        writeU8(os, 1);
-        writeU8(os, 0);
-        writeF1000(os, interval);
-    });
+    return gob::cmdAnimation(static_cast<float>(first), static_cast<float>(last), static_cast<float>(fps), 0, mainId,
+                             file, 0);
 }
 
 std::string init(u16 id, const std::string& name, bool player, v3f pos, float yaw, s16 hp, u32 pid,
                  const std::vector<std::string>& messages)
 {
-    std::ostringstream os(std::ios::binary);
-    writeU8(os, 2);
-    os << serializeString(name);
-    writeU8(os, player);
-    writeS16(os, static_cast<s16>(id));
-    writeV3F1000(os, pos);
-    writeF1000(os, yaw);
-    writeS16(os, hp);
-    writeU32(os, pid);
-    writeU8(os, static_cast<u8>(messages.size()));
-    for (const std::string& m : messages)
-        os << serializeLongString(m);
-    return os.str();
+    return gob::initData(2, name, player, static_cast<s16>(id), pos, yaw, hp, pid, messages);
 }
 
 } // namespace
@@ -115,7 +65,7 @@ v3f WorldObjects::onGround(float x, float z) const
 
 std::string WorldObjects::playerInit(u16 id, const std::string& name, u32 pid, v3f position)
 {
-    return init(id, name, true, position, 0, 20, pid, {propertiesMessage(playerProperties()), assembledPlayer()});
+    return init(id, name, true, position, 0, 20, pid, {gob::cmdProperties(playerProperties()), assembledPlayer()});
 }
 
 std::string WorldObjects::initData(const Object& o) const
@@ -123,7 +73,7 @@ std::string WorldObjects::initData(const Object& o) const
     switch (o.kind) {
     case Object::Walker:
         return init(o.id, o.name, true, o.position, o.yaw, 20, o.id,
-                    {propertiesMessage(playerProperties()), assembledPlayer(), animation(168, 187, 30, 2, "")});
+                    {gob::cmdProperties(playerProperties()), assembledPlayer(), animation(168, 187, 30, 2, "")});
     case Object::Mob: {
         ObjectProperties p;
         p.hp_max = 10;
@@ -132,7 +82,7 @@ std::string WorldObjects::initData(const Object& o) const
         p.textures = {"mob_boar.png"};
         p.collisionbox = aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f);
         return init(o.id, o.name, false, o.position, o.yaw, 10, 0,
-                    {propertiesMessage(p), animation(0, 20, 20, 0, "mob_boar_walk.ms3d")});
+                    {gob::cmdProperties(p), animation(0, 20, 20, 0, "mob_boar_walk.ms3d")});
     }
     case Object::Item: {
         ObjectProperties p;
@@ -141,7 +91,7 @@ std::string WorldObjects::initData(const Object& o) const
         p.visual_size = v2f(0.4f, 0.4f);
         p.automatic_rotate = kPi / 2;
         p.collisionbox = aabb3f(-0.15f, -0.15f, -0.15f, 0.15f, 0.15f, 0.15f);
-        return init(o.id, o.name, false, o.position + v3f(0, 2, 0), 0, 1, 0, {propertiesMessage(p)});
+        return init(o.id, o.name, false, o.position + v3f(0, 2, 0), 0, 1, 0, {gob::cmdProperties(p)});
     }
     }
     return "";
@@ -196,7 +146,7 @@ std::string WorldObjects::step(float dtime)
             o.yaw = std::atan2(-to.X, to.Z) * 180.f / kPi;
         }
         writeU16(os, o.id);
-        os << serializeString(position(o.position, o.yaw, dtime));
+        os << serializeString(gob::cmdPosition(o.position, v3f(0, 0, 0), v3f(0, 0, 0), o.yaw, true, false, dtime));
         any = true;
     }
     return any ? os.str() : std::string();
