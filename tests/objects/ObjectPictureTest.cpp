@@ -120,11 +120,12 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
             EXPECT_GT(grassPixels, 5000);
             EXPECT_GT(shirtPixels, 100);
             EXPECT_GT(hidePixels, 100);
+            // The blocks' meshes are ours; the map goes with the client world.
+            map->forEachBlock([](MapBlock* b) {
+                delete b->mesh;
+                b->mesh = nullptr;
+            });
         }
-        map->forEachBlock([](MapBlock* b) {
-            delete b->mesh;
-            b->mesh = nullptr;
-        });
     }
     frame.close();
 }
