@@ -10,6 +10,7 @@
 #include "IGameDef.h"
 #include "IObjectClient.h"
 #include "LocalPlayer.h"
+#include "ParticleManager.h"
 #include "log.h"
 #include "util/serialize.h"
 
@@ -406,7 +407,7 @@ void GenericCAO::processMessage(const std::string& data)
             std::string bone = r.getString();
             list.emplace_back(std::move(bone), r.getString());
         }
-        m_bone_effects.clear();
+        clearBoneEffects();
         for (const auto& entry : list)
             attachSFXToBone(entry.first, entry.second);
         break;
@@ -495,8 +496,13 @@ void GenericCAO::step(float dtime, ClientEnvironment* env)
 
     if (irr::scene::ISceneNode* node = getSceneNode()) {
         const bool visible = node->isVisible();
-        if (visible != m_last_seen_visible)
+        if (visible != m_last_seen_visible) {
             m_last_seen_visible = visible;
+            IObjectClient* c = client();
+            if (ParticleManager* particles = c ? c->getParticleManager() : nullptr)
+                for (const auto& entry : m_bone_effects)
+                    particles->setSfxVisible(0, entry.second, visible);
+        }
     }
 
     stepSpriteAnimation(dtime);

@@ -126,6 +126,7 @@ public:
     // The local player's own object: the arrow toward the tracked task's target.
     void updateQuestArrow();
     irr::scene::IAnimatedMeshSceneNode* getQuestArrowNode() const { return m_quest_arrow; }
+    const std::map<std::string, u32>& getBoneEffects() const { return m_bone_effects; }
     int getSex();
 
     // Values the overlay screens read.
@@ -224,6 +225,7 @@ private:
     void attachSFXToBone(const std::string& bone, const std::string& file);
     void attachModelToBone(const std::string& bone, const std::string& mesh, const std::string& texture);
     void clearBoneModels();
+    void clearBoneEffects();
     void removeNode(irr::scene::ISceneNode*& node);
     template <typename T>
     void removeNodeT(T*& node)

@@ -15,6 +15,7 @@
 #include "ItemDefinition.h"
 #include "ItemWieldSource.h"
 #include "LocalPlayer.h"
+#include "ParticleManager.h"
 #include "Settings.h"
 #include "TextureSource.h"
 #include "light.h"
@@ -676,7 +677,7 @@ void GenericCAO::removeFromScene(bool permanent)
             m_smgr->getVideoDriver()->removeTexture(m_label_texture);
         m_label_texture = nullptr;
     }
-    m_bone_effects.clear();
+    clearBoneEffects();
     clearBoneModels();
 }
 
@@ -687,9 +688,46 @@ void GenericCAO::clearBoneModels()
     m_bone_models.clear();
 }
 
-void GenericCAO::attachSFXToBone(const std::string&, const std::string&)
+void GenericCAO::clearBoneEffects()
 {
-    // Particle effects on bones belong to the particle manager, which keeps their ids.
+    IObjectClient* c = client();
+    ParticleManager* particles = c ? c->getParticleManager() : nullptr;
+    if (particles)
+        for (const auto& entry : m_bone_effects)
+            particles->removeSpawner(0, entry.second);
+    m_bone_effects.clear();
+}
+
+void GenericCAO::attachSFXToBone(const std::string& bone, const std::string& file)
+{
+    IObjectClient* c = client();
+    ParticleManager* particles = c ? c->getParticleManager() : nullptr;
+    if (!particles || !m_smgr)
+        return;
+    scene::ISceneNode* at = nullptr;
+    if (scene::IAnimatedMeshSceneNode* animated = getAnimatedMeshSceneNode())
+        at = animated->getJointNode(bone.c_str());
+    if (!at)
+        at = getSceneNode();
+    if (!at)
+        return;
+    const size_t dot = file.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : file.substr(dot + 1);
+    // The effect keeps its own size on a scaled model.
+    const float sx = m_prop.visual_size.X != 0 ? 1.f / m_prop.visual_size.X : 1.f;
+    const float sy = m_prop.visual_size.Y != 0 ? 1.f / m_prop.visual_size.Y : 1.f;
+    const v3f scale(sx, sy, sx);
+    u32 id = 0;
+    if (ext == "irr")
+        id = particles->addIrrParticleSystem(m_smgr, file, 0, at, v3f(0, 0, 0), scale);
+    else if (ext == "pu")
+        id = particles->addPuParticleSystem(m_smgr, file, 0, at, v3f(0, 0, 0), scale);
+    if (id == 0)
+        return;
+    auto it = m_bone_effects.find(bone);
+    if (it != m_bone_effects.end())
+        particles->removeSpawner(0, it->second);
+    m_bone_effects[bone] = id;
 }
 
 void GenericCAO::attachModelToBone(const std::string& bone, const std::string& meshName, const std::string& tex)
