@@ -466,39 +466,36 @@ void Camera::removeToolNode()
     m_tool_node = nullptr;
 }
 
-void Camera::playToolAnimation()
+bool Camera::showToolModel(bool use)
 {
     removeToolNode();
     IItemDefManager* idef = m_gamedef ? m_gamedef->getItemDefManager() : nullptr;
     if (!idef || !m_hand_node)
-        return;
+        return false;
     const ItemDefinition& def = idef->get(m_wield_item_next.name);
-    scene::IAnimatedMesh* mesh = def.wield_mesh2.empty() ? nullptr : m_gamedef->getMesh(def.wield_mesh2);
+    const std::string& name = use ? def.wield_mesh2 : def.wield_mesh;
+    scene::IAnimatedMesh* mesh = name.empty() ? nullptr : m_gamedef->getMesh(name);
     if (!mesh)
-        return;
-    addToolNode(mesh, def.wield_texture2);
+        return false;
+    addToolNode(mesh, use ? def.wield_texture2 : def.wield_texture);
     mesh->drop();
     m_wieldnode->setVisible(false);
     m_tool_node->setCurrentFrame(0);
+    return true;
+}
+
+void Camera::playToolAnimation()
+{
+    if (!showToolModel(true))
+        return;
     m_tool_node->setFrameLoop(0, static_cast<s32>(m_tool_node->getMesh()->getFrameCount()));
     m_tool_node->setLoopMode(false);
 }
 
 void Camera::resetToolAnimation()
 {
-    removeToolNode();
-    IItemDefManager* idef = m_gamedef ? m_gamedef->getItemDefManager() : nullptr;
-    if (!idef || !m_hand_node)
-        return;
-    const ItemDefinition& def = idef->get(m_wield_item_next.name);
-    scene::IAnimatedMesh* mesh = def.wield_mesh.empty() ? nullptr : m_gamedef->getMesh(def.wield_mesh);
-    if (!mesh)
-        return;
-    addToolNode(mesh, def.wield_texture);
-    mesh->drop();
-    m_wieldnode->setVisible(false);
-    m_tool_node->setCurrentFrame(0);
-    m_tool_node->setFrameLoop(0, 0);
+    if (showToolModel(false))
+        m_tool_node->setFrameLoop(0, 0);
 }
 
 void Camera::drawWieldedTool(core::matrix4* translation)

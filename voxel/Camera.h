@@ -144,6 +144,9 @@ public:
 
 private:
     void addToolNode(irr::scene::IAnimatedMesh* mesh, const std::string& texture);
+    // The next item's tool model (its use model with `use`) on the bone, at frame 0, the
+    // wield-item node hidden; false (no tool node) without a hand or that model.
+    bool showToolModel(bool use);
     void removeToolNode();
     irr::scene::ISceneNode* handBone() const;
     void putEvent(const char* name);

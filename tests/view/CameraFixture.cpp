@@ -3,6 +3,7 @@
 #include "GameModels.h"
 #include "MapBlock.h"
 #include "MapBlockMesh.h"
+#include "ViewFixture.h"
 
 using namespace irr;
 
@@ -77,13 +78,7 @@ CameraWorld::~CameraWorld()
 
 void CameraWorld::blocks(v3s16 from, v3s16 to)
 {
-    for (s16 z = from.Z; z <= to.Z; ++z)
-        for (s16 y = from.Y; y <= to.Y; ++y)
-            for (s16 x = from.X; x <= to.X; ++x) {
-                MapBlock* b = map->createBlock(v3s16(x, y, z));
-                for (u16 k = 0; k < MAP_BLOCK_NODECOUNT; ++k)
-                    b->setNodeNoCheck(blockIndexPos(k), MapNode(CONTENT_AIR, LIGHT_SUN | (LIGHT_SUN << 4)));
-            }
+    makeAirBlocks(*map, from, to);
 }
 
 void CameraWorld::fill(v3s16 from, v3s16 to, content_t c, u8 mask)

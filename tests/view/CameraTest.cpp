@@ -285,6 +285,35 @@ TEST(Camera, AnItemWithAToolModelShowsItOnTheBoneAndPlaysItsUseModelOnce)
     EXPECT_EQ(bone, w.camera->getWieldNode()->getParent());
 }
 
+TEST(Camera, TheHeldItemsTipProjectsIntoTheWorldToTheLowerRightOfTheView)
+{
+    StandingWorld w;
+    w.gamedef->addGameModels();
+    ItemDefinition apple;
+    apple.type = ITEM_CRAFT;
+    apple.name = "default:apple";
+    apple.inventory_image = "apple.png";
+    w.gamedef->idef.registerItem(apple);
+    w.gamedef->addImage("apple.png", 16, 16, video::SColor(255, 200, 30, 30));
+    w.camera->initHandNode();
+    ItemStack stack;
+    stack.name = "default:apple";
+    stack.count = 1;
+    w.camera->wield(stack);
+    w.camera->step(0.2f);
+    w.camera->setCameraMode(Camera::FIRST);
+    w.update();
+    w.camera->getCameraNode()->OnAnimate(0);
+    const v3f tip = w.camera->getCameraWieldNodePosProject(w.device->getSceneManager());
+    // The tip sits ahead of the view, right and below its middle; the length is the tip's
+    // distance from the first-person camera times 0.025.
+    const v3f top = w.camera->getWieldNode()->getTopPointWorldPos();
+    EXPECT_NEAR(top.getLength() * 0.025f, tip.getLength(), 0.01f);
+    EXPECT_GT(tip.Z, 0);
+    EXPECT_GT(tip.X, 0);
+    EXPECT_LT(tip.Y, 0);
+}
+
 TEST(Camera, TheViewingRangeFollowsTheBusyTimeWithinItsLimits)
 {
     CameraWorld w;
