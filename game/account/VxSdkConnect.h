@@ -11,15 +11,100 @@
 //
 // Threads: every member is called on the GL thread.
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace e2d {
 class HttpClient;
 }
 
+// One call of a static Java method as the bridge makes it: the class path, the method's name
+// and JNI signature, and the arguments in order (texts become Java strings, bytes Java byte
+// arrays, numbers Java ints, flags Java booleans).
+struct VxJavaArg {
+    enum class Kind { Text, Bytes, Int, Bool };
+    Kind kind = Kind::Text;
+    std::string text; // Text and Bytes
+    int number = 0;   // Int and Bool
+};
+struct VxJavaCall {
+    std::string classPath;
+    std::string method;
+    std::string signature;
+    std::vector<VxJavaArg> args;
+};
+// What a called method returned (a flag or a text, by its signature).
+struct VxJavaResult {
+    bool flag = false;
+    std::string text;
+};
+// The Java side: the result of the call, or nothing when the class has no such method.
+using VxJavaSide = std::function<std::optional<VxJavaResult>(const VxJavaCall& call)>;
+
 class VxSdkConnect {
 public:
     VxSdkConnect() = default;
+
+    // Java class paths.
+    static constexpr const char* kAppActivity = "org/ombrix/Voxelheim2/AppActivity";
+    static constexpr const char* kQHEntryActivity = "org/ombrix/Voxelheim2/qhapi/QHEntryActivity";
+    enum QHScene_SDK { QHSceneSession = 0, QHSceneTimeline = 1 };
+
+    // ----- calls into Java (GL thread) -----
+    // A method the Java side lacks is logged ("jni:<method> is null") and answers false, 0 or "".
+    static bool isInstallQH();
+    static void QHLoginStart();
+    static void OnLogin6172();
+    static void RegUMeng();
+    static void QHShareImage(const unsigned char* data, int len, int scene, const unsigned char* thumb,
+                             int thumbLen);
+    static void saveImageToPhotos(const unsigned char* data, int len);
+    static void ShareSDKShare(int type, const unsigned char* data, int len, const std::string& title,
+                              const std::string& description, const std::string& link);
+    static void isNetworkAvailableJni();
+    static bool copytoClipboard(const std::string& text);
+    static void getAppVersion();
+    static std::string getIDFA();
+    static void ZSDKLogout();
+    static void ZSDKLoginStart(const std::string& text);
+    static void UMengAccountLoginInfo(const std::string& a, const std::string& b);
+    static void UMengAccountQuit();
+    static void QHShareUrl(int scene, const unsigned char* thumb, int len, const std::string& title,
+                           const std::string& description, const std::string& url);
+
+    // ----- answered natively on this platform -----
+    static bool isInstallKM() { return false; }
+    static bool isInstallWB() { return false; }
+    static void QHJumpToBizProfile() {}
+    static void Wbshare(const unsigned char*, int, const std::string&, const std::string&) {}
+    static void screenCapture() {}
+    static void UMengEvent(const std::string& id, const std::string& value) {}
+    static void UMengLv(int level) {}
+    static void UMengStartLevel(const std::string& name) {}
+    static void UMengFinishLevel(const std::string& name) {}
+    // Takes count texts as key, value pairs and reports nothing.
+    static void UMengEventValue(const std::string& id, const std::vector<std::string>& pairs);
+    static double appUsedMemory() { return 0; }
+    static double appAvailableMemory() { return 0; }
+    static double appTotalMemory() { return 0; }
+    static void systemVersion(std::string& out) { out.clear(); }
+    static void machineType(std::string& out) { out.clear(); }
+    static std::string GetSystemVersion() { return std::string(); }
+
+    // Reports a finished share to the game server with the platform recorded last.
+    static void QHShareToServer();
+
+    // ----- what the Java side reports (through the JNI exports, on the GL thread) -----
+    // The channel logout steps: back to the login screen with the caches emptied.
+    static void channelLogout();
+    static void onVersion(const std::string& version);
+
+    // The Java side the calls go to; null (the default) has no methods at all.
+    static void setJavaSide(VxJavaSide side);
 
     // ----- account service -----
     // Own-account login; `code` is the digest of the password digest.

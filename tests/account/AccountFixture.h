@@ -109,32 +109,34 @@ private:
     std::thread thread_;
 };
 
-class AccountFixture : public vxtest::DirectorFixture {
+// The account side of a test: user defaults in a temporary folder, the HTTP server behind
+// "voxelheim_url", the settings the account code writes (put back afterwards), the post
+// recorder and the 2D engine's log lines.
+class AccountParts {
 protected:
-    void SetUp() override {
-        DirectorFixture::SetUp();
+    void setUpAccount() {
         e2d::UserDefault::destroyInstance();
         e2d::UserDefault::setDirectory(user.path());
         for (const char* key : kSettings) saved[key] = g_settings->get(key);
         g_settings->set("voxelheim_url", stub.baseUrl());
         g_settings->set("login_dev", "dev-1");
         g_settings->set("game_language", "");
-        e2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        e2d::setLogSink([this](const std::string& line) { engineLines.push_back(line); });
     }
-    void TearDown() override {
+    void tearDownAccount() {
         e2d::HttpClient::destroyInstance();
         e2d::setLogSink(nullptr);
         for (const auto& [key, value] : saved) g_settings->set(key, value);
         e2d::UserDefault::destroyInstance();
         e2d::UserDefault::setDirectory("");
-        DirectorFixture::TearDown();
     }
 
     static e2d::UserDefault* defaults() { return e2d::UserDefault::getInstance(); }
 
     // Runs frames of no time until `condition` holds (false after ten seconds).
     bool pump(const std::function<bool()>& condition) {
-        return waitUntil(condition, std::chrono::milliseconds(10000), [this] { director->advance(0.f); });
+        return waitUntil(condition, std::chrono::milliseconds(10000),
+                         [] { e2d::Director::getInstance()->advance(0.f); });
     }
     // Makes one request and waits until its reply has been handled (the wait screen closed).
     bool answered(const std::function<void()>& request) {
@@ -143,25 +145,39 @@ protected:
         return pump([&] { return recorder.count("game.ui.hide", "network_bad") > hides; });
     }
 
-    bool logged(const std::string& part) const {
-        for (const auto& l : logLines)
+    bool engineLogged(const std::string& part) const {
+        for (const auto& l : engineLines)
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
-    std::string allLog() const {
+    std::string engineLog() const {
         std::string all;
-        for (const auto& l : logLines) all += l + "\n";
+        for (const auto& l : engineLines) all += l + "\n";
         return all;
     }
 
-    static constexpr const char* kSettings[] = {"voxelheim_url", "login_dev", "game_language", "login_name",
-                                                "login_accid", "login_token", "login_model", "serverlist_url",
-                                                "address", "port", "serverlist_id", "server_name", "qh_name"};
+    static constexpr const char* kSettings[] = {"voxelheim_url", "login_dev",    "game_language", "login_name",
+                                                "login_accid",   "login_token",  "login_model",   "serverlist_url",
+                                                "address",       "port",         "serverlist_id", "server_name",
+                                                "qh_name",       "webview_sys_notice", "webview_sys_notice_url",
+                                                "local_serverlist_file"};
     std::map<std::string, std::string> saved;
     vxtest::TempDir user{"account-user-"};
     HttpStub stub;
     PostRecorder recorder;
-    std::vector<std::string> logLines;
+    std::vector<std::string> engineLines;
+};
+
+class AccountFixture : public vxtest::DirectorFixture, public AccountParts {
+protected:
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        setUpAccount();
+    }
+    void TearDown() override {
+        tearDownAccount();
+        DirectorFixture::TearDown();
+    }
 };
 
 } // namespace accounttest

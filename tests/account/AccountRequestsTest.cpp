@@ -111,7 +111,7 @@ TEST_F(AccountRequests, SuccessfulRepliesBecomeLoginRecordsByRequest) {
     ASSERT_TRUE(answered([] { VxSdkConnect::GameLogout(); }));
     frames(2);
     EXPECT_EQ(recorder.count("game.ui.login.state"), 0);
-    EXPECT_FALSE(logged("tok-9")) << "tokens never reach the log:\n" << allLog();
+    EXPECT_FALSE(engineLogged("tok-9")) << "tokens never reach the log:\n" << engineLog();
 }
 
 TEST_F(AccountRequests, RefusedOddAndUnreadableRepliesPostOnlyWhatTheyShould) {
@@ -149,8 +149,8 @@ TEST_F(AccountRequests, RefusedOddAndUnreadableRepliesPostOnlyWhatTheyShould) {
         }
         EXPECT_EQ(recorder.count("game.ui.login.state"), 0);
     }
-    EXPECT_TRUE(logged("GetParseErro")) << allLog();
-    EXPECT_FALSE(logged("<html>")) << "reply bodies never reach the log";
+    EXPECT_TRUE(engineLogged("GetParseErro")) << engineLog();
+    EXPECT_FALSE(engineLogged("<html>")) << "reply bodies never reach the log";
 }
 
 TEST_F(AccountRequests, PasswordChangeAndBindingStoreTheAccountOnlyWhenItIsWhole) {
@@ -216,8 +216,8 @@ TEST_F(AccountRequests, AFailedExchangeIsResentAfterGrowingPausesAndThenReported
         const float pause = VxSdkConnect::kRetryPauses[attempt];
         SCOPED_TRACE(attempt);
         // Let the failed exchange's callback run and schedule the resend.
-        ASSERT_TRUE(pump([&] { return logged("account request vx_accid failed") &&
-                                      static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [](const std::string& l) {
+        ASSERT_TRUE(pump([&] { return engineLogged("account request vx_accid failed") &&
+                                      static_cast<int>(std::count_if(engineLines.begin(), engineLines.end(), [](const std::string& l) {
                                           return l.find("account request vx_accid failed") != std::string::npos;
                                       })) == attempt + 1; }));
         frames(1, pause - 0.1f);
