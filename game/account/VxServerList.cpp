@@ -11,12 +11,16 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ServerList {
 
 namespace {
+
+const char* const kDefaultFile = "serverlist.json";
 
 std::mutex g_fetcherMutex;
 Fetcher g_fetcher;
@@ -100,15 +104,27 @@ std::string getLocalFilePath()
     const std::string folder = client + "serverlist/";
     files->createDirectory(client);
     files->createDirectory(folder);
-    return folder + g_settings->get("local_serverlist_file");
+    const std::string file = g_settings->get("local_serverlist_file");
+    return folder + (file.empty() ? std::string(kDefaultFile) : file);
 }
 
 Json::Value getLocalJson()
 {
+    // Read directly: the resource lookup would take a missing copy for the shipped list, which
+    // has the same base name.
     const std::string path = getLocalFilePath();
-    if (!e2d::FileUtils::getInstance()->isFileExist(path))
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return Json::Value();
-    return parseDocument(e2d::FileUtils::getInstance()->getStringFromFile(path));
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        e2d::log("server list: cannot read the saved copy: %s", e.what());
+        return Json::Value();
+    }
+    return parseDocument(text);
 }
 
 std::string getShippedFilePath()

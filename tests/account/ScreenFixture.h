@@ -13,6 +13,7 @@
 
 #include "account/VxAccountHost.h"
 #include "app/VxFileUtils.h"
+#include "app/VxGetStrRes.h"
 #include "ui/VxUIMgr.h"
 
 #include "render/TextureCache.h"
@@ -74,6 +75,8 @@ protected:
         files->addSearchPath(vxtest::sourceDir() + "/tests/account/fixtures");
         e2d::FileUtils::setDelegate(std::move(files));
         VxFileUtils::create(user.path() + "/data");
+        // The string tables of this tree (an earlier test may have loaded them from another).
+        reloadStrRes();
         // The program's registry: every screen the game library registers.
         emptyRegistry = mgr()->exchangeModules(std::move(savedModules));
         VxAccountHost::install(&host);
