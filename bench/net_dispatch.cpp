@@ -1,18 +1,30 @@
 // Receive-path cost of the network layer.
 //
-// BM_CutAndDispatch cuts a realistic stream (map blocks, object positions and moves,
-// chat) into frames and dispatches every frame through the server-to-client table to
-// one listener per command, as the world client does. BM_BareParse parses the same
-// messages straight into their classes. BM_DispatchOverBareParse runs both on the same
-// bytes and reports their ratio as the counter "ratio" (1.0 would mean the layer costs
-// nothing beyond protobuf parsing).
+// BM_ReceivePathOverBareParse runs, on the same bytes and in one run, the client's real
+// receive path and a bare protobuf parse, and reports their ratio as "ratio" (1.0 would
+// mean the layer costs nothing beyond parsing):
+//   - the path: a realistic stream (map blocks, object messages and moves, chat,
+//     heartbeats) arrives in 4096-byte reads; each read lands in the receive buffer as
+//     recv() would put it there; frames are cut and handed over to the GL thread as the
+//     socket thread does (MainQueue: one batch per pass); the GL-thread drain posts each frame as "net.receiverdata" to
+//     an observer that does what the world client does with it (command id from bytes
+//     4 and 5, the rest to the server-to-client dispatcher); the dispatcher parses,
+//     calls the listeners and posts the command's name, which one observer per command
+//     name receives, as the game's screens will;
+//   - the baseline: for every frame, a new message of the command's class, ParseFromArray
+//     of its message bytes, delete.
+// Arguments: reads per socket pass, passes per GL-thread update. 4 and 4 (16 KiB passes,
+// four of them per frame of the game) is a busy connection, as while joining a world;
+// 1 and 1 is the worst case for the hand-over, a pass and an update for every read.
 //
 // BM_RoundTrip measures one frame out through the socket thread to the scripted server
 // on loopback and its answer back to the GL-thread drain.
+#include "ConnectedClient.h"
 #include "ScriptedServer.h"
 #include "app/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "net/FrameCutter.h"
+#include "net/MainQueue.h"
 #include "net/VxProtoMgr.h"
 
 #include "packet_toclient.pb.h"
@@ -20,7 +32,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,9 +44,8 @@ namespace {
 
 struct Stream
 {
-    std::vector<char> bytes;                                  // the framed stream
-    std::vector<std::pair<int, std::string>> messages;        // command, message bytes
-    size_t frameCount = 0;
+    std::vector<char> bytes;                           // the framed stream
+    std::vector<std::pair<int, std::string>> messages; // command, message bytes
 };
 
 const Stream& realisticStream()
@@ -85,7 +98,6 @@ const Stream& realisticStream()
             const std::string frame = ScriptedServer::frame(command, body);
             s.bytes.insert(s.bytes.end(), frame.begin(), frame.end());
             s.messages.emplace_back(command, body);
-            ++s.frameCount;
             if (i % 50 == 0) {
                 const std::string hb = ScriptedServer::heartbeat();
                 s.bytes.insert(s.bytes.end(), hb.begin(), hb.end());
@@ -96,32 +108,73 @@ const Stream& realisticStream()
     return stream;
 }
 
-// Listeners as the world client registers them: one per command, touching the message.
 size_t g_touched = 0;
+int g_observerTag = 0;
 
-void installListeners()
+// The game's side of the path: the world client's listeners (two for 52, as it registers
+// them), its "net.receiverdata" observer, and one observer per command name.
+struct GameSide
 {
-    VxProto& table = VxProtoMgr::getInstance()->toClient;
-    table.clearListener();
-    for (int id : {32, 48, 50, 52})
-        table.addListener(id, [](google::protobuf::Message* m) { g_touched += m != nullptr; });
-}
-
-void cutAndDispatchOnce(const Stream& s, size_t readSize)
-{
-    VxProto& table = VxProtoMgr::getInstance()->toClient;
-    std::vector<char> buffer;
-    for (size_t at = 0; at < s.bytes.size(); at += readSize) {
-        size_t n = std::min(readSize, s.bytes.size() - at);
-        buffer.insert(buffer.end(), s.bytes.begin() + at, s.bytes.begin() + at + n);
-        vxnet::cutFrames(buffer, [&](const char* f, size_t length) {
-            // What the GL thread receives is its own copy of the frame.
-            std::vector<char> frame(f, f + length);
-            table.processPacket(vxnet::readBigEndian16(frame.data() + 4),
-                                reinterpret_cast<const unsigned char*>(frame.data() + 6),
-                                static_cast<int>(length - 6), 0);
-        });
+    GameSide()
+    {
+        VxProto& table = VxProtoMgr::getInstance()->toClient;
+        table.clearListener();
+        for (int id : {32, 48, 50, 52, 52})
+            table.addListener(id, [](google::protobuf::Message* m) { g_touched += m != nullptr; });
+        addObserver("net.receiverdata",
+                    [](void* arg) {
+                        const NetFrame& frame = *static_cast<const NetFrame*>(arg);
+                        VxProtoMgr::getInstance()->toClient.processPacket(
+                            vxnet::readBigEndian16(frame.data() + 4),
+                            reinterpret_cast<const unsigned char*>(frame.data() + 6),
+                            static_cast<int>(frame.size() - 6), 0);
+                    },
+                    &g_observerTag);
+        for (int id = 0; id < static_cast<int>(table.size()); ++id)
+            if (const PacketInfo* info = table.getPacketInfo(id); info && info->command != 0)
+                addObserver(info->name, [](void*) { ++g_touched; }, &g_observerTag);
     }
+    ~GameSide()
+    {
+        removeObserver(&g_observerTag);
+        VxProtoMgr::getInstance()->toClient.clearListener();
+    }
+};
+
+// The socket thread's side of the path as ClientNet runs it: each read lands in the
+// receive buffer where recv() would put it; a pass's frames go to the GL thread as one
+// batch; update() runs the queue with the client's per-update share.
+struct Hop
+{
+    vxnet::ByteBuffer recvBuffer;
+    MainQueue mainQueue;
+    std::atomic<uint64_t> connection{1};
+
+    void read(const char* data, size_t n)
+    {
+        recvLike(recvBuffer.prepare(n), data, n);
+        recvBuffer.commit(n);
+    }
+    // What recv() does to the buffer: an out-of-line copy (the kernel's, in the client).
+    static __attribute__((noinline)) void recvLike(char* to, const char* from, size_t n) { std::memcpy(to, from, n); }
+    void cut() { mainQueue.pushReceived(recvBuffer, connection.load()); }
+    void update() { mainQueue.run(connection, ClientNet::kMaxDeliveredPerUpdate); }
+};
+
+void receivePathOnce(const Stream& s, Hop& hop, size_t readsPerPass, size_t passesPerUpdate)
+{
+    constexpr size_t kRead = 4096;
+    size_t reads = 0, passes = 0;
+    for (size_t at = 0; at < s.bytes.size(); at += kRead) {
+        hop.read(s.bytes.data() + at, std::min(kRead, s.bytes.size() - at));
+        if (++reads % readsPerPass == 0) {
+            hop.cut();
+            if (++passes % passesPerUpdate == 0)
+                hop.update();
+        }
+    }
+    hop.cut();
+    hop.update();
 }
 
 void bareParseOnce(const Stream& s)
@@ -134,44 +187,38 @@ void bareParseOnce(const Stream& s)
     }
 }
 
-void BM_CutAndDispatch(benchmark::State& state)
-{
-    const Stream& s = realisticStream();
-    installListeners();
-    for (auto _ : state)
-        cutAndDispatchOnce(s, 4096);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.frameCount));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
-}
-BENCHMARK(BM_CutAndDispatch);
-
-void BM_BareParse(benchmark::State& state)
-{
-    const Stream& s = realisticStream();
-    for (auto _ : state)
-        bareParseOnce(s);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.frameCount));
-}
-BENCHMARK(BM_BareParse);
-
-void BM_DispatchOverBareParse(benchmark::State& state)
+void BM_ReceivePathOverBareParse(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const Stream& s = realisticStream();
-    installListeners();
-    Clock::duration dispatch{}, bare{};
+    const size_t readsPerPass = static_cast<size_t>(state.range(0));
+    const size_t passesPerUpdate = static_cast<size_t>(state.range(1));
+    GameSide game;
+    Hop hop;
+    receivePathOnce(s, hop, readsPerPass, passesPerUpdate); // warm the queues and observers
+    Clock::duration path{}, bare{};
     for (auto _ : state) {
         auto t0 = Clock::now();
-        cutAndDispatchOnce(s, 4096);
+        receivePathOnce(s, hop, readsPerPass, passesPerUpdate);
         auto t1 = Clock::now();
         bareParseOnce(s);
         auto t2 = Clock::now();
-        dispatch += t1 - t0;
+        path += t1 - t0;
         bare += t2 - t1;
     }
-    state.counters["ratio"] = bare.count() > 0 ? double(dispatch.count()) / double(bare.count()) : 0.0;
+    state.counters["ratio"] = bare.count() > 0 ? double(path.count()) / double(bare.count()) : 0.0;
+    state.counters["path_ns_per_frame"] =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(path).count()) /
+        double(state.iterations() * s.messages.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.messages.size()));
 }
-BENCHMARK(BM_DispatchOverBareParse);
+// Repeated, so that the median ratio stands out of a busy machine's noise.
+BENCHMARK(BM_ReceivePathOverBareParse)
+    ->ArgNames({"reads_per_pass", "passes_per_update"})
+    ->Args({4, 4})
+    ->Args({1, 1})
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 void BM_RoundTrip(benchmark::State& state)
 {
@@ -182,15 +229,8 @@ void BM_RoundTrip(benchmark::State& state)
     const std::string reply = ScriptedServer::frame(48, answer);
     server.setResponder([&](const ReceivedFrame& f) { return f.heartbeat ? std::string() : reply; });
 
-    ClientNet net;
-    bool connected = false;
-    size_t delivered = 0;
-    int tag = 0;
-    addObserver("net.connected", [&](void*) { connected = true; }, &tag);
-    addObserver("net.receiverdata", [&](void*) { ++delivered; }, &tag);
-    net.connectServer("127.0.0.1", server.port());
-    if (!waitUntil([&] { return connected; }, kWaitTimeout, [&] { net.update(0); })) {
-        removeObserver(&tag);
+    ConnectedClient client;
+    if (!client.connect(server)) {
         state.SkipWithError("no connection");
         return;
     }
@@ -200,17 +240,16 @@ void BM_RoundTrip(benchmark::State& state)
     std::string payload("\x00\x32", 2);
     payload += ping.SerializeAsString();
     for (auto _ : state) {
-        const size_t want = delivered + 1;
-        net.sendPacket(payload);
-        while (delivered < want) {
-            net.update(0);
-            if (!net.isConnected()) {
+        const size_t want = client.delivered + 1;
+        client.net.sendPacket(payload);
+        while (client.delivered < want) {
+            client.net.update(0);
+            if (!client.net.isConnected()) {
                 state.SkipWithError("connection lost");
                 break;
             }
         }
     }
-    removeObserver(&tag);
 }
 BENCHMARK(BM_RoundTrip)->UseRealTime();
 

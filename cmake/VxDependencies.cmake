@@ -21,6 +21,18 @@ set_target_properties(Irrlicht::Irrlicht PROPERTIES
   IMPORTED_LOCATION ${IRRLICHT_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${IRRLICHT_INCLUDE_DIR})
 
+# The JDK 17 of Debian: jni.h for the library's JNI entry points, the VM and the Java tools for
+# the JNI tests.
+set(VX_JDK_HOME /usr/lib/jvm/java-17-openjdk-amd64 CACHE PATH "The JDK the JNI code builds against")
+find_path(JNI_INCLUDE_DIR jni.h PATHS ${VX_JDK_HOME}/include NO_DEFAULT_PATH REQUIRED)
+find_path(JNI_MD_INCLUDE_DIR jni_md.h PATHS ${VX_JDK_HOME}/include/linux NO_DEFAULT_PATH REQUIRED)
+add_library(JNI::Headers INTERFACE IMPORTED)
+set_target_properties(JNI::Headers PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${JNI_INCLUDE_DIR};${JNI_MD_INCLUDE_DIR}")
+find_library(JNI_JVM_LIBRARY jvm PATHS ${VX_JDK_HOME}/lib/server NO_DEFAULT_PATH)
+find_program(VX_JAVA java PATHS ${VX_JDK_HOME}/bin NO_DEFAULT_PATH)
+find_program(VX_JAVAC javac PATHS ${VX_JDK_HOME}/bin NO_DEFAULT_PATH)
+
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_library(RapidJSON INTERFACE)
 target_include_directories(RapidJSON INTERFACE ${RAPIDJSON_INCLUDE_DIR})

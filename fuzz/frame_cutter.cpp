@@ -3,11 +3,16 @@
 //
 // Input: one byte choosing how the stream is split into reads, then the stream. The
 // frames cut from the split stream must equal those cut from the whole stream (and the
-// broken-stream verdict must agree); every frame must carry a length the stream may
-// carry; dispatching any frame must neither crash nor leak.
+// broken-stream verdict must agree), also when the reads go through the client's
+// hand-over to the GL thread (one batch per read, delivered in shares of a size the
+// same byte chooses); every frame must carry a length the stream may carry;
+// dispatching any frame must neither crash nor leak.
+#include "app/VxNotificationCenter.h"
 #include "net/FrameCutter.h"
+#include "net/MainQueue.h"
 #include "net/VxProtoMgr.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -35,6 +40,41 @@ Result cutInReads(const uint8_t* data, size_t size, size_t readSize)
     return r;
 }
 
+// The same reads through ClientNet's path: received bytes, one batch per read, the
+// GL-thread queue run with a small share each time.
+Result handOverInReads(const uint8_t* data, size_t size, size_t readSize, size_t share)
+{
+    Result r;
+    static std::vector<std::string>* sink = nullptr;
+    static int tag = 0;
+    static bool observing = false;
+    if (!observing) {
+        addObserver("net.receiverdata",
+                    [](void* arg) {
+                        const NetFrame& f = *static_cast<const NetFrame*>(arg);
+                        if (sink)
+                            sink->emplace_back(f.data(), f.size());
+                    },
+                    &tag);
+        observing = true;
+    }
+    sink = &r.frames;
+    MainQueue queue;
+    const std::atomic<uint64_t> current{1};
+    vxnet::ByteBuffer received;
+    for (size_t at = 0; at < size && !r.broken; at += readSize) {
+        const size_t n = std::min(readSize, size - at);
+        received.append(reinterpret_cast<const char*>(data + at), n);
+        if (queue.pushReceived(received, 1) == vxnet::CutResult::Broken)
+            r.broken = true;
+        queue.run(current, share);
+    }
+    while (queue.pendingBytes() > 0)
+        queue.run(current, share);
+    sink = nullptr;
+    return r;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Result whole = cutInReads(data, size, size ? size : 1);
     const Result split = cutInReads(data, size, readSize);
     if (whole.frames != split.frames || whole.broken != split.broken)
+        std::abort();
+    const Result handedOver = handOverInReads(data, size, readSize, readSize * 8);
+    if (whole.frames != handedOver.frames || whole.broken != handedOver.broken)
         std::abort();
 
     VxProtoMgr* mgr = VxProtoMgr::getInstance();

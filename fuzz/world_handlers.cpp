@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint32_t length = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) |
                                     (uint32_t(data[at + 2]) << 8) | uint32_t(data[at + 3]);
             const size_t take = length < 6 || length > size - at ? size - at : length;
-            std::vector<char> frame(reinterpret_cast<const char*>(data + at), reinterpret_cast<const char*>(data + at + take));
+            NetFrame frame(reinterpret_cast<const char*>(data + at), take);
             at += take;
             client.ProcessDataEx(&frame);
             client.step(0.05f);

@@ -14,9 +14,26 @@ void EventManager::put(MtEvent* e)
     auto it = m_dests.find(type);
     if (it == m_dests.end())
         return;
-    const std::vector<Dest> dests = it->second;
-    for (const Dest& d : dests)
-        d.f(owned.get(), d.data);
+    // Map nodes never move, and the list only grows at its end while we deliver, so the
+    // list and the indices below stay valid whatever the receivers do. Entries added
+    // during this event lie beyond `count`.
+    const std::vector<Dest>& dests = it->second;
+    const size_t count = dests.size();
+    struct Depth
+    {
+        EventManager& bus;
+        explicit Depth(EventManager& b) : bus(b) { ++bus.m_delivering; }
+        ~Depth()
+        {
+            if (--bus.m_delivering == 0 && bus.m_blanked)
+                bus.compact();
+        }
+    } depth(*this);
+    for (size_t i = 0; i < count; ++i) {
+        const Dest d = dests[i];
+        if (d.f)
+            d.f(owned.get(), d.data);
+    }
 }
 
 void EventManager::reg(const char* type, event_receive_func f, void* data)
@@ -26,18 +43,40 @@ void EventManager::reg(const char* type, event_receive_func f, void* data)
     m_dests[type].push_back(Dest{f, data});
 }
 
-void EventManager::dereg(const char* type, event_receive_func f, void* data)
+void EventManager::removeMatching(std::vector<Dest>& dests, event_receive_func f, void* data)
 {
     auto matches = [f, data](const Dest& d) { return d.f == f && (data == nullptr || d.data == data); };
+    if (m_delivering == 0) {
+        dests.erase(std::remove_if(dests.begin(), dests.end(), matches), dests.end());
+        return;
+    }
+    for (Dest& d : dests) {
+        if (d.f && matches(d)) {
+            d.f = nullptr;
+            m_blanked = true;
+        }
+    }
+}
+
+void EventManager::compact()
+{
+    for (auto& entry : m_dests)
+        entry.second.erase(std::remove_if(entry.second.begin(), entry.second.end(),
+                                          [](const Dest& d) { return d.f == nullptr; }),
+                           entry.second.end());
+    m_blanked = false;
+}
+
+void EventManager::dereg(const char* type, event_receive_func f, void* data)
+{
     if (type == nullptr) {
         for (auto& entry : m_dests)
-            entry.second.erase(std::remove_if(entry.second.begin(), entry.second.end(), matches),
-                               entry.second.end());
+            removeMatching(entry.second, f, data);
         return;
     }
     auto it = m_dests.find(type);
     if (it != m_dests.end())
-        it->second.erase(std::remove_if(it->second.begin(), it->second.end(), matches), it->second.end());
+        removeMatching(it->second, f, data);
 }
 
 void EventManager::receiverFunc(MtEvent* e, void* data)
@@ -64,5 +103,8 @@ size_t EventManager::count(const char* type) const
     if (type == nullptr)
         return 0;
     auto it = m_dests.find(type);
-    return it == m_dests.end() ? 0 : it->second.size();
+    if (it == m_dests.end())
+        return 0;
+    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
+                                             [](const Dest& d) { return d.f != nullptr; }));
 }

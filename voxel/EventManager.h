@@ -54,9 +54,10 @@ class EventManager : public MtEventManager
 {
 public:
     // Calls every entry registered under the event's type, in registration order, with
-    // the event and the entry's data, then deletes the event. An entry added or removed
-    // while the event is delivered takes effect from the next event. The event is
-    // deleted even when a receiver throws.
+    // the event and the entry's data, then deletes the event. An entry removed while the
+    // event is delivered is not called from then on, also not by the event under way (its
+    // receiver may be gone); an entry added meanwhile is called from the next event on.
+    // The event is deleted even when a receiver throws.
     void put(MtEvent* e) override;
     // Appends an entry to the type's list.
     void reg(const char* type, event_receive_func f, void* data) override;
@@ -72,10 +73,16 @@ public:
 private:
     struct Dest
     {
-        event_receive_func f;
+        event_receive_func f; // null once removed while events are delivered
         void* data;
     };
     static void receiverFunc(MtEvent* e, void* data);
+    void removeMatching(std::vector<Dest>& dests, event_receive_func f, void* data);
+    void compact();
 
+    // Lists are walked in place by index while events are delivered: removals then only
+    // blank their entries, which are dropped once the outermost delivery ends.
     std::map<std::string, std::vector<Dest>> m_dests;
+    int m_delivering = 0;
+    bool m_blanked = false;
 };

@@ -25,6 +25,7 @@ typedef irr::core::vector3df v3f;
 typedef irr::core::vector2d<s16> v2s16;
 typedef irr::core::vector2d<s32> v2s32;
 typedef irr::core::vector2df v2f;
+typedef irr::core::vector2d<u32> v2u32;
 typedef irr::core::aabbox3d<f32> aabb3f;
 
 // Hash of a 16-bit position, for unordered containers keyed by block or node position.

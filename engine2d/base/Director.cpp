@@ -6,6 +6,7 @@
 #include "base/Scheduler.h"
 #include "services/GlThreadQueue.h"
 #include "services/Log.h"
+#include "services/UserDefault.h"
 
 namespace e2d {
 
@@ -190,6 +191,8 @@ void Director::drawFrame(float dt) {
         if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity());
         renderer_->endFrame();
     }
+    // What this frame set in the user defaults goes to the file off the GL thread, in one write.
+    UserDefault::writeBehindInstance();
     ++totalFrames_;
 }
 

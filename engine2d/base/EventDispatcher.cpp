@@ -32,7 +32,7 @@ template <class F> void guarded(const char* what, F&& f) {
 // Draw order of every node in the running scene, back to front.
 void collectDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& order) {
     node->sortAllChildren();
-    const auto& children = node->getChildren();
+    const auto& children = node->getOwnChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         collectDrawOrder(children[i].get(), order);

@@ -117,6 +117,11 @@ struct AffineTransform {
 
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 
+    constexpr bool operator==(const AffineTransform& o) const {
+        return a == o.a && b == o.b && c == o.c && d == o.d && tx == o.tx && ty == o.ty;
+    }
+    constexpr bool operator!=(const AffineTransform& o) const { return !(*this == o); }
+
     // (this * o)(p) == this(o(p)): `o` is applied first.
     AffineTransform operator*(const AffineTransform& o) const {
         AffineTransform r;

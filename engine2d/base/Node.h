@@ -67,37 +67,47 @@ public:
     void setCameraMask(unsigned mask, bool applyChildren = true);
 
     // ----- tree -----
+    // The children a node presents (getChildren, the finders, adding and removing) are
+    // normally the ones it holds. A container that keeps its content below an inner node (a
+    // scroll view) overrides the virtual members so that they act on that content, and then
+    // every caller, through a plain Node pointer too, sees the content as the children.
+    // getOwnChildren() is always the tree as held and drawn.
+
     // Adding a node that already has a parent, or null, or this node itself, is refused and
-    // logged.
+    // logged. Every form ends in the virtual addChild(child, localZOrder).
     void addChild(const NodePtr& child);
-    void addChild(const NodePtr& child, int localZOrder);
+    virtual void addChild(const NodePtr& child, int localZOrder);
     void addChild(const NodePtr& child, int localZOrder, int tag);
     void addChild(const NodePtr& child, int localZOrder, const std::string& name);
 
     Node* getParent() const { return parent_; }
     // The scene at the root of this node's tree, or null when the root is not a Scene.
     Scene* getScene() const;
-    const std::vector<NodePtr>& getChildren() const { return children_; }
-    size_t getChildrenCount() const { return children_.size(); }
+    virtual const std::vector<NodePtr>& getChildren() const { return children_; }
+    virtual size_t getChildrenCount() const { return children_.size(); }
+    // The children this node itself holds (a scroll view holds only its inner container).
+    const std::vector<NodePtr>& getOwnChildren() const { return children_; }
 
-    // Direct children only; the first match in child order.
-    Node* getChildByName(const std::string& name) const;
-    Node* getChildByTag(int tag) const;
+    // Among getChildren() only; the first match in child order.
+    virtual Node* getChildByName(const std::string& name) const;
+    virtual Node* getChildByTag(int tag) const;
     template <class T> T* getChildByName(const std::string& name) const {
         return dynamic_cast<T*>(getChildByName(name));
     }
-    // The whole subtree, depth first (a child's descendants before its next sibling); this
-    // node itself is not considered.
+    // The whole subtree as held, depth first (a child's descendants before its next sibling);
+    // this node itself is not considered.
     Node* findChildByName(const std::string& name) const;
     template <class T> T* findChildByName(const std::string& name) const {
         return dynamic_cast<T*>(findChildByName(name));
     }
 
     void removeFromParent(bool cleanup = true);
-    void removeChild(Node* child, bool cleanup = true);
+    // Removing by tag or name finds the child with the virtual finders and removes it with
+    // the virtual removeChild.
+    virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
 
     // Stops actions, unschedules, removes listeners; recursive.
     virtual void cleanup();

@@ -24,6 +24,8 @@ Size GLView::fixedWidthDesignSize(const Size& frame, float designWidth) {
 
 namespace {
 
+GLView::GLContextAttrs g_contextAttrs;
+
 // The console device writes terminal control sequences (reset, hide cursor) to standard output
 // when it starts and ends; the frames never go to the terminal, so neither should those.
 class QuietStdout {
@@ -61,9 +63,10 @@ irr::IrrlichtDevice* makeDevice(irr::video::E_DRIVER_TYPE driver, irr::E_DEVICE_
     p.DeviceType = type;
     p.WindowSize = irr::core::dimension2du(static_cast<irr::u32>(width), static_cast<irr::u32>(height));
     p.Bits = 32;
-    p.ZBufferBits = 16;
+    const GLView::GLContextAttrs attrs = GLView::getGLContextAttrs();
+    p.ZBufferBits = static_cast<irr::u8>(attrs.depthBits);
     p.Fullscreen = false;
-    p.Stencilbuffer = false;
+    p.Stencilbuffer = attrs.stencilBits > 0;
     p.Vsync = vsync;
     p.WithAlphaChannel = false;
     p.Doublebuffer = true;
@@ -73,6 +76,10 @@ irr::IrrlichtDevice* makeDevice(irr::video::E_DRIVER_TYPE driver, irr::E_DEVICE_
 }
 
 } // namespace
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = attrs; }
+
+GLView::GLContextAttrs GLView::getGLContextAttrs() { return g_contextAttrs; }
 
 std::unique_ptr<GLView> GLView::create(const Options& options) {
     if (options.frameWidth <= 0 || options.frameHeight <= 0) {

@@ -50,6 +50,16 @@ public:
 
     static constexpr float DESIGN_WIDTH = 1334.f;
 
+    // Bits of the GL context's buffers. The application sets them before its GL view is made;
+    // the depth and stencil bits go to the device (colour is always 8 bits a channel here).
+    struct GLContextAttrs {
+        int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+        int depthBits = 16;
+        int stencilBits = 0;
+    };
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
     // The design size under the fixed-width policy: `designWidth` wide, as high as the frame's
     // aspect ratio makes it. A frame without area gives a zero size.
     static Size fixedWidthDesignSize(const Size& frame, float designWidth = DESIGN_WIDTH);

@@ -1,6 +1,7 @@
 #include "render/IrrlichtRenderer.h"
 
 #include "render/GLView.h"
+#include "render/SharedAtlas.h"
 #include "render/Texture.h"
 #include "services/Log.h"
 
@@ -33,6 +34,8 @@ video::E_BLEND_FACTOR toIrr(BlendFactor f) {
     return video::EBF_ONE;
 }
 
+Vec2 perAxis(const Vec2& a, const Vec2& b) { return Vec2(a.x * b.x, a.y * b.y); }
+
 } // namespace
 
 IrrlichtRenderer::IrrlichtRenderer(GLView& view) : view_(view) {
@@ -41,6 +44,30 @@ IrrlichtRenderer::IrrlichtRenderer(GLView& view) : view_(view) {
     white_->initWithData(white, 4, Texture::PixelFormat::RGBA8888, 1, 1);
     white_->setAliasTexParameters();
     targets_.push_back(screenTarget());
+
+    // What every 2D draw shares; the draws fill in texture, filter and blend.
+    material_ = std::make_unique<video::SMaterial>();
+    video::SMaterial& m = *material_;
+    m.Lighting = false;
+    m.ZWriteEnable = false;
+    m.BackfaceCulling = false;
+    m.FrontfaceCulling = false;
+    m.FogEnable = false;
+    m.AntiAliasing = video::EAAM_OFF;
+    m.TextureLayer[0].TrilinearFilter = false;
+    m.TextureLayer[0].AnisotropicFilter = 0;
+    m.TextureLayer[0].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
+    m.TextureLayer[0].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
+    if (view_.getDriverKind() != GLView::DriverKind::OpenGL) m.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    useSharedWhite();
+}
+
+void IrrlichtRenderer::useSharedWhite() {
+    SharedAtlas& atlas = SharedAtlas::getInstance();
+    if (whitePage_ != atlas.whitePage()) {
+        whitePage_ = atlas.whitePage();
+        setWhiteTexel(whitePage_.get(), atlas.whiteUv());
+    }
 }
 
 IrrlichtRenderer::~IrrlichtRenderer() = default;
@@ -57,6 +84,8 @@ void IrrlichtRenderer::onBeginFrame() {
     targets_.clear();
     targets_.push_back(screenTarget());
     scissor_.reset();
+    materialSet_ = viewSet_ = false;
+    useSharedWhite();
     view_.beginFrame();
 }
 
@@ -70,6 +99,7 @@ void IrrlichtRenderer::onEndFrame() {
         driver->setViewPort(core::recti(0, 0, static_cast<s32>(t.pixels.width),
                                         static_cast<s32>(t.pixels.height)));
     }
+    viewSet_ = false;
     view_.endFrame();
 }
 
@@ -79,6 +109,7 @@ void IrrlichtRenderer::onClear(const Color4F& c, bool depth) {
     auto byte = [](float v) { return static_cast<u32>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     video::SColor colour(byte(c.a), byte(c.r), byte(c.g), byte(c.b));
     driver->setRenderTarget(targets_.back().texture, true, depth, colour);
+    viewSet_ = false; // setting a target resets the driver's viewport
 }
 
 void IrrlichtRenderer::onSetScissor(const Rect* rect) {
@@ -86,6 +117,7 @@ void IrrlichtRenderer::onSetScissor(const Rect* rect) {
         scissor_ = *rect;
     else
         scissor_.reset();
+    viewSet_ = false;
 }
 
 bool IrrlichtRenderer::pushRenderTarget(Texture* target, const Color4F* clear) {
@@ -94,6 +126,7 @@ bool IrrlichtRenderer::pushRenderTarget(Texture* target, const Color4F* clear) {
         driver && target && target->isRenderTarget() ? target->getDeviceTexture() : nullptr;
     targets_.back().scissor = scissor_;
     scissor_.reset();
+    viewSet_ = false;
     Target t;
     if (!tex) {
         t.dropping = true;
@@ -119,6 +152,7 @@ void IrrlichtRenderer::popRenderTarget() {
     const bool wasDropping = targets_.back().dropping;
     targets_.pop_back();
     scissor_ = targets_.back().scissor;
+    viewSet_ = false;
     video::IVideoDriver* driver = view_.getVideoDriver();
     if (driver && !wasDropping) driver->setRenderTarget(targets_.back().texture, false, false);
 }
@@ -155,81 +189,140 @@ bool IrrlichtRenderer::applyView() {
     return true;
 }
 
+void IrrlichtRenderer::applyMaterial(video::ITexture* tex, bool bilinear, const BlendFunc& blend) {
+    const bool openGL = view_.getDriverKind() == GLView::DriverKind::OpenGL;
+    // Burnings draws every blend the same way.
+    if (cacheState_ && materialSet_ && materialTexture_ == tex && materialBilinear_ == bilinear &&
+        (!openGL || materialBlend_ == blend))
+        return;
+    video::SMaterial& m = *material_;
+    m.ZBuffer = depthTest_ ? video::ECFN_LESSEQUAL : video::ECFN_NEVER;
+    m.setTexture(0, tex);
+    m.TextureLayer[0].BilinearFilter = bilinear;
+    if (openGL) {
+        m.MaterialType = video::EMT_ONETEXTURE_BLEND;
+        m.MaterialTypeParam = video::pack_textureBlendFunc(
+            toIrr(blend.src), toIrr(blend.dst), video::EMFN_MODULATE_1X,
+            video::EAS_TEXTURE | video::EAS_VERTEX_COLOR);
+    }
+    view_.getVideoDriver()->setMaterial(m);
+    materialSet_ = true;
+    materialTexture_ = tex;
+    materialBilinear_ = bilinear;
+    materialBlend_ = blend;
+}
+
 void IrrlichtRenderer::onDrawQuads(Texture* texture, const Quad* quads, size_t count,
                                    const BlendFunc& blend) {
+    const QuadRun run{quads, count};
+    drawRuns(texture, &run, 1, blend);
+}
+
+void IrrlichtRenderer::onDrawQuadRuns(Texture* texture, const QuadRun* runs, size_t runCount,
+                                      size_t /*total*/, const BlendFunc& blend) {
+    drawRuns(texture, runs, runCount, blend);
+}
+
+void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t runCount,
+                                const BlendFunc& blend) {
     video::IVideoDriver* driver = view_.getVideoDriver();
-    if (!driver || count == 0) return;
+    if (!driver || runCount == 0) return;
     Texture* source = texture && texture->isValid() ? texture : white_.get();
     video::ITexture* tex = source->getDeviceTexture();
     if (!tex) {
         source = white_.get();
         tex = source->getDeviceTexture();
     }
-    if (!applyView()) return;
-
-    video::SMaterial m;
-    m.Lighting = false;
-    m.ZWriteEnable = false;
-    m.ZBuffer = depthTest_ ? video::ECFN_LESSEQUAL : video::ECFN_NEVER;
-    m.BackfaceCulling = false;
-    m.FrontfaceCulling = false;
-    m.FogEnable = false;
-    m.AntiAliasing = video::EAAM_OFF;
-    m.setTexture(0, tex);
-    m.TextureLayer[0].BilinearFilter = source->isAntiAlias();
-    m.TextureLayer[0].TrilinearFilter = false;
-    m.TextureLayer[0].AnisotropicFilter = 0;
-    m.TextureLayer[0].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
-    m.TextureLayer[0].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
-    if (view_.getDriverKind() == GLView::DriverKind::OpenGL) {
-        m.MaterialType = video::EMT_ONETEXTURE_BLEND;
-        m.MaterialTypeParam = video::pack_textureBlendFunc(
-            toIrr(blend.src), toIrr(blend.dst), video::EMFN_MODULATE_1X,
-            video::EAS_TEXTURE | video::EAS_VERTEX_COLOR);
-    } else {
-        m.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    if (!cacheState_ || !viewSet_) {
+        viewDrawable_ = applyView();
+        viewSet_ = true;
     }
-    driver->setMaterial(m);
+    if (!viewDrawable_) return;
+    applyMaterial(tex, source->isAntiAlias(), blend);
 
     const Vec2 uvScale = source->getUvScale();
     const bool flip = source->isFlippedVertically();
-    auto vertex = [&](const QuadVertex& q) {
-        const float u = q.uv.x * uvScale.x;
-        const float v = (flip ? 1.f - q.uv.y : q.uv.y) * uvScale.y;
-        return video::S3DVertex(q.position.x, q.position.y, 0.5f, 0.f, 0.f, -1.f,
-                                video::SColor(q.color.a, q.color.r, q.color.g, q.color.b), u, v);
+    auto deviceUv = [&](const QuadVertex& q) {
+        return Vec2(q.uv.x * uvScale.x, (flip ? 1.f - q.uv.y : q.uv.y) * uvScale.y);
     };
-
+    // Burnings samples each pixel at its top-left corner, with texel centres on whole texel
+    // coordinates, where GL samples pixel centres with texel centres half a texel in: the
+    // same only at one texel per pixel. Moving a quad's texture coordinates by half a pixel's
+    // worth of its own mapping, less half a texel, makes Burnings sample what GL samples, so a
+    // stretched picture neither shifts nor wraps around at its right and bottom edges.
+    const bool burnings = view_.getDriverKind() == GLView::DriverKind::Burnings;
+    const core::dimension2du texSize = tex->getSize();
+    const Vec2 texels(static_cast<float>(std::max(1u, texSize.Width)),
+                      static_cast<float>(std::max(1u, texSize.Height)));
+    const Target& target = targets_.back();
+    const Vec2 pixelsPerPoint(target.pixels.width / target.points.width,
+                              target.pixels.height / target.points.height);
+    auto samplingOffset = [&](const Quad& q) {
+        const Vec2 p0 = q.bl.position, t0 = deviceUv(q.bl);
+        const Vec2 e1 = perAxis(q.br.position - p0, pixelsPerPoint);
+        const Vec2 e2 = perAxis(q.tl.position - p0, pixelsPerPoint);
+        const float det = e1.x * e2.y - e1.y * e2.x;
+        if (std::fabs(det) < 1e-6f) return Vec2();
+        const Vec2 t1 = perAxis(deviceUv(q.br) - t0, texels);
+        const Vec2 t2 = perAxis(deviceUv(q.tl) - t0, texels);
+        // The screen step (+0.5, -0.5) pixel (right and down, y up) in the quad's own axes.
+        const float a = 0.5f * (e2.y + e2.x) / det;
+        const float b = -0.5f * (e1.y + e1.x) / det;
+        return Vec2((t1.x * a + t2.x * b - 0.5f) / texels.x, (t1.y * a + t2.y * b - 0.5f) / texels.y);
+    };
+    auto put = [&](video::S3DVertex& out, const QuadVertex& q, const Vec2& offset) {
+        const Vec2 uv = deviceUv(q) + offset;
+        out.Pos.set(q.position.x, q.position.y, 0.5f);
+        out.Normal.set(0.f, 0.f, -1.f);
+        out.Color.set(q.color.a, q.color.r, q.color.g, q.color.b);
+        out.TCoords.set(uv.x, uv.y);
+    };
     // Burnings ignores vertex alpha; a quad that is wholly transparent (a node faded out) is
     // left out there so it does not show at full strength.
-    const bool dropInvisible = view_.getDriverKind() != GLView::DriverKind::OpenGL;
-    for (size_t first = 0; first < count; first += MAX_QUADS_PER_DRAW) {
-        const size_t end = std::min(count, first + MAX_QUADS_PER_DRAW);
-        vertices_.clear();
-        indices_.clear();
-        vertices_.reserve((end - first) * 4);
-        indices_.reserve((end - first) * 6);
-        for (size_t i = first; i < end; ++i) {
-            const Quad& q = quads[i];
-            if (dropInvisible && q.bl.color.a == 0 && q.br.color.a == 0 && q.tl.color.a == 0 &&
-                q.tr.color.a == 0)
-                continue;
-            const uint16_t base = static_cast<uint16_t>(vertices_.size());
-            vertices_.push_back(vertex(q.bl));
-            vertices_.push_back(vertex(q.br));
-            vertices_.push_back(vertex(q.tl));
-            vertices_.push_back(vertex(q.tr));
-            // (bl, br, tl) and (tl, br, tr)
-            const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                                     static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),
-                                     static_cast<uint16_t>(base + 3)};
-            indices_.insert(indices_.end(), idx, idx + 6);
+    auto invisible = [&](const Quad& q) {
+        return burnings && q.bl.color.a == 0 && q.br.color.a == 0 && q.tl.color.a == 0 && q.tr.color.a == 0;
+    };
+
+    // The vertices of up to MAX_QUADS_PER_DRAW quads at a time, drawn with the one index list
+    // every batch shares: (bl, br, tl) and (tl, br, tr) of each quad.
+    size_t quads = 0;
+    auto drawVertices = [&]() {
+        if (quads == 0) return;
+        if (indices_.size() < quads * 6) {
+            const size_t have = indices_.size() / 6;
+            indices_.resize(quads * 6);
+            for (size_t k = have; k < quads; ++k) {
+                const uint16_t base = static_cast<uint16_t>(k * 4);
+                uint16_t* idx = &indices_[k * 6];
+                idx[0] = base;
+                idx[1] = static_cast<uint16_t>(base + 1);
+                idx[2] = static_cast<uint16_t>(base + 2);
+                idx[3] = static_cast<uint16_t>(base + 2);
+                idx[4] = static_cast<uint16_t>(base + 1);
+                idx[5] = static_cast<uint16_t>(base + 3);
+            }
         }
-        if (indices_.empty()) continue;
-        driver->drawVertexPrimitiveList(vertices_.data(), static_cast<u32>(vertices_.size()),
-                                        indices_.data(), static_cast<u32>(indices_.size() / 3), video::EVT_STANDARD,
+        driver->drawVertexPrimitiveList(vertices_.data(), static_cast<u32>(quads * 4), indices_.data(),
+                                        static_cast<u32>(quads * 2), video::EVT_STANDARD,
                                         scene::EPT_TRIANGLES, video::EIT_16BIT);
+        quads = 0;
+    };
+    for (size_t r = 0; r < runCount; ++r) {
+        for (size_t i = 0; i < runs[r].count; ++i) {
+            const Quad& q = runs[r].quads[i];
+            if (invisible(q)) continue;
+            if (quads == MAX_QUADS_PER_DRAW) drawVertices();
+            if (vertices_.size() < (quads + 1) * 4) vertices_.resize(std::max<size_t>(64, vertices_.size() * 2));
+            const Vec2 offset = burnings ? samplingOffset(q) : Vec2();
+            video::S3DVertex* v = &vertices_[quads * 4];
+            put(v[0], q.bl, offset);
+            put(v[1], q.br, offset);
+            put(v[2], q.tl, offset);
+            put(v[3], q.tr, offset);
+            ++quads;
+        }
     }
+    drawVertices();
 }
 
 } // namespace e2d

@@ -98,19 +98,28 @@ void SdlAudioEngine::onChannelFinished(int channel) {
         if (it == engine->channelToId_.end()) return; // stopped on purpose
         id = it->second;
     }
-    std::shared_ptr<Alive> alive = engine->alive_;
-    engine->queue_.post([engine, alive, id, channel] {
+    engine->postEnd(id, channel);
+}
+
+void SdlAudioEngine::postEnd(int audioId, int channel) {
+    std::shared_ptr<Alive> alive = alive_;
+    queue_.post([this, alive, audioId, channel] {
         std::lock_guard<std::recursive_mutex> guard(alive->mutex);
         if (!alive->alive) return;
-        {
-            std::lock_guard<std::mutex> tables(engine->mutex_);
-            auto it = engine->idToChannel_.find(id);
-            if (it == engine->idToChannel_.end() || it->second != channel) return;
-            engine->idToChannel_.erase(it);
-            engine->channelToId_.erase(channel);
-        }
-        engine->soundFinished(id);
+        if (forget(audioId, channel)) soundFinished(audioId);
     });
+}
+
+bool SdlAudioEngine::forget(int audioId, int channel) {
+    std::lock_guard<std::mutex> tables(mutex_);
+    auto it = idToChannel_.find(audioId);
+    if (it == idToChannel_.end() || it->second != channel) return false;
+    idToChannel_.erase(it);
+    // The channel may already carry a newer sound, started while this end waited in the
+    // queue; its mapping stays.
+    auto owner = channelToId_.find(channel);
+    if (owner != channelToId_.end() && owner->second == audioId) channelToId_.erase(owner);
+    return true;
 }
 
 Mix_Chunk* SdlAudioEngine::load(const std::string& filePath) {
@@ -130,7 +139,11 @@ bool SdlAudioEngine::preload(const std::string& filePath) { return !filePath.emp
 int SdlAudioEngine::channelOf(int audioId) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = idToChannel_.find(audioId);
-    return it == idToChannel_.end() ? -1 : it->second;
+    if (it == idToChannel_.end()) return -1;
+    // A sound whose end is still on its way to the GL thread may have lost its channel to a
+    // newer sound already.
+    auto owner = channelToId_.find(it->second);
+    return owner != channelToId_.end() && owner->second == audioId ? it->second : -1;
 }
 
 bool SdlAudioEngine::startSound(int audioId, const std::string& filePath, bool loop, float volume) {
@@ -153,21 +166,7 @@ bool SdlAudioEngine::startSound(int audioId, const std::string& filePath, bool l
         idToChannel_[audioId] = channel;
     }
     // A very short sound may have ended before the tables knew it; report that end ourselves.
-    if (!loop && !Mix_Playing(channel)) {
-        std::shared_ptr<Alive> alive = alive_;
-        queue_.post([this, alive, audioId, channel] {
-            std::lock_guard<std::recursive_mutex> guard(alive->mutex);
-            if (!alive->alive) return;
-            {
-                std::lock_guard<std::mutex> tables(mutex_);
-                auto it = idToChannel_.find(audioId);
-                if (it == idToChannel_.end() || it->second != channel) return;
-                idToChannel_.erase(it);
-                channelToId_.erase(channel);
-            }
-            soundFinished(audioId);
-        });
-    }
+    if (!loop && !Mix_Playing(channel)) postEnd(audioId, channel);
     return true;
 }
 
@@ -182,15 +181,14 @@ void SdlAudioEngine::resumeSound(int audioId) {
 }
 
 void SdlAudioEngine::stopSound(int audioId) {
-    int channel;
-    {
+    const int channel = channelOf(audioId);
+    if (channel < 0) {
+        // Ended already (the end is still queued) and perhaps replaced on its channel.
         std::lock_guard<std::mutex> lock(mutex_);
-        auto it = idToChannel_.find(audioId);
-        if (it == idToChannel_.end()) return;
-        channel = it->second;
-        idToChannel_.erase(it);
-        channelToId_.erase(channel);
+        idToChannel_.erase(audioId);
+        return;
     }
+    forget(audioId, channel);
     Mix_HaltChannel(channel);
 }
 

@@ -41,6 +41,11 @@ private:
     struct Alive;
     explicit SdlAudioEngine(GlThreadQueue& queue);
     static void onChannelFinished(int channel);
+    // Posts the end of `audioId` on `channel` to the GL queue, where it becomes the finish
+    // callback unless the sound was stopped meanwhile.
+    void postEnd(int audioId, int channel);
+    // Drops the table entries of `audioId` on `channel`; false when it is no longer there.
+    bool forget(int audioId, int channel);
     Mix_Chunk* load(const std::string& filePath);
     int channelOf(int audioId) const;
 

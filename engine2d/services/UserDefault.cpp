@@ -72,7 +72,15 @@ template <typename T> std::string formatNumber(const char* fmt, T value) {
 
 UserDefault::UserDefault(std::string filePath) : filePath_(std::move(filePath)) { load(); }
 
-UserDefault::~UserDefault() { flush(); }
+UserDefault::~UserDefault() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    flush();
+}
 
 UserDefault* UserDefault::getInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
@@ -92,6 +100,11 @@ void UserDefault::setDirectory(const std::string& directory) {
 void UserDefault::destroyInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
     instancePtr().reset();
+}
+
+void UserDefault::writeBehindInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    if (auto& p = instancePtr()) p->writeBehind();
 }
 
 std::string UserDefault::escape(const std::string& text, bool isKey) {
@@ -168,16 +181,32 @@ void UserDefault::load() {
     }
 }
 
-bool UserDefault::writeLocked() {
-    std::string data = kHeader;
-    data += '\n';
-    for (const auto& kv : values_) {
-        data += escape(kv.first, true);
-        data += '=';
-        data += escape(kv.second, false);
+bool UserDefault::writeChanges() {
+    std::string data;
+    uint64_t version;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (version_ == writtenVersion_) return true;
+        version = version_;
+        data = kHeader;
         data += '\n';
+        for (const auto& kv : values_) {
+            data += escape(kv.first, true);
+            data += '=';
+            data += escape(kv.second, false);
+            data += '\n';
+        }
     }
+    const bool ok = writeFile(data);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ok)
+        writtenVersion_ = version;
+    else
+        failedVersion_ = version;
+    return ok;
+}
 
+bool UserDefault::writeFile(const std::string& data) {
     // mkstemp opens a fresh, exclusive file with mode 0600.
     std::string tmp = filePath_ + ".XXXXXX";
     int fd = ::mkstemp(&tmp[0]);
@@ -210,19 +239,42 @@ bool UserDefault::writeLocked() {
     return true;
 }
 
+void UserDefault::writerLoop() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || writeRequested_; });
+            // The destructor writes whatever is left.
+            if (stopping_) return;
+            writeRequested_ = false;
+        }
+        std::lock_guard<std::mutex> writing(writeMutex_);
+        writeChanges();
+    }
+}
+
+void UserDefault::writeBehind() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (version_ == writtenVersion_ || version_ == failedVersion_ || writeRequested_ || stopping_)
+            return;
+        writeRequested_ = true;
+        if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
+    }
+    wake_.notify_one();
+}
+
 void UserDefault::setRaw(const std::string& key, std::string value) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value && !dirty_) return;
+    if (it != values_.end() && it->second == value) return;
     values_[key] = std::move(value);
-    dirty_ = !writeLocked();
+    ++version_;
 }
 
 bool UserDefault::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!dirty_) return true;
-    dirty_ = !writeLocked();
-    return !dirty_;
+    std::lock_guard<std::mutex> writing(writeMutex_);
+    return writeChanges();
 }
 
 bool UserDefault::hasKey(const std::string& key) const {
@@ -232,8 +284,7 @@ bool UserDefault::hasKey(const std::string& key) const {
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (values_.erase(key) == 0 && !dirty_) return;
-    dirty_ = !writeLocked();
+    if (values_.erase(key) != 0) ++version_;
 }
 
 std::string UserDefault::getStringForKey(const std::string& key,

@@ -1,6 +1,7 @@
 #include "text/FontAtlas.h"
 
 #include "platform/FileUtils.h"
+#include "render/SharedAtlas.h"
 #include "services/Log.h"
 
 #include <ft2build.h>
@@ -135,47 +136,19 @@ GlyphBitmap FontAtlas::pack(const unsigned char* alpha, int width, int height, i
     out.left = left;
     out.top = top;
     if (width <= 0 || height <= 0 || !alpha) return out;
-    const int pad = 1; // keeps linear filtering from bleeding neighbours into a glyph
-    int needW = width + 2 * pad;
-    int needH = height + 2 * pad;
-    int pageIndex = -1;
-    for (size_t i = 0; i < pageState_.size() && pageIndex < 0; ++i) {
-        Page& p = pageState_[i];
-        if (p.x + needW > p.width) {
-            p.x = 0;
-            p.y += p.shelfHeight;
-            p.shelfHeight = 0;
-        }
-        if (needW <= p.width && p.y + needH <= p.height) pageIndex = static_cast<int>(i);
+    SharedAtlas::Slot slot = SharedAtlas::getInstance().addCoverage(alpha, width, height, pitch);
+    if (!slot) {
+        // Too large for a shared page: a texture of its own, with the same transparent border.
+        const std::vector<uint8_t> pixels = coverageToPixels(alpha, width, height, pitch, 1);
+        slot.page = Texture::create();
+        slot.page->initWithData(pixels.data(), pixels.size(), Texture::PixelFormat::RGBA8888, width + 2,
+                                height + 2);
+        slot.rect = Rect(1, 1, static_cast<float>(width), static_cast<float>(height));
     }
-    if (pageIndex < 0) {
-        Page p;
-        p.width = PAGE_SIZE;
-        p.height = PAGE_SIZE;
-        while (p.width < needW) p.width *= 2;
-        while (p.height < needH) p.height *= 2;
-        auto texture = Texture::create();
-        std::vector<uint8_t> clear(static_cast<size_t>(p.width) * p.height * 4, 0);
-        for (size_t i = 0; i < clear.size(); i += 4) clear[i] = clear[i + 1] = clear[i + 2] = 255;
-        texture->initWithData(clear.data(), clear.size(), Texture::PixelFormat::RGBA8888, p.width,
-                              p.height);
-        pages_.push_back(texture);
-        pageState_.push_back(p);
-        pageIndex = static_cast<int>(pages_.size()) - 1;
-    }
-    Page& p = pageState_[pageIndex];
-    std::vector<uint8_t> block(static_cast<size_t>(needW) * needH * 4, 0);
-    for (size_t i = 0; i < block.size(); i += 4) block[i] = block[i + 1] = block[i + 2] = 255;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            block[((static_cast<size_t>(y + pad) * needW) + x + pad) * 4 + 3] =
-                alpha[static_cast<size_t>(y) * pitch + x];
-    pages_[pageIndex]->updateWithData(block.data(), p.x, p.y, needW, needH);
-    out.page = pageIndex;
-    out.rect = Rect(static_cast<float>(p.x + pad), static_cast<float>(p.y + pad),
-                    static_cast<float>(width), static_cast<float>(height));
-    p.x += needW;
-    p.shelfHeight = std::max(p.shelfHeight, needH);
+    auto it = std::find(pages_.begin(), pages_.end(), slot.page);
+    out.page = static_cast<int>(it - pages_.begin());
+    if (it == pages_.end()) pages_.push_back(slot.page);
+    out.rect = slot.rect;
     return out;
 }
 

@@ -12,9 +12,11 @@
 // With an outline width above 0, every glyph also gets its outline (the glyph stroked by
 // FreeType's stroker, `outline` pixels wide), drawn behind the fill in the outline colour.
 //
-// Measuring (getAdvance, getKerning) loads metrics only; getGlyph rasterises and packs the
-// glyph. Pages are 512 x 512 (larger when a single glyph needs it) and grow in number, never
-// in size, so glyph texture coordinates stay valid for the atlas's life.
+// Measuring (getAdvance, getKerning) loads metrics only; getGlyph rasterises the glyph and
+// packs it into the shared atlas (render/SharedAtlas.h), whose pages every font and the icons
+// share, so texts in different fonts batch together; a glyph too large for a shared page gets
+// a texture of its own. getTextures() lists the pages this font's glyphs are on; pages never
+// move or shrink, so glyph texture coordinates stay valid for the atlas's life.
 //
 // Threads: GL thread only (FreeType faces are not shared across threads).
 
@@ -45,8 +47,6 @@ struct GlyphInfo {
 
 class FontAtlas {
 public:
-    static constexpr int PAGE_SIZE = 512;
-
     // Opens the faces (the first is the main font, the others fallbacks; a fallback that
     // cannot be opened is logged and skipped). Null when the main font cannot be opened.
     static std::shared_ptr<FontAtlas> create(const std::vector<std::string>& fontFiles,
@@ -83,10 +83,6 @@ private:
         int face = 0;
         unsigned glyphIndex = 0;
     };
-    struct Page {
-        int x = 0, y = 0, shelfHeight = 0;
-        int width = 0, height = 0;
-    };
 
     FontAtlas() = default;
     Mapping map(char32_t cp);
@@ -105,8 +101,7 @@ private:
     std::unordered_map<char32_t, Mapping> mappings_;
     std::unordered_map<char32_t, float> advances_;
     std::unordered_map<char32_t, GlyphInfo> glyphs_;
-    std::vector<TexturePtr> pages_;
-    std::vector<Page> pageState_;
+    std::vector<TexturePtr> pages_; // the pages holding this font's glyphs, in order of use
 };
 
 using FontAtlasPtr = std::shared_ptr<FontAtlas>;

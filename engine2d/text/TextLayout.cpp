@@ -203,12 +203,11 @@ void buildQuads(const FontAtlas& atlas, const TextLayoutResult& layout,
     const auto& pages = atlas.getTextures();
     // One batch per page, in the order pages are first met; outlines stay in front of fills
     // in their batch because they come first in the layout.
-    size_t firstBatch = out.size();
     for (const GlyphQuad& g : layout.glyphs) {
         if (g.page < 0 || static_cast<size_t>(g.page) >= pages.size()) continue;
         const TexturePtr& tex = pages[g.page];
         QuadBatch* batch = nullptr;
-        for (size_t i = firstBatch; i < out.size(); ++i)
+        for (size_t i = 0; i < out.size() && !batch; ++i)
             if (out[i].texture == tex) batch = &out[i];
         if (!batch) {
             out.push_back(QuadBatch{tex, {}});

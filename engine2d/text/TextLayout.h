@@ -74,8 +74,9 @@ TextLayoutResult layoutText(FontAtlas& atlas, const std::string& text, float max
                             TextHAlignment hAlign = TextHAlignment::LEFT,
                             TextVAlignment vAlign = TextVAlignment::TOP);
 
-// Appends the quads of a layout to `out`, grouped by page, mapped through `world` (block
-// space -> world space) and coloured `fill` (and `outline` for outline glyphs).
+// Appends the quads of a layout to `out`, grouped by page (to the batch of their page when
+// `out` has one already, else to a new batch), mapped through `world` (block space -> world
+// space) and coloured `fill` (and `outline` for outline glyphs).
 struct QuadBatch {
     TexturePtr texture;
     std::vector<Quad> quads;

@@ -39,7 +39,7 @@ void Layout::doLayout() {
     const bool vertical = layoutType_ == Type::VERTICAL;
     const Size size = getContentSize();
     float cursor = vertical ? size.height : 0.f;
-    for (const auto& node : getChildren()) {
+    for (const auto& node : getOwnChildren()) {
         auto* w = dynamic_cast<Widget*>(node.get());
         if (!w) continue;
         auto gravity = LinearLayoutParameter::LinearGravity::NONE;

@@ -86,9 +86,9 @@ Rect NineSlice::effectiveInsets() const {
 namespace {
 
 // Quads are built in content space first, then mirrored and mapped.
-void finish(std::vector<Quad>& out, size_t first, const AffineTransform& world, const Rect& dest,
-            bool flipX, bool flipY) {
-    for (size_t i = first; i < out.size(); ++i) {
+void finish(Quad* out, size_t count, const AffineTransform& world, const Rect& dest, bool flipX,
+            bool flipY) {
+    for (size_t i = 0; i < count; ++i) {
         Quad& q = out[i];
         QuadVertex* v[4] = {&q.bl, &q.br, &q.tl, &q.tr};
         if (flipX) {
@@ -121,6 +121,16 @@ Quad piece(const TextureRegion& r, float sx0, float sy0, float sx1, float sy1, f
     return q;
 }
 
+// [from, to] (texels) moved in by half a texel at each end; a part under one texel wide
+// samples its middle.
+std::pair<float, float> insetHalfTexel(float from, float to) {
+    if (to - from <= 1.f) {
+        const float mid = 0.5f * (from + to);
+        return {mid, mid};
+    }
+    return {from + 0.5f, to - 0.5f};
+}
+
 // Splits `length` into (start cap, end cap), shrinking both in proportion when they do not fit.
 std::pair<float, float> fitCaps(float startCap, float endCap, float length) {
     const float caps = startCap + endCap;
@@ -135,8 +145,15 @@ std::pair<float, float> fitCaps(float startCap, float endCap, float length) {
 
 void NineSlice::appendQuads(std::vector<Quad>& out, const AffineTransform& world, const Rect& dest,
                             const Color4B& colour, bool flipX, bool flipY) const {
-    if (!region_.valid() || dest.size.width <= 0.f || dest.size.height <= 0.f) return;
-    const size_t first = out.size();
+    Quad quads[MAX_QUADS];
+    const size_t n = fillQuads(quads, world, dest, colour, flipX, flipY);
+    out.insert(out.end(), quads, quads + n);
+}
+
+size_t NineSlice::fillQuads(Quad* out, const AffineTransform& world, const Rect& dest,
+                            const Color4B& colour, bool flipX, bool flipY) const {
+    if (!region_.valid() || dest.size.width <= 0.f || dest.size.height <= 0.f) return 0;
+    size_t n = 0;
     const TextureRegion& r = region_;
     const float w = r.rect.size.width, h = r.rect.size.height;
 
@@ -147,9 +164,9 @@ void NineSlice::appendQuads(std::vector<Quad>& out, const AffineTransform& world
         const float ox = (orig.width - w) * 0.5f + r.offset.x;
         const float oy = (orig.height - h) * 0.5f + r.offset.y;
         const float x0 = dest.origin.x + ox * kx, y0 = dest.origin.y + oy * ky;
-        out.push_back(piece(r, 0.f, 0.f, w, h, x0, y0, x0 + w * kx, y0 + h * ky, colour));
-        finish(out, first, world, dest, flipX, flipY);
-        return;
+        out[n++] = piece(r, 0.f, 0.f, w, h, x0, y0, x0 + w * kx, y0 + h * ky, colour);
+        finish(out, n, world, dest, flipX, flipY);
+        return n;
     }
 
     const Rect in = effectiveInsets();
@@ -169,11 +186,16 @@ void NineSlice::appendQuads(std::vector<Quad>& out, const AffineTransform& world
             const float yTop = dys[row], yBottom = dys[row + 1];
             if (x1 - x0 <= 0.f || yTop - yBottom <= 0.f) continue;
             if (sxs[col + 1] - sxs[col] <= 0.f || sys[row + 1] - sys[row] <= 0.f) continue;
-            out.push_back(piece(r, sxs[col], sys[row], sxs[col + 1], sys[row + 1], x0, yBottom, x1,
-                                yTop, colour));
+            // The stretched parts (the middle column and row) sample from the centre of their
+            // first texel to the centre of their last, so bilinear filtering never reaches into
+            // the neighbouring part (or around the picture).
+            auto [u0, u1] = col == 1 ? insetHalfTexel(sxs[1], sxs[2]) : std::pair(sxs[col], sxs[col + 1]);
+            auto [v0, v1] = row == 1 ? insetHalfTexel(sys[1], sys[2]) : std::pair(sys[row], sys[row + 1]);
+            out[n++] = piece(r, u0, v0, u1, v1, x0, yBottom, x1, yTop, colour);
         }
     }
-    finish(out, first, world, dest, flipX, flipY);
+    finish(out, n, world, dest, flipX, flipY);
+    return n;
 }
 
 void NineSlice::appendPartialQuad(std::vector<Quad>& out, const AffineTransform& world,
@@ -181,19 +203,25 @@ void NineSlice::appendPartialQuad(std::vector<Quad>& out, const AffineTransform&
                                   const Color4B& colour) const {
     if (!region_.valid() || dest.size.width <= 0.f || dest.size.height <= 0.f) return;
     const float w = region_.rect.size.width, h = region_.rect.size.height;
-    const size_t first = out.size();
-    out.push_back(piece(region_, u0 * w, (1.f - v1) * h, u1 * w, (1.f - v0) * h, dest.origin.x,
-                        dest.origin.y, dest.getMaxX(), dest.getMaxY(), colour));
-    finish(out, first, world, dest, false, false);
+    Quad q = piece(region_, u0 * w, (1.f - v1) * h, u1 * w, (1.f - v0) * h, dest.origin.x,
+                   dest.origin.y, dest.getMaxX(), dest.getMaxY(), colour);
+    finish(&q, 1, world, dest, false, false);
+    out.push_back(q);
 }
 
 void NineSlice::draw(Renderer& renderer, const AffineTransform& world, const Rect& dest,
                      const Color4B& colour, float globalZ, bool flipX, bool flipY,
                      const BlendFunc& blend) const {
-    std::vector<Quad> quads;
-    appendQuads(quads, world, dest, colour, flipX, flipY);
-    if (!quads.empty())
-        renderer.drawQuads(region_.texture.get(), quads.data(), quads.size(), blend, globalZ);
+    Quad quads[MAX_QUADS];
+    const size_t n = fillQuads(quads, world, dest, colour, flipX, flipY);
+    if (n == 0) return;
+    if (!scale9_) {
+        renderer.drawQuads(region_.texture.get(), quads, n, blend, globalZ);
+        return;
+    }
+    // The nine parts tile the destination exactly.
+    const Rect bounds = world.applyToRect(dest);
+    renderer.drawQuads(region_.texture.get(), quads, n, blend, globalZ, &bounds);
 }
 
 Quad makeColourQuad(const AffineTransform& world, const Rect& rect, const Color4B& colour) {

@@ -6,7 +6,9 @@
 // the left and top caps, its width and height the centre; the right and bottom caps are what is
 // left of the region. A zero rectangle means "the middle third" on each axis. Corners keep
 // their size, edges stretch along one axis and the centre along both; a destination smaller
-// than the caps shrinks them in proportion so nothing turns inside out.
+// than the caps shrinks them in proportion so nothing turns inside out. Along a stretched axis
+// a part samples from the centre of its first texel to the centre of its last, so bilinear
+// filtering never mixes in the neighbouring part or wraps around the picture.
 //
 // Threads: GL thread only.
 
@@ -61,10 +63,15 @@ public:
     // The natural size of the picture (the frame's untrimmed size), zero without one.
     Size getOriginalSize() const;
 
+    // At most this many quads fill a destination.
+    static constexpr size_t MAX_QUADS = 9;
     // Appends the quads that fill `dest` (content space) mapped through `world`. Without
     // nine-slice the picture is stretched over `dest`. Flips mirror the picture inside `dest`.
     void appendQuads(std::vector<Quad>& out, const AffineTransform& world, const Rect& dest,
                      const Color4B& colour, bool flipX = false, bool flipY = false) const;
+    // The same into `out` (room for MAX_QUADS); returns how many were written.
+    size_t fillQuads(Quad* out, const AffineTransform& world, const Rect& dest, const Color4B& colour,
+                     bool flipX = false, bool flipY = false) const;
     // Appends the quad of the part [u0, u1] x [v0, v1] (fractions of the region from its left
     // and bottom) drawn over `dest` (a stretched picture cut by a progress bar).
     void appendPartialQuad(std::vector<Quad>& out, const AffineTransform& world, const Rect& dest,

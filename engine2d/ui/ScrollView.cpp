@@ -75,13 +75,13 @@ void ScrollView::onEnter() {
 
 // ----- children -----
 
-void ScrollView::addChild(const NodePtr& child) { inner_->addChild(child); }
 void ScrollView::addChild(const NodePtr& child, int localZOrder) { inner_->addChild(child, localZOrder); }
-void ScrollView::addChild(const NodePtr& child, int localZOrder, int tag) {
-    inner_->addChild(child, localZOrder, tag);
-}
-void ScrollView::addChild(const NodePtr& child, int localZOrder, const std::string& name) {
-    inner_->addChild(child, localZOrder, name);
+
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (child == inner_.get())
+        Layout::removeChild(child, cleanup);
+    else
+        inner_->removeChild(child, cleanup);
 }
 
 void ScrollView::onChildrenChanged() {
@@ -95,7 +95,7 @@ void ScrollView::onChildrenChanged() {
     }
     // Children added through a plain Node pointer move into the container.
     std::vector<NodePtr> strays;
-    for (const auto& c : Node::getChildren())
+    for (const auto& c : getOwnChildren())
         if (c != inner_) strays.push_back(c);
     for (const auto& c : strays) {
         const int z = c->getLocalZOrder();

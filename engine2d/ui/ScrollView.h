@@ -7,10 +7,11 @@
 // the inner container keeps the distance of its top edge from the view's top (a fresh view
 // shows its top) and clamps the offset into range.
 //
-// Children: children added to the view go into the inner container (also when added through
-// a plain Node pointer); getChildren() and the child helpers of this class act on the inner
-// container's children. Called through a plain Node pointer, the lookups (getChildren,
-// getChildByName, getChildByTag) see the inner container itself as the only child.
+// Children: the view's children are the inner container's. Adding, finding and removing
+// children (getChildren, getChildByName, getChildByTag, removeChild...) act on the inner
+// container's children, also through a plain Node pointer, so paths of names (timeline
+// tracks, screens looking up list items) go through a view without naming its container.
+// getOwnChildren() is the tree as held: the inner container alone.
 //
 // Scrolling: a drag on the view, or on a child widget once it has moved more than
 // getChildFocusCancelOffset() points (the child then loses its press, so its release becomes
@@ -122,24 +123,17 @@ public:
     // The offset range: x in [getMinOffset().x, 0], y in [getMinOffset().y, 0].
     Vec2 getMinOffset() const;
 
-    // ----- children (the inner container's) -----
-    void addChild(const NodePtr& child);
-    void addChild(const NodePtr& child, int localZOrder);
-    void addChild(const NodePtr& child, int localZOrder, int tag);
-    void addChild(const NodePtr& child, int localZOrder, const std::string& name);
-    const std::vector<NodePtr>& getChildren() const { return inner_->getChildren(); }
-    size_t getChildrenCount() const { return inner_->getChildrenCount(); }
-    Node* getChildByName(const std::string& name) const { return inner_->getChildByName(name); }
-    template <class T> T* getChildByName(const std::string& name) const {
-        return dynamic_cast<T*>(getChildByName(name));
-    }
-    Node* getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
-    void removeChild(Node* child, bool cleanup = true) { inner_->removeChild(child, cleanup); }
-    void removeChildByTag(int tag, bool cleanup = true) { inner_->removeChildByTag(tag, cleanup); }
-    void removeChildByName(const std::string& name, bool cleanup = true) {
-        inner_->removeChildByName(name, cleanup);
-    }
-    void removeAllChildren(bool cleanup = true) { inner_->removeAllChildren(cleanup); }
+    // ----- children (the inner container's, through Node's virtual members) -----
+    using Layout::addChild;
+    using Layout::getChildByName;
+    void addChild(const NodePtr& child, int localZOrder) override;
+    const std::vector<NodePtr>& getChildren() const override { return inner_->getChildren(); }
+    size_t getChildrenCount() const override { return inner_->getChildrenCount(); }
+    Node* getChildByName(const std::string& name) const override { return inner_->getChildByName(name); }
+    Node* getChildByTag(int tag) const override { return inner_->getChildByTag(tag); }
+    // The inner container itself may be taken out; it comes back, emptied (see onChildrenChanged).
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildren(bool cleanup = true) override { inner_->removeAllChildren(cleanup); }
 
     // ----- touch -----
     bool onTouchBegan(Touch* touch, Event* event) override;

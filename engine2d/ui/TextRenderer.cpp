@@ -7,6 +7,23 @@
 
 namespace e2d::ui {
 
+namespace {
+
+Rect boundsOfQuads(const std::vector<Quad>& quads) {
+    if (quads.empty()) return Rect();
+    float x0 = quads[0].bl.position.x, x1 = x0, y0 = quads[0].bl.position.y, y1 = y0;
+    for (const Quad& q : quads)
+        for (const QuadVertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            x0 = std::min(x0, v->position.x);
+            x1 = std::max(x1, v->position.x);
+            y0 = std::min(y0, v->position.y);
+            y1 = std::max(y1, v->position.y);
+        }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+} // namespace
+
 void TextRenderer::setText(const std::string& text) {
     if (text == text_) return;
     text_ = text;
@@ -86,6 +103,7 @@ const TextLayoutResult& TextRenderer::layout(float wrapWidth, const Size& box) c
             layout_ = layoutText(*a, text_, wrapWidth, box, hAlign_, vAlign_);
         else
             layout_ = TextLayoutResult();
+        ++layoutGeneration_;
         cached_ = true;
         cachedWrap_ = wrapWidth;
         cachedBox_ = box;
@@ -104,11 +122,25 @@ void TextRenderer::draw(Renderer& renderer, const AffineTransform& world, float 
     Color4B outline(mul(outlineColour_.r, tint.r), mul(outlineColour_.g, tint.g),
                     mul(outlineColour_.b, tint.b), mul(outlineColour_.a, opacity));
     if (fill.a == 0 && (outlineSize_ == 0 || outline.a == 0)) return;
-    std::vector<QuadBatch> batches;
-    buildQuads(*a, l, world, fill, outline, batches);
-    for (const QuadBatch& b : batches)
-        renderer.drawQuads(b.texture.get(), b.quads.data(), b.quads.size(),
-                           BlendFunc::alphaNonPremultiplied(), z);
+    // The quads of the last draw serve again while layout, place and colours stay; otherwise
+    // they are rebuilt in the same storage.
+    const bool same = quadsValid_ && quadsGeneration_ == layoutGeneration_ && quadsWorld_ == world &&
+                      quadsFill_ == fill && quadsOutline_ == outline;
+    if (!same) {
+        for (QuadBatch& b : quads_) b.quads.clear();
+        buildQuads(*a, l, world, fill, outline, quads_);
+        quadsBounds_.resize(quads_.size());
+        for (size_t i = 0; i < quads_.size(); ++i) quadsBounds_[i] = boundsOfQuads(quads_[i].quads);
+        quadsValid_ = true;
+        quadsGeneration_ = layoutGeneration_;
+        quadsWorld_ = world;
+        quadsFill_ = fill;
+        quadsOutline_ = outline;
+    }
+    for (size_t i = 0; i < quads_.size(); ++i)
+        if (!quads_[i].quads.empty())
+            renderer.drawQuads(quads_[i].texture.get(), quads_[i].quads.data(), quads_[i].quads.size(),
+                               BlendFunc::alphaNonPremultiplied(), z, &quadsBounds_[i]);
 }
 
 } // namespace e2d::ui

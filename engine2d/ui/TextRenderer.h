@@ -74,6 +74,15 @@ private:
     mutable bool sizeCached_ = false;
     mutable float sizeWrap_ = 0.f;
     mutable Size size_;
+    mutable unsigned layoutGeneration_ = 0; // counts layouts made
+
+    // The quads of the last draw and what they were built from.
+    mutable std::vector<QuadBatch> quads_;
+    mutable std::vector<Rect> quadsBounds_; // the box around each batch's quads
+    mutable bool quadsValid_ = false;
+    mutable unsigned quadsGeneration_ = 0;
+    mutable AffineTransform quadsWorld_;
+    mutable Color4B quadsFill_, quadsOutline_;
 };
 
 } // namespace e2d::ui

@@ -282,7 +282,7 @@ void Widget::updateContentSizeWithRenderer() {
 }
 
 void Widget::onSizeChanged() {
-    for (const auto& child : getChildren()) {
+    for (const auto& child : getOwnChildren()) {
         auto* w = dynamic_cast<Widget*>(child.get());
         if (w && (w->sizeType_ == SizeType::PERCENT || w->positionType_ == PositionType::PERCENT))
             w->updateSizeAndPosition(getContentSize());

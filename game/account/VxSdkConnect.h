@@ -1,7 +1,11 @@
 #pragma once
 // The game's bridge to the Java side of the app and to the account service.
 //
-// A class of static members only. Account requests (VxSdkConnectAccount.cpp) go to the account
+// A class of static members only. Calls into Java go through JavaSide (VxSdkConnect.cpp): a
+// missing Java method is logged ("jni:<method> is null") and answers false, 0 or an empty text,
+// a found one is logged ("jni:<method> is ok") and called. What the Java side reports comes
+// back through the JNI exports (VxSdkConnectJni.cpp), which copy their arguments and hand the
+// work to the GL thread. Account requests (VxSdkConnectAccount.cpp) go to the account
 // service over HTTP: each shows the wait screen "network_bad" until its reply, which comes back
 // on the GL thread and is handed to the login and account screens as a login record
 // ("game.ui.login.state", "game.ui.login.register.call") or by notification and user defaults.
@@ -11,10 +15,6 @@
 //
 // Threads: every member is called on the GL thread.
 
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,36 +22,13 @@ namespace e2d {
 class HttpClient;
 }
 
-// One call of a static Java method as the bridge makes it: the class path, the method's name
-// and JNI signature, and the arguments in order (texts become Java strings, bytes Java byte
-// arrays, numbers Java ints, flags Java booleans).
-struct VxJavaArg {
-    enum class Kind { Text, Bytes, Int, Bool };
-    Kind kind = Kind::Text;
-    std::string text; // Text and Bytes
-    int number = 0;   // Int and Bool
-};
-struct VxJavaCall {
-    std::string classPath;
-    std::string method;
-    std::string signature;
-    std::vector<VxJavaArg> args;
-};
-// What a called method returned (a flag or a text, by its signature).
-struct VxJavaResult {
-    bool flag = false;
-    std::string text;
-};
-// The Java side: the result of the call, or nothing when the class has no such method.
-using VxJavaSide = std::function<std::optional<VxJavaResult>(const VxJavaCall& call)>;
-
 class VxSdkConnect {
 public:
     VxSdkConnect() = default;
 
-    // Java class paths.
-    static constexpr const char* kAppActivity = "org/ombrix/Voxelheim2/AppActivity";
-    static constexpr const char* kQHEntryActivity = "org/ombrix/Voxelheim2/qhapi/QHEntryActivity";
+    // Java class paths: the app activity and the chat app's entry activity.
+    static const char* const kActivityClass;
+    static const char* const kQHEntryActivity;
     enum QHScene_SDK { QHSceneSession = 0, QHSceneTimeline = 1 };
 
     // ----- calls into Java (GL thread) -----
@@ -102,9 +79,6 @@ public:
     // The channel logout steps: back to the login screen with the caches emptied.
     static void channelLogout();
     static void onVersion(const std::string& version);
-
-    // The Java side the calls go to; null (the default) has no methods at all.
-    static void setJavaSide(VxJavaSide side);
 
     // ----- account service -----
     // Own-account login; `code` is the digest of the password digest.

@@ -45,11 +45,42 @@ void VxGetStrRes::initUIStrData()
         m_uiStrings[kv.first] = std::move(kv.second);
 }
 
+namespace {
+// What one missing key costs beyond its characters: list node, index entry, string.
+constexpr size_t kMissingKeyOverhead = 96;
+} // namespace
+
 const std::string& VxGetStrRes::lookup(const std::map<std::string, std::string>& table, const std::string& key)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto it = table.find(key);
-    return *m_pool.insert(it != table.end() ? it->second : key).first;
+    if (it != table.end()) {
+        auto pooled = m_pool.insert(it->second);
+        if (pooled.second)
+            m_poolBytes += pooled.first->size();
+        return *pooled.first;
+    }
+    auto known = m_missingIndex.find(key);
+    if (known != m_missingIndex.end()) {
+        m_missing.splice(m_missing.begin(), m_missing, known->second);
+        return m_missing.front();
+    }
+    m_missing.push_front(key);
+    m_missingIndex.emplace(std::string_view(m_missing.front()), m_missing.begin());
+    m_missingBytes += key.size() + kMissingKeyOverhead;
+    while (m_missingBytes > kMaxMissingKeyBytes && m_missing.size() > 1) {
+        const std::string& oldest = m_missing.back();
+        m_missingBytes -= oldest.size() + kMissingKeyOverhead;
+        m_missingIndex.erase(std::string_view(oldest));
+        m_missing.pop_back();
+    }
+    return m_missing.front();
+}
+
+size_t VxGetStrRes::pooledBytes()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_poolBytes + m_missingBytes;
 }
 
 const std::string& VxGetStrRes::getStr(const std::string& key)

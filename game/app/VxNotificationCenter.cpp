@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-VxNotificationCenter* VxNotificationCenter::getInstance()
+VxNotificationCenter* VxNotificationCenter::create()
 {
-    // Lives until process exit: observers may still be removed from static
-    // destructors of other translation units.
-    static VxNotificationCenter* instance = new VxNotificationCenter();
-    return instance;
+    return new VxNotificationCenter();
 }
 
 VxNotificationCenter::VxNotificationCenter() : m_observers(10)
@@ -18,40 +15,46 @@ VxNotificationCenter::VxNotificationCenter() : m_observers(10)
 void VxNotificationCenter::addObserver(const std::string& name, std::function<void(void*)> callback,
                                        void* target)
 {
-    std::vector<VxObserverInfo>& list = m_observers[name];
+    VxCowList<VxObserverInfo>& list = m_observers[name];
     if (target != nullptr) {
-        for (VxObserverInfo& info : list) {
-            if (info.target == target) {
-                info.callback = std::move(callback);
+        const std::vector<VxObserverInfo>& items = list.items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].target == target) {
+                list.edit()[i].callback = std::move(callback);
                 return;
             }
         }
     }
-    list.push_back(VxObserverInfo{std::move(callback), target});
+    list.edit().push_back(VxObserverInfo{std::move(callback), target});
 }
 
 void VxNotificationCenter::removeObserver(void* target)
 {
+    auto matches = [target](const VxObserverInfo& info) { return info.target == target; };
     for (auto& entry : m_observers) {
-        std::vector<VxObserverInfo>& list = entry.second;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [target](const VxObserverInfo& info) { return info.target == target; }),
-                   list.end());
+        VxCowList<VxObserverInfo>& list = entry.second;
+        const std::vector<VxObserverInfo>& items = list.items();
+        if (std::none_of(items.begin(), items.end(), matches))
+            continue;
+        std::vector<VxObserverInfo>& edited = list.edit();
+        edited.erase(std::remove_if(edited.begin(), edited.end(), matches), edited.end());
     }
 }
 
 void VxNotificationCenter::postNotification(const std::string& name, void* argument)
 {
     auto it = m_observers.find(name);
+    if (it != m_observers.end())
+        deliver(it->second, argument);
+}
+
+void VxNotificationCenter::postAndRemember(const std::string& name, void* argument, NameCache& cache)
+{
+    auto it = m_observers.find(name);
     if (it == m_observers.end())
         return;
-    // Observers may change the map (even rehash it) while we deliver, so work on a copy.
-    const std::vector<VxObserverInfo> snapshot = it->second;
-    for (const VxObserverInfo& info : snapshot) {
-        std::function<void(void*)> callback = info.callback;
-        if (callback)
-            callback(argument);
-    }
+    cache.list = &it->second;
+    deliver(it->second, argument);
 }
 
 size_t VxNotificationCenter::observerCount(const std::string& name) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VxCowList.h"
+
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -21,7 +23,13 @@ struct VxObserverInfo
 class VxNotificationCenter
 {
 public:
-    static VxNotificationCenter* getInstance();
+    static VxNotificationCenter* getInstance()
+    {
+        // Lives until process exit: observers may still be removed from static
+        // destructors of other translation units. (Inline: every post asks for it.)
+        static VxNotificationCenter* instance = create();
+        return instance;
+    }
 
     // Registers `callback` under `name`. An existing entry of that name with the
     // same non-null target gets the new callback and keeps its place; otherwise
@@ -32,12 +40,31 @@ public:
     // of the others. Names whose lists become empty stay known.
     void removeObserver(void* target);
 
-    // Calls every observer of `name` with `argument`. The list is copied first,
-    // so observers may add or remove observers while the post runs: an entry
-    // removed during the post is still called in it, one added is not. An
-    // exception thrown by an observer leaves the post. An unknown name delivers
-    // nothing and is not added.
+    // Calls every observer of `name` with `argument`, over the list as it was when
+    // the post began (as if copied, without copying it): observers may add, replace
+    // or remove observers while the post runs; an entry removed during the post is
+    // still called in it, one added is not, and a callback replaced while it runs
+    // finishes as it was. An exception thrown by an observer leaves the post. An
+    // unknown name delivers nothing and is not added.
     void postNotification(const std::string& name, void* argument);
+
+    // Where a name's observers were found, for a caller that posts one name over and
+    // over (the dispatcher, the socket client): a name's list never moves once it
+    // exists, so posts through the same cache look the name up only until it is found.
+    class NameCache
+    {
+        friend class VxNotificationCenter;
+        const VxCowList<VxObserverInfo>* list = nullptr;
+    };
+    // postNotification, with the lookup remembered in `cache` (which must always be
+    // used with the same name).
+    void postNotification(const std::string& name, void* argument, NameCache& cache)
+    {
+        if (cache.list)
+            deliver(*cache.list, argument);
+        else
+            postAndRemember(name, argument, cache);
+    }
 
     // Number of entries currently registered under `name` (0 for an unknown name).
     size_t observerCount(const std::string& name) const;
@@ -46,8 +73,19 @@ public:
 
 private:
     VxNotificationCenter();
+    static VxNotificationCenter* create();
+    static void deliver(const VxCowList<VxObserverInfo>& list, void* argument)
+    {
+        // The pin keeps the list as it is now; changes made by observers go to a copy.
+        VxCowList<VxObserverInfo>::Pin observers(list);
+        for (const VxObserverInfo& info : observers)
+            if (info.callback)
+                info.callback(argument);
+    }
+    void postAndRemember(const std::string& name, void* argument, NameCache& cache);
 
-    std::unordered_map<std::string, std::vector<VxObserverInfo>> m_observers;
+    // Names are never removed, so a name's list stays where it is for good.
+    std::unordered_map<std::string, VxCowList<VxObserverInfo>> m_observers;
 };
 
 void addObserver(const std::string& name, std::function<void(void*)> callback, void* target);

@@ -1,6 +1,5 @@
 #include "net/ClientNet.h"
 
-#include "app/VxNotificationCenter.h"
 #include "net/NetLog.h"
 
 #include <cerrno>
@@ -13,20 +12,16 @@
 namespace {
 
 constexpr int kReadChunk = 4096;
-// One pass reads at most this much before it cuts frames and writes, so a server that
-// never pauses cannot starve delivery or sending.
-constexpr size_t kMaxReadPerPass = 1024 * 1024;
 constexpr int kPollMs = 10;
 constexpr int64_t kHeartbeatAfter = 8;
 constexpr int64_t kCloseAfter = 15;
 
-const char* const kConnected = "net.connected";
-const char* const kConnectFailed = "net.connectfailed";
-const char* const kExceptClosed = "net.exceptclosed";
-const char* const kBlocked = "net.blocked";
-const char* const kNoBlock = "net.noblock";
-const char* const kReceiverData = "net.receiverdata";
-const char* const kClientNetUi = "game.ui.main.clientnetui";
+const std::string kConnected = "net.connected";
+const std::string kConnectFailed = "net.connectfailed";
+const std::string kExceptClosed = "net.exceptclosed";
+const std::string kBlocked = "net.blocked";
+const std::string kNoBlock = "net.noblock";
+const std::string kClientNetUi = "game.ui.main.clientnetui";
 
 void runGuarded(const std::function<void()>& fn, const char* where)
 {
@@ -62,6 +57,8 @@ ClientNet::ClientNet(std::shared_ptr<NetClock> clk)
 
 ClientNet::~ClientNet()
 {
+    // A connect under way sees `stopping` at its next wake-up and gives up.
+    stopping.store(true);
     addSocketThreadFunction(std::function<void()>());
     if (thread.joinable())
         thread.join();
@@ -78,15 +75,13 @@ int ClientNet::connectServer(const char* h, int p)
         postNotification(kConnectFailed, nullptr);
         return 0;
     }
-    {
-        std::lock_guard<std::mutex> lock(queueMutex);
-        mainFunctions.clear();
-    }
+    // A new number ends the previous connection: what it queued is dropped from now on.
+    const uint64_t number = connection.fetch_add(1) + 1;
+    mainQueue.discard();
     host = h;
     port = p;
     std::string hostCopy = host;
-    uint64_t generation = closeGeneration.load();
-    addSocketThreadFunction([this, hostCopy, p, generation] { connectServerThread(hostCopy, p, generation); });
+    addSocketThreadFunction([this, hostCopy, p, number] { connectServerThread(hostCopy, p, number); });
     return 1;
 }
 
@@ -111,14 +106,18 @@ void ClientNet::update(float)
 
 void ClientNet::doClose()
 {
-    closeGeneration.fetch_add(1);
-    socket.Shutdown();
+    // The socket thread, woken at once, closes the descriptor before any further use. It
+    // is never blocked on the socket, so nothing needs shutting down from here; and a
+    // shutdown would stop the window updates while the socket thread still reads, which
+    // can leave a server that writes to us stuck on a closed window.
+    connection.fetch_add(1);
+    mainQueue.discard();
     wake();
 }
 
 bool ClientNet::isConnected() const
 {
-    return socket.HasConnect() && openGeneration.load() == closeGeneration.load();
+    return socket.HasConnect() && socketConnection.load() == connection.load();
 }
 
 void ClientNet::OnRetryConnectAndLoginOk()
@@ -135,8 +134,7 @@ void ClientNet::setClock(std::shared_ptr<NetClock> clk)
 
 void ClientNet::addMainFunction(std::function<void()> fn)
 {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    mainFunctions.push_back(std::move(fn));
+    mainQueue.pushCall(std::move(fn), connection.load());
 }
 
 void ClientNet::addSocketThreadFunction(std::function<void()> fn)
@@ -150,27 +148,15 @@ void ClientNet::addSocketThreadFunction(std::function<void()> fn)
 
 void ClientNet::postNotification(const std::string& name, void* arg)
 {
-    try {
-        VxNotificationCenter::getInstance()->postNotification(name, arg);
-    } catch (const std::exception& e) {
-        netLog("ClientNet: an observer of %s threw: %s", name.c_str(), e.what());
-    } catch (...) {
-        netLog("ClientNet: an observer of %s threw", name.c_str());
-    }
+    postNetNotification(name, arg);
 }
 
 void ClientNet::doMainFunction()
 {
-    std::list<std::function<void()>> batch;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex);
-        batch.swap(mainFunctions);
-    }
-    for (auto& fn : batch) {
-        if (!fn)
-            return;
-        runGuarded(fn, "GL-thread callable");
-    }
+    mainQueue.run(connection, kMaxDeliveredPerUpdate);
+    // Reading waits for the queue to fall under half the cap; say when it has.
+    if (pausedForGl.load() && mainQueue.pendingBytes() < kMaxPendingBytes / 2)
+        wake();
 }
 
 // ---- socket thread -------------------------------------------------------------------
@@ -197,7 +183,8 @@ void ClientNet::doThreadRun()
 {
     const timespec pause{0, 10000};
     while (doRunOnce()) {
-        if (socket.HasConnect()) {
+        if (connecting || (socket.HasConnect() && !readingPaused)) {
+            // A connect waits in its own pass; an open socket waits for data there.
             nanosleep(&pause, nullptr);
         } else if (wakeFd >= 0) {
             // Nothing to read: sleep until work is queued, at most one poll period.
@@ -229,33 +216,36 @@ int ClientNet::doRunOnce()
     return 1;
 }
 
-void ClientNet::queueNotification(const char* name)
+void ClientNet::queueNotification(const std::string& name)
 {
-    addMainFunction([name] { postNotification(name, nullptr); });
-}
-
-void ClientNet::queueFrame(const char* data, size_t length)
-{
-    auto frame = std::make_shared<std::vector<char>>(data, data + length);
-    addMainFunction([frame] { postNotification(kReceiverData, frame.get()); });
+    mainQueue.pushNotification(&name, socketConnection.load());
 }
 
 void ClientNet::closeSocket()
 {
     socket.Close();
+    connecting = false;
     recvBuffer.clear();
     sendBufferBytes.clear();
 }
 
-bool ClientNet::closeIfCancelled()
+void ClientNet::resetLiveness(bool connected)
 {
-    if (!socket.HasConnect() || openGeneration.load() == closeGeneration.load())
-        return false;
-    closeSocket();
-    haveRecvTime = false;
-    lastRecvTime = 0;
+    // A connect counts as data; a failed or ended one leaves no time of last data.
+    haveRecvTime = connected;
+    lastRecvTime = connected ? clock->seconds() : 0;
     blocked = false;
     blockedTime = 0;
+    readingPaused = false;
+    pausedForGl.store(false);
+}
+
+bool ClientNet::closeIfCancelled()
+{
+    if (socketConnection.load() == connection.load() || (!socket.HasConnect() && !connecting))
+        return false;
+    closeSocket();
+    resetLiveness(false);
     return true;
 }
 
@@ -271,10 +261,24 @@ void ClientNet::closeBroken(const char* why)
 void ClientNet::doNetworkProcess()
 {
     closeIfCancelled();
+    if (connecting) {
+        doConnecting();
+        return;
+    }
     if (!socket.HasConnect())
         return;
 
-    doRecv();
+    // Flow control: while too much waits for the GL thread, the socket is not read and
+    // TCP holds the server back. That wait is the GL thread's, not the server's silence.
+    const size_t pending = mainQueue.pendingBytes();
+    readingPaused = readingPaused ? pending >= kMaxPendingBytes / 2 : pending >= kMaxPendingBytes;
+    pausedForGl.store(readingPaused);
+    if (readingPaused) {
+        lastRecvTime = clock->seconds();
+        haveRecvTime = true;
+    } else {
+        doRecv();
+    }
     doSendBufferList();
     doSend();
     if (!socket.HasConnect())
@@ -282,7 +286,7 @@ void ClientNet::doNetworkProcess()
 
     int64_t now = clock->seconds();
     int seconds = haveRecvTime ? static_cast<int>(now - lastRecvTime) : static_cast<int>(now);
-    addMainFunction([seconds]() mutable { postNotification(kClientNetUi, &seconds); });
+    mainQueue.pushSeconds(&kClientNetUi, seconds, socketConnection.load());
 
     now = clock->seconds();
     if (haveRecvTime && !blocked && now - lastRecvTime > kHeartbeatAfter) {
@@ -295,6 +299,28 @@ void ClientNet::doNetworkProcess()
     if (blocked && socket.HasConnect() && clock->seconds() - blockedTime > kCloseAfter) {
         blockedTime = 0;
         closeBroken("no data after the heartbeat");
+    }
+}
+
+void ClientNet::doConnecting()
+{
+    const Socket::ConnectState state = socket.WaitConnect(kPollMs, wakeFd);
+    if (state == Socket::ConnectDone) {
+        connecting = false;
+        resetLiveness(true);
+        queueNotification(kConnected);
+    } else if (state == Socket::ConnectFailed) {
+        connecting = false;
+        resetLiveness(false);
+        queueNotification(kConnectFailed);
+    } else if (stopping.load()) {
+        closeSocket();
+    } else if (clock->seconds() - connectStarted > kConnectTimeoutSeconds) {
+        netLog("ClientNet: connect to %s:%d gave up after %d s", connectHost.c_str(), connectPort,
+               kConnectTimeoutSeconds);
+        closeSocket();
+        resetLiveness(false);
+        queueNotification(kConnectFailed);
     }
 }
 
@@ -313,13 +339,13 @@ void ClientNet::doRecv()
     const size_t before = recvBuffer.size();
     size_t readThisPass = 0;
     bool failed = false;
-    char chunk[kReadChunk];
     for (;;) {
-        int n = socket.Recv(chunk, kReadChunk);
+        int n = socket.Recv(recvBuffer.prepare(kReadChunk), kReadChunk);
         if (n <= 0) {
             failed = true;
             break;
         }
+        recvBuffer.commit(static_cast<size_t>(n));
         receivedBytes.fetch_add(static_cast<uint64_t>(n));
         lastRecvTime = clock->seconds();
         haveRecvTime = true;
@@ -328,15 +354,21 @@ void ClientNet::doRecv()
             blocked = false;
             blockedTime = 0;
         }
-        recvBuffer.insert(recvBuffer.end(), chunk, chunk + n);
         readThisPass += static_cast<size_t>(n);
-        if (readThisPass >= kMaxReadPerPass || !(socket.Wait(0, -1) & Socket::Readable))
+        // A pass ends at its read cap, or past half of it once the buffer is full, so
+        // that a pass's batch holds little more storage than the bytes it carries.
+        const bool full = recvBuffer.capacity() - recvBuffer.size() < static_cast<size_t>(kReadChunk);
+        if (readThisPass >= kMaxReadPerPass || (full && readThisPass >= kMaxReadPerPass / 2) ||
+            socketConnection.load() != connection.load() || !(socket.Wait(0, -1) & Socket::Readable))
             break;
     }
+    if (closeIfCancelled())
+        return;
 
     vxnet::CutResult cut = vxnet::CutResult::Ok;
+    // The pass's frames go over as one batch that takes the bytes as they were read.
     if (recvBuffer.size() != before)
-        cut = vxnet::cutFrames(recvBuffer, [this](const char* frame, size_t length) { queueFrame(frame, length); });
+        cut = mainQueue.pushReceived(recvBuffer, socketConnection.load());
     if (cut == vxnet::CutResult::Broken)
         closeBroken("a frame length the stream cannot carry");
     else if (failed)
@@ -355,6 +387,7 @@ bool ClientNet::sendBuffer(const char* data, int len, bool)
 
 void ClientNet::doSendBufferList()
 {
+    closeIfCancelled();
     if (sendBufferBytes.empty() && !sendList.empty()) {
         const std::vector<char>& front = sendList.front();
         sendBuffer(front.data(), static_cast<int>(front.size()), true);
@@ -363,7 +396,8 @@ void ClientNet::doSendBufferList()
 
 void ClientNet::doSend()
 {
-    if (sendBufferBytes.empty() || !socket.CanSend())
+    // Nothing goes out on a connection the GL thread has ended.
+    if (closeIfCancelled() || sendBufferBytes.empty() || !socket.CanSend())
         return;
     int n = socket.Send(sendBufferBytes.data(), static_cast<int>(sendBufferBytes.size()));
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -374,35 +408,53 @@ void ClientNet::doSend()
     }
     if (static_cast<size_t>(n) >= sendBufferBytes.size()) {
         sendBufferBytes.clear();
-        if (!sendList.empty())
+        if (!sendList.empty()) {
+            sendBytes.fetch_sub(sendList.front().size());
             sendList.pop_front();
+        }
     } else {
         sendBufferBytes.erase(sendBufferBytes.begin(), sendBufferBytes.begin() + n);
     }
 }
 
+void ClientNet::sendListOverflow()
+{
+    netLog("ClientNet: more than %zu bytes waiting to be sent: dropped them, the link counts as broken",
+           kMaxQueuedSendBytes);
+    sendList.clear();
+    sendBytes.store(0);
+    closeIfCancelled();
+    closeSocket();
+    // Reported under the current number, so that it arrives even while closed.
+    mainQueue.pushNotification(&kExceptClosed, connection.load());
+}
+
 void ClientNet::sendPacketThread(const std::string& payload)
 {
+    const size_t size = payload.size() + 4;
+    if (sendBytes.load() + size > kMaxQueuedSendBytes) {
+        sendListOverflow();
+        return;
+    }
     std::vector<char> frame;
-    frame.reserve(payload.size() + 4);
-    vxnet::appendBigEndian32(frame, static_cast<uint32_t>(payload.size() + 4));
+    frame.reserve(size);
+    vxnet::appendBigEndian32(frame, static_cast<uint32_t>(size));
     frame.insert(frame.end(), payload.begin(), payload.end());
     sendList.push_back(std::move(frame));
+    sendBytes.fetch_add(size);
     doSendBufferList();
     doSend();
 }
 
-void ClientNet::connectServerThread(const std::string& h, int p, uint64_t generation)
+void ClientNet::connectServerThread(const std::string& h, int p, uint64_t number)
 {
-    if (generation != closeGeneration.load()) {
+    if (number != connection.load() || stopping.load()) {
         netLog("ClientNet: connect to %s:%d cancelled before it started", h.c_str(), p);
         return;
     }
     closeIfCancelled();
-    blocked = false;
-    blockedTime = 0;
-    recvBuffer.clear();
-    sendBufferBytes.clear();
+    closeSocket();
+    resetLiveness(false);
 
     // Frames still unsent are set aside for OnRetryConnectAndLoginOk in place of those
     // set aside at an earlier connect, and only the newest few are kept.
@@ -410,6 +462,7 @@ void ClientNet::connectServerThread(const std::string& h, int p, uint64_t genera
         netLog("ClientNet: dropped %zu frames set aside at an earlier connect", resendList.size());
     resendList.clear();
     resendList.splice(resendList.end(), sendList);
+    sendBytes.store(0);
     if (resendList.size() > kMaxSetAsideFrames) {
         size_t drop = resendList.size() - kMaxSetAsideFrames;
         netLog("ClientNet: dropped the %zu oldest of the frames set aside", drop);
@@ -417,24 +470,28 @@ void ClientNet::connectServerThread(const std::string& h, int p, uint64_t genera
             resendList.pop_front();
     }
 
-    openGeneration.store(generation);
-    bool ok = socket.Connect(h.c_str(), static_cast<unsigned short>(p));
-    if (ok && closeIfCancelled()) {
-        netLog("ClientNet: connect to %s:%d cancelled while it ran", h.c_str(), p);
-        return;
-    }
-    if (ok) {
-        haveRecvTime = true;
-        lastRecvTime = clock->seconds();
+    socketConnection.store(number);
+    connectHost = h;
+    connectPort = p;
+    connectStarted = clock->seconds();
+    const Socket::ConnectState state = socket.BeginConnect(h.c_str(), static_cast<unsigned short>(p));
+    if (state == Socket::ConnectDone) {
+        resetLiveness(true);
         queueNotification(kConnected);
+    } else if (state == Socket::ConnectInProgress) {
+        connecting = true;
     } else {
-        haveRecvTime = false;
-        lastRecvTime = 0;
         queueNotification(kConnectFailed);
     }
 }
 
 void ClientNet::doRetryConnectAndLoginOk()
 {
+    size_t bytes = 0;
+    for (const auto& frame : resendList)
+        bytes += frame.size();
     sendList.splice(sendList.end(), resendList);
+    sendBytes.fetch_add(bytes);
+    if (sendBytes.load() > kMaxQueuedSendBytes)
+        sendListOverflow();
 }

@@ -52,20 +52,26 @@ inline bool isValidFrameLength(uint32_t length, uint32_t maxLength = kMaxFrameLe
     return length == kHeartbeatLength || (length >= kFrameHeaderLength && length <= maxLength);
 }
 
-// Hands every complete frame at the front of `buffer` to `onFrame(const char* frame,
-// size_t length)` in stream order (length field included), then removes the consumed
-// bytes; an incomplete frame, or fewer than 4 bytes, stays for the next call. On Broken
-// the buffer keeps the bytes from the bad length on.
-template <class OnFrame>
-CutResult cutFrames(std::vector<char>& buffer, OnFrame&& onFrame, uint32_t maxLength = kMaxFrameLength)
+// What scanFrames found at the front of the bytes it was given.
+struct ScanResult
 {
-    size_t p = 0;
-    const size_t size = buffer.size();
     CutResult result = CutResult::Ok;
+    size_t consumed = 0; // bytes of complete frames and heartbeats, from the front
+};
+
+// Calls `onFrame(size_t offset, size_t length)` for every complete frame at the front of
+// `data`, in stream order (length field included), skipping heartbeats, and says how
+// many bytes those frames and heartbeats take. An incomplete frame, or fewer than 4
+// bytes, is left for more bytes to complete. On Broken, `consumed` ends at the bad length.
+template <class OnFrame>
+ScanResult scanFrames(const char* data, size_t size, OnFrame&& onFrame, uint32_t maxLength = kMaxFrameLength)
+{
+    ScanResult r;
+    size_t p = 0;
     while (size - p >= 4) {
-        const uint32_t length = readBigEndian32(buffer.data() + p);
+        const uint32_t length = readBigEndian32(data + p);
         if (!isValidFrameLength(length, maxLength)) {
-            result = CutResult::Broken;
+            r.result = CutResult::Broken;
             break;
         }
         if (length == kHeartbeatLength) {
@@ -74,14 +80,28 @@ CutResult cutFrames(std::vector<char>& buffer, OnFrame&& onFrame, uint32_t maxLe
         }
         if (size - p < length)
             break;
-        onFrame(static_cast<const char*>(buffer.data() + p), static_cast<size_t>(length));
+        onFrame(p, static_cast<size_t>(length));
         p += length;
     }
-    if (p == size)
+    r.consumed = p;
+    return r;
+}
+
+// Hands every complete frame at the front of `buffer` to `onFrame(const char* frame,
+// size_t length)` in stream order (length field included), then removes the consumed
+// bytes; an incomplete frame, or fewer than 4 bytes, stays for the next call. On Broken
+// the buffer keeps the bytes from the bad length on.
+template <class OnFrame>
+CutResult cutFrames(std::vector<char>& buffer, OnFrame&& onFrame, uint32_t maxLength = kMaxFrameLength)
+{
+    const char* data = buffer.data();
+    const ScanResult r = scanFrames(
+        data, buffer.size(), [&](size_t offset, size_t length) { onFrame(data + offset, length); }, maxLength);
+    if (r.consumed == buffer.size())
         buffer.clear();
-    else if (p > 0)
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(p));
-    return result;
+    else if (r.consumed > 0)
+        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.consumed));
+    return r.result;
 }
 
 } // namespace vxnet

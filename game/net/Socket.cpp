@@ -1,9 +1,13 @@
 #include "net/Socket.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -16,12 +20,27 @@ Socket::~Socket()
     Close();
 }
 
-bool Socket::Connect(const char* host, unsigned short port)
+bool Socket::Connect(const char* host, unsigned short port, int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    ConnectState state = BeginConnect(host, port);
+    while (state == ConnectInProgress) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            abandonConnect();
+            return false;
+        }
+        state = WaitConnect(static_cast<int>(left), -1);
+    }
+    return state == ConnectDone;
+}
+
+Socket::ConnectState Socket::BeginConnect(const char* host, unsigned short port)
 {
     Close();
     if (!host)
-        return false;
-
+        return ConnectFailed;
     char service[16];
     std::snprintf(service, sizeof service, "%d", static_cast<int>(port));
     addrinfo hints;
@@ -31,32 +50,89 @@ bool Socket::Connect(const char* host, unsigned short port)
     if (getaddrinfo(host, service, &hints, &results) != 0 || !results) {
         if (results)
             freeaddrinfo(results);
-        return false;
+        return ConnectFailed;
     }
+    addresses = results;
+    nextAddress = results;
+    return startNextAddress();
+}
 
-    bool connected = false;
-    for (addrinfo* ai = results; ai; ai = ai->ai_next) {
-        int s = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+Socket::ConnectState Socket::startNextAddress()
+{
+    while (nextAddress) {
+        addrinfo* ai = nextAddress;
+        nextAddress = ai->ai_next;
+        int s = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
         if (s < 0)
             continue;
-        int rc;
-        do {
-            rc = ::connect(s, ai->ai_addr, ai->ai_addrlen);
-        } while (rc != 0 && errno == EINTR);
-        if (rc == 0) {
-            std::lock_guard<std::mutex> lock(fdMutex);
-            fd.store(s);
-            connected = true;
-            break;
+        if (::connect(s, ai->ai_addr, ai->ai_addrlen) == 0) {
+            pendingFd = s;
+            return WaitConnect(0, -1);
+        }
+        // An interrupted connect goes on in the background like one in progress.
+        if (errno == EINPROGRESS || errno == EINTR) {
+            pendingFd = s;
+            return ConnectInProgress;
         }
         ::close(s);
     }
-    freeaddrinfo(results);
-    return connected;
+    abandonConnect();
+    return ConnectFailed;
+}
+
+Socket::ConnectState Socket::WaitConnect(int timeoutMs, int wakeFd)
+{
+    if (pendingFd == -1)
+        return HasConnect() ? ConnectDone : ConnectFailed;
+    pollfd p[2];
+    nfds_t n = 0;
+    p[n++] = pollfd{pendingFd, POLLOUT, 0};
+    if (wakeFd != -1)
+        p[n++] = pollfd{wakeFd, POLLIN, 0};
+    if (::poll(p, n, timeoutMs) <= 0 || p[0].revents == 0)
+        return ConnectInProgress; // out of time, woken or interrupted
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (::getsockopt(pendingFd, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
+        error = errno;
+    if (error == EINPROGRESS || error == EALREADY || error == EINTR)
+        return ConnectInProgress;
+    if (error != 0) {
+        ::close(pendingFd);
+        pendingFd = -1;
+        return startNextAddress();
+    }
+    // Connected: the rest of the socket's life is blocking (reads follow readiness). Frames
+    // are small and answered at once, so they go out without waiting to be coalesced.
+    const int one = 1;
+    ::setsockopt(pendingFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const int flags = ::fcntl(pendingFd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(pendingFd, F_SETFL, flags & ~O_NONBLOCK);
+    {
+        std::lock_guard<std::mutex> lock(fdMutex);
+        fd.store(pendingFd);
+    }
+    pendingFd = -1;
+    if (addresses)
+        freeaddrinfo(addresses);
+    addresses = nextAddress = nullptr;
+    return ConnectDone;
+}
+
+void Socket::abandonConnect()
+{
+    if (pendingFd != -1)
+        ::close(pendingFd);
+    pendingFd = -1;
+    if (addresses)
+        freeaddrinfo(addresses);
+    addresses = nextAddress = nullptr;
 }
 
 void Socket::Close()
 {
+    abandonConnect();
     std::lock_guard<std::mutex> lock(fdMutex);
     int s = fd.exchange(-1);
     if (s != -1)

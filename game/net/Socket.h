@@ -1,8 +1,12 @@
 #pragma once
-// A small blocking TCP client socket over POSIX sockets.
+// A small TCP client socket over POSIX sockets.
 //
 // ClientNet's socket thread drives it: connect, ask whether the socket can be read or
 // written or has an exception condition, send and receive once per call, close.
+// Connecting never blocks in connect(2): BeginConnect starts it and WaitConnect waits a
+// bounded time for it (and for a wake-up descriptor), so the caller can give up at any
+// moment; Connect wraps both for callers that may wait. A signal that interrupts the
+// wait is no failure: the connect goes on. Once connected, the descriptor is blocking.
 // Readiness is checked with poll(), so descriptors above 1023 work, and writes use
 // MSG_NOSIGNAL, so a peer that went away gives an error result instead of SIGPIPE, and
 // MSG_DONTWAIT, so a server that stops reading never blocks the socket thread.
@@ -22,11 +26,27 @@ public:
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
 
+    static constexpr int kDefaultConnectTimeoutMs = 10000;
+
     // Resolves `host` (any address family, stream sockets) and tries each address in the
-    // resolver's order until one accepts. Closes an open socket first, also when the new
-    // connect fails. Returns false, with the socket closed, when nothing accepted.
-    bool Connect(const char* host, unsigned short port);
-    // Closes the descriptor when open; nothing when closed.
+    // resolver's order until one accepts, for at most `timeoutMs` in all. Closes an open
+    // socket first, also when the new connect fails. Returns false, with the socket
+    // closed, when nothing accepted in time.
+    bool Connect(const char* host, unsigned short port, int timeoutMs = kDefaultConnectTimeoutMs);
+
+    enum ConnectState { ConnectDone, ConnectInProgress, ConnectFailed };
+    // Starts a connect: resolves `host` (this may block on a name server) and starts the
+    // first address without waiting. Closes an open socket, or a connect under way, first.
+    ConnectState BeginConnect(const char* host, unsigned short port);
+    // Waits up to `timeoutMs` for the connect under way, waking early when `wakeFd` (when
+    // not -1) is readable; an address that refuses hands over to the next. InProgress
+    // when it is still under way (woken, interrupted or out of time).
+    ConnectState WaitConnect(int timeoutMs, int wakeFd);
+    // Whether a connect is under way.
+    bool IsConnecting() const { return pendingFd != -1; }
+
+    // Closes the descriptor when open and abandons a connect under way; nothing when
+    // closed.
     void Close();
     // Whether the socket is open.
     bool HasConnect() const;
@@ -59,7 +79,14 @@ public:
 
 private:
     bool pollFor(short events, int timeoutMs);
+    // Starts connects from `nextAddress` on until one is under way or done.
+    ConnectState startNextAddress();
+    void abandonConnect();
 
     std::atomic<int> fd;
     std::mutex fdMutex;
+    // The connect under way (socket thread only).
+    int pendingFd = -1;
+    struct addrinfo* addresses = nullptr;
+    struct addrinfo* nextAddress = nullptr;
 };

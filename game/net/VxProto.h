@@ -7,10 +7,15 @@
 // processPacket parses received bytes into a new message of the entry's class, calls
 // the listeners with it, frees it and posts the command's name through the notification
 // centre with a null argument. Bytes that do not parse are dropped: no listener runs
-// and nothing is posted. An exception from a listener ends that message's listener
+// and nothing is posted (the log line that says so is rate-limited, since a server can
+// send such bytes at will). An exception from a listener ends that message's listener
 // calls (the name is still posted) and is logged and dropped.
 //
 // GL thread only; no lock.
+#include "app/VxCowList.h"
+#include "app/VxNotificationCenter.h"
+#include "net/NetLog.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,8 +39,9 @@ struct PacketInfo
     bool reliable = false;
     int channel = 0;
     std::string name;
-    std::vector<std::function<void(google::protobuf::Message*, int)>> peerListeners;
-    std::vector<std::function<void(google::protobuf::Message*)>> listeners;
+    VxCowList<std::function<void(google::protobuf::Message*, int)>> peerListeners;
+    VxCowList<std::function<void(google::protobuf::Message*)>> listeners;
+    VxNotificationCenter::NameCache nameCache; // where `name`'s observers are
 };
 
 class VxProto
@@ -68,7 +74,9 @@ public:
     google::protobuf::Message* getPacket(int command, const unsigned char* data, int length) const;
     // Parses, calls the listeners (peer listeners first, each list in the order added),
     // frees the message and posts the command's name. Returns whether the message parsed
-    // (and the name was posted).
+    // (and the name was posted). Listeners may add or clear listeners and register
+    // commands while they run: the dispatch goes on over the lists as they were when it
+    // began, and changes take effect from the next message.
     bool processPacket(int command, const unsigned char* data, int length, int peer);
 
     size_t size() const { return packetInfos.size(); }
@@ -76,7 +84,11 @@ public:
     size_t registeredCount() const;
 
 private:
+    void grow(size_t count);
     bool inRange(int command) const { return command >= 0 && static_cast<size_t>(command) < packetInfos.size(); }
 
-    std::vector<PacketInfo> packetInfos;
+    // Entries never move when the table grows, so a dispatch keeps its entry and name
+    // while listeners register new commands.
+    std::vector<std::unique_ptr<PacketInfo>> packetInfos;
+    NetLogLimiter parseFailureLog;
 };

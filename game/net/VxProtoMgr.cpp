@@ -5,14 +5,11 @@
 
 VxProtoMgr::VxProtoMgr() : toServer(256), toClient(256) {}
 
-VxProtoMgr* VxProtoMgr::getInstance()
+VxProtoMgr* VxProtoMgr::create()
 {
-    static VxProtoMgr* instance = [] {
-        VxProtoMgr* mgr = new VxProtoMgr();
-        mgr->InitProtocol();
-        return mgr;
-    }();
-    return instance;
+    VxProtoMgr* mgr = new VxProtoMgr();
+    mgr->InitProtocol();
+    return mgr;
 }
 
 #define VX_TOCLIENT(id, word) \

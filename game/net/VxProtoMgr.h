@@ -11,7 +11,12 @@
 class VxProtoMgr
 {
 public:
-    static VxProtoMgr* getInstance();
+    // Inline: the world client asks for it with every received frame.
+    static VxProtoMgr* getInstance()
+    {
+        static VxProtoMgr* instance = create();
+        return instance;
+    }
 
     // Registers both command tables.
     void InitProtocol();
@@ -21,4 +26,5 @@ public:
 
 private:
     VxProtoMgr();
+    static VxProtoMgr* create();
 };

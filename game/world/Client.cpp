@@ -227,7 +227,7 @@ void Client::sendMessage(int command, google::protobuf::Message& message)
 
 void Client::ProcessDataEx(void* data)
 {
-    auto* frame = static_cast<std::vector<char>*>(data);
+    const auto* frame = static_cast<const NetFrame*>(data);
     // A frame holds its 4-byte length and a 2-byte command id before the message.
     if (!frame || frame->size() < 6) {
         errorstream << "Client: dropped a frame of " << (frame ? frame->size() : 0) << " bytes" << std::endl;

@@ -10,6 +10,7 @@
 
 #include "app/VxRandom.h"
 #include "account/VxSdkConnect.h"
+#include "RecordingJavaSide.h"
 
 #include <unistd.h>
 
@@ -352,10 +353,9 @@ TEST_F(LoginScreen, TheDeviceIdentityIsMadeOnceAndKept) {
     EXPECT_EQ(g_settings->get("login_dev"), made);
     EXPECT_FALSE(engineLogged(made)) << "the identity stays out of the log";
     // Kept across starts, whatever the Java side says now.
-    VxSdkConnect::setJavaSide([](const VxJavaCall& call) -> std::optional<VxJavaResult> {
-        if (call.method == "getAndroidID") return VxJavaResult{false, "android-id-1"};
-        return std::nullopt;
-    });
+    vxtest::RecordingJavaSide java;
+    java.offer("getAndroidID", "()Ljava/lang/String;", [](const JavaCall&) { return JavaResult{false, "android-id-1"}; });
+    vxtest::RecordingJavaSide::Scoped installed(java);
     mgr()->reset();
     startLogin();
     EXPECT_EQ(defaults()->getStringForKey("login_dev"), made);
@@ -365,7 +365,6 @@ TEST_F(LoginScreen, TheDeviceIdentityIsMadeOnceAndKept) {
     startLogin();
     EXPECT_EQ(defaults()->getStringForKey("login_dev"), "android-id-1");
     EXPECT_EQ(g_settings->get("login_dev"), "android-id-1");
-    VxSdkConnect::setJavaSide(nullptr);
 }
 
 TEST_F(LoginScreen, TheVersionShowsItsFirstThreeNumbers) {

@@ -157,6 +157,28 @@ TEST_F(NotificationCenterTest, PostingFromAnObserverDeliversNestedPostFirst)
     EXPECT_EQ(calls, (std::vector<std::string>{"outer-a", "inner", "again", "outer-b"}));
 }
 
+TEST_F(NotificationCenterTest, ANestedPostOfTheSameNameSeesTheChangesMadeBeforeIt)
+{
+    // a adds c and removes b, then posts the same name again from inside the post: the
+    // nested post sees the list as changed, the outer one goes on over the old list.
+    int depth = 0;
+    addObserver("t.nested.same", [&](void*) {
+        calls.push_back("a" + std::to_string(depth));
+        if (depth++ > 0)
+            return;
+        addObserver("t.nested.same", record("c"), &c);
+        removeObserver(&b);
+        postNotification("t.nested.same");
+    }, &a);
+    addObserver("t.nested.same", record("b"), &b);
+    postNotification("t.nested.same");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "c", "b"}));
+
+    calls.clear();
+    postNotification("t.nested.same");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a2", "c"}));
+}
+
 TEST_F(NotificationCenterTest, StringFormPassesCString)
 {
     std::vector<std::string> seen;

@@ -63,6 +63,27 @@ TEST_F(StringTableTest, MissingKeyGivesItsOwnTextThatOutlivesTheKey)
     EXPECT_STREQ(getStrData(""), "");
 }
 
+TEST_F(StringTableTest, MissingKeysAskedWithoutEndKeepTheTextPoolBounded)
+{
+    VxGetStrRes* tables = VxGetStrRes::getInstance();
+    EXPECT_STREQ(getStrData("hello"), "Hi");
+    const size_t before = tables->pooledBytes();
+    // Keys a server might send, none of them in the tables, each asked once.
+    const std::string padding(100, 'k');
+    for (int i = 0; i < 50000; ++i)
+        getStrData("missing_" + std::to_string(i) + padding);
+    EXPECT_LE(tables->pooledBytes(), before + VxGetStrRes::kMaxMissingKeyBytes);
+    // The latest misses and every table text still read as they should.
+    const std::string last = "missing_49999" + padding;
+    EXPECT_EQ(last, getStrData(last));
+    const char* recent = getStrData("recent_key");
+    for (int i = 0; i < 100; ++i)
+        getStrData("later_" + std::to_string(i));
+    EXPECT_STREQ(recent, "recent_key") << "a miss stays readable while later misses come";
+    EXPECT_STREQ(getStrData("hello"), "Hi");
+    EXPECT_EQ(getUIStrData("title"), "a=b");
+}
+
 TEST_F(StringTableTest, TextsSurviveAReload)
 {
     const char* before = getStrData("hello");

@@ -3,13 +3,19 @@
 
 #include "EngineFixtures.h"
 #include "RecordingRenderer.h"
+#include "TempDir.h"
 
 #include "base/Actions.h"
 #include "base/Renderer.h"
 #include "base/Scheduler.h"
 #include "services/GlThreadQueue.h"
+#include "services/UserDefault.h"
 
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 using namespace e2d;
 using e2dtest::RecordingRenderer;
@@ -201,3 +207,21 @@ TEST_F(DirectorTest, WithoutRendererFramesStillRunLogic) {
 }
 
 } // namespace
+
+// What a frame's updates set in the process-wide user defaults goes to the file after that
+// frame, written by the store's writer thread, not by the code that set it.
+TEST_F(DirectorTest, FrameHandsUserDefaultChangesToTheWriter) {
+    vxtest::TempDir dir("director-ud-");
+    UserDefault::destroyInstance();
+    UserDefault::setDirectory(dir.path());
+    const std::string file = dir.file(UserDefault::kFileName);
+    scene->schedule([](float) { UserDefault::getInstance()->setIntegerForKey("gameset_camera_mode", 2); },
+                    "set");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    director->advance(1.f / 30.f);
+    for (int i = 0; i < 5000 && UserDefault(file).getIntegerForKey("gameset_camera_mode") != 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(UserDefault(file).getIntegerForKey("gameset_camera_mode"), 2);
+    UserDefault::destroyInstance();
+    UserDefault::setDirectory("");
+}

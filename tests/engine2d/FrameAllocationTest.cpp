@@ -8,9 +8,19 @@
 #include "base/Node.h"
 #include "base/Renderer.h"
 #include "base/Scheduler.h"
+#include "render/Image.h"
+#include "render/SpriteFrame.h"
+#include "render/SpriteFrameCache.h"
+#include "render/Texture.h"
+#include "ui/ImageView.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/Scale9Sprite.h"
+#include "ui/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "AllocationHooks.h"
@@ -132,3 +142,68 @@ TEST(FrameAllocation, SteadyFramesAllocateNothing) {
 }
 
 } // namespace
+
+namespace {
+
+e2d::ui::LayoutPtr colourPanel(const e2d::Size& size, const e2d::Vec2& at) {
+    auto p = e2d::ui::Layout::create();
+    p->setContentSize(size);
+    p->setPosition(at);
+    p->setBackGroundColorType(e2d::ui::Layout::BackGroundColorType::SOLID);
+    p->setBackGroundColor(e2d::Color3B(20, 40, 60));
+    return p;
+}
+
+} // namespace
+
+// The same for a screen of widgets: nine-sliced frames, texts, pictures, colour panels and a
+// clipped list that scrolls every frame (so its texts' quads are rebuilt every frame, in the
+// storage they had).
+TEST(FrameAllocation, SteadyFramesOfWidgetsAllocateNothingEvenWhileAListScrolls) {
+    using namespace e2d::ui;
+    e2d::Image picture;
+    picture.initWithColor(24, 24, e2d::Color4B(200, 100, 50, 255));
+    auto texture = e2d::Texture::create();
+    texture->initWithImage(picture);
+    e2d::SpriteFrameCache::getInstance()->addSpriteFrame(e2d::SpriteFrame::create(texture, e2d::Rect(0, 0, 24, 24)),
+                                                         "alloc_frame.png");
+
+    auto root = Node::create();
+    root->addChild(colourPanel(Size(1334, 750), Vec2()));
+    auto frame = Scale9Sprite::createWithSpriteFrameName("alloc_frame.png", Rect(8, 8, 8, 8));
+    frame->setPreferredSize(Size(600, 400));
+    root->addChild(frame);
+    auto title = Text::create("Steady frames", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 28);
+    title->setPosition(Vec2(300, 700));
+    root->addChild(title);
+    auto list = ListView::create();
+    list->setContentSize(Size(300, 300));
+    list->setPosition(Vec2(100, 100));
+    for (int i = 0; i < 12; ++i) {
+        auto row = colourPanel(Size(280, 60), Vec2());
+        auto icon = ImageView::create("alloc_frame.png", Widget::TextureResType::PLIST);
+        icon->setPosition(Vec2(30, 30));
+        row->addChild(icon);
+        row->addChild(Text::create("Row " + std::to_string(i), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 20));
+        list->pushBackCustomItem(row);
+    }
+    root->addChild(list);
+
+    CountingBackend renderer;
+    float offset = 0.f;
+    auto frameOnce = [&] {
+        offset += 1.f;
+        list->getInnerContainer()->setPositionY(-offset);
+        renderer.beginFrame();
+        root->visit(renderer, AffineTransform::identity());
+        renderer.endFrame();
+    };
+    frameOnce(); // glyphs rasterised, storage grown
+    frameOnce();
+    vxtest::AllocationWatch watch;
+    for (int i = 0; i < 3; ++i) frameOnce();
+    watch.stop();
+    EXPECT_EQ(watch.count(), 0u);
+    EXPECT_GT(renderer.draws, 0u);
+    e2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+}

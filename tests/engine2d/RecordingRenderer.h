@@ -18,6 +18,8 @@ public:
     std::vector<e2d::Texture*> drawTextures;
     std::vector<e2d::Quad> drawnQuads;
     std::vector<std::string> scissors; // "x,y,w,h" or "off"
+    std::vector<std::string> drawScissors; // the clip in force at each draw, as above
+    std::vector<size_t> stateLosses;       // draws made before each onStateLost()
     bool depthTest = false;
 
 protected:
@@ -30,17 +32,20 @@ protected:
         drawSizes.push_back(count);
         drawTextures.push_back(texture);
         drawnQuads.insert(drawnQuads.end(), quads, quads + count);
+        drawScissors.push_back(clip_);
         add("quads " + std::to_string(count));
     }
+    void onStateLost() override { stateLosses.push_back(drawSizes.size()); }
     void onSetScissor(const e2d::Rect* r) override {
         if (!r) {
-            scissors.push_back("off");
-            return;
+            clip_ = "off";
+        } else {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%g,%g,%g,%g", r->origin.x, r->origin.y, r->size.width,
+                          r->size.height);
+            clip_ = buf;
         }
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "%g,%g,%g,%g", r->origin.x, r->origin.y, r->size.width,
-                      r->size.height);
-        scissors.push_back(buf);
+        scissors.push_back(clip_);
     }
 
 private:
@@ -48,6 +53,7 @@ private:
         if (log_) log_->push_back(s);
     }
     std::vector<std::string>* log_;
+    std::string clip_ = "off";
 };
 
 } // namespace e2dtest

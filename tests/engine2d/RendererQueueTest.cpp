@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 using namespace e2d;
@@ -23,9 +24,20 @@ Quad quadAt(float x) {
     return q;
 }
 
+// A quad covering (x, y, w, h); its left edge's x tells it apart after drawing.
+Quad box(float x, float y, float w = 10, float h = 10) {
+    Quad q;
+    q.bl.position = Vec2(x, y);
+    q.br.position = Vec2(x + w, y);
+    q.tl.position = Vec2(x, y + h);
+    q.tr.position = Vec2(x + w, y + h);
+    return q;
+}
+
 // Stand-ins for texture handles: only their addresses matter to the queue.
 Texture* const texA = reinterpret_cast<Texture*>(0x1000);
 Texture* const texB = reinterpret_cast<Texture*>(0x2000);
+Texture* const texC = reinterpret_cast<Texture*>(0x3000);
 
 class RendererQueueTest : public ::testing::Test {
 protected:
@@ -81,11 +93,155 @@ TEST_F(RendererQueueTest, NestedScissorsIntersectAndUnwind) {
     r.drawQuads(texA, &q, 1, BlendFunc());
     r.popScissor();
     r.drawQuads(texA, &q, 1, BlendFunc());
-    r.pushScissor(Rect(1, 2, 3, 4)); // left open: closed at the end of the flush
+    r.pushScissor(Rect(1, 2, 3, 4)); // left open, with nothing under it: the backend never hears of it
     r.endFrame();
-    EXPECT_THAT(r.scissors, ElementsAre("0,0,100,100", "50,50,50,50", "0,0,100,100", "off", "1,2,3,4", "off"));
+    EXPECT_THAT(r.scissors, ElementsAre("0,0,100,100", "50,50,50,50", "0,0,100,100", "off"));
     // A clip change ends the batch: the four quads were drawn under their own clips.
     EXPECT_THAT(r.drawSizes, ElementsAre(1u, 1u, 1u, 1u));
+}
+
+// A node inside a clipping panel that has a global z of its own is drawn earlier or later
+// than its panel, but still inside the panel's clip: the clip goes with each draw, not with
+// the place of the push in the z-order.
+TEST_F(RendererQueueTest, DrawsKeepTheClipTheyWereQueuedUnderWhateverTheirZ) {
+    Quad q = quadAt(0);
+    r.beginFrame();
+    r.pushScissor(Rect(0, 0, 100, 100));
+    r.drawQuads(texA, &q, 1, BlendFunc(), 0.f);  // the panel's own picture
+    r.drawQuads(texB, &q, 1, BlendFunc(), 5.f);  // a child raised above everything
+    r.drawQuads(texA, &q, 1, BlendFunc(), -5.f); // a child lowered below everything
+    custom(5.f, "raised command");
+    r.popScissor();
+    r.drawQuads(texB, &q, 1, BlendFunc(), 5.f); // outside the panel
+    r.endFrame();
+    EXPECT_THAT(log, ElementsAre("begin", "quads 2", "quads 1", "raised command", "quads 1", "end"));
+    EXPECT_THAT(r.drawTextures, ElementsAre(texA, texB, texB));
+    EXPECT_THAT(r.drawScissors, ElementsAre("0,0,100,100", "0,0,100,100", "off"));
+}
+
+// Immediate mode draws node by node: each call at once, in the order made, under the clip
+// in force, with nothing merged and no z-order.
+TEST_F(RendererQueueTest, ImmediateModeDrawsEachCallAtOnceInCallOrder) {
+    Quad q[2] = {quadAt(1), quadAt(2)};
+    r.setImmediate(true);
+    r.beginFrame();
+    r.drawQuads(texA, &q[0], 1, BlendFunc(), 5.f);
+    EXPECT_THAT(log, ElementsAre("begin", "quads 1")) << "drawn before the flush";
+    r.pushScissor(Rect(0, 0, 10, 10));
+    r.drawQuads(texA, &q[1], 1, BlendFunc(), -5.f);
+    custom(0.f, "command");
+    r.popScissor();
+    r.drawQuads(texA, q, 2, BlendFunc());
+    r.endFrame();
+    EXPECT_THAT(log, ElementsAre("begin", "quads 1", "quads 1", "command", "quads 2", "end"));
+    EXPECT_THAT(r.drawScissors, ElementsAre("off", "0,0,10,10", "off"));
+    EXPECT_EQ(r.lastFlushStats().drawCalls, 3u);
+    EXPECT_EQ(r.lastFlushStats().quads, 4u);
+    EXPECT_EQ(r.lastFlushStats().customCommands, 1u);
+}
+
+// Rows of a list, each a picture (A) with a label (B) on it, queued row by row: the rows do
+// not overlap, so every picture goes in one draw and every label in another, each label still
+// after the picture under it. Where draws overlap, or z, clip or a custom command stand
+// between, the queue order holds.
+TEST_F(RendererQueueTest, NonOverlappingDrawsAtOneZMergeAcrossOtherTextures) {
+    struct Case {
+        const char* what;
+        std::function<void(RecordingRenderer&)> queue;
+        std::vector<size_t> sizes;
+        std::vector<Texture*> textures;
+        std::vector<float> xs; // left edges in drawing order
+    };
+    auto a = [](RecordingRenderer& r, float x, float y, float z = 0.f) {
+        Quad q = box(x, y);
+        r.drawQuads(texA, &q, 1, BlendFunc(), z);
+    };
+    auto b = [](RecordingRenderer& r, float x, float y, float z = 0.f) {
+        Quad q = box(x, y);
+        r.drawQuads(texB, &q, 1, BlendFunc(), z);
+    };
+    auto c = [](RecordingRenderer& r, float x, float y) {
+        Quad q = box(x, y);
+        r.drawQuads(texC, &q, 1, BlendFunc());
+    };
+    const std::vector<Case> cases = {
+        {"rows apart", [&](RecordingRenderer& r) { for (int i = 0; i < 4; ++i) { a(r, 1, 20.f * i); b(r, 2, 20.f * i + 2); } },
+         {4, 4}, {texA, texB}, {1, 1, 1, 1, 2, 2, 2, 2}},
+        {"rows touching edge to edge", [&](RecordingRenderer& r) { a(r, 1, 0); b(r, 2, 0); a(r, 3, 10); b(r, 4, 10); },
+         {2, 2}, {texA, texB}, {1, 3, 2, 4}},
+        {"a picture over the label before it", [&](RecordingRenderer& r) { a(r, 1, 0); b(r, 2, 0); a(r, 3, 5); },
+         {1, 1, 1}, {texA, texB, texA}, {1, 2, 3}},
+        {"reaching back past two others", [&](RecordingRenderer& r) { a(r, 1, 0); b(r, 2, 50); c(r, 3, 100); a(r, 4, 200); },
+         {2, 1, 1}, {texA, texB, texC}, {1, 4, 2, 3}},
+        {"the way back blocked further up", [&](RecordingRenderer& r) { a(r, 1, 0); b(r, 2, 50); c(r, 3, 100); a(r, 4, 52); },
+         {1, 1, 1, 1}, {texA, texB, texC, texA}, {1, 2, 3, 4}},
+        {"another z stands between", [&](RecordingRenderer& r) { a(r, 1, 0); b(r, 2, 50, 1.f); a(r, 3, 100, 1.f); },
+         {1, 1, 1}, {texA, texB, texA}, {1, 2, 3}},
+        {"the last draw is joined across z", [&](RecordingRenderer& r) { a(r, 1, 0); a(r, 2, 0, 1.f); },
+         {2}, {texA}, {1, 2}},
+        {"a clip stands between", [&](RecordingRenderer& r) {
+             a(r, 1, 0); b(r, 2, 0);
+             r.pushScissor(Rect(0, 0, 500, 500)); a(r, 3, 50); r.popScissor(); },
+         {1, 1, 1}, {texA, texB, texA}, {1, 2, 3}},
+        {"a custom command stands between", [&](RecordingRenderer& r) {
+             a(r, 1, 0); b(r, 2, 0); r.addCustomCommand(0.f, [] {}); a(r, 3, 50); },
+         {1, 1, 1}, {texA, texB, texA}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingRenderer rr(nullptr);
+        rr.beginFrame();
+        c.queue(rr);
+        rr.endFrame();
+        EXPECT_EQ(rr.drawSizes, c.sizes);
+        EXPECT_EQ(rr.drawTextures, c.textures);
+        std::vector<float> xs;
+        for (const Quad& q : rr.drawnQuads) xs.push_back(q.bl.position.x);
+        EXPECT_EQ(xs, c.xs);
+    }
+}
+
+// Untextured quads are drawn from the white texel the backend names, so they batch with the
+// pictures of that texture; without one they stay untextured.
+TEST_F(RendererQueueTest, UntexturedQuadsDrawFromTheWhiteTexel) {
+    Quad q[2] = {box(0, 0), box(0, 0)};
+    q[0].bl.uv = Vec2(0.9f, 0.9f);
+    r.beginFrame();
+    r.drawQuads(nullptr, &q[0], 1, BlendFunc());
+    r.endFrame();
+    EXPECT_THAT(r.drawTextures, ElementsAre(nullptr));
+
+    struct WhiteTexel : RecordingRenderer {
+        using RecordingRenderer::RecordingRenderer;
+        using Renderer::setWhiteTexel;
+    } white(nullptr);
+    white.setWhiteTexel(texA, Vec2(0.25f, 0.5f));
+    white.beginFrame();
+    white.drawQuads(texA, &q[1], 1, BlendFunc());
+    white.drawQuads(nullptr, &q[0], 1, BlendFunc());
+    white.endFrame();
+    EXPECT_THAT(white.drawTextures, ElementsAre(texA));
+    ASSERT_EQ(white.drawnQuads.size(), 2u);
+    for (const QuadVertex* v : {&white.drawnQuads[1].bl, &white.drawnQuads[1].tr})
+        EXPECT_EQ(v->uv, Vec2(0.25f, 0.5f));
+}
+
+// The 3D world is drawn before the 2D pass and custom commands draw in its middle: before the
+// first draw after them the backend hears that its state may be gone, batched or immediate.
+TEST_F(RendererQueueTest, BackendHearsWhenOthersMayHaveDrawn) {
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "immediate" : "batched");
+        RecordingRenderer rr(nullptr);
+        rr.setImmediate(immediate);
+        Quad q = box(0, 0);
+        rr.beginFrame();
+        rr.drawQuads(texA, &q, 1, BlendFunc());
+        rr.drawQuads(texB, &q, 1, BlendFunc());
+        rr.addCustomCommand(0.f, [] {});
+        rr.drawQuads(texA, &q, 1, BlendFunc());
+        rr.endFrame();
+        EXPECT_THAT(rr.stateLosses, ElementsAre(0u, 2u)) << "before the first draw and after the command";
+    }
 }
 
 TEST_F(RendererQueueTest, StrayPopIsIgnored) {

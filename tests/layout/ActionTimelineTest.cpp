@@ -301,3 +301,47 @@ TEST_F(ActionTimelineTest, FrameEventsFireOnceWhenThePlayHeadPassesThem) {
     EXPECT_EQ(seen[1].first, "spark");
     EXPECT_EQ(seen[1].second, n->getChildByName("fx"));
 }
+
+// Screens animate list items, pages and scroll content by path: a track's path goes through a
+// view into its content (the view's inner container is not a step of the path), by name or by
+// action tag, and events name nodes inside views the same way.
+TEST_F(ActionTimelineTest, TracksAndEventsReachInsideScrollListAndPageViews) {
+    const char* json = R"({"root": {"kind": "Layer", "name": "Layer", "children": [
+        {"kind": "ScrollView", "name": "sv", "size": [200, 100], "innerSize": [200, 400],
+         "children": [{"kind": "Button", "name": "btn!!", "actionTag": 21}]},
+        {"kind": "ListView", "name": "list", "size": [200, 100],
+         "children": [{"kind": "Panel", "name": "item", "size": [200, 40]}]},
+        {"kind": "PageView", "name": "pages", "size": [200, 100],
+         "children": [{"kind": "Panel", "name": "page1", "children": [{"kind": "Text", "name": "label"}]}]}
+      ]},
+      "timeline": {"animations": [{"name": "a", "start": 0, "end": 10}],
+        "tracks": [
+          {"node": "sv/btn", "property": "position", "keys": [{"frame": 0, "value": [0, 0]}, {"frame": 10, "value": [50, 80]}]},
+          {"actionTag": 21, "property": "rotation", "keys": [{"frame": 0, "value": 0}, {"frame": 10, "value": 30}]},
+          {"node": "list/item", "property": "opacity", "keys": [{"frame": 0, "value": 255}, {"frame": 10, "value": 55}]},
+          {"node": "pages/page1/label", "property": "scale", "keys": [{"frame": 0, "value": 1}, {"frame": 10, "value": 3}]}
+        ],
+        "events": [{"frame": 10, "name": "done", "node": "list/item"}]}})";
+    NodePtr n = loader.createNodeFromString(json);
+    ActionTimelinePtr t = loader.createTimelineFromString(json);
+    ASSERT_TRUE(n && t) << loader.getLastError();
+    scene->addChild(n);
+    // The layout's tree seen through plain node pointers, as screens see it.
+    Node* btn = n->getChildByName("sv")->getChildByName("btn!!");
+    Node* item = n->getChildByName("list")->getChildByName("item");
+    Node* page = n->getChildByName("pages")->getChildByName("page1");
+    ASSERT_TRUE(btn && item && page);
+    Node* label = page->getChildByName("label");
+    ASSERT_TRUE(label);
+    Node* eventNode = nullptr;
+    t->setFrameEventCallFunc([&](const TimelineFrameEvent&, Node* node) { eventNode = node; });
+    n->runAction(t);
+    t->play("a", false);
+    frames(10, kFrame);
+    EXPECT_FLOAT_EQ(btn->getPositionX(), 50.f);
+    EXPECT_FLOAT_EQ(btn->getPositionY(), 80.f);
+    EXPECT_FLOAT_EQ(btn->getRotation(), 30.f);
+    EXPECT_EQ(item->getOpacity(), 55);
+    EXPECT_FLOAT_EQ(label->getScale(), 3.f);
+    EXPECT_EQ(eventNode, item);
+}

@@ -332,11 +332,12 @@ TEST_F(ClientNetTest, SentPayloadsAreFramedInOrderAndInvalidOnesAreDropped)
 TEST_F(ClientNetTest, AServerThatStopsReadingNeitherBlocksTheClientNorLosesBytes)
 {
     connect();
+    server.setReceiveBufferSize(64 << 10);
     server.stallReading(true);
     // More than the kernel buffers of both ends hold, so writes become partial and then
-    // impossible until the server reads again.
+    // impossible until the server reads again, yet less than the client's send cap.
     std::vector<std::string> sent;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 14; ++i) {
         proto::PROTO_TOSERVER_CHAT_MESSAGE chat;
         chat.set_msg(std::string(1 << 20, char('a' + i % 26)));
         sent.push_back(chat.msg());

@@ -7,8 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -33,7 +40,11 @@ protected:
         }
         addObserver("net.receiverdata",
                     [this](void* arg) {
-                        events.push_back({"net.receiverdata", *static_cast<std::vector<char>*>(arg), 0});
+                        const NetFrame& frame = *static_cast<const NetFrame*>(arg);
+                        ++framesDelivered;
+                        bytesDelivered += frame.size();
+                        if (keepFrames)
+                            events.push_back({"net.receiverdata", std::vector<char>(frame.begin(), frame.end()), 0});
                     },
                     this);
         addObserver(kUi, [this](void* arg) { events.push_back({kUi, {}, *static_cast<int*>(arg)}); }, this);
@@ -94,6 +105,17 @@ protected:
         }
     }
 
+    // Returns once the socket thread has finished a pass that began after this call,
+    // without running anything on the GL side.
+    void socketPass()
+    {
+        for (int i = 0; i < 2; ++i) {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            net->addSocketThreadFunction([done] { done->store(true); });
+            ASSERT_TRUE(waitUntil([&] { return done->load(); }));
+        }
+    }
+
     void connect()
     {
         ASSERT_EQ(1, net->connectServer("127.0.0.1", server.port()));
@@ -113,6 +135,66 @@ protected:
     ScriptedServer server;
     std::unique_ptr<ClientNet> net;
     std::vector<NetEvent> events;
+    // Floods switch keepFrames off: frames are then only counted.
+    bool keepFrames = true;
+    size_t framesDelivered = 0;
+    uint64_t bytesDelivered = 0;
+};
+
+// A loopback listener whose accept queue is full: a connect to it neither succeeds nor
+// fails, its SYNs are dropped, until acceptAll() starts taking connections.
+class StuckListener
+{
+public:
+    StuckListener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 0) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("StuckListener: no listener");
+        listenPort = ntohs(addr.sin_port);
+        // One connection that nobody accepts fills a queue of backlog 0.
+        filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            throw std::runtime_error("StuckListener: the filler did not connect");
+    }
+    ~StuckListener()
+    {
+        stop.store(true);
+        if (acceptor.joinable())
+            acceptor.join();
+        for (int c : accepted)
+            ::close(c);
+        ::close(filler);
+        ::close(fd);
+    }
+    int port() const { return listenPort; }
+    // From now on every waiting and later connection is accepted.
+    void acceptAll()
+    {
+        acceptor = std::thread([this] {
+            while (!stop.load()) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 10) > 0) {
+                    int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (c >= 0)
+                        accepted.push_back(c);
+                }
+            }
+        });
+    }
+
+private:
+    int fd = -1;
+    int filler = -1;
+    int listenPort = 0;
+    std::atomic<bool> stop{false};
+    std::thread acceptor;
+    std::vector<int> accepted; // acceptor thread only, until it is joined
 };
 
 inline std::vector<char> bytes(const std::string& s)

@@ -1,8 +1,11 @@
 // The socket wrapper against a real loopback listener.
 #include "HttpStub.h"
+#include "NetFixture.h"
 #include "ScriptedServer.h"
 #include "net/Socket.h"
 
+#include <csignal>
+#include <pthread.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -101,4 +104,37 @@ TEST(Socket, DescriptorsAbove1023Work)
     s.Close();
     for (int fd : spare)
         ::close(fd);
+}
+
+namespace {
+void onSignal(int) {}
+} // namespace
+
+TEST(Socket, AnInterruptedConnectGoesOnAndSucceeds)
+{
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous = {};
+    ASSERT_EQ(0, sigaction(SIGUSR1, &action, &previous));
+
+    StuckListener stuck;
+    Socket s;
+    std::atomic<bool> finished{false};
+    bool connected = false;
+    std::thread connecting([&] {
+        connected = s.Connect("127.0.0.1", static_cast<unsigned short>(stuck.port()));
+        finished.store(true);
+    });
+    // Signals land while the connect waits for the listener...
+    for (int i = 0; i < 50 && !finished.load(); ++i) {
+        pthread_kill(connecting.native_handle(), SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // ...which then takes the connection on the client's next attempt.
+    stuck.acceptAll();
+    connecting.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(s.HasConnect());
 }

@@ -1,10 +1,14 @@
 // The command tables and the dispatcher, with real generated messages.
 #include "app/VxNotificationCenter.h"
+#include "log.h"
+#include "net/NetLog.h"
 #include "net/VxProtoMgr.h"
 
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -214,4 +218,66 @@ TEST(VxProto, ListenersMayChangeTheTableWhileTheyRun)
     EXPECT_EQ(0, later) << "changes take effect from the next message";
     EXPECT_TRUE(table.processPacket(3, bytesOf(""), 0, 0));
     EXPECT_EQ(50, later);
+}
+
+namespace {
+
+// Counts the error lines that name a message that did not parse.
+struct ParseFailureLines : ILogOutput
+{
+    std::atomic<size_t> lines{0};
+    std::string last;
+    ParseFailureLines() { log_add_output(this, LMT_ERROR); }
+    ~ParseFailureLines() override { log_remove_output(this); }
+    void printLog(const std::string& line) override
+    {
+        if (line.find("do not parse") != std::string::npos) {
+            ++lines;
+            last = line;
+        }
+    }
+};
+
+} // namespace
+
+TEST(VxProto, AServerSendingUnparseableMessagesCannotFloodTheLog)
+{
+    VxProto table(256);
+    table.registerPacket(48, proto::PROTO_TOCLIENT_CHAT_MESSAGE::default_instance(), true, 1, "TEST_CHAT_E");
+    ParseFailureLines log;
+    const std::string garbage("\xff\xff\xff\xff\xff", 5);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20000; ++i)
+        EXPECT_FALSE(table.processPacket(48, bytesOf(garbage), static_cast<int>(garbage.size()), 0));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(log.lines.load(), 1u) << "the first one is reported";
+    EXPECT_LE(log.lines.load(), NetLogLimiter::kDefaultBurst + 1 + static_cast<size_t>(seconds.count()));
+}
+
+TEST(NetLogLimiter, LetsABurstThroughThenOneLinePerPeriodCountingWhatItHeldBack)
+{
+    int64_t nowMs = 5000;
+    NetLogLimiter limiter(3, 1000, [&] { return nowMs; });
+    uint64_t held = 99;
+    struct Step
+    {
+        int64_t advanceMs;
+        bool allowed;
+        uint64_t held; // reported with an allowed line
+    };
+    const std::vector<Step> steps = {
+        {0, true, 0},   {0, true, 0},     {0, true, 0},   // the burst
+        {0, false, 0},  {999, false, 0},                   // held back
+        {1, true, 2},                                      // one period later, with the count
+        {0, false, 0},  {5000, true, 1},                   // a long quiet spell refills...
+        {0, true, 0},   {0, true, 0},     {0, false, 0},   // ...up to the burst, no more
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        nowMs += steps[i].advanceMs;
+        EXPECT_EQ(steps[i].allowed, limiter.allow(held));
+        if (steps[i].allowed) {
+            EXPECT_EQ(steps[i].held, held);
+        }
+    }
 }

@@ -18,12 +18,21 @@
 #include "render/IrrlichtRenderer.h"
 #include "render/RenderTexture.h"
 #include "render/Sprite.h"
+#include "render/SpriteFrame.h"
+#include "render/SharedAtlas.h"
+#include "render/SpriteFrameCache.h"
+#include "text/FontCache.h"
+#include "ui/ImageView.h"
+#include "ui/Layout.h"
+#include "ui/Scale9Sprite.h"
+#include "ui/Text.h"
 
 #include <irrlicht/irrlicht.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 using namespace e2d;
 using rendertest::near;
@@ -375,6 +384,129 @@ TEST_P(HeadlessRender, DirectorFrameDrawsTheWorldFirstAndTheScreensOverIt) {
     EXPECT_TRUE(near(at(frame, 525, 275), kRed, TOL)) << "the sprite after the custom command";
     EXPECT_TRUE(near(at(frame, 560, 275), kClear, TOL));
     director->reset();
+}
+
+// A nine-sliced frame, each of its nine parts in its own colour, stretched far beyond its
+// picture: every corner and edge and the centre keep their colour right up to the seams
+// between the parts. Sampled bilinearly (Burnings always is), a stretched part whose texture
+// coordinates reach the border of its source texels mixes in the neighbouring part, or, in a
+// picture whose sides are powers of two, wraps around to the far side of the picture.
+TEST_P(HeadlessRender, NineSlicePartsKeepTheirColoursUpToTheSeams) {
+    const Color4B tl(255, 0, 0, 255), top(255, 0, 255, 255), tr(0, 255, 0, 255);
+    const Color4B left(255, 128, 0, 255), centre(255, 255, 255, 255), right(128, 0, 255, 255);
+    const Color4B bl(0, 0, 255, 255), bottom(0, 255, 255, 255), br(255, 255, 0, 255);
+    const Color4B parts[3][3] = {{tl, top, tr}, {left, centre, right}, {bl, bottom, br}};
+    // 16 x 16 (no padding: a wrap reaches the far side) and 12 x 12 (padded to 16 by Texture,
+    // edge repeated), both with 4-texel caps.
+    for (int side : {16, 12}) {
+        SCOPED_TRACE(side);
+        Image pic;
+        ASSERT_TRUE(pic.initWithColor(side, side, centre));
+        auto band = [side](int i) { return i < 4 ? 0 : (i >= side - 4 ? 2 : 1); };
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) pic.setPixel(x, y, parts[band(y)][band(x)]);
+        auto tex = Texture::create();
+        ASSERT_TRUE(tex->initWithImage(pic));
+        auto frame = ui::Scale9Sprite::createWithSpriteFrame(
+            SpriteFrame::create(tex, Rect(0, 0, float(side), float(side))),
+            Rect(4, 4, float(side - 8), float(side - 8)));
+        ASSERT_TRUE(frame);
+        frame->setAnchorPoint(Vec2());
+        frame->setPreferredSize(Size(300, 200)); // points, drawn at scale 2: 300 x 200 pixels
+        frame->setScale(2.f);                    // a cap of 4 texels is 4 pixels
+        frame->setPosition(100, 100);            // pixels (50..350, 50..250)
+        auto root = Node::create();
+        root->addChild(frame);
+        headless.draw(*root, Color4F(0, 0, 0, 1));
+        Image image = savedFrame();
+        ASSERT_GT(image.getWidth(), 0);
+
+        // Pixel columns and rows of the parts: caps of 4 pixels, the rest stretched. OpenGL
+        // matches to the last pixel. Burnings places its samples a fraction of a texel off and
+        // wraps at the picture's border, so one pixel along each seam and border may mix, and
+        // its filter weights leave a few percent of the neighbouring texel elsewhere.
+        const bool burnings = GetParam() == GLView::DriverKind::Burnings;
+        const int m = burnings ? 1 : 0;
+        const int tol = burnings ? 24 : TOL;
+        const int x0 = 50, x1 = 350, y0 = 50, y1 = 250;
+        struct Span {
+            int from, to; // pixels, inclusive
+        };
+        const Span cols[3] = {{x0 + m, x0 + 3 - m}, {x0 + 4 + m, x1 - 5 - m}, {x1 - 4 + m, x1 - 1 - m}};
+        const Span rows[3] = {{y1 - 4 + m, y1 - 1 - m}, {y0 + 4 + m, y1 - 5 - m}, {y0 + m, y0 + 3 - m}};
+        for (int r = 0; r < 3; ++r) { // top row first
+            for (int c = 0; c < 3; ++c) {
+                int bad = 0;
+                std::string first;
+                for (int y = rows[r].from; y <= rows[r].to; ++y) {
+                    for (int x = cols[c].from; x <= cols[c].to; ++x) {
+                        const Color4B got = at(image, x, y);
+                        if (near(got, parts[r][c], tol)) continue;
+                        if (bad++ == 0)
+                            first = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " +
+                                    std::to_string(got.r) + "," + std::to_string(got.g) + "," +
+                                    std::to_string(got.b);
+                    }
+                }
+                EXPECT_EQ(bad, 0) << "part row " << r << " column " << c << ": first off " << first;
+            }
+        }
+        EXPECT_TRUE(near(at(image, x0 - 2, 150), Color4B(0, 0, 0, 255), TOL)) << "left of the frame";
+        EXPECT_TRUE(near(at(image, 200, y1 + 1), Color4B(0, 0, 0, 255), TOL)) << "above the frame";
+    }
+}
+
+// A colour panel, texts in two faces and an icon packed at run time all come from the shared
+// atlas and reach the driver as one draw, each still in its own colour where it should be.
+TEST_P(HeadlessRender, PanelTextsAndIconFromTheSharedAtlasDrawAsOne) {
+    // Fonts and pictures start afresh on an empty atlas.
+    SharedAtlas::getInstance().reset();
+    FontCache::purge();
+    Image iconPicture;
+    ASSERT_TRUE(iconPicture.initWithColor(20, 20, Color4B(255, 0, 0, 255)));
+    ASSERT_TRUE(SharedAtlas::getInstance().addSpriteFrame("icon_red.png", iconPicture));
+
+    auto root = Node::create();
+    auto panel = ui::Layout::create(); // points (100..1000, 100..400): pixels (50..500, 50..200)
+    panel->setContentSize(Size(900, 300));
+    panel->setPosition(100, 100);
+    panel->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+    panel->setBackGroundColor(Color3B(0, 0, 160));
+    root->addChild(panel);
+    auto regular = ui::Text::create("Regular", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 48);
+    regular->setAnchorPoint(Vec2());
+    regular->setPosition(20, 200); // points from (120, 300): pixels from (60, 150)
+    regular->setTextColor(Color4B(255, 255, 255, 255));
+    panel->addChild(regular);
+    auto bold = ui::Text::create("Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 48);
+    bold->setAnchorPoint(Vec2());
+    bold->setPosition(20, 100); // pixels from (60, 100)
+    bold->setTextColor(Color4B(255, 255, 0, 255));
+    panel->addChild(bold);
+    auto icon = ui::ImageView::create("icon_red.png", ui::Widget::TextureResType::PLIST);
+    icon->setScale(4.f);         // 80 points: pixels (410..450, 110..150)
+    icon->setPosition(760, 160); // its middle at points (860, 260)
+    panel->addChild(icon);
+
+    headless.draw(*root, Color4F(0, 0, 0, 1));
+    EXPECT_EQ(renderer->lastFlushStats().drawCalls, 1u);
+
+    Image frame = savedFrame();
+    const Color4B navy(0, 0, 160, 255), red(255, 0, 0, 255);
+    EXPECT_TRUE(near(at(frame, 60, 60), navy, TOL)) << "the panel";
+    EXPECT_TRUE(near(at(frame, 40, 40), Color4B(0, 0, 0, 255), TOL)) << "outside it";
+    EXPECT_TRUE(near(at(frame, 430, 130), red, TOL)) << "the icon's middle";
+    EXPECT_TRUE(near(at(frame, 400, 130), navy, TOL)) << "beside the icon";
+    // The texts: glyph pixels of their colours inside their lines, none of the other's.
+    auto count = [&](const Rect& box, const Color4B& c) {
+        return vxtest::countPixels(frame, box, [&](const Color4B& p) { return vxtest::colourNear(p, c, 40); });
+    };
+    const Rect regularLine(55, 148, 150, 32), boldLine(55, 98, 150, 32);
+    EXPECT_GT(count(regularLine, Color4B(255, 255, 255, 255)), 150);
+    EXPECT_EQ(count(regularLine, Color4B(255, 255, 0, 255)), 0);
+    EXPECT_GT(count(boldLine, Color4B(255, 255, 0, 255)), 150);
+    EXPECT_EQ(count(boldLine, Color4B(255, 255, 255, 255)), 0);
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, HeadlessRender,

@@ -189,3 +189,47 @@ TEST_F(SdlAudioEngineTest, NaturalEndIsReportedOnTheDrainingThread) {
     EXPECT_EQ(finishedOn, std::this_thread::get_id());
     EXPECT_EQ(audio->getState(id), AudioState::Error);
 }
+
+// A sound started while the end of the previous sound on the same mixer channel is still
+// waiting in the GL queue takes that channel over. The late end report of the old sound must
+// not take the channel's mapping with it (or the new sound never reports its end), and calls
+// for the old sound in that gap (pause, stop) must leave the new one alone.
+TEST_F(SdlAudioEngineTest, SoundOnAJustFreedChannelStillReportsItsEnd) {
+    const std::string blip = dir.file("blip.wav");
+    const std::string tone = dir.file("tone.wav");
+    writeWav(blip, 64);
+    writeWav(tone, 2205); // a tenth of a second
+    for (bool stopFirstLate : {false, true}) {
+        SCOPED_TRACE(stopFirstLate ? "first sound paused and stopped in the gap" : "left alone");
+        std::vector<int> finished;
+        auto record = [&](int id, const std::string&) { finished.push_back(id); };
+
+        const int first = audio->play2d(blip);
+        ASSERT_NE(first, AudioEngine::INVALID_AUDIO_ID);
+        audio->setFinishCallback(first, record);
+        // The end of the first sound is posted by the mixer; leave it waiting, undrained.
+        for (int i = 0; i < 10000 && queue.pending() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(queue.pending(), 0u) << "the first sound never ended";
+
+        // The only channel that was in use is free again: the next sound gets it.
+        const int second = audio->play2d(tone);
+        ASSERT_NE(second, AudioEngine::INVALID_AUDIO_ID);
+        audio->setFinishCallback(second, record);
+        if (stopFirstLate) {
+            audio->pause(first);
+            audio->setVolume(first, 0.f);
+            audio->stop(first);
+        }
+        for (int i = 0; i < 5000 && finished.size() < (stopFirstLate ? 1u : 2u); ++i) {
+            queue.drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (stopFirstLate)
+            EXPECT_EQ(finished, (std::vector<int>{second})) << "a stopped sound reports no end";
+        else
+            EXPECT_EQ(finished, (std::vector<int>{first, second}));
+        EXPECT_EQ(audio->getState(second), AudioState::Error) << "ended, not playing for ever";
+        queue.drain();
+    }
+}

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 using namespace e2d;
 
@@ -114,7 +119,7 @@ TEST(UserDefault, EveryTypeAndOddKeysAndValuesSurviveARestart) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), long(1 + 4 + odd.size()));
 }
 
-TEST(UserDefault, FileIsWrittenThroughWithMode0600AndNoTemporaryLeftBehind) {
+TEST(UserDefault, FlushReplacesTheFileWithMode0600AndNoTemporaryLeftBehind) {
     TempDir dir;
     const std::string path = dir.file("ud.txt");
     {
@@ -127,14 +132,81 @@ TEST(UserDefault, FileIsWrittenThroughWithMode0600AndNoTemporaryLeftBehind) {
     UserDefault ud(path);
     EXPECT_EQ(ud.getStringForKey("old"), "1");
     ud.setStringForKey("login_token", "secret");
+    EXPECT_EQ(readFile(path), "# user defaults 1\nold=1\n") << "a set alone writes nothing";
+    EXPECT_TRUE(ud.flush());
     // The file was replaced, not rewritten in place, and is private to the user.
     struct stat after {};
     ::stat(path.c_str(), &after);
     EXPECT_NE(before.st_ino, after.st_ino);
     EXPECT_EQ(modeOf(path), 0600u);
     EXPECT_EQ(dir.entryCount(), 1u);
-    // Written through without a flush: another reader sees it at once.
     EXPECT_EQ(UserDefault(path).getStringForKey("login_token"), "secret");
+    EXPECT_TRUE(ud.flush()) << "nothing left to write";
+}
+
+// Sets only change memory; the writer thread takes what changed when writeBehind() asks
+// (the director does once per frame), so a burst of sets on the touch path costs no file
+// work there and ends up in the file together.
+TEST(UserDefault, SetsReachTheFileThroughTheWriterThread) {
+    TempDir dir;
+    const std::string path = dir.file("ud.txt");
+    UserDefault ud(path);
+    for (int i = 0; i < 50; ++i) ud.setIntegerForKey("key" + std::to_string(i), i);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "no write on the calling thread";
+    ud.writeBehind();
+    // The writer thread works on its own; wait for the file it writes.
+    for (int i = 0; i < 5000 && UserDefault(path).getIntegerForKey("key49", -1) != 49; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    UserDefault seen(path);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(seen.getIntegerForKey("key" + std::to_string(i), -1), i);
+    EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+// Sets from several threads while writes are under way: nothing is lost or torn, and the
+// last write holds every value.
+TEST(UserDefault, SetsFromManyThreadsDuringWritesAllLand) {
+    TempDir dir;
+    const std::string path = dir.file("ud.txt");
+    {
+        UserDefault ud(path);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&ud, t] {
+                for (int i = 0; i < 100; ++i)
+                    ud.setStringForKey("t" + std::to_string(t) + "_" + std::to_string(i), std::to_string(i));
+            });
+        for (int frame = 0; frame < 50; ++frame) {
+            ud.writeBehind();
+            if (frame % 10 == 9) {
+                EXPECT_TRUE(ud.flush());
+            }
+        }
+        for (auto& th : threads) th.join();
+        EXPECT_TRUE(ud.flush());
+        UserDefault seen(path);
+        for (int t = 0; t < 4; ++t)
+            for (int i = 0; i < 100; ++i)
+                EXPECT_EQ(seen.getStringForKey("t" + std::to_string(t) + "_" + std::to_string(i)),
+                          std::to_string(i));
+        ud.setStringForKey("last", "1"); // left to the destructor
+    }
+    EXPECT_EQ(UserDefault(path).getStringForKey("last"), "1");
+}
+
+// The process-wide store keeps what was set when the program ends normally (exit), without
+// a flush or a frame.
+TEST(UserDefault, ProcessWideStoreIsWrittenAtExit) {
+    TempDir dir;
+    // No store of this process goes into the forked child (its writer thread would not).
+    UserDefault::destroyInstance();
+    EXPECT_EXIT(
+        {
+            UserDefault::setDirectory(dir.path.string());
+            UserDefault::getInstance()->setStringForKey("login_accid", "42");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(UserDefault(dir.file(UserDefault::kFileName)).getStringForKey("login_accid"), "42");
 }
 
 TEST(UserDefault, AFailedWriteKeepsTheValueAndFlushRetriesIt) {
@@ -142,6 +214,7 @@ TEST(UserDefault, AFailedWriteKeepsTheValueAndFlushRetriesIt) {
     const std::string path = dir.file("ud.txt");
     UserDefault ud(path);
     ud.setStringForKey("a", "1");
+    ASSERT_TRUE(ud.flush());
     // Put a non-empty directory where the file lives so that the rename fails.
     std::filesystem::rename(path, dir.file("saved"));
     std::filesystem::create_directory(path);

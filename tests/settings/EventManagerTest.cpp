@@ -104,31 +104,69 @@ TEST_F(EventManagerTest, ReceiverForm)
     EXPECT_EQ(r2.got, (std::vector<std::string>{"PlayerDamage", "PlayerDamage"}));
 }
 
-TEST_F(EventManagerTest, DeregisteringDuringDeliveryIsSafe)
+TEST_F(EventManagerTest, AReceiverRemovedDuringDeliveryIsNotCalledAfterwards)
 {
-    // A receiver that removes itself and the next one while the event is delivered.
-    struct SelfRemoving : MtEventReceiver
+    // The first receiver removes itself and the one after it, and registers a new one;
+    // the second time it is called it also puts a nested event of the same type.
+    struct Remover : MtEventReceiver
     {
-        EventManager* bus;
-        MtEventReceiver* next;
+        EventManager* bus = nullptr;
+        MtEventReceiver* next = nullptr;
+        MtEventReceiver* added = nullptr;
         int calls = 0;
         void onEvent(MtEvent*) override
         {
             ++calls;
             bus->dereg(this, "PlayerRegainGround");
             bus->dereg(next, "PlayerRegainGround");
+            bus->reg(added, "PlayerRegainGround");
         }
     };
-    Receiver after;
-    SelfRemoving first;
+    Receiver after, added;
+    Remover first;
     first.bus = &bus;
     first.next = &after;
+    first.added = &added;
     bus.reg(&first, "PlayerRegainGround");
     bus.reg(&after, "PlayerRegainGround");
     bus.put(new SimpleTriggerEvent("PlayerRegainGround"));
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_TRUE(after.got.empty()) << "removed before its turn, so never called";
+    EXPECT_TRUE(added.got.empty()) << "added during the event: from the next one on";
+    EXPECT_EQ(bus.count("PlayerRegainGround"), 1u);
+
     bus.put(new SimpleTriggerEvent("PlayerRegainGround"));
     EXPECT_EQ(first.calls, 1);
-    EXPECT_EQ(after.got.size(), 1u);  // still called in the event under way
+    EXPECT_TRUE(after.got.empty());
+    EXPECT_EQ(added.got.size(), 1u);
+}
+
+TEST_F(EventManagerTest, ANestedEventSeesRemovalsAndTheOuterEventToo)
+{
+    // A receiver that, on the first event, removes by function over every type and puts
+    // the same event again from inside the delivery.
+    struct Nesting : MtEventReceiver
+    {
+        EventManager* bus = nullptr;
+        int calls = 0;
+        void onEvent(MtEvent*) override
+        {
+            if (++calls == 1) {
+                bus->dereg(nullptr, record, nullptr);
+                bus->put(new SimpleTriggerEvent("NodeDug"));
+            }
+        }
+    };
+    Nesting nesting;
+    nesting.bus = &bus;
+    bus.reg(&nesting, "NodeDug");
+    bus.reg("NodeDug", record, userA);
+    bus.reg("NodeDug", other, nullptr);
+    bus.reg("NodeDug", record, userB);
+    bus.put(new SimpleTriggerEvent("NodeDug"));
+    EXPECT_EQ(nesting.calls, 2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"other:NodeDug", "other:NodeDug"}));
+    EXPECT_EQ(bus.count("NodeDug"), 2u);
 }
 
 }  // namespace

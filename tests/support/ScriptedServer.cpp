@@ -364,6 +364,14 @@ void ScriptedServer::stallReading(bool stall)
     onServerThread([] {});
 }
 
+void ScriptedServer::setReceiveBufferSize(int bytes)
+{
+    onServerThread([this, bytes] {
+        if (clientFd >= 0)
+            ::setsockopt(clientFd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    });
+}
+
 void ScriptedServer::close()
 {
     onServerThread([this] { dropClient(false); });

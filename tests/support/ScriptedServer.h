@@ -107,6 +107,9 @@ public:
     void setRecording(bool record);
 
     void stallReading(bool stall);
+    // Caps the kernel's receive buffer of the current client's socket, so that a stalled
+    // server pushes back on the client after a few kilobytes instead of tens of megabytes.
+    void setReceiveBufferSize(int bytes);
     // Ends the current client's stream in order (FIN) / aborts it with an RST.
     void close();
     void reset();

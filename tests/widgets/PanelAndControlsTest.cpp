@@ -39,28 +39,30 @@ TEST_F(Panels, ClippedPanelDrawsItsSubtreeThroughAScissor) {
     auto img = ImageView::create("img.png");
     inner->addChild(img);
     outer->addChild(inner);
+    auto after = ImageView::create("img.png"); // in the outer panel, after the inner one
+    outer->addChild(after);
     auto free = ImageView::create("img.png");
     scene->addChild(outer);
     scene->addChild(free);
 
     drawFrame();
+    // The backend hears of a clip when something is drawn under it.
     std::vector<std::optional<Rect>> clips;
     std::vector<std::optional<Rect>> drawClips;
     for (const auto& e : renderer.events()) {
         if (e.kind == NullRenderer::EventKind::Scissor) clips.push_back(e.scissor);
         if (e.kind == NullRenderer::EventKind::Draw) drawClips.push_back(renderer.draws()[e.drawIndex].scissor);
     }
-    ASSERT_EQ(clips.size(), 4u);
+    ASSERT_EQ(clips.size(), 3u);
     ASSERT_TRUE(clips[0] && clips[1]);
-    expectRect(*clips[0], Rect(50, 60, 300, 200));
-    expectRect(*clips[1], Rect(300, 70, 50, 190), "nested clips intersect");
-    ASSERT_TRUE(clips[2]);
-    expectRect(*clips[2], Rect(50, 60, 300, 200), "back to the outer clip");
-    EXPECT_FALSE(clips[3].has_value()) << "clipping off after the panel";
-    ASSERT_EQ(drawClips.size(), 2u);
-    ASSERT_TRUE(drawClips[0]);
+    expectRect(*clips[0], Rect(300, 70, 50, 190), "nested clips intersect");
+    expectRect(*clips[1], Rect(50, 60, 300, 200), "back to the outer clip");
+    EXPECT_FALSE(clips[2].has_value()) << "clipping off after the panel";
+    ASSERT_EQ(drawClips.size(), 3u);
+    ASSERT_TRUE(drawClips[0] && drawClips[1]);
     expectRect(*drawClips[0], Rect(300, 70, 50, 190), "the clipped image");
-    EXPECT_FALSE(drawClips[1].has_value()) << "the image outside the panels";
+    expectRect(*drawClips[1], Rect(50, 60, 300, 200), "the image in the outer panel");
+    EXPECT_FALSE(drawClips[2].has_value()) << "the image outside the panels";
 }
 
 TEST_F(Panels, BackgroundColourAndGradient) {
@@ -381,7 +383,7 @@ TEST_F(Clones, KeepNamesKindsChildrenAndBehaviour) {
     EXPECT_EQ(l2->getItem(0)->getName(), "row_first") << "items keep their order";
     EXPECT_EQ(l2->getItem(2)->getName(), "row_a");
     EXPECT_NE(l2->getItem(0), first.get());
-    EXPECT_EQ(static_cast<const Node*>(l2)->getChildrenCount(), 1u) << "one inner container";
+    EXPECT_EQ(l2->getOwnChildren().size(), 1u) << "one inner container";
     auto* p2 = dynamic_cast<LinearLayoutParameter*>(l2->getItem(0)->getLayoutParameter());
     ASSERT_NE(p2, nullptr);
     EXPECT_EQ(p2->getMargin(), Margin(1, 2, 3, 4));

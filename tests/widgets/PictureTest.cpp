@@ -122,9 +122,13 @@ TEST_F(Pictures, NineSliceKeepsCornersAndStretchesTheRest) {
     const Quad& corner = quads[6];
     expectVec(corner.bl.uv, {0.f, 1.f}, "corner bl");
     expectVec(corner.tr.uv, {1.f / 3.f, 2.f / 3.f}, "corner tr");
-    // The centre shows the middle of the picture.
-    expectVec(quads[4].bl.uv, {1.f / 3.f, 2.f / 3.f}, "centre bl");
-    expectVec(quads[4].tr.uv, {2.f / 3.f, 1.f / 3.f}, "centre tr");
+    // The centre shows the middle of the picture, texels 10 to 19, from the centre of the
+    // first to the centre of the last, so filtering does not reach into the caps.
+    expectVec(quads[4].bl.uv, {10.5f / 30.f, 19.5f / 30.f}, "centre bl");
+    expectVec(quads[4].tr.uv, {19.5f / 30.f, 10.5f / 30.f}, "centre tr");
+    // An edge is inset along its stretch only.
+    expectVec(quads[7].bl.uv, {10.5f / 30.f, 1.f}, "bottom edge bl");
+    expectVec(quads[7].tr.uv, {19.5f / 30.f, 2.f / 3.f}, "bottom edge tr");
 }
 
 TEST_F(Pictures, NineSliceSmallerThanItsCapsShrinksThemInProportion) {

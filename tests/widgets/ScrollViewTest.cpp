@@ -6,9 +6,12 @@
 
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
 #include "ui/ScrollView.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace e2d;
@@ -260,6 +263,57 @@ TEST_F(ScrollFixture, ChildrenLiveInTheInnerContainer) {
     EXPECT_EQ(a->getParent(), nullptr);
 }
 
+// Screens hold views as plain nodes (a layout's children, a widget found by name) and look
+// inside them the same way as inside any other node: every lookup, removal and addition
+// through a Node pointer acts on the inner container's children, for each kind of view.
+TEST_F(ScrollFixture, LookupsThroughAPlainNodePointerSeeTheViewsContent) {
+    struct Kind {
+        const char* name;
+        std::function<ScrollViewPtr()> make;
+    };
+    const Kind kinds[] = {
+        {"ScrollView", [] { return ScrollView::create(); }},
+        {"ListView", [] { return ListView::create(); }},
+        {"PageView", [] { return PageView::create(); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        ScrollViewPtr view = k.make();
+        view->setContentSize(Size(200, 100));
+        scene->addChild(view);
+        Node* node = view.get();
+        // Pages must be panels; a panel serves every kind.
+        auto btn = Layout::create();
+        btn->setName("btn");
+        btn->setTag(5);
+        node->addChild(btn);
+        auto other = Layout::create();
+        other->setName("other");
+        node->addChild(other, 0, 6);
+
+        EXPECT_EQ(btn->getParent(), view->getInnerContainer());
+        EXPECT_EQ(node->getChildByName("btn"), btn.get());
+        EXPECT_EQ(node->getChildByName<Layout>("btn"), btn.get());
+        EXPECT_EQ(node->getChildByName<ScrollView>("btn"), nullptr) << "of another kind";
+        EXPECT_EQ(node->getChildByTag(5), btn.get());
+        EXPECT_EQ(node->getChildByTag(6), other.get()) << "tag given while adding";
+        EXPECT_EQ(node->getChildrenCount(), 2u);
+        ASSERT_EQ(node->getChildren().size(), 2u);
+        EXPECT_EQ(node->getChildren()[0].get(), btn.get());
+        EXPECT_EQ(node->findChildByName("btn"), btn.get());
+
+        node->removeChildByName("btn");
+        EXPECT_EQ(btn->getParent(), nullptr);
+        node->removeChildByTag(6);
+        EXPECT_EQ(other->getParent(), nullptr);
+        node->addChild(btn);
+        node->removeChild(btn.get());
+        EXPECT_EQ(btn->getParent(), nullptr);
+        EXPECT_EQ(node->getChildrenCount(), 0u);
+        EXPECT_EQ(view->getInnerContainer()->getParent(), view.get()) << "the container stays";
+    }
+}
+
 TEST_F(ScrollFixture, ContentIsDrawnThroughTheViewsScissor) {
     picture("cell.png", 50, 50);
     auto v = makeView();
@@ -269,4 +323,23 @@ TEST_F(ScrollFixture, ContentIsDrawnThroughTheViewsScissor) {
     ASSERT_EQ(draws.size(), 1u);
     ASSERT_TRUE(draws[0].scissor.has_value());
     widgettest::expectRect(*draws[0].scissor, Rect(100, 100, 200, 100));
+}
+
+// A list cell raised above the rest with its own global z (a selection glow, a badge) stays
+// inside the view: scrolled out of the view it must not show over the screen.
+TEST_F(ScrollFixture, RaisedContentStaysInsideTheViewsScissor) {
+    picture("cell.png", 50, 50);
+    picture("badge.png", 10, 10);
+    auto v = makeView();
+    auto cell = ImageView::create("cell.png");
+    auto badge = ImageView::create("badge.png");
+    badge->setGlobalZOrder(10.f);
+    cell->addChild(badge);
+    v->addChild(cell);
+    auto draws = drawFrame();
+    ASSERT_EQ(draws.size(), 2u);
+    for (const auto& d : draws) {
+        ASSERT_TRUE(d.scissor.has_value());
+        widgettest::expectRect(*d.scissor, Rect(100, 100, 200, 100));
+    }
 }

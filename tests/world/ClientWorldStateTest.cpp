@@ -451,7 +451,8 @@ TEST_F(WorldState, ShortFramesAreDropped)
 {
     makeClient();
     for (size_t size : {0u, 4u, 5u}) {
-        std::vector<char> frame(size, '\0');
+        const std::string bytes(size, '\0');
+        NetFrame frame(bytes);
         client->ProcessDataEx(&frame);
     }
     client->ProcessDataEx(nullptr);

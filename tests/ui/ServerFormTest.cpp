@@ -3,7 +3,7 @@
 
 #include "UIFixture.h"
 
-#include "ui/VxUIFormSpec.h"
+#include "ui/VxUIServerForm.h"
 
 #include "NodeMetadata.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The bridge from server form specs to the game's own screens. The server describes some of
-// its forms in the form-specification text ("size[8,9]list[current_name;main;0,1;8,4;]...");
+// its forms in the form description text ("size[8,9]list[current_name;main;0,1;8,4;]...");
 // VxUIFormSpec finds the screen that draws the form (the element "uibelongto", or the generic
 // "common_ui"), opens it, and gives it parsers that turn the elements into plain records
 // (VxFieldSpec, VxListDrawSpec). When the user answers, the screen hands the records back and
@@ -18,7 +18,7 @@
 //
 // Threads: GL thread only.
 
-#include "VxFieldSpec.h"
+#include "VxFormField.h"
 
 #include "irr_v3d.h"
 

@@ -3,6 +3,7 @@
 
 #include "VxSdkConnect.h"
 
+#include "JavaSide.h"
 #include "VxAccountHost.h"
 
 #include "app/VxNotificationCenter.h"
@@ -13,60 +14,47 @@
 #include "services/UserDefault.h"
 
 #include <map>
+#include <optional>
+
+const char* const VxSdkConnect::kActivityClass = "org/ombrix/Voxelheim2/AppActivity";
+const char* const VxSdkConnect::kQHEntryActivity = "org/ombrix/Voxelheim2/qhapi/QHEntryActivity";
 
 namespace {
 
-VxJavaSide g_javaSide;
-
-VxJavaArg text(const std::string& value)
-{
-    VxJavaArg a;
-    a.kind = VxJavaArg::Kind::Text;
-    a.text = value;
-    return a;
-}
-
-VxJavaArg bytes(const unsigned char* data, int len)
-{
-    VxJavaArg a;
-    a.kind = VxJavaArg::Kind::Bytes;
-    if (data && len > 0)
-        a.text.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(len));
-    return a;
-}
-
-VxJavaArg number(int value)
-{
-    VxJavaArg a;
-    a.kind = VxJavaArg::Kind::Int;
-    a.number = value;
-    return a;
-}
-
 // Looks the static method up and calls it; nothing when the Java side lacks it. `logName` is
 // the name written to the log (the method's own, but for one call).
-std::optional<VxJavaResult> callJava(const char* classPath, const char* method, const char* signature,
-                                     std::vector<VxJavaArg> args, const char* logName = nullptr)
+std::optional<JavaResult> callJava(const char* classPath, const char* method, const char* signature,
+                                   std::vector<JavaArg> args, const char* logName = nullptr)
 {
-    const char* shown = logName ? logName : method;
-    VxJavaCall call{classPath, method, signature, std::move(args)};
-    std::optional<VxJavaResult> result = g_javaSide ? g_javaSide(call) : std::nullopt;
-    e2d::log("jni:%s is %s", shown, result ? "ok" : "null");
+    JavaSide* side = JavaSide::getInstance();
+    std::optional<JavaResult> result =
+        side ? side->callStatic(JavaCall{classPath, method, signature, std::move(args)}) : std::nullopt;
+    e2d::log("jni:%s is %s", logName ? logName : method, result ? "ok" : "null");
     return result;
 }
 
-std::optional<VxJavaResult> callActivity(const char* method, const char* signature, std::vector<VxJavaArg> args = {},
-                                         const char* logName = nullptr)
+std::optional<JavaResult> callActivity(const char* method, const char* signature, std::vector<JavaArg> args = {},
+                                       const char* logName = nullptr)
 {
-    return callJava(VxSdkConnect::kAppActivity, method, signature, std::move(args), logName);
+    return callJava(VxSdkConnect::kActivityClass, method, signature, std::move(args), logName);
+}
+
+JavaArg text(const std::string& value)
+{
+    return JavaArg::ofText(value);
+}
+
+JavaArg bytes(const unsigned char* data, int len)
+{
+    return JavaArg::ofBytes(data, len);
+}
+
+JavaArg number(int value)
+{
+    return JavaArg::ofInt(value);
 }
 
 } // namespace
-
-void VxSdkConnect::setJavaSide(VxJavaSide side)
-{
-    g_javaSide = std::move(side);
-}
 
 bool VxSdkConnect::isInstallQH()
 {

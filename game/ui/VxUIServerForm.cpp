@@ -1,4 +1,4 @@
-#include "VxUIFormSpec.h"
+#include "VxUIServerForm.h"
 
 #include "VxUILog.h"
 

@@ -9,7 +9,7 @@
 
 #include "NodeMetadata.h"
 #include "ui/VxUILog.h"
-#include "ui/VxUIFormSpec.h"
+#include "ui/VxUIServerForm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static NodeMetadata* meta = [] {

@@ -1,0 +1,182 @@
+#pragma once
+// What the game controller drives of one world connection, as narrow interfaces: the world
+// client (game/world) and the world view's sky, clouds, camera, client map, preview scene and
+// texture and shader sources plug in behind them. The controller owns every object it is
+// handed (VxWorldObjects) from the connection's start to its clear().
+//
+// Threads: GL thread only.
+#include "irr_v3d.h"
+#include "MapNode.h"
+#include "PointedThing.h"
+#include "SimpleSound.h"
+
+#include <SColor.h>
+
+#include <memory>
+#include <string>
+
+namespace irr {
+class IrrlichtDevice;
+namespace video {
+class IVideoDriver;
+}
+} // namespace irr
+
+class CItemDefManager;
+class IGameDef;
+class Inventory;
+class IWritableNodeDefManager;
+class VxCraftDefManager;
+struct ItemStack;
+
+// The local player as the controller reads it.
+class VxLocalPlayerView
+{
+public:
+    virtual ~VxLocalPlayerView() = default;
+    // World units (10 to a node).
+    virtual v3f getPosition() const = 0;
+    virtual float getYaw() const = 0;
+    virtual float getPitch() const = 0;
+    virtual v3s16 getStandingNodePos() const = 0;
+    // The player's avatar object: whether the server has added it, and its visibility.
+    virtual bool hasAvatar() const = 0;
+    virtual void setAvatarVisible(bool visible) = 0;
+};
+
+// The client environment: time of day and the local player.
+class VxEnvironmentView
+{
+public:
+    virtual ~VxEnvironmentView() = default;
+    // 0 to 1000 (1000 full day).
+    virtual u32 getDayNightRatio() const = 0;
+    // 0 to 1.
+    virtual float getTimeOfDayF() const = 0;
+    // Null until the player exists.
+    virtual VxLocalPlayerView* getLocalPlayer() = 0;
+};
+
+// The client map as the frame uses it.
+class VxClientMapView
+{
+public:
+    virtual ~VxClientMapView() = default;
+    // 0 to 255: the background brightness seen from the camera up to maxDistance, given the
+    // day-night ratio and the previous brightness; tells whether sunlight is seen.
+    virtual int getBackgroundBrightness(float maxDistance, u32 dayNightRatio, int oldBrightness,
+                                        bool* sunlightSeen) = 0;
+    virtual void updateDrawList(irr::video::IVideoDriver* driver) = 0;
+    virtual void renderPostFx(int cameraMode) = 0;
+    virtual MapNode getNodeNoEx(v3s16 pos) = 0;
+};
+
+// The world client of one connection (the voxel engine's client as the game changes it).
+class VxWorldClient
+{
+public:
+    virtual ~VxWorldClient() = default;
+    virtual void step(float dtime) = 0;
+    // Null when there is none (yet).
+    virtual VxEnvironmentView* getEnv() = 0;
+    virtual VxClientMapView* getClientMap() = 0;
+    // The world client as game-definition provider (null in tests).
+    virtual IGameDef* getGameDef() = 0;
+    // Whether the media downloader still exists (media are still coming).
+    virtual bool hasMediaDownloader() const = 0;
+    virtual bool itemdefReceived() const = 0;
+    virtual bool nodedefReceived() const = 0;
+    virtual void afterContentReceived(irr::IrrlichtDevice* device) = 0;
+    // Whether the local inventory changed since the last call (the call clears it).
+    virtual bool getLocalInventoryUpdated() = 0;
+    virtual void getLocalInventory(Inventory& dst) = 0;
+    // The selected hotbar slot; 65535 when none is.
+    virtual u16 getPlayerItem() const = 0;
+    virtual bool checkLocalPrivilege(const std::string& privilege) = 0;
+    // Sends an interaction (4: use) on a pointed thing.
+    virtual void interact(u8 action, const PointedThing& pointed) = 0;
+    // The particle manager's step, and the game's particle system it holds.
+    virtual void stepParticles(float dtime) = 0;
+    virtual void stepParticleSystem(float dtime) = 0;
+};
+
+class VxSkyView
+{
+public:
+    virtual ~VxSkyView() = default;
+    virtual void update(float timeOfDay, float timeBrightness, float directBrightness, bool sunlightSeen,
+                        int cameraMode, float playerYaw, float playerPitch) = 0;
+    virtual bool isVisible() const = 0;
+    // Background and sky colour while visible; the fallback colours are for a hidden sky.
+    virtual irr::video::SColor getBgColor() const = 0;
+    virtual irr::video::SColor getSkyColor() const = 0;
+    virtual irr::video::SColor getFallbackBgColor() const = 0;
+    virtual irr::video::SColor getFallbackSkyColor() const = 0;
+    // 0 to 1.
+    virtual float getBrightness() const = 0;
+    virtual bool getCloudsVisible() const = 0;
+    virtual irr::video::SColorf getCloudColor() const = 0;
+    // Takes the sky out of the scene.
+    virtual void remove() = 0;
+};
+
+class VxCloudsView
+{
+public:
+    virtual ~VxCloudsView() = default;
+    virtual void setVisible(bool visible) = 0;
+    virtual void step(float dtime) = 0;
+    virtual void update(v2f horizontalPosition, irr::video::SColorf colour) = 0;
+    virtual void remove() = 0;
+};
+
+class VxCameraView
+{
+public:
+    virtual ~VxCameraView() = default;
+    // 0 first person, 1 third person, 2 third person from the front.
+    virtual int getCameraMode() const = 0;
+    // Sets the current and the target mode.
+    virtual void setCameraMode(int mode) = 0;
+    virtual v3f getDirection() const = 0;
+    // The camera node's absolute position and up vector.
+    virtual v3f getNodePosition() const = 0;
+    virtual v3f getNodeUpVector() const = 0;
+    // In blocks.
+    virtual v3s16 getOffset() const = 0;
+    virtual void wield(const ItemStack& item) = 0;
+    virtual void drawWieldedTool() = 0;
+};
+
+class VxPreviewSceneView
+{
+public:
+    virtual ~VxPreviewSceneView() = default;
+    virtual void drawPreviewScene() = 0;
+    virtual void removeMeshBuffer() = 0;
+};
+
+// The per-connection sources whose queues the frame serves.
+class VxQueueSource
+{
+public:
+    virtual ~VxQueueSource() = default;
+    virtual void processQueue() = 0;
+};
+
+// Everything a world connection hands the controller. Filled by connecting to a world;
+// tests fill it with fakes.
+struct VxWorldObjects
+{
+    std::unique_ptr<VxWorldClient> client;
+    std::unique_ptr<VxQueueSource> textureSource;
+    std::unique_ptr<VxQueueSource> shaderSource;
+    // Held by shared pointers so that this header needs only their names; the controller is
+    // still their one owner.
+    std::shared_ptr<CItemDefManager> itemdef;
+    std::shared_ptr<IWritableNodeDefManager> nodedef;
+    std::shared_ptr<VxCraftDefManager> craftdef;
+    std::unique_ptr<VxSkyView> sky;
+    std::unique_ptr<VxCloudsView> clouds;
+    std::unique_ptr<VxCameraView> camera;
+};

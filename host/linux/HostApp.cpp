@@ -1,0 +1,171 @@
+#include "HostApp.h"
+
+#include "HostInput.h"
+#include "HostJavaSide.h"
+
+#include "app/AppDelegate.h"
+#include "app/VxAppGame.h"
+
+#include "Settings.h"
+#include "porting.h"
+
+#include "base/Clock.h"
+#include "base/Director.h"
+#include "platform/FileUtils.h"
+#include "render/GLView.h"
+#include "render/IrrlichtRenderer.h"
+#include "services/AudioEngine.h"
+#include "services/GlThreadQueue.h"
+#include "services/UserDefault.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef VX_DEFAULT_ASSETS
+#define VX_DEFAULT_ASSETS "assets"
+#endif
+#ifndef VX_APP_VERSION
+#define VX_APP_VERSION "0.1.0"
+#endif
+
+namespace {
+
+bool isDirectory(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool makeFolders(const std::string& path)
+{
+    for (size_t pos = path.find('/', 1);; pos = path.find('/', pos + 1)) {
+        const std::string part = pos == std::string::npos ? path : path.substr(0, pos);
+        if (!part.empty())
+            mkdir(part.c_str(), 0700);
+        if (pos == std::string::npos)
+            break;
+    }
+    return isDirectory(path);
+}
+
+std::string withSlash(const std::string& path)
+{
+    return !path.empty() && path.back() == '/' ? path : path + "/";
+}
+
+} // namespace
+
+std::string HostApp::defaultAssets()
+{
+    return VX_DEFAULT_ASSETS;
+}
+
+std::string HostApp::defaultUserDir()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/voxelheim";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/voxelheim";
+    return "/tmp/voxelheim-" + std::to_string(getuid());
+}
+
+int HostApp::fail(int status, const std::string& line)
+{
+    std::fprintf(stderr, "voxelheim: %s\n", line.c_str());
+    return status;
+}
+
+int HostApp::run(const std::vector<std::string>& args)
+{
+    HostOptions opt;
+    std::string error;
+    if (!HostOptions::parse(args, opt, error))
+        return fail(2, error + " (see --help)");
+    if (opt.help) {
+        std::fputs(HostOptions::usage(), stdout);
+        return 0;
+    }
+    const std::string assets = opt.assets.empty() ? defaultAssets() : opt.assets;
+    if (!isDirectory(assets))
+        return fail(2, "no resource pack at " + assets + " (build it, or name one with --assets DIR)");
+    const std::string userDir = opt.userDir.empty() ? defaultUserDir() : opt.userDir;
+    if (!makeFolders(userDir))
+        return fail(2, "cannot use " + userDir + " as the user folder");
+
+    e2d::FileUtils* fu = e2d::FileUtils::getInstance();
+    fu->setDefaultResourceRootPath(withSlash(assets));
+    fu->setWritablePath(withSlash(userDir));
+    e2d::UserDefault::setDirectory(userDir);
+    // Sound goes with a window; headless runs (tests, CI, screenshots) open no audio device.
+    if (opt.headless || opt.null)
+        e2d::AudioEngine::setInstance(std::make_unique<e2d::SilentAudioEngine>());
+    else
+        e2d::AudioEngine::setInstance(e2d::createAudioEngine());
+    HostJavaSide java(VX_APP_VERSION);
+    JavaSide::setInstance(&java);
+    porting::setKillFlag(false);
+
+    // The activity's order: the delegate, the GL attributes (controller made and
+    // pre-initialised), the GL view, then the launch on the GL thread.
+    AppDelegate* app = vxAppInit();
+    app->initGLContextAttrs();
+    for (const auto& kv : opt.settings)
+        g_settings->set(kv.first, kv.second);
+
+    e2d::GLView::Options vo;
+    vo.title = "Voxelheim";
+    vo.driver = opt.null ? e2d::GLView::DriverKind::Null
+                         : opt.headless ? e2d::GLView::DriverKind::Burnings : e2d::GLView::DriverKind::Auto;
+    vo.window = !opt.headless && !opt.null;
+    std::unique_ptr<e2d::GLView> view = e2d::GLView::create(vo);
+    if (!view) {
+        vxAppShutdown();
+        JavaSide::setInstance(nullptr);
+        return fail(1, "cannot make a GL view");
+    }
+    view->setFrameCapture(!opt.screenshot.empty());
+    e2d::Director* director = e2d::Director::getInstance();
+    view->attachToDirector(director);
+    e2d::IrrlichtRenderer renderer(*view);
+    director->setRenderer(&renderer);
+    director->setClock(std::make_shared<e2d::SteadyClock>());
+
+    app->applicationDidFinishLaunching();
+    HostInput input(*view, view->getDevice()->getEventReceiver());
+    view->getDevice()->setEventReceiver(&input);
+
+    m_frames = 0;
+    while (!porting::getKillFlag() && (opt.frames < 0 || m_frames < opt.frames)) {
+        if (!view->pollEvents())
+            break; // the window was closed
+        if (director->mainLoop()) {
+            ++m_frames;
+            continue;
+        }
+        const double wait = director->secondsUntilNextFrame();
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait > 0.05 ? 0.05 : wait));
+    }
+
+    int status = 0;
+    if (!opt.screenshot.empty()) {
+        if (!view->readFramePixels(m_lastFrame) || !m_lastFrame.saveToFile(opt.screenshot))
+            status = fail(1, "cannot write the screenshot " + opt.screenshot);
+    }
+
+    view->getDevice()->setEventReceiver(nullptr);
+    vxAppShutdown();
+    director->end();
+    director->setRenderer(nullptr);
+    e2d::GlThreadQueue::instance().clear();
+    view.reset();
+    e2d::AudioEngine::end();
+    JavaSide::setInstance(nullptr);
+    return status;
+}

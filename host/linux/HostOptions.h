@@ -1,0 +1,32 @@
+#pragma once
+// The command line of the host program `voxelheim`.
+//
+//   --headless           no window even when a display exists (the software driver)
+//   --null               the null driver: no pixels at all (logic runs)
+//   --frames N           run N frames, then exit 0
+//   --screenshot FILE    write the last frame as PNG at exit
+//   --user-dir DIR       the writable path (default: a per-user folder)
+//   --assets DIR         the resource pack (default: the one built with the program)
+//   --set KEY=VALUE      a setting, applied over the defaults (repeatable)
+//   --help               this text
+//
+// Parsing never exits: it reports one line of error for the program to print.
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HostOptions
+{
+    bool headless = false;
+    bool null = false;
+    long frames = -1; // -1: until the window closes or a signal arrives
+    std::string screenshot;
+    std::string userDir;
+    std::string assets;
+    std::vector<std::pair<std::string, std::string>> settings;
+    bool help = false;
+
+    // Fills `out`; false with a one-line reason in `error`.
+    static bool parse(const std::vector<std::string>& args, HostOptions& out, std::string& error);
+    static const char* usage();
+};

@@ -1,0 +1,180 @@
+// The host program: its options, a headless run in-process (the screenshot equals the frame
+// read back), the real binary's exit statuses and error lines, and mouse and keys reaching the
+// 2D engine.
+
+#include "HostApp.h"
+#include "HostInput.h"
+#include "HostOptions.h"
+
+#include "TempDir.h"
+
+#include "base/Director.h"
+#include "base/Event.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListener.h"
+#include "render/GLView.h"
+#include "render/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct BinaryRun {
+    int status = -1;
+    std::vector<std::string> stderrLines;
+};
+
+// Runs the real program with `args` (already quoted for the shell) and collects its exit
+// status and standard error.
+BinaryRun runBinary(const vxtest::TempDir& dir, const std::string& args) {
+    const std::string err = dir.file("stderr.txt");
+    const std::string cmd = std::string("'") + VOXELHEIM_BINARY + "' " + args + " >/dev/null 2>'" + err + "'";
+    BinaryRun r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(err);
+    for (std::string line; std::getline(in, line);)
+        r.stderrLines.push_back(line);
+    return r;
+}
+
+} // namespace
+
+TEST(HostOptions, ParseTheProgramsOptionsAndRefuseWhatIsWrong) {
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(HostOptions::parse({"--headless", "--frames", "30", "--screenshot", "x.png", "--user-dir", "/u",
+                                    "--assets", "/a", "--set", "serverlist_url=http://127.0.0.1:1/", "--set", "k="},
+                                   o, error));
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.screenshot, "x.png");
+    EXPECT_EQ(o.userDir, "/u");
+    EXPECT_EQ(o.assets, "/a");
+    ASSERT_EQ(o.settings.size(), 2u);
+    EXPECT_EQ(o.settings[0].first, "serverlist_url");
+    EXPECT_EQ(o.settings[0].second, "http://127.0.0.1:1/");
+    EXPECT_EQ(o.settings[1].second, "");
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--frames", "3x"},
+        {"--set", "novalue"}, {"--set", "=v"}, {"--screenshot"}, {"--headless", "--null"},
+        {"--null", "--screenshot", "x.png"}, {"--assets", ""},
+    };
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(HostOptions::parse(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(HostApp, HeadlessRunWritesTheFrameReadBackAsA1334x750Png) {
+    vxtest::TempDir dir("vxhost-");
+    dir.mkdir("pack");
+    const std::string shot = dir.file("x.png");
+    HostApp host;
+    ASSERT_EQ(host.run({"--headless", "--frames", "30", "--screenshot", shot, "--assets", dir.file("pack"),
+                        "--user-dir", dir.file("user")}),
+              0);
+    EXPECT_EQ(host.framesRun(), 30);
+    e2d::Image png;
+    ASSERT_TRUE(png.initWithImageFile(shot));
+    EXPECT_EQ(png.getWidth(), 1334);
+    EXPECT_EQ(png.getHeight(), 750);
+    ASSERT_EQ(host.lastFrame().getWidth(), 1334);
+    EXPECT_TRUE(png.getData() == host.lastFrame().getData());
+    // The user folder and its media cache were made under the given path.
+    struct stat st;
+    EXPECT_EQ(stat(dir.file("user/data/cache/media").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST(HostBinary, ExitStatusesAndOneLineErrors) {
+    vxtest::TempDir dir("vxhostbin-");
+    dir.mkdir("pack");
+    const std::string common = " --assets '" + dir.file("pack") + "' --user-dir '" + dir.file("user") + "'";
+    struct Case {
+        std::string args;
+        int status;
+        std::string says; // part of the one error line
+    };
+    const Case cases[] = {
+        {"--bogus" + common, 2, "unknown option \"--bogus\""},
+        {"--frames ten" + common, 2, "--frames"},
+        {"--headless --frames 1 --assets '" + dir.file("none") + "'", 2, "no resource pack"},
+    };
+    for (const Case& c : cases) {
+        const BinaryRun r = runBinary(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        ASSERT_EQ(r.stderrLines.size(), 1u) << c.args;
+        EXPECT_NE(r.stderrLines[0].find(c.says), std::string::npos) << r.stderrLines[0];
+        EXPECT_EQ(r.stderrLines[0].rfind("voxelheim: ", 0), 0u) << r.stderrLines[0];
+    }
+    const std::string shot = dir.file("bin.png");
+    const BinaryRun ok = runBinary(dir, "--headless --frames 30 --screenshot '" + shot + "'" + common);
+    EXPECT_EQ(ok.status, 0);
+    e2d::Image png;
+    ASSERT_TRUE(png.initWithImageFile(shot));
+    EXPECT_EQ(png.getWidth(), 1334);
+    EXPECT_EQ(png.getHeight(), 750);
+    EXPECT_EQ(runBinary(dir, "--null --frames 3" + common).status, 0);
+}
+
+TEST(HostInput, MouseBecomesTouchZeroAndKeysReachTheDispatcher) {
+    e2d::Director* director = e2d::Director::getInstance();
+    director->reset();
+    e2d::GLView::Options o;
+    o.driver = e2d::GLView::DriverKind::Null;
+    o.frameWidth = 667;
+    o.frameHeight = 375;
+    auto view = e2d::GLView::create(o);
+    ASSERT_TRUE(view);
+    view->attachToDirector(director);
+    auto scene = e2d::Scene::create();
+    director->runWithScene(scene);
+
+    std::vector<std::string> got;
+    auto touch = e2d::EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&](e2d::Touch* t, e2d::Event*) {
+        got.push_back("began " + std::to_string(int(t->getLocation().x)) + "," + std::to_string(int(t->getLocation().y)));
+        return true;
+    };
+    touch->onTouchMoved = [&](e2d::Touch*, e2d::Event*) { got.push_back("moved"); };
+    touch->onTouchEnded = [&](e2d::Touch*, e2d::Event*) { got.push_back("ended"); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(touch, -1);
+    auto keys = e2d::EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](e2d::KeyCode c, e2d::Event*) { got.push_back("key " + std::to_string(int(c))); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, -1);
+
+    HostInput input(*view, nullptr);
+    irr::SEvent e;
+    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    e.MouseInput.X = 100; // half-size frame: points are twice the pixels, y up from the bottom
+    e.MouseInput.Y = 75;
+    e.MouseInput.Event = irr::EMIE_MOUSE_MOVED; // not pressed: nothing
+    EXPECT_FALSE(input.OnEvent(e));
+    e.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
+    EXPECT_TRUE(input.OnEvent(e));
+    e.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
+    input.OnEvent(e);
+    e.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
+    input.OnEvent(e);
+    irr::SEvent k;
+    k.EventType = irr::EET_KEY_INPUT_EVENT;
+    k.KeyInput.Key = irr::KEY_KEY_W;
+    k.KeyInput.Char = L'w';
+    k.KeyInput.PressedDown = true;
+    k.KeyInput.Shift = k.KeyInput.Control = false;
+    input.OnEvent(k);
+    EXPECT_EQ(got, (std::vector<std::string>{"began 200,600", "moved", "ended",
+                                             "key " + std::to_string(int(e2d::KeyCode::KEY_W))}));
+    director->reset();
+}

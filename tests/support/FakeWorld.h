@@ -1,0 +1,215 @@
+#pragma once
+// Fakes of the objects of one world connection, for driving the game controller without a
+// world client or a world view: each writes what is done to it into one shared log.
+
+#include "app/VxGLState.h"
+#include "app/VxWorldInterfaces.h"
+
+#include "CItemDefManager.h"
+#include "CNodeDefManager.h"
+#include "Inventory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+using Log = std::vector<std::string>;
+
+struct FakePlayer : VxLocalPlayerView {
+    v3f position{100, 50, -30};
+    float yaw = 30, pitch = -10;
+    bool avatar = false;
+    bool avatarVisible = false;
+    v3f getPosition() const override { return position; }
+    float getYaw() const override { return yaw; }
+    float getPitch() const override { return pitch; }
+    v3s16 getStandingNodePos() const override { return v3s16(10, 4, -3); }
+    bool hasAvatar() const override { return avatar; }
+    void setAvatarVisible(bool visible) override { avatarVisible = visible; }
+};
+
+struct FakeEnv : VxEnvironmentView {
+    u32 ratio = 1000;
+    float timeOfDay = 0.5f;
+    FakePlayer player;
+    u32 getDayNightRatio() const override { return ratio; }
+    float getTimeOfDayF() const override { return timeOfDay; }
+    VxLocalPlayerView* getLocalPlayer() override { return &player; }
+};
+
+struct FakeMap : VxClientMapView {
+    Log& log;
+    int brightness = 128;
+    bool sunlight = true;
+    float lastDistance = -1;
+    int lastOld = -1;
+    MapNode standing;
+    explicit FakeMap(Log& l) : log(l) {}
+    int getBackgroundBrightness(float maxDistance, u32, int old, bool* seen) override {
+        lastDistance = maxDistance;
+        lastOld = old;
+        *seen = sunlight;
+        return brightness;
+    }
+    void updateDrawList(irr::video::IVideoDriver*) override { log.push_back("map.updateDrawList"); }
+    void renderPostFx(int mode) override { log.push_back("map.renderPostFx " + std::to_string(mode)); }
+    MapNode getNodeNoEx(v3s16) override { return standing; }
+};
+
+struct FakeClient : VxWorldClient {
+    Log& log;
+    FakeEnv env;
+    FakeMap map;
+    bool media = false, itemdef = true, nodedef = true;
+    bool inventoryUpdated = false;
+    Inventory inventory{nullptr};
+    u16 playerItem = 0;
+    bool admin = false;
+    explicit FakeClient(Log& l) : log(l), map(l) {}
+    ~FakeClient() override { log.push_back("client.deleted"); }
+    void step(float) override { log.push_back("client.step"); }
+    VxEnvironmentView* getEnv() override { return &env; }
+    VxClientMapView* getClientMap() override { return &map; }
+    IGameDef* getGameDef() override { return nullptr; }
+    bool hasMediaDownloader() const override { return media; }
+    bool itemdefReceived() const override { return itemdef; }
+    bool nodedefReceived() const override { return nodedef; }
+    void afterContentReceived(irr::IrrlichtDevice*) override { log.push_back("client.afterContentReceived"); }
+    bool getLocalInventoryUpdated() override {
+        const bool was = inventoryUpdated;
+        inventoryUpdated = false;
+        return was;
+    }
+    void getLocalInventory(Inventory& dst) override { dst = inventory; }
+    u16 getPlayerItem() const override { return playerItem; }
+    bool checkLocalPrivilege(const std::string& p) override { return admin && p == "admin"; }
+    void interact(u8 action, const PointedThing&) override { log.push_back("client.interact " + std::to_string(action)); }
+    void stepParticles(float) override { log.push_back("particles.step"); }
+    void stepParticleSystem(float) override { log.push_back("pusystem.step"); }
+};
+
+struct FakeSky : VxSkyView {
+    Log& log;
+    bool visible = true;
+    bool clouds = true;
+    float brightness = 0.5f;
+    float lastTime = -1, lastTimeBrightness = -1, lastDirect = -1;
+    explicit FakeSky(Log& l) : log(l) {}
+    ~FakeSky() override { log.push_back("sky.deleted"); }
+    void update(float t, float tb, float direct, bool, int, float, float) override {
+        lastTime = t;
+        lastTimeBrightness = tb;
+        lastDirect = direct;
+        log.push_back("sky.update");
+    }
+    bool isVisible() const override { return visible; }
+    irr::video::SColor getBgColor() const override { return irr::video::SColor(255, 10, 20, 30); }
+    irr::video::SColor getSkyColor() const override { return irr::video::SColor(255, 40, 80, 160); }
+    irr::video::SColor getFallbackBgColor() const override { return irr::video::SColor(255, 1, 2, 3); }
+    irr::video::SColor getFallbackSkyColor() const override { return irr::video::SColor(255, 200, 100, 50); }
+    float getBrightness() const override { return brightness; }
+    bool getCloudsVisible() const override { return clouds; }
+    irr::video::SColorf getCloudColor() const override { return irr::video::SColorf(1, 1, 1, 1); }
+    void remove() override { log.push_back("sky.remove"); }
+};
+
+struct FakeClouds : VxCloudsView {
+    Log& log;
+    explicit FakeClouds(Log& l) : log(l) {}
+    ~FakeClouds() override { log.push_back("clouds.deleted"); }
+    void setVisible(bool v) override { log.push_back(v ? "clouds.show" : "clouds.hide"); }
+    void step(float) override { log.push_back("clouds.step"); }
+    void update(v2f pos, irr::video::SColorf) override {
+        log.push_back("clouds.update " + std::to_string(int(pos.X)) + "," + std::to_string(int(pos.Y)));
+    }
+    void remove() override { log.push_back("clouds.remove"); }
+};
+
+struct FakeCamera : VxCameraView {
+    Log& log;
+    int mode = 0;
+    std::vector<ItemStack> wielded;
+    explicit FakeCamera(Log& l) : log(l) {}
+    ~FakeCamera() override { log.push_back("camera.deleted"); }
+    int getCameraMode() const override { return mode; }
+    void setCameraMode(int m) override { mode = m; }
+    v3f getDirection() const override { return v3f(0, 0, 1); }
+    v3f getNodePosition() const override { return v3f(1, 2, 3); }
+    v3f getNodeUpVector() const override { return v3f(0, 1, 0); }
+    v3s16 getOffset() const override { return v3s16(0, 0, 0); }
+    void wield(const ItemStack& item) override { wielded.push_back(item); }
+    void drawWieldedTool() override { log.push_back("camera.drawWieldedTool"); }
+};
+
+struct FakeSource : VxQueueSource {
+    Log& log;
+    std::string name;
+    FakeSource(Log& l, std::string n) : log(l), name(std::move(n)) {}
+    ~FakeSource() override { log.push_back(name + ".deleted"); }
+    void processQueue() override { log.push_back(name + ".processQueue"); }
+};
+
+struct FakePreview : VxPreviewSceneView {
+    Log& log;
+    explicit FakePreview(Log& l) : log(l) {}
+    void drawPreviewScene() override { log.push_back("preview.draw"); }
+    void removeMeshBuffer() override { log.push_back("preview.removeMeshBuffer"); }
+};
+
+// Records the GL calls of the 3D pass and what it tells the 2D side, in one log.
+struct RecordingGL : VxGLCalls, Vx2DStateCache {
+    Log& log;
+    explicit RecordingGL(Log& l) : log(l) {}
+    static std::string hex(unsigned v) {
+        char b[16];
+        std::snprintf(b, sizeof b, "0x%04X", v);
+        return b;
+    }
+    void disableVertexAttribArray(unsigned i) override { log.push_back("gl.disableVertexAttribArray " + std::to_string(i)); }
+    void enable(unsigned c) override { log.push_back("gl.enable " + hex(c)); }
+    void disable(unsigned c) override { log.push_back("gl.disable " + hex(c)); }
+    void depthFunc(unsigned f) override { log.push_back("gl.depthFunc " + hex(f)); }
+    void depthMask(bool on) override { log.push_back(std::string("gl.depthMask ") + (on ? "1" : "0")); }
+    void frontFace(unsigned m) override { log.push_back("gl.frontFace " + hex(m)); }
+    void blendFunc(unsigned s, unsigned d) override { log.push_back("gl.blendFunc " + hex(s) + " " + hex(d)); }
+    void useProgram(unsigned p) override { log.push_back("gl.useProgram " + std::to_string(p)); }
+    void bindVertexArray(unsigned a) override { log.push_back("gl.bindVertexArray " + std::to_string(a)); }
+    void bindTexture(unsigned t, unsigned x) override { log.push_back("gl.bindTexture " + hex(t) + " " + std::to_string(x)); }
+    void forgetAttributesAndProgram() override { log.push_back("2d.forgetAttributesAndProgram"); }
+    void toggleDirectorDepthTest() override { log.push_back("2d.toggleDirectorDepthTest"); }
+    void resetBlendState() override { log.push_back("2d.resetBlendState"); }
+    void resynchronise() override { log.push_back("2d.resynchronise"); }
+};
+
+// The world objects of one connection built from fakes, with pointers kept for the test.
+struct FakeWorld {
+    Log& log;
+    FakeClient* client = nullptr;
+    FakeSky* sky = nullptr;
+    FakeCamera* camera = nullptr;
+    explicit FakeWorld(Log& l) : log(l) {}
+    VxWorldObjects make() {
+        VxWorldObjects o;
+        auto c = std::make_unique<FakeClient>(log);
+        client = c.get();
+        o.client = std::move(c);
+        o.textureSource = std::make_unique<FakeSource>(log, "tsrc");
+        o.shaderSource = std::make_unique<FakeSource>(log, "shsrc");
+        o.itemdef.reset(createItemDefManager());
+        o.nodedef.reset(createNodeDefManager());
+        auto s = std::make_unique<FakeSky>(log);
+        sky = s.get();
+        o.sky = std::move(s);
+        o.clouds = std::make_unique<FakeClouds>(log);
+        auto cam = std::make_unique<FakeCamera>(log);
+        camera = cam.get();
+        o.camera = std::move(cam);
+        return o;
+    }
+};
+
+} // namespace vxtest
