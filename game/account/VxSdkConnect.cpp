@@ -8,6 +8,7 @@
 
 #include "app/VxNotificationCenter.h"
 #include "net/clientPacketMgr.h"
+#include "social/VxChatMgr.h"
 #include "world/Client.h"
 
 #include "services/Log.h"
@@ -174,6 +175,7 @@ void VxSdkConnect::channelLogout()
     postNotification("game.ui.show", std::string("login"));
     if (Client::s_instance)
         Client::s_instance->sendLogout();
+    VxChatMgr::getInstance()->clearAllChatInfo();
     postNotification("game.ui.clear.showmessage");
 }
 
