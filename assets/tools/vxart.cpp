@@ -144,8 +144,8 @@ Canvas loginBackdrop() {
     constexpr int W = 1334, H = 750, kBlock = 46;
     Canvas c(W, H);
     c.paintGradient(Rgba{34, 64, 112, 255}, Rgba{160, 206, 236, 255}, box(0, 0, W, H));
-    c.paint(Rgba{255, 240, 200, 60}, disc(1080, 150, 80));
-    c.paint(Rgba{255, 244, 210, 255}, disc(1080, 150, 52));
+    c.paint(Rgba{255, 240, 200, 60}, disc(760, 130, 80));
+    c.paint(Rgba{255, 244, 210, 255}, disc(760, 130, 52));
     uint32_t seed = 12345;
     auto next = [&seed](int range) {
         seed = seed * 1103515245u + 12345u;

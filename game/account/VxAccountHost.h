@@ -82,7 +82,7 @@ public:
     virtual std::string getIconByIconName(const std::string& name);
     // The world as last drawn, as a texture, with its PNG bytes in `png`; null when there is
     // no picture.
-    virtual std::shared_ptr<e2d::Texture> getScreenShotTexture(std::string& png) { return nullptr; }
+    virtual std::shared_ptr<e2d::Texture> getScreenShotTexture(std::vector<unsigned char>& png) { return nullptr; }
 
     // The installed controller, or the base kept for the time before one exists.
     static VxAccountHost& get();

@@ -186,6 +186,7 @@ TEST_F(AccountRequests, PasswordChangeAndBindingStoreTheAccountOnlyWhenItIsWhole
         EXPECT_EQ(defaults()->getStringForKey(key, "x"), "") << key;
 
     // The stored token is readable by the owner only.
+    ASSERT_TRUE(defaults()->flush());
     struct stat st {};
     ASSERT_EQ(::stat(defaults()->filePath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

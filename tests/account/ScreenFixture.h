@@ -15,7 +15,9 @@
 #include "app/VxFileUtils.h"
 #include "app/VxGetStrRes.h"
 #include "ui/VxUIMgr.h"
+#include "net/ClientNet.h"
 
+#include "base/Scheduler.h"
 #include "render/TextureCache.h"
 
 #include <sys/stat.h>
@@ -36,6 +38,9 @@ public:
                        const std::string& token) override {
         connects.push_back({host, port, accid, token});
         calls.push_back("connectServer");
+        // The network client's real connect (its result comes as "net.connected" or
+        // "net.connectfailed" once frames run the network update).
+        if (realConnect) ClientNet::getInstance()->connectServer(host.c_str(), port);
     }
     void clientClear(bool logout) override { calls.push_back(logout ? "clientClear(true)" : "clientClear(false)"); }
     void recoverUIBtnState() override { calls.push_back("recoverUIBtnState"); }
@@ -58,6 +63,7 @@ public:
     }
 
     bool soundManager = true;
+    bool realConnect = false;
     std::set<std::string> forbidden{"badword"};
     std::vector<std::string> calls;
     std::vector<Connect> connects;
@@ -82,11 +88,18 @@ protected:
         VxAccountHost::install(&host);
     }
     void TearDown() override {
+        ClientNet::getInstance()->doClose();
+        director->getScheduler()->unscheduleUpdate(this);
         VxAccountHost::install(nullptr);
         mgr()->reset();
         savedModules = mgr()->exchangeModules(std::move(emptyRegistry));
         tearDownAccount();
         UIFixture::TearDown();
+    }
+
+    // Frames run the network update first, as the game controller's frame does.
+    void runNetwork() {
+        director->getScheduler()->scheduleUpdate([](float dt) { ClientNet::getInstance()->update(dt); }, this, -100, false);
     }
 
     // Starts the screen manager (which creates the preloaded screens) on the scene.
