@@ -1,5 +1,7 @@
 #include "VxAccountHost.h"
 
+#include "VxGameAccountHost.h"
+
 #include "platform/FileUtils.h"
 #include "render/SpriteFrameCache.h"
 
@@ -20,7 +22,12 @@ std::string VxAccountHost::getIconByIconName(const std::string& name)
 VxAccountHost& VxAccountHost::get()
 {
     static VxAccountHost base;
-    return g_installed ? *g_installed : base;
+    if (g_installed)
+        return *g_installed;
+    // Once the game controller exists, its side.
+    if (VxGameAccountHost* game = VxGameAccountHost::forController())
+        return *game;
+    return base;
 }
 
 void VxAccountHost::install(VxAccountHost* host)

@@ -2,6 +2,9 @@
 
 #include "HostInput.h"
 #include "HostJavaSide.h"
+#include "HostScript.h"
+
+#include "account/VxAccountHost.h"
 
 #include "app/AppDelegate.h"
 #include "app/VxAppGame.h"
@@ -130,34 +133,58 @@ int HostApp::run(const std::vector<std::string>& args)
         JavaSide::setInstance(nullptr);
         return fail(1, "cannot make a GL view");
     }
-    view->setFrameCapture(!opt.screenshot.empty());
+    view->setFrameCapture(!opt.screenshot.empty() || !opt.script.empty());
     e2d::Director* director = e2d::Director::getInstance();
     view->attachToDirector(director);
     e2d::IrrlichtRenderer renderer(*view);
     director->setRenderer(&renderer);
     director->setClock(std::make_shared<e2d::SteadyClock>());
 
+    HostScript script;
+    if (!opt.script.empty()) {
+        std::string why;
+        if (!script.load(opt.script, why)) {
+            vxAppShutdown();
+            JavaSide::setInstance(nullptr);
+            return fail(2, why);
+        }
+    }
     app->applicationDidFinishLaunching();
     HostInput input(*view, view->getDevice()->getEventReceiver());
     view->getDevice()->setEventReceiver(&input);
+    if (!opt.joinHost.empty())
+        VxAccountHost::get().connectServer(opt.joinHost, opt.joinPort, opt.name, opt.token);
 
+    int status = 0;
     m_frames = 0;
     while (!porting::getKillFlag() && (opt.frames < 0 || m_frames < opt.frames)) {
         if (!view->pollEvents())
             break; // the window was closed
         if (director->mainLoop()) {
             ++m_frames;
+            if (opt.untilPlaying && HostScript::playing())
+                break;
+            if (!opt.script.empty()) {
+                const HostScript::Status step = script.step([&](e2d::Image& out) { return view->readFramePixels(out); });
+                if (step == HostScript::Status::Done)
+                    break;
+                if (step == HostScript::Status::Failed) {
+                    status = fail(3, script.error());
+                    break;
+                }
+            }
             continue;
         }
         const double wait = director->secondsUntilNextFrame();
         std::this_thread::sleep_for(std::chrono::duration<double>(wait > 0.05 ? 0.05 : wait));
     }
 
-    int status = 0;
     if (!opt.screenshot.empty()) {
         if (!view->readFramePixels(m_lastFrame) || !m_lastFrame.saveToFile(opt.screenshot))
             status = fail(1, "cannot write the screenshot " + opt.screenshot);
     }
+    if (opt.untilPlaying && !HostScript::playing() && status == 0)
+        status = fail(3, "the player did not reach the world");
 
     view->getDevice()->setEventReceiver(nullptr);
     vxAppShutdown();

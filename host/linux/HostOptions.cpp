@@ -6,7 +6,8 @@
 const char* HostOptions::usage()
 {
     return "usage: voxelheim [--headless | --null] [--frames N] [--screenshot FILE] [--user-dir DIR]\n"
-           "                 [--assets DIR] [--set KEY=VALUE]...\n";
+           "                 [--assets DIR] [--set KEY=VALUE]... [--script FILE]\n"
+           "                 [--join HOST:PORT [--name NAME] [--token TOKEN]] [--until-playing]\n";
 }
 
 bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, std::string& error)
@@ -59,6 +60,30 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
                 return false;
             }
             out.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (a == "--script") {
+            if (!value(out.script))
+                return false;
+        } else if (a == "--join") {
+            std::string where;
+            if (!value(where))
+                return false;
+            const size_t colon = where.rfind(':');
+            char* end = nullptr;
+            const long port = colon == std::string::npos ? 0 : std::strtol(where.c_str() + colon + 1, &end, 10);
+            if (colon == std::string::npos || colon == 0 || !end || *end != '\0' || port < 1 || port > 65535) {
+                error = "--join needs HOST:PORT, not \"" + where + "\"";
+                return false;
+            }
+            out.joinHost = where.substr(0, colon);
+            out.joinPort = static_cast<int>(port);
+        } else if (a == "--name") {
+            if (!value(out.name))
+                return false;
+        } else if (a == "--token") {
+            if (!value(out.token))
+                return false;
+        } else if (a == "--until-playing") {
+            out.untilPlaying = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;

@@ -8,6 +8,12 @@
 //   --user-dir DIR       the writable path (default: a per-user folder)
 //   --assets DIR         the resource pack (default: the one built with the program)
 //   --set KEY=VALUE      a setting, applied over the defaults (repeatable)
+//   --script FILE        play the script of touches, typing and waits (see HostScript.h); the
+//                        run ends with it (exit 3 when a step fails)
+//   --join HOST:PORT     connect to a game server at once, past the login (for tests), with
+//   --name NAME          the account id (default "player") and
+//   --token TOKEN        its login token (default none)
+//   --until-playing      end (exit 0) once the player is in the world
 //   --help               this text
 //
 // Parsing never exits: it reports one line of error for the program to print.
@@ -24,6 +30,12 @@ struct HostOptions
     std::string userDir;
     std::string assets;
     std::vector<std::pair<std::string, std::string>> settings;
+    std::string script;
+    std::string joinHost;
+    int joinPort = 0;
+    std::string name = "player";
+    std::string token;
+    bool untilPlaying = false;
     bool help = false;
 
     // Fills `out`; false with a one-line reason in `error`.
