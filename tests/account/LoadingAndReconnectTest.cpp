@@ -50,6 +50,21 @@ protected:
     bool failed(int n) {
         return pump([&] { return recorder.count("net.connectfailed") >= n; });
     }
+    // Attempt n is due 2 s after the failure before it: nothing at 1.9 s, then it comes within
+    // the next 0.2 s; its failure is waited for before the clock moves on, so each pause starts
+    // from a known time.
+    ::testing::AssertionResult attempt(size_t n) {
+        run(1.9f);
+        if (host.connects.size() != n - 1)
+            return ::testing::AssertionFailure() << "attempt " << n << " came before 2 s";
+        for (int i = 0; i < 10 && host.connects.size() < n; ++i)
+            frames(1, 0.02f);
+        if (host.connects.size() != n)
+            return ::testing::AssertionFailure() << "attempt " << n << " did not come";
+        if (!failed(static_cast<int>(n)))
+            return ::testing::AssertionFailure() << "attempt " << n << " did not fail";
+        return ::testing::AssertionSuccess();
+    }
     ClosedPort refusing;
 };
 
@@ -131,25 +146,19 @@ TEST_F(Reconnect, TheNoticeRetriesTwoSecondsAfterEachFailureAndLogsOutPastItsLim
     e2d::Node* exit = notice->getNodeByName("change_server_exit");
     ASSERT_NE(exit, nullptr);
 
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        SCOPED_TRACE(attempt);
-        run(1.9f);
-        EXPECT_EQ(host.connects.size(), static_cast<size_t>(attempt - 1)) << "not before 2 s";
-        run(0.2f);
-        ASSERT_EQ(host.connects.size(), static_cast<size_t>(attempt));
+    for (size_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(attempt(n));
         EXPECT_EQ(host.connects.back().port, refusing.port());
         EXPECT_EQ(host.connects.back().accid, "1001");
         EXPECT_EQ(host.connects.back().token, "tok");
-        EXPECT_EQ(exit->isVisible(), attempt > 1) << "the change-server button from the second attempt";
-        ASSERT_TRUE(failed(attempt));
+        EXPECT_EQ(exit->isVisible(), n > 1) << "the change-server button from the second attempt";
     }
     EXPECT_EQ(host.count("clientClear(false)"), 3) << "each attempt ends the old connection without a logout";
     EXPECT_EQ(notice->reconnectCount(), 3);
 
     // Near the limit: the attempt past 10000 fails and the game logs out to the login screen.
     notice->setReconnectCount(VxUIConnectFailNotice::kMaxAttempts);
-    run(2.1f);
-    ASSERT_TRUE(failed(4));
+    ASSERT_TRUE(attempt(4));
     EXPECT_EQ(notice->reconnectCount(), 0) << "hiding resets the count";
     EXPECT_EQ(host.count("clientClear(true)"), 1);
     run(2.5f);
@@ -189,14 +198,7 @@ TEST_F(Reconnect, TheNoticeFollowsAServerChangeAndNeedsAStoredAccount) {
 
 TEST_F(Reconnect, TheContinueDialogRetriesWithoutLimitUntilItConnects) {
     mgr()->show("connect_fail_continue");
-    for (int attempt = 1; attempt <= 4; ++attempt) {
-        SCOPED_TRACE(attempt);
-        run(1.9f);
-        EXPECT_EQ(host.connects.size(), static_cast<size_t>(attempt - 1));
-        run(0.2f);
-        ASSERT_EQ(host.connects.size(), static_cast<size_t>(attempt));
-        ASSERT_TRUE(failed(attempt));
-    }
+    for (size_t n = 1; n <= 4; ++n) ASSERT_TRUE(attempt(n));
     postNotification("net.connected");
     run(0.5f);
     EXPECT_FALSE(shown("connect_fail_continue"));

@@ -151,7 +151,11 @@ TEST_F(LoginScreen, LogoutKeepsTheGuestAccountAndTheOwnAccountName) {
     stub.reply("GET", "/reg/", {200, R"([{"ret":0,"msg":""},{"name":"guest8","accid":"8","token":"g8"}])"});
     login()->guestGotoGame();
     ASSERT_TRUE(pump([&] { return g_settings->get("login_accid") == "8"; }));
-    EXPECT_EQ(stub.lastRequest().param("guest"), "1");
+    // The registration (the own account's logout request may come after it).
+    bool guestAsked = false;
+    for (const HttpStub::Request& r : stub.requests())
+        guestAsked = guestAsked || (r.path == "/reg/" && r.param("guest") == "1");
+    EXPECT_TRUE(guestAsked);
     EXPECT_EQ(defaults()->getStringForKey("login_token_guest"), "g8");
 }
 
