@@ -1,7 +1,8 @@
 #pragma once
-// A synchronous HTTP GET for worker threads (the online server list): http and https only, no
-// redirects, TLS peer and host checked, a connect and a total time-out, and a cap on the body.
-// Only a 200 answer counts. Safe to call from any thread; each call has its own handle.
+// A synchronous HTTP GET for worker threads (the online server list), made with the 2D engine's
+// HTTP client: http and https only, no redirects, TLS peer and host checked, a connect and a
+// total time-out, and a cap on the body. Only a 200 answer counts. Safe to call from any
+// thread; each call has its own client, whose reply it waits for on the calling thread.
 
 #include <string>
 

@@ -117,6 +117,19 @@ void sendAccountCall(std::shared_ptr<const AccountCall> call)
     postNotification("game.ui.show", std::string("network_bad"));
 }
 
+// Keeps a whole account the service handed back in the user defaults; false (nothing kept)
+// when a field is empty.
+bool storeAccount(const VxAccountReply& r)
+{
+    if (r.name.empty() || r.accid.empty() || r.token.empty())
+        return false;
+    e2d::UserDefault* defaults = e2d::UserDefault::getInstance();
+    defaults->setStringForKey("login_name", r.name);
+    defaults->setStringForKey("login_accid", r.accid);
+    defaults->setStringForKey("login_token", r.token);
+    return true;
+}
+
 void send(AccountCall call)
 {
     sendAccountCall(std::make_shared<const AccountCall>(std::move(call)));
@@ -220,13 +233,8 @@ void VxSdkConnect::gamePwdModify(const std::string& code, const std::string& new
     call.query = {{"code", code}, {"dev", dev()}, {"user", user}, {"newpwd", newpwd}};
     call.tag = "vx_pwd_modify";
     call.onAccepted = [](const VxAccountReply& r) {
-        if (r.name.empty() || r.accid.empty() || r.token.empty())
-            return;
-        e2d::UserDefault* defaults = e2d::UserDefault::getInstance();
-        defaults->setStringForKey("login_name", r.name);
-        defaults->setStringForKey("login_accid", r.accid);
-        defaults->setStringForKey("login_token", r.token);
-        postNotification("game.ui.pswmodify.ok");
+        if (storeAccount(r))
+            postNotification("game.ui.pswmodify.ok");
     };
     send(std::move(call));
 }
@@ -242,12 +250,9 @@ void VxSdkConnect::gameAccountBinding(const std::string& user, const std::string
     call.query = {{"accid", accid}, {"token", token}, {"user", user}, {"pwd", pwd}, {"dev", dev()}};
     call.tag = "vx_account_binding";
     call.onAccepted = [](const VxAccountReply& r) {
-        if (r.name.empty() || r.accid.empty() || r.token.empty())
+        if (!storeAccount(r))
             return;
         e2d::UserDefault* defaults = e2d::UserDefault::getInstance();
-        defaults->setStringForKey("login_name", r.name);
-        defaults->setStringForKey("login_accid", r.accid);
-        defaults->setStringForKey("login_token", r.token);
         defaults->setStringForKey("login_model", "vx");
         defaults->setBoolForKey("GAME_LOGIN_STASION", false);
         defaults->setStringForKey("login_name_guest", "");

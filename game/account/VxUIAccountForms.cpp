@@ -1,5 +1,6 @@
 #include "VxUIAccountForms.h"
 
+#include "VxAccountChecks.h"
 #include "VxAccountText.h"
 #include "VxSdkConnect.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 const VxUIBaseRegisterInstance s_binding(VxUIAccountBinding::kName, vxScreenFactory<VxUIAccountBinding>);
 const VxUIBaseRegisterInstance s_password(VxUIPSWModify::kName, vxScreenFactory<VxUIPSWModify>);
-
-bool refuse(const char* key)
-{
-    postNotification("game.ui.showmessage", std::string(getStrData(key)));
-    return true;
-}
 
 void emptyFields(VxUIBase& screen, std::initializer_list<const char*> fields)
 {
@@ -76,21 +71,14 @@ void VxUIAccountBinding::confirm()
     const std::string user = getValueString("reg_username");
     const std::string password = getValueString("reg_pwd");
     const std::string repeated = getValueString("reg_pwd_verify");
-    if (user.empty() && refuse("login_name_null"))
-        return;
-    if (includeChinese(user) && refuse("login_name_chinese"))
-        return;
-    if (password.empty() && refuse("pwd_null"))
-        return;
-    if (includeChinese(password) && refuse("login_pwd_chinese"))
-        return;
-    if (repeated.empty() && refuse("pwd_verify_null"))
-        return;
-    if (user.size() <= 3 && refuse("login_name_is_short"))
-        return;
-    if (password.size() <= 3 && refuse("pwd_is_short"))
-        return;
-    if (password != repeated && refuse("pwd_different"))
+    if (!vxPassChecks({{user.empty(), "login_name_null"},
+                       {includeChinese(user), "login_name_chinese"},
+                       {password.empty(), "pwd_null"},
+                       {includeChinese(password), "login_pwd_chinese"},
+                       {repeated.empty(), "pwd_verify_null"},
+                       {user.size() <= 3, "login_name_is_short"},
+                       {password.size() <= 3, "pwd_is_short"},
+                       {password != repeated, "pwd_different"}}))
         return;
     VxSdkConnect::gameAccountBinding(user, md5(password));
 }
@@ -124,17 +112,12 @@ void VxUIPSWModify::confirm()
     const std::string old = getValueString("old_pwd");
     const std::string password = getValueString("cur_pwd");
     const std::string repeated = getValueString("cur_pwd_verify");
-    if (old.empty() && refuse("pwd_null"))
-        return;
-    if (password.empty() && refuse("pwd_null"))
-        return;
-    if (includeChinese(password) && refuse("login_pwd_chinese"))
-        return;
-    if (repeated.empty() && refuse("pwd_verify_null"))
-        return;
-    if (password.size() <= 3 && refuse("pwd_is_short"))
-        return;
-    if (password != repeated && refuse("pwd_different"))
+    if (!vxPassChecks({{old.empty(), "pwd_null"},
+                       {password.empty(), "pwd_null"},
+                       {includeChinese(password), "login_pwd_chinese"},
+                       {repeated.empty(), "pwd_verify_null"},
+                       {password.size() <= 3, "pwd_is_short"},
+                       {password != repeated, "pwd_different"}}))
         return;
     VxSdkConnect::gamePwdModify(md5(md5(old)), md5(md5(password)));
 }

@@ -1,5 +1,6 @@
 #include "VxUIRegister.h"
 
+#include "VxAccountChecks.h"
 #include "VxAccountHost.h"
 #include "VxAccountText.h"
 #include "VxSdkConnect.h"
@@ -17,13 +18,6 @@ namespace ui = e2d::ui;
 namespace {
 
 const VxUIBaseRegisterInstance s_register(VxUIRegister::kName, vxScreenFactory<VxUIRegister>);
-
-// Posts the text of the key and answers true (the submit stops).
-bool refuse(const char* key)
-{
-    postNotification("game.ui.showmessage", std::string(getStrData(key)));
-    return true;
-}
 
 } // namespace
 
@@ -53,42 +47,30 @@ void VxUIRegister::onInit()
 void VxUIRegister::loginSubmit()
 {
     const std::string name = getValueString("login_username");
-    if (name.empty() && refuse("login_name_null"))
-        return;
-    if (includeChinese(name) && refuse("login_name_chinese"))
-        return;
     const std::string password = getValueString("login_password");
-    if (password.empty() && refuse("pwd_null"))
+    if (!vxPassChecks({{name.empty(), "login_name_null"},
+                       {includeChinese(name), "login_name_chinese"},
+                       {password.empty(), "pwd_null"}}))
         return;
     VxSdkConnect::VXLoginStart(name, md5(md5(password)));
 }
 
 void VxUIRegister::registerSubmit()
 {
-    if (getValueInt("reg_check_accect") == 0 && refuse("userprotocoltips"))
-        return;
     const std::string name = getValueString("reg_username");
     const std::string password = getValueString("reg_pwd");
     const std::string repeated = getValueString("reg_pwd_verify");
-    if (name.empty() && refuse("login_name_null"))
-        return;
-    if (includeChinese(name) && refuse("login_name_chinese"))
-        return;
-    if (!isAccountNameText(name) && refuse("reg_username_error"))
-        return;
-    if (VxAccountHost::get().isHaveSpecialChar(name) && refuse("char_chat_error"))
-        return;
-    if (password.empty() && refuse("pwd_null"))
-        return;
-    if (includeChinese(password) && refuse("login_pwd_chinese"))
-        return;
-    if (repeated.empty() && refuse("pwd_verify_null"))
-        return;
-    if (name.size() <= 3 && refuse("login_name_is_short"))
-        return;
-    if (password.size() <= 3 && refuse("pwd_is_short"))
-        return;
-    if (repeated != password && refuse("pwd_different"))
+    if (!vxPassChecks({{getValueInt("reg_check_accect") == 0, "userprotocoltips"},
+                       {name.empty(), "login_name_null"},
+                       {includeChinese(name), "login_name_chinese"},
+                       {!isAccountNameText(name), "reg_username_error"},
+                       {VxAccountHost::get().isHaveSpecialChar(name), "char_chat_error"},
+                       {password.empty(), "pwd_null"},
+                       {includeChinese(password), "login_pwd_chinese"},
+                       {repeated.empty(), "pwd_verify_null"},
+                       {name.size() <= 3, "login_name_is_short"},
+                       {password.size() <= 3, "pwd_is_short"},
+                       {repeated != password, "pwd_different"}}))
         return;
     VxSdkConnect::UMengEvent("register_begin", "");
     VxSdkConnect::VXRegister(name, md5(password), 0);

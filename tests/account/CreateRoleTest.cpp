@@ -160,13 +160,9 @@ TEST_F(CreateRole, SelectionShowsTheTemplateAndSwipesWrapAround) {
 }
 
 TEST_F(CreateRole, NamesAreCheckedThenSentAsCreateRoleToTheServer) {
-    ScriptedServer server;
-    vxtest::ClientParts parts(user.path());
-    std::unique_ptr<Client> client = parts.makeClient("ann", "tok");
-    runNetwork();
-    ASSERT_EQ(ClientNet::getInstance()->connectServer("127.0.0.1", server.port()), 1);
-    ASSERT_TRUE(server.waitForClient());
-    ASSERT_TRUE(pump([] { return ClientNet::getInstance()->isConnected(); }));
+    ScriptedWorld world;
+    ASSERT_TRUE(connectWorld(world));
+    ScriptedServer& server = world.server;
 
     VxUICreateRole* role = open({{11, 1, "role_m"}, {12, 2, "role_f"}});
     ASSERT_NE(role, nullptr);
@@ -207,7 +203,7 @@ TEST_F(CreateRole, NamesAreCheckedThenSentAsCreateRoleToTheServer) {
         postNotification("TOCLIENT_CREATE_ROLE_RESULT");
     }
     ASSERT_TRUE(server.waitForMessage<proto::PROTO_TOSERVER_CREATE_ROLE>(15, 3));
-    client.reset();
+    world.client.reset();
 }
 
 TEST_F(CreateRole, RandomNamesComeFromTheTableAndAChatAccountsNicknameComesFirst) {

@@ -324,13 +324,9 @@ TEST(AgreementPages, TwoBlankLinesEndAPageAndTextAfterTheLastBreakIsKept) {
 }
 
 TEST_F(Periphery, FeedbackAndReportsReachTheGameServerAsCommand79) {
-    ScriptedServer server;
-    vxtest::ClientParts parts(user.path());
-    std::unique_ptr<Client> client = parts.makeClient("ann", "tok");
-    runNetwork();
-    ASSERT_EQ(ClientNet::getInstance()->connectServer("127.0.0.1", server.port()), 1);
-    ASSERT_TRUE(server.waitForClient());
-    ASSERT_TRUE(pump([] { return ClientNet::getInstance()->isConnected(); }));
+    ScriptedWorld world;
+    ASSERT_TRUE(connectWorld(world));
+    ScriptedServer& server = world.server;
     // Confirmations are answered yes.
     addObserver("game.ui.showmessage.process",
                 [](void* p) { postNotification((*static_cast<std::vector<std::string>*>(p))[1], p); }, this);
@@ -387,5 +383,5 @@ TEST_F(Periphery, FeedbackAndReportsReachTheGameServerAsCommand79) {
     VxUIDataMgr::getInstance()->setReportNameVxUIAccusation("Other");
     mgr()->show("game_accusation");
     EXPECT_EQ(report->getValueString("textf_report_player_name"), "Other");
-    client.reset();
+    world.client.reset();
 }

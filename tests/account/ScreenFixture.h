@@ -10,12 +10,15 @@
 #include "AccountFixture.h"
 
 #include "BuildPaths.h"
+#include "ClientParts.h"
+#include "ScriptedServer.h"
 
 #include "account/VxAccountHost.h"
 #include "app/VxFileUtils.h"
 #include "app/VxGetStrRes.h"
 #include "ui/VxUIMgr.h"
 #include "net/ClientNet.h"
+#include "world/Client.h"
 
 #include "base/Scheduler.h"
 #include "render/TextureCache.h"
@@ -100,6 +103,21 @@ protected:
     // Frames run the network update first, as the game controller's frame does.
     void runNetwork() {
         director->getScheduler()->scheduleUpdate([](float dt) { ClientNet::getInstance()->update(dt); }, this, -100, false);
+    }
+
+    // A world client connected to the scripted game server, the network update running with
+    // the frames; false when the connection did not come up.
+    struct ScriptedWorld {
+        ScriptedServer server;
+        std::unique_ptr<vxtest::ClientParts> parts;
+        std::unique_ptr<Client> client;
+    };
+    bool connectWorld(ScriptedWorld& world) {
+        world.parts = std::make_unique<vxtest::ClientParts>(user.path());
+        world.client = world.parts->makeClient("ann", "tok");
+        runNetwork();
+        return ClientNet::getInstance()->connectServer("127.0.0.1", world.server.port()) == 1 &&
+               world.server.waitForClient() && pump([] { return ClientNet::getInstance()->isConnected(); });
     }
 
     // Starts the screen manager (which creates the preloaded screens) on the scene.
