@@ -134,6 +134,49 @@ Canvas plate(int size, float radius, float border, const Rgba& edge, const Rgba&
     return c;
 }
 
+std::function<bool(float, float)> box(float x0, float y0, float x1, float y1) {
+    return [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+}
+
+// The login backdrop: a sky over blocky hills and a ground of grass and dirt blocks, the
+// sizes of the 1334 x 750 design. The hills follow a fixed sequence, so the bytes never vary.
+Canvas loginBackdrop() {
+    constexpr int W = 1334, H = 750, kBlock = 46;
+    Canvas c(W, H);
+    c.paintGradient(Rgba{34, 64, 112, 255}, Rgba{160, 206, 236, 255}, box(0, 0, W, H));
+    c.paint(Rgba{255, 240, 200, 60}, disc(760, 130, 80));
+    c.paint(Rgba{255, 244, 210, 255}, disc(760, 130, 52));
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(range));
+    };
+    // Far hills, then near hills: columns of blocks of varying height.
+    const struct {
+        int base, spread;
+        Rgba colour;
+    } layers[] = {{420, 5, Rgba{104, 140, 150, 255}}, {500, 4, Rgba{78, 120, 96, 255}}};
+    for (const auto& layer : layers) {
+        int height = 2;
+        for (int x = 0; x < W; x += kBlock) {
+            height = std::clamp(height + next(3) - 1, 0, layer.spread);
+            c.paint(layer.colour, box(float(x), float(layer.base - height * kBlock / 2), float(x + kBlock), float(H)));
+        }
+    }
+    // The ground: one row of grass over rows of dirt, with the block seams.
+    const int ground = 600;
+    for (int x = 0; x < W; x += kBlock) {
+        c.paint(Rgba{96, 170, 72, 255}, box(float(x), float(ground), float(x + kBlock), float(ground + kBlock)));
+        c.paint(Rgba{124, 196, 92, 255}, box(float(x), float(ground), float(x + kBlock), float(ground + 8)));
+        for (int y = ground + kBlock; y < H; y += kBlock)
+            c.paint(Rgba{134, 96, 62, 255}, box(float(x), float(y), float(x + kBlock), float(y + kBlock)));
+        c.paint(Rgba{70, 50, 34, 120}, box(float(x), float(ground), float(x + 2), float(H)));
+    }
+    for (int y = ground + kBlock; y < H; y += kBlock)
+        c.paint(Rgba{70, 50, 34, 120}, box(0, float(y), float(W), float(y + 2)));
+    return c;
+}
+
 struct Output {
     std::string dir;
     std::vector<std::string> manifest;
@@ -191,6 +234,9 @@ int main(int argc, char** argv) {
     // Bars: the track and its fill.
     out.add("skin_bar.png", plate(48, 8, 2, kPanelEdge, kInset, kInset));
     out.add("skin_bar_fill.png", plate(48, 8, 2, kCyanDark, kCyan, kCyanDark));
+
+    // The login screens' backdrop.
+    out.add("login_bg.png", loginBackdrop());
 
     std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);
     for (const std::string& line : out.manifest) manifest << line << "\n";
