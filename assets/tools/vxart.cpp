@@ -182,15 +182,58 @@ struct Output {
     std::vector<std::string> manifest;
     bool ok = true;
 
-    void add(const std::string& name, const Canvas& canvas) {
-        const std::string path = dir + "/" + name;
+    // A skin picture, stored in the pack as "ui/skin/<name>".
+    void add(const std::string& name, const Canvas& canvas) { addAt("ui/skin/" + name, name, canvas); }
+    // A picture stored in the pack under `packPath`, written here as `file`.
+    void addAt(const std::string& packPath, const std::string& file, const Canvas& canvas) {
+        const std::string path = dir + "/" + file;
         if (!canvas.save(path)) {
             std::fprintf(stderr, "vxart: cannot write %s\n", path.c_str());
             ok = false;
         }
-        manifest.push_back("ui/skin/" + name + "\t" + path);
+        manifest.push_back(packPath + "\t" + path);
+    }
+    // A text file stored in the pack under `packPath`, written here as `file`.
+    void addText(const std::string& packPath, const std::string& file, const std::string& text) {
+        const std::string path = dir + "/" + file;
+        std::ofstream out(path, std::ios::trunc | std::ios::binary);
+        out << text;
+        if (!out) {
+            std::fprintf(stderr, "vxart: cannot write %s\n", path.c_str());
+            ok = false;
+        }
+        manifest.push_back(packPath + "\t" + path);
     }
 };
+
+// A role's head on a rounded plate, as the role choice's icon grid shows it.
+void paintRoleHead(Canvas& c, float x0, const Rgba& hair, bool longHair) {
+    const Rgba skin{240, 200, 160, 255}, eyes{30, 36, 60, 255};
+    // The plate: the canvas's rounded shape taken at this icon's place.
+    const Canvas cell(64, 64);
+    const auto edge = rounded(cell, 0, 10), face = rounded(cell, 2, 8);
+    c.paint(kSlotEdge, [&](float x, float y) { return edge(x - x0, y); });
+    c.paint(kPanelLight, [&](float x, float y) { return face(x - x0, y); });
+    if (longHair) c.paint(hair, box(x0 + 14, 14, x0 + 50, 52));
+    c.paint(skin, box(x0 + 18, 20, x0 + 46, 50));
+    c.paint(hair, box(x0 + 14, 12, x0 + 50, 22));
+    c.paint(eyes, box(x0 + 23, 30, x0 + 28, 35));
+    c.paint(eyes, box(x0 + 36, 30, x0 + 41, 35));
+    c.paint(Rgba{200, 120, 110, 255}, box(x0 + 28, 42, x0 + 36, 44));
+}
+
+// The login screens' sprite sheet: the role icons side by side, 64 x 64 each.
+std::string loginIconSheet(const std::vector<std::string>& frames) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    for (size_t i = 0; i < frames.size(); ++i)
+        out += "<key>" + frames[i] + "</key>\n<dict>\n<key>frame</key>\n<string>{{" + std::to_string(i * 64) +
+               ",0},{64,64}}</string>\n<key>offset</key>\n<string>{0,0}</string>\n<key>rotated</key>\n<false/>\n"
+               "<key>sourceSize</key>\n<string>{64,64}</string>\n</dict>\n";
+    out += "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key>\n<integer>2</integer>\n"
+           "<key>textureFileName</key>\n<string>loginicon.png</string>\n</dict>\n</dict>\n</plist>\n";
+    return out;
+}
 
 } // namespace
 
@@ -237,6 +280,15 @@ int main(int argc, char** argv) {
 
     // The login screens' backdrop.
     out.add("login_bg.png", loginBackdrop());
+
+    // The login sprite sheet: the icons of the two role templates the servers offer.
+    {
+        Canvas c(128, 64);
+        paintRoleHead(c, 0, Rgba{110, 70, 40, 255}, false);
+        paintRoleHead(c, 64, Rgba{236, 190, 90, 255}, true);
+        out.addAt("ui/icon/loginicon.png", "loginicon.png", c);
+        out.addText("ui/icon/loginicon.plist", "loginicon.plist", loginIconSheet({"role_m_icon.png", "role_f_icon.png"}));
+    }
 
     std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);
     for (const std::string& line : out.manifest) manifest << line << "\n";

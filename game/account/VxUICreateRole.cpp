@@ -1,5 +1,7 @@
 #include "VxUICreateRole.h"
 
+#include <algorithm>
+
 #include "VxAccountHost.h"
 #include "VxAccountText.h"
 
@@ -223,6 +225,9 @@ void VxUICreateRole::fillIcon(int index, ui::Widget* cell)
     if (width > 0)
         sprite->setScale(0.8f * area.width / width);
     holder->addChild(sprite);
+    // The selection's highlight is a plate behind the icon, never over it.
+    if (e2d::Node* highlight = _getNodeByName("item_highlight", cell))
+        holder->setLocalZOrder(std::max(holder->getLocalZOrder(), highlight->getLocalZOrder() + 1));
 }
 
 void VxUICreateRole::selectRoleEvent(int index)

@@ -43,7 +43,7 @@ AccountAdmission admitAccount(AccountStore& accounts, const std::string& accid, 
         r->set_texture(t.model);
         r->set_name(t.name);
         r->set_description(t.description);
-        r->set_icon("");
+        r->set_icon(std::string(t.model) + "_icon.png");
     }
     return out;
 }
