@@ -209,8 +209,18 @@ void Camera::update(LocalPlayer* player, float frametime, float busytime, float 
     if (!keep_mode)
         m_camera_mode = m_preferred_camera_mode;
 
-    // 2. The player node: at the player's position, turned by the yaw.
-    const v3f player_position = player->getPosition();
+    // 2. The player node: at the player's position, turned by the yaw. A step up on the
+    // ground is followed over a short moment instead of at once.
+    v3f player_position = player->getPosition();
+    if (!keep_mode) {
+        const float rise = player_position.Y - m_smooth_y;
+        if (m_smooth_set && player->touching_ground && rise > 0 && rise <= LocalPlayer::kStepHeight + 0.01f)
+            m_smooth_y = std::min(player_position.Y, m_smooth_y + frametime * kStepSmoothSpeed);
+        else
+            m_smooth_y = player_position.Y;
+        m_smooth_set = true;
+    }
+    player_position.Y = m_smooth_y;
     m_playernode->setPosition(player_position);
     m_playernode->setRotation(v3f(0, m_yaw_offset - player->getYaw(), 0));
     m_playernode->updateAbsolutePosition();

@@ -18,6 +18,8 @@
 // shows that model on the bone instead of the plain wield-item node; `wield_mesh2` is played
 // once on use (playToolAnimation) until resetToolAnimation.
 //
+// A step up on the ground lifts the view at 4 nodes a second rather than at once.
+//
 // Bobbing (our own plain form): while walking, swimming or climbing, the first-person view
 // sways sideways and bounces by `view_bobbing_amount`, at a pace that grows with the speed
 // (at most 40 units a second); when the player stops, the sway runs out quickly (pace 60).
@@ -63,6 +65,8 @@ public:
     // Closer than this (world units) to the head, a third-person view falls back to first
     // person for the frame.
     static constexpr float kMinThirdPersonDistance = 5.0f;
+    // How fast the view follows a step up on the ground, world units a second.
+    static constexpr float kStepSmoothSpeed = 4.0f * 10.0f;
 
     Camera(irr::scene::ISceneManager* smgr, MapDrawControl& draw_control, IGameDef* gamedef);
     ~Camera();
@@ -179,6 +183,9 @@ private:
 
     v3f m_camera_position;
     v3f m_camera_direction{0, 0, 1};
+    // The player's height the view follows (smoothed after a step up).
+    float m_smooth_y = 0;
+    bool m_smooth_set = false;
     v3s16 m_camera_offset;
 
     float m_aspect = 1.0f;

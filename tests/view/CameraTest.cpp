@@ -102,6 +102,27 @@ TEST(Camera, ModesAndOffsetsPlaceTheCameraFromTheHead)
     EXPECT_TRUE(w.player->avatarShown);
 }
 
+TEST(Camera, AStepUpOnTheGroundLiftsTheViewSmoothlyAndAJumpAtOnce)
+{
+    StandingWorld w;
+    w.camera->setCameraMode(Camera::FIRST);
+    w.player->touching_ground = true;
+    w.update();
+    const float eyeY = w.eye().Y;
+    w.player->setPosition(w.player->getPosition() + v3f(0, 5, 0));
+    w.update(0.05f);
+    EXPECT_NEAR(eyeY + 2, w.camera->getPosition().Y, 0.01f);
+    w.update(0.05f);
+    EXPECT_NEAR(eyeY + 4, w.camera->getPosition().Y, 0.01f);
+    w.update(0.05f);
+    EXPECT_NEAR(eyeY + 5, w.camera->getPosition().Y, 0.01f);
+    // In the air the view keeps up with the player.
+    w.player->touching_ground = false;
+    w.player->setPosition(w.player->getPosition() + v3f(0, 5, 0));
+    w.update(0.05f);
+    EXPECT_NEAR(eyeY + 10, w.camera->getPosition().Y, 0.01f);
+}
+
 TEST(Camera, AWallPullsTheThirdPersonCameraInButAPassThroughWallDoesNot)
 {
     StandingWorld w;
