@@ -30,6 +30,17 @@ void expectNear(v3f a, v3f b, float tol = 0.01f)
     EXPECT_NEAR(a.Z, b.Z, tol);
 }
 
+// A craft item held as its picture: "default:apple".
+void addApple(CameraWorld& w)
+{
+    ItemDefinition apple;
+    apple.type = ITEM_CRAFT;
+    apple.name = "default:apple";
+    apple.inventory_image = "apple.png";
+    w.gamedef->idef.registerItem(apple);
+    w.gamedef->addImage("apple.png", 16, 16, video::SColor(255, 200, 30, 30));
+}
+
 // A stone floor at node y = 0 under blocks around the origin; the player stands on it.
 struct StandingWorld : CameraWorld {
     explicit StandingWorld(IrrlichtDevice* device = nullptr) : CameraWorld(device)
@@ -254,12 +265,7 @@ TEST(Camera, AnItemWithAToolModelShowsItOnTheBoneAndPlaysItsUseModelOnce)
     pick.wield_mesh2 = "first_dig.ms3d";
     pick.wield_texture2 = "player.png";
     w.gamedef->idef.registerItem(pick);
-    ItemDefinition apple;
-    apple.type = ITEM_CRAFT;
-    apple.name = "default:apple";
-    apple.inventory_image = "apple.png";
-    w.gamedef->idef.registerItem(apple);
-    w.gamedef->addImage("apple.png", 16, 16, video::SColor(255, 200, 30, 30));
+    addApple(w);
     w.camera->initHandNode();
     scene::ISceneNode* bone = w.camera->getHandNode()->getJointNode("Bone002");
 
@@ -310,12 +316,7 @@ TEST(Camera, TheHeldItemsTipProjectsIntoTheWorldToTheLowerRightOfTheView)
 {
     StandingWorld w;
     w.gamedef->addGameModels();
-    ItemDefinition apple;
-    apple.type = ITEM_CRAFT;
-    apple.name = "default:apple";
-    apple.inventory_image = "apple.png";
-    w.gamedef->idef.registerItem(apple);
-    w.gamedef->addImage("apple.png", 16, 16, video::SColor(255, 200, 30, 30));
+    addApple(w);
     w.camera->initHandNode();
     ItemStack stack;
     stack.name = "default:apple";
