@@ -450,10 +450,12 @@ private:
     };
 
     bool bindDevice();
-    // The world view's objects of a connection; none until the world view provides them.
-    std::unique_ptr<VxSkyView> createSky() { return nullptr; }
-    std::unique_ptr<VxCameraView> createCamera() { return nullptr; }
-    std::unique_ptr<VxCloudsView> createClouds(u32 /*seed*/) { return nullptr; }
+    // The world view's objects of a connection (VxAppGameWorldView.cpp): the sky and the
+    // clouds in the scene, and the camera of the world client's local player (none before
+    // the world client exists).
+    std::unique_ptr<VxSkyView> createSky();
+    std::unique_ptr<VxCameraView> createCamera();
+    std::unique_ptr<VxCloudsView> createClouds(u32 seed);
     std::unique_ptr<VxPreviewSceneView> createPreviewScene() { return nullptr; }
     void runFrameTasks();
     // Whether a screen is loaded and visible.
@@ -466,7 +468,9 @@ private:
     void updateInteractTimers(float dtime) {}
     void processPlayerInteraction(float dtime) {}
     void updatePointedThingToSelectBox() {}
-    void updateCamera(float dtime) {}
+    // The camera on the local player's eyes, its animations, and the camera of the client
+    // map and the clouds (VxAppGameWorldView.cpp).
+    void updateCamera(float dtime);
     void updateCameraOrientation(float dtime) {}
     void updatePlayerControl() {}
     void drawSelectionBoxes() {}
@@ -502,6 +506,8 @@ private:
     std::unique_ptr<VxSkyView> m_sky;
     std::unique_ptr<VxCloudsView> m_clouds;
     std::unique_ptr<VxCameraView> m_camera;
+    // The camera offset the clouds were last given.
+    v3s16 m_lastCameraOffset;
     std::unique_ptr<VxPreviewSceneView> m_previewScene;
     VxReleaseQueue m_releaseQueue;
     // The world client itself, when the connection's client is the game's own.
