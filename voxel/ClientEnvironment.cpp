@@ -3,6 +3,8 @@
 #include "ClientActiveObject.h"
 #include "ClientMap.h"
 #include "LocalPlayer.h"
+#include "log.h"
+#include "util/serialize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +22,10 @@ ClientEnvironment::ClientEnvironment(ClientMap* map, irr::scene::ISceneManager* 
 
 ClientEnvironment::~ClientEnvironment()
 {
-    m_objects.clear();
+    // Objects leave the scene before the map and the player go; each looks its parent
+    // and children up here while it does.
+    while (!m_objects.empty())
+        removeActiveObject(m_objects.begin()->first);
     m_localPlayer.reset();
     if (m_map) {
         m_map->remove();
@@ -43,10 +48,21 @@ LocalPlayer* ClientEnvironment::getPlayer(const char* name) const
 
 ClientActiveObject* ClientEnvironment::addActiveObject(u16 id, u8 type, const std::string& initData)
 {
-    std::unique_ptr<ClientActiveObject> object = ClientActiveObject::create(id, type, m_gamedef, this);
-    object->initialize(initData);
+    std::unique_ptr<ClientActiveObject> object = ClientActiveObject::create(type, m_gamedef, this);
+    if (!object)
+        return nullptr;
+    removeActiveObject(id);
+    object->setId(id);
+    try {
+        object->initialize(initData);
+    } catch (const SerializationError& e) {
+        errorstream << "ClientEnvironment::addActiveObject(): id=" << id << " bad init data: " << e.what()
+                    << std::endl;
+    }
     ClientActiveObject* raw = object.get();
     m_objects[id] = std::move(object);
+    if (m_smgr)
+        raw->addToScene(m_smgr, m_texturesource, m_device);
     return raw;
 }
 
@@ -57,13 +73,24 @@ void ClientEnvironment::removeActiveObject(u16 id)
         return;
     if (m_localPlayer && m_localPlayer->avatar == it->second.get())
         m_localPlayer->avatar = nullptr;
+    // Out of the list first: what the object does as it goes never finds itself there.
+    std::unique_ptr<ClientActiveObject> object = std::move(it->second);
     m_objects.erase(it);
+    object->removeFromScene(true);
 }
 
 void ClientEnvironment::processActiveObjectMessage(u16 id, const std::string& data)
 {
-    if (ClientActiveObject* object = getActiveObject(id))
+    ClientActiveObject* object = getActiveObject(id);
+    if (!object)
+        return;
+    try {
         object->processMessage(data);
+    } catch (const SerializationError& e) {
+        errorstream << "ClientEnvironment::processActiveObjectMessage(): id=" << id
+                    << " type=" << object->getType() << " SerializationError in processMessage(): " << e.what()
+                    << std::endl;
+    }
 }
 
 ClientActiveObject* ClientEnvironment::getActiveObject(u16 id) const
@@ -187,7 +214,7 @@ void ClientEnvironment::step(float dtime)
         stepPlayerStatus(dtime);
     }
     for (auto& entry : m_objects)
-        entry.second->step(dtime);
+        entry.second->step(dtime, this);
 }
 
 ClientEnvEvent ClientEnvironment::getClientEvent()

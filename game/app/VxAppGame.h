@@ -415,6 +415,7 @@ private:
         void runNextFrame(std::function<void()> task) override { m_game.runNextFrame(std::move(task)); }
         bool getMinimapOnOff() const override { return m_game.m_minimap; }
         bool getMapUpdateOnOff() const override { return m_game.m_mapUpdate; }
+        bool getModelsOnOff() const override { return m_game.m_models; }
         void initCameraMode() override { m_game.initCameraMode(); }
         void setInWorld(bool inWorld) override { m_game.m_inWorld = inWorld; }
         void initHandNode() override

@@ -6,6 +6,7 @@
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
 #include "DevServer.h"
+#include "GenericCAO.h"
 #include "JoinHarness.h"
 #include "LocalPlayer.h"
 #include "Loopback.h"
@@ -123,7 +124,10 @@ TEST_F(JoinEndToEnd, TheControllerReachesPlayingAndTheClientsMapHoldsTheBlocksTh
     // The player's record, its own object, its inventory and its place on the ground.
     LocalPlayer* player = client->getLocalPlayer();
     EXPECT_EQ("alice", player->getName());
-    EXPECT_EQ(1u, client->getEnv().activeObjectCount());
+    // Its own object beside the world's four (a walker, two boars, a dropped item).
+    EXPECT_EQ(5u, client->getEnv().activeObjectCount());
+    ASSERT_NE(nullptr, player->avatar);
+    EXPECT_TRUE(player->avatar->isLocalPlayer());
     EXPECT_TRUE(join.game().m_inWorld);
     ASSERT_NE(nullptr, player->inventory.getList("main"));
     EXPECT_EQ("default:pick_stone", player->inventory.getList("main")->getItem(0).name);
@@ -372,5 +376,45 @@ TEST_F(JoinEndToEnd, ThePlayersActionsComeBackFromTheServer)
     EXPECT_TRUE(waitUntil(
         [&] { return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FRIEND>(114)->attentionlist_size() == 0; },
         kWaitTimeout, frames));
+    join.leave();
+}
+
+TEST_F(JoinEndToEnd, TheServersObjectsAppearWithTheirModelsAndMove)
+{
+    const int port = startServer();
+    ASSERT_GT(port, 0);
+    JoinHarness join(dir.mkdir("user"));
+    ASSERT_TRUE(joinAndLoad(join, port, "carol"));
+    ClientEnvironment& env = join.client()->getEnv();
+    auto* walker = dynamic_cast<GenericCAO*>(env.getActiveObject(1000));
+    auto* boar = dynamic_cast<GenericCAO*>(env.getActiveObject(1001));
+    auto* item = dynamic_cast<GenericCAO*>(env.getActiveObject(1003));
+    ASSERT_NE(nullptr, walker);
+    ASSERT_NE(nullptr, boar);
+    ASSERT_NE(nullptr, item);
+    EXPECT_TRUE(walker->isPlayer());
+    EXPECT_FALSE(walker->isLocalPlayer());
+    EXPECT_EQ(1000u, walker->getPlayerId());
+    EXPECT_EQ(2u, walker->getMainActionId());
+    EXPECT_EQ("mob_world:boar", boar->getName());
+    EXPECT_EQ("mob_boar.ms3d", boar->getProperties().mesh);
+    EXPECT_EQ("wielditem", item->getProperties().visual);
+    EXPECT_EQ(std::vector<std::string>{"default:dirt"}, item->getProperties().textures);
+    // The movement message carries the action table and the mount list.
+    std::string mesh, endname;
+    unsigned actid = 0, speed = 0;
+    bool loop = false, half = true;
+    EXPECT_EQ("player_walk", join.client()->getActionName(std::string("WALK_ANIM"), actid, loop, speed, half, endname));
+    EXPECT_EQ(2u, actid);
+    std::string file, texture, bone;
+    float scale = 0;
+    EXPECT_TRUE(join.client()->getMountInfo(7, 0, file, texture, bone, scale));
+    EXPECT_EQ("Body", bone);
+    EXPECT_FLOAT_EQ(1500.f, scale);
+
+    // The walker walks its circle: position messages keep coming.
+    const v3f start = walker->getTranslator().vect_aim;
+    EXPECT_TRUE(waitUntil([&] { return walker->getTranslator().vect_aim.getDistanceFrom(start) > 1.f; }, kWaitTimeout,
+                          [&] { join.frame(1.0f / 30.0f); }));
     join.leave();
 }

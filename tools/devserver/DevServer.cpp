@@ -138,6 +138,8 @@ struct DevServer::HttpMedia {
 DevServer::DevServer(DevServerOptions options, std::ostream& log)
     : m_options(std::move(options)), m_log(log), m_world(m_options.seed), m_items(std::make_unique<CItemDefManager>())
 {
+    m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
+                                               static_cast<unsigned>(m_options.seed));
     loadMedia();
     for (const auto& kind : WorldGenerator::nodeKinds()) {
         ItemDefinition def;
@@ -639,14 +641,7 @@ void DevServer::onClientReady(Player& p)
     movement.set_movement_liquid_sink(10);
     movement.set_movement_gravity(9.81f);
     movement.set_block_range(m_options.radius + 1);
-    const std::pair<const char*, std::pair<int, int>> frames[] = {
-        {"NO_ANIM", {0, 79}}, {"WALK_ANIM", {168, 187}}, {"DIG_ANIM", {189, 198}}};
-    for (const auto& f : frames) {
-        proto::PROTO_PLAYER_ACTION_FRAME* frame = movement.add_actionframe();
-        frame->set_action(f.first);
-        frame->set_startframe(f.second.first);
-        frame->set_endframe(f.second.second);
-    }
+    WorldObjects::fillMovement(movement);
     send(p, 69, movement);
 
     // The bag, every slot listed (the empty ones too), so that an update's index is its slot.
@@ -682,17 +677,11 @@ void DevServer::onClientReady(Player& p)
 
     sendBlocksAround(p);
 
-    // The player's own object: none removed, one added (id, type 101, its data).
-    std::ostringstream objects(std::ios::binary);
-    writeU16(objects, 0);
-    writeU16(objects, 1);
-    writeU16(objects, static_cast<u16>(p.id));
-    writeU8(objects, 101);
-    const std::string data = serializeString(p.name);
-    writeU32(objects, static_cast<u32>(data.size()));
-    objects << data;
+    // The player's own object and the world's scripted ones (type 101, init data version 2).
     proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD add;
-    add.set_datas(objects.str());
+    add.set_datas(m_objects->addAll(static_cast<u16>(p.id),
+                                    WorldObjects::playerInit(static_cast<u16>(p.id), p.name, static_cast<u32>(p.id),
+                                                             p.position)));
     send(p, 49, add);
     m_log << "client " << p.id << ": \"" << p.name << "\" is playing" << std::endl;
 }
@@ -1002,6 +991,20 @@ void DevServer::sendBlock(Player& p, v3s16 blockpos, bool full)
 
 void DevServer::sendPeriodic(double now)
 {
+    // The scripted objects move five times a second.
+    if (m_lastObjectStep == 0)
+        m_lastObjectStep = now;
+    if (now - m_lastObjectStep >= 0.2) {
+        const std::string moves = m_objects->step(static_cast<float>(now - m_lastObjectStep));
+        m_lastObjectStep = now;
+        if (!moves.empty()) {
+            proto::PROTO_TOCLIENT_ACTIVE_OBJECT_MESSAGES messages;
+            messages.set_datas(moves);
+            for (auto& p : m_players)
+                if (p->stage == Player::Playing)
+                    send(*p, 50, messages);
+        }
+    }
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;
     const float elapsed = static_cast<float>(now - m_lastPeriodic);
