@@ -334,9 +334,9 @@ void VxAppGame::onlyShowMainUI()
 
 // ---- The controller's side of the world client ------------------------------------------
 
-void VxAppGame::WorldHost::showBlueprintPreview(const std::string&)
+void VxAppGame::WorldHost::showBlueprintPreview(const std::string& blueprint)
 {
-    // The preview scene comes with the world view; without one there is nothing to show.
+    m_game.showBlueprintPreview(blueprint);
 }
 
 std::string VxAppGame::WorldHost::getUserFolder() const

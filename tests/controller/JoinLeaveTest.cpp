@@ -19,6 +19,9 @@
 #include "ui/VxUIBase.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
+#include "view/VxPreviewScene.h"
+
+#include "base/Event.h"
 
 #include "EventManager.h"
 #include "ISoundManager.h"
@@ -322,8 +325,8 @@ TEST_F(JoinLeave, ClientClearResetsTheWorldsScreensAndCachesInOrderThenClears) {
     const std::vector<std::string> order = {
         "post:game.ui.hide loading_bar_scene", "preview.removeMeshBuffer", "post:game.ui.hide lead_tipbox",
         "post:game.ui.clear.showmessage",      "screen.clear bag",         "client.sendLogout",
-        "post:game.ui.show login",             "client.deleted",           "sky.remove",
-        "clouds.remove"};
+        "post:game.ui.show login",             "preview.deleted",          "client.deleted",
+        "sky.remove",                          "clouds.remove"};
     for (size_t i = 0; i + 1 < order.size(); ++i)
         EXPECT_LT(indexOf(order[i]), indexOf(order[i + 1])) << order[i] << " before " << order[i + 1];
     EXPECT_LT(indexOf(order.back()), log.size());
@@ -472,10 +475,17 @@ TEST_F(JoinLeave, ConnectServerBuildsTheRealClientAndFailuresOfTheRealSocketClie
     EXPECT_EQ(game->getWorldClient()->getLocalPlayer()->getName(), "alice");
     EXPECT_NE(game->getCraftDefManager(), nullptr);
     EXPECT_TRUE(has("post:game.loadingbar.screen"));
+    // The connection's blueprint preview, in a scene of its own on the world client's
+    // definitions; leaving the world destroys it.
+    auto* preview = dynamic_cast<VxPreviewScene*>(game->getPreviewScene());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->getSceneManager(), game->getSceneManager());
+    game->clientClear(false);
+    EXPECT_EQ(game->getPreviewScene(), nullptr);
+    EXPECT_EQ(game->getWorldClient(), nullptr);
 
     // A server that goes away before the world is entered: back to the continue screen.
     ScriptedServer server;
-    game->clientClear(false);
     showOnly({"loading_bar_scene"});
     game->connectServer("127.0.0.1", server.port(), "alice", "tok");
     EXPECT_EQ(game->getState(), VxAppGame::STATE_CONNECTING);
@@ -588,4 +598,47 @@ TEST_F(JoinLeave, AConnectFromInsidePacketProcessingIsBuiltAfterTheClearThatWait
     ASSERT_TRUE(init);
     EXPECT_EQ(init->accid(), "bob");
     removeObserver(&moved);
+}
+
+TEST_F(JoinLeave, ABlueprintShowsInThePreviewWhichTakesTheTouchesUntilItCloses) {
+    joinWorld(VxAppGame::STATE_PLAYING);
+    game->setPreviewScene(std::make_unique<FakePreview>(log));
+    e2d::Touch a(1, e2d::Vec2(100, 100)), b(2, e2d::Vec2(200, 100));
+
+    // Touches while no preview shows go nowhere.
+    a.moveTo(e2d::Vec2(110, 95));
+    game->previewTouchesMoved({&a});
+    log.clear();
+
+    game->getClientHost().showBlueprintPreview("BLUEPRINT");
+    EXPECT_EQ(log, (Log{"post:game.ui.show blueprint_view", "preview.setup BLUEPRINT"}));
+    EXPECT_TRUE(game->m_showPreview);
+    log.clear();
+
+    // One finger turns by its movement since the last event (points, y upward).
+    a.moveTo(e2d::Vec2(130, 90));
+    game->previewTouchesMoved({&a});
+    // Two fingers zoom by a tenth of the change of their distance since the pinch's last
+    // event: its first event measures 100, then 150 and 130.
+    game->previewTouchesChanged();
+    for (float x : {230.0f, 280.0f, 260.0f}) {
+        b.moveTo(e2d::Vec2(x, 90));
+        game->previewTouchesMoved({&a, &b});
+    }
+    // A finger down or up starts the pinch again.
+    game->previewTouchesChanged();
+    for (float x : {120.0f, 100.0f}) {
+        a.moveTo(e2d::Vec2(x, 90));
+        game->previewTouchesMoved({&a, &b});
+    }
+    EXPECT_EQ(log, (Log{"preview.move 20.000000 -5.000000", "preview.zoom " + std::to_string(5.0f),
+                        "preview.zoom " + std::to_string(-2.0f), "preview.zoom " + std::to_string(2.0f)}));
+    log.clear();
+
+    game->closeBlueprintPreview();
+    EXPECT_EQ(log, (Log{"preview.removeMeshBuffer"}));
+    EXPECT_FALSE(game->m_showPreview);
+    a.moveTo(e2d::Vec2(0, 0));
+    game->previewTouchesMoved({&a});
+    EXPECT_EQ(log.size(), 1u);
 }
