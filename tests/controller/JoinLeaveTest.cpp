@@ -20,8 +20,10 @@
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
 #include "view/VxPreviewScene.h"
+#include "items/VxUIBlueprintView.h"
 
 #include "base/Event.h"
+#include "base/EventDispatcher.h"
 
 #include "EventManager.h"
 #include "ISoundManager.h"
@@ -641,4 +643,42 @@ TEST_F(JoinLeave, ABlueprintShowsInThePreviewWhichTakesTheTouchesUntilItCloses) 
     a.moveTo(e2d::Vec2(0, 0));
     game->previewTouchesMoved({&a});
     EXPECT_EQ(log.size(), 1u);
+}
+
+// The "blueprint_view" screen over the preview: fingers that no widget takes turn and zoom
+// the preview's camera; its close button hides it, which closes the preview.
+TEST_F(JoinLeave, TheBlueprintViewScreenHandsItsFingersToThePreviewAndClosesIt) {
+    dir.write("res/blueprint_view.csb",
+              R"({"version": 1, "root": {"kind": "Layer", "name": "Layer", "size": [1334, 750], "children": [
+                 {"kind": "Button", "name": "btn_close!!", "size": [60, 60], "ignoreSize": false,
+                  "anchor": [0, 0], "position": [1250, 660]}]}})");
+    VxUIMgr::ModuleMap modules = VxUIMgr::getInstance()->exchangeModules({});
+    modules["blueprint_view"].push_back([] { return std::make_shared<VxUIBlueprintView>(); });
+    VxUIMgr::getInstance()->exchangeModules(std::move(modules));
+    joinWorld(VxAppGame::STATE_PLAYING);
+    game->setPreviewScene(std::make_unique<FakePreview>(log));
+    game->getClientHost().showBlueprintPreview("BP");
+    director->advance(1.f / 30);
+    ASSERT_TRUE(showing("blueprint_view"));
+    log.clear();
+
+    e2d::EventDispatcher* events = director->getEventDispatcher();
+    events->dispatchTouch(e2d::TouchPhase::Began, 1, e2d::Vec2(600, 300));
+    events->dispatchTouch(e2d::TouchPhase::Moved, 1, e2d::Vec2(620, 290));
+    events->dispatchTouch(e2d::TouchPhase::Began, 2, e2d::Vec2(720, 290));
+    events->dispatchTouch(e2d::TouchPhase::Moved, 2, e2d::Vec2(720, 290)); // the pinch starts at 100
+    events->dispatchTouch(e2d::TouchPhase::Moved, 2, e2d::Vec2(770, 290)); // 150
+    events->dispatchTouch(e2d::TouchPhase::Ended, 2, e2d::Vec2(770, 290));
+    events->dispatchTouch(e2d::TouchPhase::Ended, 1, e2d::Vec2(620, 290));
+    EXPECT_EQ(log, (Log{"preview.move 20.000000 -10.000000", "preview.zoom " + std::to_string(5.0f)}));
+    log.clear();
+
+    // The close button takes its own touch: the preview neither turns nor zooms.
+    events->dispatchTouch(e2d::TouchPhase::Began, 3, e2d::Vec2(1280, 690));
+    events->dispatchTouch(e2d::TouchPhase::Ended, 3, e2d::Vec2(1280, 690));
+    director->advance(1.f / 30);
+    EXPECT_FALSE(showing("blueprint_view"));
+    EXPECT_FALSE(game->m_showPreview);
+    EXPECT_TRUE(has("preview.removeMeshBuffer"));
+    EXPECT_EQ(count("preview.move 0.000000 0.000000"), 0u);
 }
