@@ -192,6 +192,8 @@ public:
     size_t pendingFrameTasks() const { return m_nextFrame.size(); }
     // The argument of the last clientClear (true: the player asked to leave).
     bool isLeaving() const { return m_leaving; }
+    // While set, the next connection failure outside the world opens no dialog.
+    void setLeaving(bool leaving) { m_leaving = leaving; }
     // What the world client asks of the controller (the controller's ClientHost).
     ClientHost& getClientHost() { return m_worldHost; }
     // The world client of the connection (null when none, or when the connection's client

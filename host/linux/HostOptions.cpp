@@ -6,10 +6,11 @@
 const char* HostOptions::usage()
 {
     return "usage: voxelheim [--headless | --null] [--frames N] [--screenshot FILE] [--user-dir DIR]\n"
-           "                 [--assets DIR] [--set KEY=VALUE]...\n"
-           "                 [--join HOST:PORT [--name NAME] [--until-playing]]\n"
+           "                 [--assets DIR] [--set KEY=VALUE]... [--script FILE]\n"
+           "                 [--join HOST:PORT [--name NAME] [--token TOKEN] [--until-playing]]\n"
+           "  --script FILE      play a script of touches, typing, waits and screenshots\n"
            "  --join HOST:PORT   join a game server directly (development: no login screens; the\n"
-           "                     token is the setting login_token)\n"
+           "                     token is --token, else the setting login_token)\n"
            "  --until-playing    exit 0 once playing, 1 if --frames run out or the join fails\n";
 }
 
@@ -88,6 +89,12 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
                 return false;
             }
             out.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (a == "--script") {
+            if (!value(out.script))
+                return false;
+        } else if (a == "--token") {
+            if (!value(out.token))
+                return false;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;

@@ -591,7 +591,8 @@ TEST_F(JoinLeave, AConnectFromInsidePacketProcessingIsBuiltAfterTheClearThatWait
     ASSERT_NE(game->getWorldClient(), nullptr);
     EXPECT_EQ(game->getWorldClient()->getLocalPlayer()->getName(), "bob");
     EXPECT_EQ(Client::s_instance, game->getWorldClient());
-    EXPECT_EQ(game->getState(), VxAppGame::STATE_CONNECTING);
+    // Connecting, or further on when the loopback connect finished within the same frame.
+    EXPECT_GE(game->getState(), VxAppGame::STATE_CONNECTING);
     EXPECT_TRUE(first.waitForClientGone());
     ASSERT_TRUE(second.waitForClient());
     ASSERT_TRUE(framesUntil([&] { return game->getState() == VxAppGame::STATE_LOADING; }));

@@ -23,6 +23,7 @@
 #include "Inventory.h"
 #include "InventoryAction.h"
 #include "MapBlock.h"
+#include "DevServerAccounts.h"
 #include "ProtoConverters.h"
 #include "Redact.h"
 #include "constants.h"
@@ -103,7 +104,7 @@ s16 floorDiv(int v, int d)
 } // namespace
 
 struct DevServer::Player {
-    enum Stage { AwaitInit, Accepted, Loading, Playing };
+    enum Stage { AwaitInit, AwaitRole, Denied, Accepted, Loading, Playing };
 
     int id = 0;
     int fd = -1;
@@ -112,6 +113,7 @@ struct DevServer::Player {
     std::string in;
     std::string out;
     std::string name;
+    std::string accid;
     v3f position;  // feet, world units
     v3f speed;
     float pitch = 0, yaw = 0;
@@ -480,6 +482,7 @@ bool DevServer::handle(Player& p, int command, const std::string& body)
     }
     switch (command) {
     case 4: close(p, "logged out"); break;
+    case 15: onCreateRole(p, *message); break;
     case 16: onInit(p, *message); break;
     case 17: onInit2(p); break;
     case 35: onPlayerPos(p, *message); break;
@@ -513,6 +516,48 @@ void DevServer::onInit(Player& p, const google::protobuf::Message& message)
     if (p.stage != Player::AwaitInit)
         return;
     p.name = init.accid().empty() ? "player" + std::to_string(p.id) : init.accid();
+    p.accid = init.accid();
+    if (m_options.accounts && !admit(p, init.token()))
+        return;
+    acceptInit(p);
+}
+
+bool DevServer::admit(Player& p, const std::string& token)
+{
+    AccountAdmission admission = admitAccount(*m_options.accounts, p.accid, token);
+    switch (admission.kind) {
+    case AccountAdmission::Refused:
+        m_log << "client " << p.id << ": refused, no valid login" << std::endl;
+        send(p, 10, admission.denied);
+        p.stage = Player::Denied;
+        return false;
+    case AccountAdmission::NeedsRole:
+        send(p, 14, admission.noRole);
+        p.stage = Player::AwaitRole;
+        return false;
+    case AccountAdmission::Admitted:
+        p.name = admission.playerName;
+        return true;
+    }
+    return false;
+}
+
+void DevServer::onCreateRole(Player& p, const google::protobuf::Message& message)
+{
+    if (p.stage != Player::AwaitRole || !m_options.accounts)
+        return;
+    RoleCreation made =
+        createRole(*m_options.accounts, p.accid, static_cast<const proto::PROTO_TOSERVER_CREATE_ROLE&>(message));
+    send(p, 15, made.result);
+    if (!made.created)
+        return;
+    p.name = made.playerName;
+    m_log << "client " << p.id << ": created the role " << p.name << std::endl;
+    acceptInit(p);
+}
+
+void DevServer::acceptInit(Player& p)
+{
     const int spawnX = 8, spawnZ = 8;
     const int ground = m_world.groundHeight(spawnX, spawnZ);
     // Feet on top of the ground node.

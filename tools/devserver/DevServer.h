@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "AccountStore.h"
 #include "WorldGenerator.h"
 #include "MapNode.h"
 #include "irr_v3d.h"
@@ -57,6 +58,9 @@ struct DevServerOptions {
     bool hashOnlyBlocks = true; // a block a player acknowledged goes by its hash alone
     float dataInterval = 3.0f;  // seconds between TIME_OF_DAY messages
     bool quiet = false;         // log only connections, not every message
+    // With accounts, a login's token is checked and an account without a role creates one
+    // first (DevServerAccounts.cpp); without, anyone joins under their account id.
+    std::shared_ptr<AccountStore> accounts;
 };
 
 class DevServer {
@@ -112,6 +116,10 @@ private:
     void sendPeriodic(double now);
 
     void onInit(Player& p, const google::protobuf::Message& message);
+    void acceptInit(Player& p);
+    // The token check and role creation of accounts (DevServerAccounts.h).
+    bool admit(Player& p, const std::string& token);
+    void onCreateRole(Player& p, const google::protobuf::Message& message);
     void onInit2(Player& p);
     void onRequestMedia(Player& p, const google::protobuf::Message& message);
     void onClientReady(Player& p);
