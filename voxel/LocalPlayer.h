@@ -159,6 +159,11 @@ public:
     float local_animation_speed = 0;
     v3f eye_offset_first;
     v3f eye_offset_third;
+    // The HUD as the server sets it: flag bits, hotbar slots (1 to 23) and images.
+    u32 hud_flags = 0;
+    s32 hud_hotbar_itemcount = 8;
+    std::string hotbar_image;
+    std::string hotbar_selected_image;
     float hurt_tilt_timer = 0;
     float hurt_tilt_strength = 0;
     // The player's own object, null until the server adds it.

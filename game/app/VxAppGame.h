@@ -69,6 +69,7 @@ class IMeshBuffer;
 namespace e2d {
 class GLView;
 class Texture;
+class Touch;
 } // namespace e2d
 
 class EventManager;
@@ -355,9 +356,22 @@ public:
     // The GL calls and the 2D-side cache the 3D pass works with (replaceable by tests).
     void setGLState(std::unique_ptr<VxGLCalls> gl, std::unique_ptr<Vx2DStateCache> cache);
 
-    // The preview scene (made with each connection; not freed by clear) and its flag.
+    // The blueprint preview (VxAppGamePreview.cpp): the scene made with each connection and
+    // destroyed by clear() before the world client, and the flag under which the frame draws
+    // it in place of the world and touches turn and zoom its camera.
     void setPreviewScene(std::unique_ptr<VxPreviewSceneView> scene);
     VxPreviewSceneView* getPreviewScene() const { return m_previewScene.get(); }
+    // Shows "blueprint_view" with this blueprint string in the preview, and sets the flag.
+    void showBlueprintPreview(const std::string& blueprint);
+    // The preview's close: the mesh node is emptied and the flag cleared.
+    void closeBlueprintPreview();
+    // A touch moved while the preview shows; `touches` are all the fingers down (2D engine
+    // points, y upward). One finger turns the camera by its movement since the previous
+    // event; two zoom by a tenth of the change of their distance since the previous event
+    // of the pinch, nearer as they spread.
+    void previewTouchesMoved(const std::vector<e2d::Touch*>& touches);
+    // A finger went down, up or was cancelled: a pinch starts again from the next event.
+    void previewTouchesChanged() { m_previewPinch = -1.0f; }
     bool m_showPreview = false;
     // Set while the player is inside a world.
     bool m_inWorld = false;
@@ -457,7 +471,9 @@ private:
     std::unique_ptr<VxSkyView> createSky();
     std::unique_ptr<VxCameraView> createCamera();
     std::unique_ptr<VxCloudsView> createClouds(u32 seed);
-    std::unique_ptr<VxPreviewSceneView> createPreviewScene() { return nullptr; }
+    // The preview scene on the main scene manager and the world client's definitions; none
+    // without a scene manager or a world client of the game's own.
+    std::unique_ptr<VxPreviewSceneView> createPreviewScene();
     void runFrameTasks();
     // Whether a screen is loaded and visible.
     static bool isShowing(const std::string& screen);
@@ -510,6 +526,8 @@ private:
     // The camera offset the clouds were last given.
     v3s16 m_lastCameraOffset;
     std::unique_ptr<VxPreviewSceneView> m_previewScene;
+    // The two fingers' distance at the previous preview touch event; -1 when not pinching.
+    float m_previewPinch = -1.0f;
     VxReleaseQueue m_releaseQueue;
     // The world client itself, when the connection's client is the game's own.
     Client* m_worldClient = nullptr;

@@ -198,11 +198,18 @@ public:
     virtual void setUsingItem(bool /*usingItem*/) {}
 };
 
+// The blueprint preview scene (game/view/VxPreviewScene).
 class VxPreviewSceneView
 {
 public:
     virtual ~VxPreviewSceneView() = default;
+    // Replaces the shown blueprint with this blueprint string.
+    virtual void setupPreviewMesh(const std::string& blueprint) = 0;
     virtual void drawPreviewScene() = 0;
+    // One finger's movement in points (x to the right, y upward).
+    virtual void onCameraMove(float dx, float dy) = 0;
+    // Positive nearer, negative farther.
+    virtual void onCameraZoom(float delta) = 0;
     virtual void removeMeshBuffer() = 0;
 };
 

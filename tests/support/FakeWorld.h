@@ -208,7 +208,14 @@ struct FakeSource : VxQueueSource {
 struct FakePreview : VxPreviewSceneView {
     Log& log;
     explicit FakePreview(Log& l) : log(l) {}
+    ~FakePreview() override { log.push_back("preview.deleted"); }
+    void setupPreviewMesh(const std::string& blueprint) override { log.push_back("preview.setup " + blueprint); }
     void drawPreviewScene() override { log.push_back("preview.draw"); }
+    void onCameraMove(float dx, float dy) override
+    {
+        log.push_back("preview.move " + std::to_string(dx) + " " + std::to_string(dy));
+    }
+    void onCameraZoom(float delta) override { log.push_back("preview.zoom " + std::to_string(delta)); }
     void removeMeshBuffer() override { log.push_back("preview.removeMeshBuffer"); }
 };
 

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
@@ -78,6 +79,13 @@ public:
     void run();
     void stop();
 
+    // Sends a message to every playing client at the server thread's next pass; callable
+    // from any thread (tests use it for sounds, particles, HUD elements, the sky and node
+    // effects). Messages sent before a client plays do not reach it.
+    void sendToPlayers(int command, const google::protobuf::Message& message);
+    // What sendToPlayers has sent so far (messages times playing clients).
+    int pushedMessageCount() const { return m_pushed.load(); }
+
     // Counters (any thread).
     int connectionCount() const { return m_connections.load(); }
     int clientCount() const { return m_clients.load(); }
@@ -101,6 +109,11 @@ private:
     void close(Player& p, const std::string& why);
     bool handle(Player& p, int command, const std::string& body);
     void send(Player& p, int command, const google::protobuf::Message& message);
+    void sendBody(Player& p, int command, const std::string& body);
+    void sendOutbox();
+    // "/effects": a sound, a particle burst and a spawner, a HUD text, the sky and an effect
+    // at the torch, for the speaker.
+    void sendEffects(Player& p);
     void sendPeriodic(double now);
 
     void onInit(Player& p, const google::protobuf::Message& message);
@@ -153,6 +166,10 @@ private:
     std::atomic<int> m_blockRequests{0};
     std::atomic<int> m_acknowledgedBlocks{0};
     std::atomic<int> m_inventoryActions{0};
+
+    std::mutex m_outboxMutex;
+    std::vector<std::pair<int, std::string>> m_outbox; // command, serialized message
+    std::atomic<int> m_pushed{0};
 
     int m_listenFd = -1;
     int m_wakeFd = -1;

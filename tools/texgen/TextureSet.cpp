@@ -138,6 +138,14 @@ unsigned tilePixel(const std::string& tile, int x, int y)
             return argb(0, 0, 0, 0);
         return argb(255, 40 + n, 120 + n, 35 + n / 2);
     }
+    if (tile == "default_torch.png") {
+        // A stick two pixels wide in the middle, its top four rows a flame; clear around it.
+        if (x < 7 || x > 8 || y < 3)
+            return argb(0, 0, 0, 0);
+        if (y < 7)
+            return y < 5 ? argb(255, 255, 230, 90) : argb(255, 255, 150, 30);
+        return argb(255, 100 + n / 2, 70 + n / 2, 35);
+    }
     if (tile == "crack_anylength.png") {
         // Five stages, each a 16 x 16 square, more cracked the further down.
         const int stage = y / kTileSide;
@@ -207,6 +215,7 @@ std::vector<TextureFile> makeTextureSet()
     files.push_back({"crack_anylength.png", png(kTileSide, kTileSide * 5, "crack_anylength.png")});
     files.push_back({"halo.png", png(kTileSide, kTileSide, "halo.png")});
     files.push_back({"default_tool_stonepick.png", png(kTileSide, kTileSide, "default_tool_stonepick.png")});
+    files.push_back({"default_torch.png", png(kTileSide, kTileSide, "default_torch.png")});
     const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
     files.push_back({"modtexpak.png", atlasPng()});
     files.push_back({"modtexpak.plist", atlasPlist(atlasTiles(), kAtlasColumns * kAtlasCell, rows * kAtlasCell)});
