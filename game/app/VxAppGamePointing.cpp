@@ -13,6 +13,7 @@
 #include "IItemDefManager.h"
 #include "ItemDefinition.h"
 #include "LocalPlayer.h"
+#include "MapBlock.h"
 #include "MapNode.h"
 #include "Settings.h"
 #include "constants.h"
@@ -221,12 +222,22 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
     direction.normalize();
     const float halfLength = static_cast<float>(shootline.getLength() * 0.5);
     std::vector<aabbox3df> boxes;
+    // Neighbouring nodes mostly share a block: the last block found is tried first.
+    v3s16 blockPos(32767, 32767, 32767);
+    MapBlock* block = nullptr;
     for (int y = y0; y <= y1; ++y)
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
                 const v3s16 np(static_cast<s16>(x), static_cast<s16>(y), static_cast<s16>(z));
+                const v3s16 bp = getNodeBlockPos(np);
+                if (bp != blockPos) {
+                    blockPos = bp;
+                    block = map.getBlockNoCreateNoEx(bp);
+                }
+                if (!block)
+                    continue;
                 bool valid = false;
-                const MapNode n = map.getNodeNoEx(np, &valid);
+                const MapNode n = block->getNodeNoEx(np - block->getPosRelative(), &valid);
                 if (!valid)
                     continue;
                 const ContentFeatures& f = ndef->get(n);
@@ -237,6 +248,9 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
                 const v3f npf = toWorld(np);
                 for (const aabbox3df& local : boxes) {
                     const aabbox3df box(local.MinEdge + npf, local.MaxEdge + npf);
+                    // Every face lies inside its box: a line that misses the box crosses none.
+                    if (!box.intersectsWithLine(middle, direction, halfLength))
+                        continue;
                     for (const v3s16& dir : g_6dirs) {
                         const aabbox3df face = faceBox(box, dir);
                         const float distance = (face.getCenter() - cameraPos).getLength();
