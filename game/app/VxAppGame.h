@@ -400,6 +400,8 @@ public:
     irr::core::line3d<float> rayFromScreen(v2f point) const;
     // The visible view in design points.
     v2f getViewSize() const;
+    // The node a world position is in (each coordinate / 10, rounded half away from zero).
+    static v3s16 nodePosOf(v3f pos);
     // The camera as the playing step sees it: the world view's camera when there is one,
     // else the local player's eyes looking along the run data's yaw and pitch.
     v3f cameraPosition() const;
@@ -563,6 +565,10 @@ private:
     void updateWieldedItem();
     void drawCustomCommand();
     // Parts of the interaction step.
+    // The stack in the selected hotbar slot of the local inventory's "main" (else empty).
+    ItemStack wieldedStack() const;
+    // The wielded item's reach: its range, else the hand's, else 4 nodes.
+    float wieldedReach(const ItemDefinition& wielded) const;
     void stopDigging();
     bool regionAllowsDigging() const;
     void postDigProgress(int percent);

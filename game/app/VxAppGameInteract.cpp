@@ -40,14 +40,6 @@ constexpr int kRegionCommand = 111;
 constexpr float kNotDiggable = 10000000.0f;
 constexpr float kDigLimit = 100000.0f;
 
-v3s16 nodeOf(v3f pos)
-{
-    auto c = [](float v) {
-        return static_cast<s16>(v > 0 ? std::floor(v / BS + 0.5f) : -std::floor(-v / BS + 0.5f));
-    };
-    return v3s16(c(pos.X), c(pos.Y), c(pos.Z));
-}
-
 bool anyMovement(const PlayerControl& c)
 {
     return c.up || c.down || c.left || c.right || c.forward2;
@@ -173,23 +165,13 @@ void VxAppGame::processPlayerInteraction(float dtime)
     if (!m_touchDown && !m_tapPending && !m_digReleased && !rd.control.attack)
         return;
 
-    ItemStack stack;
-    if (InventoryList* main = rd.inventory ? rd.inventory->getList("main") : nullptr) {
-        const u16 index = m_worldClient->getPlayerItem();
-        if (index < main->getSize())
-            stack = main->getItem(index);
-    }
+    const ItemStack stack = wieldedStack();
     IItemDefManager* idef = m_worldClient->getItemDefManager();
     if (!idef)
         return;
-    ItemDefinition wielded = idef->get(stack.name);
+    const ItemDefinition wielded = idef->get(stack.name);
     ItemDefinition definitionCopy = wielded;
-
-    float d = wielded.range;
-    if (d < 0) {
-        const float hand = idef->get("").range;
-        d = hand >= 0 ? hand : 4.0f;
-    }
+    const float d = wieldedReach(wielded);
 
     if (m_centreAim && cameraMode() != 2) {
         rd.shootline = rayFromScreen(getViewSize() * 0.5f);
@@ -378,7 +360,7 @@ bool nodePlacementPredictionEx(Client& client, const ItemDefinition& definition,
         else
             param2 = dir.Z < 0 ? 5 : 4;
     } else if (f.param_type_2 == CPT2_FACEDIR) {
-        const v3s16 dir = nodePos - nodeOf(player->getPosition());
+        const v3s16 dir = nodePos - VxAppGame::nodePosOf(player->getPosition());
         if (std::abs(dir.X) > std::abs(dir.Z))
             param2 = dir.X < 0 ? 3 : 1;
         else

@@ -35,16 +35,6 @@ constexpr float kEyeHeight = 1.625f * BS;
 // The length of a line through the view, world units.
 constexpr float kRayLength = 10010.0f;
 
-s16 nodeCoord(float v)
-{
-    return static_cast<s16>(v > 0 ? std::floor(v / BS + 0.5f) : -std::floor(-v / BS + 0.5f));
-}
-
-v3s16 nodeOf(v3f pos)
-{
-    return v3s16(nodeCoord(pos.X), nodeCoord(pos.Y), nodeCoord(pos.Z));
-}
-
 v3f toWorld(v3s16 node)
 {
     return v3f(node.X * BS, node.Y * BS, node.Z * BS);
@@ -77,6 +67,37 @@ aabbox3df faceBox(const aabbox3df& box, v3s16 dir)
 }
 
 } // namespace
+
+v3s16 VxAppGame::nodePosOf(v3f pos)
+{
+    auto c = [](float v) {
+        return static_cast<s16>(v > 0 ? std::floor(v / BS + 0.5f) : -std::floor(-v / BS + 0.5f));
+    };
+    return v3s16(c(pos.X), c(pos.Y), c(pos.Z));
+}
+
+ItemStack VxAppGame::wieldedStack() const
+{
+    if (InventoryList* main = m_runData && m_runData->inventory ? m_runData->inventory->getList("main") : nullptr) {
+        const u16 index = m_worldClient ? m_worldClient->getPlayerItem() : kNoPlayerItem;
+        if (index < main->getSize())
+            return main->getItem(index);
+    }
+    return ItemStack();
+}
+
+float VxAppGame::wieldedReach(const ItemDefinition& wielded) const
+{
+    if (wielded.range >= 0)
+        return wielded.range;
+    IItemDefManager* idef = m_worldClient ? m_worldClient->getItemDefManager() : nullptr;
+    if (idef) {
+        const float hand = idef->get("").range;
+        if (hand >= 0)
+            return hand;
+    }
+    return 4.0f;
+}
 
 // ---- The camera as the playing step sees it ----------------------------------------------
 
@@ -195,7 +216,7 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
     if (!ndef)
         return result;
     ClientMap& map = m_worldClient->getClientMap();
-    const v3s16 p = nodeOf(playerPos);
+    const v3s16 p = nodePosOf(playerPos);
     const int a = static_cast<s16>(d);
     int y0, y1, z0, z1, x0, x1;
     if (cameraMode() == 1 && !m_centreAim) {
@@ -272,23 +293,6 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
     return result;
 }
 
-namespace {
-
-// The reach of the wielded item: its range, else the hand's, else 4 nodes.
-float reachOf(const ItemDefinition& wielded, IItemDefManager* idef)
-{
-    if (wielded.range >= 0)
-        return wielded.range;
-    if (idef) {
-        const ItemDefinition& hand = idef->get("");
-        if (hand.range >= 0)
-            return hand.range;
-    }
-    return 4.0f;
-}
-
-} // namespace
-
 void VxAppGame::showhightlight()
 {
     if (!m_centreAim || m_touchDown || m_tapPending || m_digReleased || m_runData->control.attack || !m_worldClient)
@@ -296,15 +300,9 @@ void VxAppGame::showhightlight()
     LocalPlayer* player = m_worldClient->getLocalPlayer();
     if (!player)
         return;
-    ItemStack stack;
-    if (InventoryList* main = m_runData->inventory ? m_runData->inventory->getList("main") : nullptr) {
-        const u16 index = m_worldClient->getPlayerItem();
-        if (index < main->getSize())
-            stack = main->getItem(index);
-    }
     IItemDefManager* idef = m_worldClient->getItemDefManager();
-    const ItemDefinition wielded = idef ? idef->get(stack.name) : ItemDefinition();
-    const float d = reachOf(wielded, idef);
+    const ItemDefinition wielded = idef ? idef->get(wieldedStack().name) : ItemDefinition();
+    const float d = wieldedReach(wielded);
     line3d<float> line;
     if (cameraMode() == 2) {
         line = line3d<float>(v3f(0, 0, 0), v3f(1, 1, 1));

@@ -105,6 +105,17 @@ protected:
         hand.tool_capabilities.groupcaps["crumbly"] = crumbly;
         hand.no_tool_capabilities = false;
         itemdef.registerItem(hand);
+        ItemDefinition bow;
+        bow.name = "test:bow";
+        bow.type = ITEM_TOOL;
+        bow.no_tool_capabilities = false;
+        bow.tool_capabilities.damageGroups["usetimemax"] = 3;
+        itemdef.registerItem(bow);
+        ItemDefinition flag;
+        flag.name = "teleport:flag1";
+        flag.type = ITEM_CRAFT;
+        flag.usable = true;
+        itemdef.registerItem(flag);
         for (const char* name : {"default:torch", "default:chest", "default:glass"}) {
             ItemDefinition node;
             node.name = name;

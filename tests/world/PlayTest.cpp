@@ -201,6 +201,48 @@ TEST_F(Play, ThePredictionTurnsWallMountedAndFacedirNodesByTheirPlace)
     EXPECT_TRUE(nodePlacementPredictionEx(*world, itemdef.get("default:chest"), v3s16(0, 0, 0), v3s16(0, 1, 0)));
 }
 
+TEST_F(Play, ABowDrawsAfterHalfASecondAndItsReleaseSendsUseWithTheHeldTime)
+{
+    allowInteraction();
+    wield("test:bow");
+    // Nothing is at the origin: the release points at nothing and still goes out.
+    world->getClientMap().setNode(v3s16(0, 0, 0), MapNode(CONTENT_AIR));
+    touch(TouchPhase::Began, centre());
+    frames(15, 100);
+    touch(TouchPhase::Ended, centre());
+    frame(100);
+    const std::vector<Sent> sent = interactions();
+    std::vector<Sent> uses;
+    for (const Sent& s : sent)
+        if (s.action == 4)
+            uses.push_back(s);
+    ASSERT_EQ(1u, uses.size());
+    EXPECT_EQ(0, uses[0].type);
+    EXPECT_NEAR(1500, uses[0].usetime, 1);
+    // Drawing holds the dig back: the grass is not dug.
+    EXPECT_EQ(0, std::count_if(sent.begin(), sent.end(), [](const Sent& s) { return s.action == 2; }));
+    EXPECT_FALSE(world->getClientMap().isNodeRemoving(v3s16(0, 0, 1)));
+}
+
+TEST_F(Play, ATapWithTheTeleportFlagAsksForConfirmationAndSendsNothing)
+{
+    allowInteraction();
+    wield("teleport:flag1");
+    std::vector<std::vector<std::string>> asked;
+    addObserver("game.ui.showmessage.process",
+                [&](void* arg) { asked.push_back(*static_cast<std::vector<std::string>*>(arg)); }, &asked);
+    touch(TouchPhase::Began, centre());
+    frame(50);
+    touch(TouchPhase::Ended, centre());
+    frame(50);
+    removeObserver(&asked);
+    ASSERT_EQ(1u, asked.size());
+    ASSERT_EQ(2u, asked[0].size());
+    EXPECT_EQ(getStrData("set_teleportflag"), asked[0][0]);
+    EXPECT_EQ("VxUIAppgame_useTeleportFlag", asked[0][1]);
+    EXPECT_TRUE(actions().empty());
+}
+
 TEST_F(Play, ANodeThatCannotBeDugIsToldOncePerAttempt)
 {
     allowInteraction();
