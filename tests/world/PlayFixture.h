@@ -41,12 +41,22 @@ protected:
         WorldFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The server's definitions: the items the tests wield, and nodes a tap places against
+        // (soil and stone have nothing to click), glass that can be built over; the chest
+        // keeps its click.
+        extraItems = [](CItemDefManager& items) { registerItems(items); };
+        editNodes = [](std::vector<std::pair<content_t, ContentFeatures>>& kinds) {
+            for (auto& kind : kinds) {
+                if (kind.first != WorldGen::CHEST)
+                    kind.second.rightclickable = false;
+                if (kind.first == WorldGen::GLASS)
+                    kind.second.buildable_to = true;
+            }
+        };
         makeClient();
         joinToPlaying();
         if (HasFatalFailure())
             return;
-        // After the join: its item definitions replace what the store held.
-        registerItems();
         world = client.get();
         WorldGen::generate(world->getClientMap(), v3s16(-1, -1, -1), v3s16(1, 0, 1), 0);
         player()->setPosition(v3f(0, 5, 0));
@@ -93,7 +103,7 @@ protected:
     }
 
     // The hand and the items the tests wield.
-    void registerItems()
+    static void registerItems(CItemDefManager& itemdef)
     {
         ItemDefinition hand;
         hand.name = "";
@@ -148,14 +158,6 @@ protected:
             main = player()->inventory.addList("main", 8);
         main->getItem(0) = ItemStack(item, 1, 0, "", &itemdef);
         world->selectPlayerItem(0);
-    }
-
-    // Changes a node kind's features in place (the map's nodes keep their ids).
-    void changeNode(content_t id, const std::function<void(ContentFeatures&)>& change)
-    {
-        ContentFeatures f = nodedef.get(id);
-        change(f);
-        nodedef.set(f.name, f);
     }
 
     LocalPlayer* player() { return world->getLocalPlayer(); }

@@ -120,7 +120,6 @@ TEST_F(Play, NothingReachesTheWorldWithoutTheRegionOrTheInteractPrivilege)
 TEST_F(Play, ATapPlacesThePredictedNodeAboveThePointedFaceOnce)
 {
     allowInteraction();
-    changeNode(kGrass, [](ContentFeatures& f) { f.rightclickable = false; });
     wield("default:torch");
     touch(TouchPhase::Began, centre());
     frame(50);
@@ -141,10 +140,7 @@ TEST_F(Play, APredictionOverABuildableNodeThatIsItselfRightClickableSendsOnePlac
     allowInteraction();
     // Glass that can be built over and has nothing to click; the chest that replaces it can
     // be clicked.
-    changeNode(WorldGen::GLASS, [](ContentFeatures& f) {
-        f.buildable_to = true;
-        f.rightclickable = false;
-    });
+    ASSERT_TRUE(nodedef.get(WorldGen::GLASS).buildable_to && !nodedef.get(WorldGen::GLASS).rightclickable);
     ASSERT_TRUE(nodedef.get(WorldGen::CHEST).rightclickable);
     world->getClientMap().setNode(v3s16(0, 0, 1), MapNode(WorldGen::GLASS));
     wield("default:chest");
@@ -179,7 +175,6 @@ TEST_F(Play, ThePredictionTurnsWallMountedAndFacedirNodesByTheirPlace)
         {"default:chest", v3s16(1, 0, 0), v3s16(1, 1, 0), 1},
         {"default:chest", v3s16(-1, 0, 0), v3s16(-1, 1, 0), 3},
     };
-    changeNode(kGrass, [](ContentFeatures& f) { f.rightclickable = false; });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.item << " under " << c.under.X << "," << c.under.Y << "," << c.under.Z
                                         << " above " << c.above.X << "," << c.above.Y << "," << c.above.Z);
@@ -190,9 +185,9 @@ TEST_F(Play, ThePredictionTurnsWallMountedAndFacedirNodesByTheirPlace)
         world->getClientMap().setNode(c.above, MapNode(CONTENT_AIR));
     }
     // Nothing over a node that can be clicked, or into a solid neighbour, or into the player.
-    changeNode(kGrass, [](ContentFeatures& f) { f.rightclickable = true; });
+    world->getClientMap().setNode(v3s16(0, 0, 1), MapNode(WorldGen::CHEST));
     EXPECT_FALSE(nodePlacementPredictionEx(*world, itemdef.get("default:chest"), v3s16(0, 0, 1), v3s16(0, 1, 1)));
-    changeNode(kGrass, [](ContentFeatures& f) { f.rightclickable = false; });
+    world->getClientMap().setNode(v3s16(0, 0, 1), MapNode(kGrass));
     world->getClientMap().setNode(v3s16(0, 1, 1), MapNode(kStone));
     EXPECT_FALSE(nodePlacementPredictionEx(*world, itemdef.get("default:chest"), v3s16(0, 0, 1), v3s16(0, 1, 1)));
     world->getClientMap().setNode(v3s16(0, 1, 0), MapNode(CONTENT_AIR));
