@@ -7,6 +7,7 @@
 #include "app/VxPlayInterfaces.h"
 
 #include "MapNode.h"
+#include "NodeMetadata.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,70 @@ TEST_F(Play, ATapWithTheTeleportFlagAsksForConfirmationAndSendsNothing)
     EXPECT_EQ(getStrData("set_teleportflag"), asked[0][0]);
     EXPECT_EQ("VxUIAppgame_useTeleportFlag", asked[0][1]);
     EXPECT_TRUE(actions().empty());
+}
+
+TEST_F(Play, AHeldTouchHitsThePointedObjectOnceASecondAndATapClicksIt)
+{
+    allowInteraction();
+    ClientActiveObject::setFactory([](u16 id, u8 type, IGameDef* gamedef, ClientEnvironment* env) {
+        return std::make_unique<Target>(id, type, gamedef, env);
+    });
+    auto* target = static_cast<Target*>(world->getEnv().addActiveObject(9, 101, ""));
+    ASSERT_NE(nullptr, target);
+    // On the line through the centre of the view, in front of the grass it points at.
+    target->pos = v3f(0, 5 + 1.625f * BS, 0) + v3f(0, -std::sin(60 * irr::core::DEGTORAD), 0.5f) * 10.0f;
+    touch(TouchPhase::Began, centre());
+    frames(20, 100);
+    touch(TouchPhase::Ended, centre());
+    frame(100);
+    std::vector<Sent> hits;
+    for (const Sent& s : interactions())
+        if (s.action == 0)
+            hits.push_back(s);
+    // From 0.6 s on, one hit, then the next after the hit delay of 1 s (attack speed 10000).
+    ASSERT_EQ(2u, hits.size());
+    EXPECT_EQ(2, hits[0].type);
+    EXPECT_EQ(kGrass, nodeAt(v3s16(0, 0, 1)).getContent());
+    EXPECT_FALSE(player()->isAttacking);
+
+    touch(TouchPhase::Began, centre());
+    frame(50);
+    touch(TouchPhase::Ended, centre());
+    frame(50);
+    const std::vector<Sent> sent = interactions();
+    EXPECT_EQ(3, sent.back().action);
+    EXPECT_EQ(2, sent.back().type);
+}
+
+TEST_F(Play, ATapOnANodeWithAFormOpensItAndPlacesNothing)
+{
+    allowInteraction();
+    wield("default:torch");
+    std::vector<v3s16> opened;
+    addObserver("game.ui.refreshcommonui", [&](void* arg) { opened.push_back(*static_cast<v3s16*>(arg)); }, &opened);
+    const v3s16 chest(0, 0, 1);
+    world->getClientMap().setNode(chest, MapNode(WorldGen::CHEST));
+    struct Case {
+        const char* infotext;
+        size_t forms;
+    };
+    // A furnace out of fuel opens only for an admin.
+    for (const Case& c : {Case{"Chest", 1}, Case{"Furnace out of fuel", 1}}) {
+        SCOPED_TRACE(c.infotext);
+        auto* meta = new NodeMetadata(&itemdef);
+        meta->setString("formspec", "size[8,9]list[current_name;main;0,0;8,4;]");
+        meta->setString("infotext", c.infotext);
+        ASSERT_TRUE(world->getClientMap().setNodeMetadata(chest, meta));
+        touch(TouchPhase::Began, centre());
+        frame(50);
+        touch(TouchPhase::Ended, centre());
+        frame(50);
+        EXPECT_EQ(c.forms, opened.size());
+    }
+    removeObserver(&opened);
+    EXPECT_EQ(std::vector<v3s16>{chest}, opened);
+    EXPECT_TRUE(actions().empty());
+    EXPECT_EQ(CONTENT_AIR, nodeAt(v3s16(0, 1, 1)).getContent());
 }
 
 TEST_F(Play, ANodeThatCannotBeDugIsToldOncePerAttempt)
