@@ -67,7 +67,7 @@ protected:
         porting::setPaths(dir.path(), "assets");
         e2d::AudioEngine::setInstance(std::make_unique<e2d::SilentAudioEngine>());
         e2d::GLView::Options options;
-        options.driver = e2d::GLView::DriverKind::Null;
+        options.driver = driverKind();
         options.window = false;
         view = e2d::GLView::create(options);
         ASSERT_TRUE(view);
@@ -101,6 +101,9 @@ protected:
         g_settings->remove("enable_build_where_you_stand");
         WorldFixture::TearDown();
     }
+
+    // The controller's 3D device; a test that looks at what is drawn takes a drawing one.
+    virtual e2d::GLView::DriverKind driverKind() const { return e2d::GLView::DriverKind::Null; }
 
     // The hand and the items the tests wield.
     static void registerItems(CItemDefManager& itemdef)

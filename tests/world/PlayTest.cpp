@@ -4,6 +4,8 @@
 #include "PlayFixture.h"
 
 #include "app/VxGetStrRes.h"
+#include "EngineFixtures.h"
+#include "render/Image.h"
 #include "app/VxPlayInterfaces.h"
 
 #include "MapNode.h"
@@ -376,6 +378,71 @@ TEST_F(Play, TheOutlineIsDrawnWithinSevenNodesAndNotForAir)
             EXPECT_FLOAT_EQ(c.node.Z * 10.0f + 5.01f, boxes[0].MaxEdge.Z);
         }
     }
+}
+
+class PlayDrawn : public PlayFixture {
+protected:
+    e2d::GLView::DriverKind driverKind() const override { return e2d::GLView::DriverKind::Burnings; }
+
+    // The outline of the pointed grass, seen from the player's eyes, as a picture.
+    e2d::Image drawOutline(const std::string& name)
+    {
+        std::vector<irr::core::aabbox3df> boxes;
+        const PointedThing grass = PointedThing::node(v3s16(0, 0, 1), v3s16(0, 1, 1));
+        game->setSelectPointed(grass);
+        game->updatePointedThingToSelectBox(grass, boxes);
+        EXPECT_EQ(1u, boxes.size());
+        irr::scene::ISceneManager* smgr = game->getSceneManager();
+        irr::video::IVideoDriver* driver = game->getDevice()->getVideoDriver();
+        if (!camera)
+            camera = smgr->addCameraSceneNode(nullptr, v3f(0, 5 + 1.625f * BS, 0), v3f(0, 0, 10));
+        driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+        smgr->drawAll();
+        game->drawSelectionBoxes(boxes);
+        driver->endScene();
+        e2d::Image picture;
+        irr::video::IImage* shot = driver->createScreenShot();
+        EXPECT_TRUE(shot);
+        if (!shot)
+            return picture;
+        const irr::core::dimension2du size = shot->getDimension();
+        std::vector<unsigned char> rgba(size.Width * size.Height * 4);
+        for (u32 y = 0; y < size.Height; ++y)
+            for (u32 x = 0; x < size.Width; ++x) {
+                const irr::video::SColor c = shot->getPixel(x, y);
+                unsigned char* p = &rgba[(y * size.Width + x) * 4];
+                p[0] = static_cast<unsigned char>(c.getRed());
+                p[1] = static_cast<unsigned char>(c.getGreen());
+                p[2] = static_cast<unsigned char>(c.getBlue());
+                p[3] = 255;
+            }
+        shot->drop();
+        picture.initWithRawData(rgba.data(), static_cast<int>(size.Width), static_cast<int>(size.Height));
+        picture.saveToFile(dir.file(name));
+        if (const char* keep = std::getenv("VX_KEEP_PNG"))
+            picture.saveToFile(std::string(keep) + "/" + name);
+        return picture;
+    }
+    static int countNear(const e2d::Image& picture, e2d::Color4B colour)
+    {
+        int n = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                n += colourNear(picture.getPixel(x, y), colour, 24) ? 1 : 0;
+        return n;
+    }
+    irr::scene::ICameraSceneNode* camera = nullptr;
+};
+
+TEST_F(PlayDrawn, ThePointedNodesOutlineIsDrawnBlueAndRedWhileSwimming)
+{
+    const e2d::Image dry = drawOutline("outline.png");
+    EXPECT_GT(countNear(dry, e2d::Color4B(0x32, 0x32, 0xFF, 255)), 200);
+    EXPECT_EQ(0, countNear(dry, e2d::Color4B(0xFF, 0, 0, 255)));
+    player()->swimming = true;
+    const e2d::Image wet = drawOutline("outline-swimming.png");
+    EXPECT_GT(countNear(wet, e2d::Color4B(0xFF, 0, 0, 255)), 200);
+    EXPECT_EQ(0, countNear(wet, e2d::Color4B(0x32, 0x32, 0xFF, 255)));
 }
 
 TEST(AimAssist, TheGridCoversTwelveToEightyEightPercentOfTheViewRowByRow)
