@@ -41,6 +41,11 @@ struct PlayerControl {
     bool up = false, down = false, left = false, right = false;
     bool jump = false, aux1 = false, sneak = false;
     bool LMB = false, RMB = false;
+    // The second forward key (the joystick's run), the digging and attack-button flags and the
+    // two keys that pull the third-person camera in and out.
+    bool forward2 = false;
+    bool dig = false, attack = false;
+    bool cameraIn = false, cameraOut = false;
     float pitch = 0, yaw = 0;
 };
 
@@ -168,6 +173,14 @@ public:
     float hurt_tilt_strength = 0;
     // The player's own object, null until the server adds it.
     ClientActiveObject* avatar = nullptr;
+    // What the player points at: "node", "object" or empty; set by the game controller.
+    std::string pointedKind;
+    // The player is hitting an object (its avatar swings).
+    bool isAttacking = false;
+    // Aim assist: a held attack button looks for an object around the view.
+    bool aimMode = false;
+    // The player swims (the outline of the pointed node turns red).
+    bool swimming = false;
 
     // The last chat line of each speaker, by sender id.
     struct PlayerChatLastMsg {

@@ -151,6 +151,8 @@ std::unique_ptr<VxCameraView> VxAppGame::createCamera()
 
 void VxAppGame::updateCamera(float dtime)
 {
+    // The player's touches and keys turn the view first; the camera then follows the eyes.
+    updateCameraControl(dtime);
     if (!m_camera || !m_client)
         return;
     m_camera->update(dtime);

@@ -28,6 +28,10 @@
 #include "app/VxDefaultSettings.h"
 #include "app/VxNotificationCenter.h"
 #include "services/UserDefault.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "render/GLView.h"
+#include "porting.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -561,5 +565,91 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
     particles->handleParticleEvent(deleted.particle);
     EXPECT_EQ(0u, particles->getServerSpawnerCount(131072));
     EXPECT_NE(nullptr, particles->getEffectNode(static_cast<u32>(torchEffect)));
+    join.leave();
+}
+
+namespace {
+
+u32 g_playMs = 1000000;
+u32 playMs(void*)
+{
+    return g_playMs;
+}
+
+// Turns the view from the player's eyes toward a world point.
+void aimAt(VxAppGame& game, LocalPlayer& player, v3f target)
+{
+    const v3f d = target - (player.getPosition() + v3f(0, 1.625f * BS, 0));
+    game.getRunData()->cam_yaw = std::atan2(d.X, d.Z) * irr::core::RADTODEG;
+    game.getRunData()->cam_pitch = -std::asin(d.Y / d.getLength()) * irr::core::RADTODEG;
+}
+
+} // namespace
+
+// One player digs a node and puts dirt on another by touch, through the game controller;
+// the devserver applies both and a second player, a process of its own, sees each change.
+TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
+{
+    InProcessServer dev("", false);
+    devserver::WorldGenerator world(kSeed);
+    // In front of the player at (8, ground, 8): the node to dig, and the one beyond it whose
+    // top gets the dirt.
+    const v3s16 dug(8, static_cast<s16>(world.groundHeight(8, 9)), 9);
+    const v3s16 beyond(8, static_cast<s16>(world.groundHeight(8, 10)), 10);
+    const v3s16 placed = beyond + v3s16(0, 1, 0);
+    auto name = [](v3s16 p) { return std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.Z); };
+    ChildProcess other = joinClient(dev.server->port(), dir.mkdir("other"),
+                                    {"--watch", name(dug), "--watch", name(placed), "--changes", "2", "--timeout-ms",
+                                     "30000"});
+    for (const v3s16& p : {dug, placed}) {
+        std::optional<std::string> seen = other.readLine(std::chrono::seconds(20));
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(0u, seen->rfind(name(p) + "=", 0)) << *seen;
+        ASSERT_EQ(p == placed, *seen == name(p) + "=126") << *seen;
+    }
+
+    JoinHarness join(dir.mkdir("user"));
+    ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "fay"));
+    porting::setTimeGetter(playMs, nullptr);
+    Client* client = join.client();
+    VxAppGame& game = join.game();
+    auto frame = [&] {
+        g_playMs += 33;
+        join.frame(1.0f / 30.0f);
+    };
+    // Until the server's REGION and privileges are in, and the player has settled.
+    ASSERT_TRUE(waitUntil([&] { return client->checkLocalPrivilege("interact"); }, kWaitTimeout, frame));
+    for (int i = 0; i < 30; ++i)
+        frame();
+    LocalPlayer& player = *client->getLocalPlayer();
+    const e2d::Size size = e2d::Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
+    const e2d::Vec2 centre(size.width / 2, size.height / 2);
+    e2d::EventDispatcher& touches = *e2d::Director::getInstance()->getEventDispatcher();
+
+    // Held on the top face: digging, until the server's answer makes the node air.
+    aimAt(game, player, v3f(dug.X * BS, dug.Y * BS + 5, dug.Z * BS));
+    touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
+    EXPECT_TRUE(waitUntil([&] { return client->getClientMap().getNode(dug).getContent() == CONTENT_AIR; },
+                          kWaitTimeout, frame));
+    touches.dispatchTouch(e2d::TouchPhase::Ended, 0, centre);
+    frame();
+    std::optional<std::string> line = other.readLine(std::chrono::seconds(10));
+    EXPECT_EQ(name(dug) + "=126", line.value_or("<nothing>"));
+
+    // Dirt (bag slot 1) with a tap on the top of the node beyond.
+    client->selectPlayerItem(1);
+    frame();
+    aimAt(game, player, v3f(beyond.X * BS, beyond.Y * BS + 5, beyond.Z * BS));
+    touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
+    frame();
+    touches.dispatchTouch(e2d::TouchPhase::Ended, 0, centre);
+    EXPECT_TRUE(waitUntil(
+        [&] { return client->getClientMap().getNode(placed).getContent() == devserver::WorldGenerator::DIRT; },
+        kWaitTimeout, frame));
+    line = other.readLine(std::chrono::seconds(10));
+    EXPECT_EQ(name(placed) + "=" + std::to_string(devserver::WorldGenerator::DIRT), line.value_or("<nothing>"));
+    EXPECT_EQ(0, other.wait());
+    EXPECT_TRUE(waitUntil([&] { return client->getBaglist()->getItem(1).count == 49; }, kWaitTimeout, frame));
+    porting::setTimeGetter(nullptr, nullptr);
     join.leave();
 }

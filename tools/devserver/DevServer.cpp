@@ -141,20 +141,41 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
+    // A held node places itself; the client predicts it before the server's answer.
     for (const auto& kind : WorldGenerator::nodeKinds()) {
         ItemDefinition def;
         def.type = ITEM_NODE;
         def.name = kind.second.name;
         def.showname = kind.second.showname;
         def.inventory_image = kind.second.tiledef[0].name;
+        def.node_placement_prediction = kind.second.name;
         m_items->registerItem(def);
     }
+    // Seconds to dig a node of group rating 1, 2 and 3.
+    auto cap = [](float one, float two, float three) {
+        ToolGroupCap c;
+        c.times = {{1, one}, {2, two}, {3, three}};
+        c.maxlevel = 1;
+        c.uses = 0;
+        return c;
+    };
+    // The hand (the empty name) digs soil, wood and leaves; the pick digs stone too.
+    ItemDefinition hand;
+    hand.type = ITEM_NONE;
+    hand.name = "";
+    hand.range = 4;
+    hand.no_tool_capabilities = false;
+    hand.tool_capabilities.groupcaps = {
+        {"crumbly", cap(1.5f, 0.9f, 0.5f)}, {"choppy", cap(4.0f, 3.0f, 2.0f)}, {"snappy", cap(0.6f, 0.4f, 0.3f)}};
+    m_items->registerItem(hand);
     ItemDefinition pick;
     pick.type = ITEM_TOOL;
     pick.name = "default:pick_stone";
     pick.showname = "Stone Pickaxe";
     pick.inventory_image = "default_tool_stonepick.png";
     pick.stack_max = 1;
+    pick.no_tool_capabilities = false;
+    pick.tool_capabilities.groupcaps = {{"cracky", cap(2.0f, 1.0f, 0.5f)}};
     m_items->registerItem(pick);
 }
 
@@ -681,6 +702,19 @@ void DevServer::onClientReady(Player& p)
     movement.set_block_range(m_options.radius + 1);
     WorldObjects::fillMovement(movement);
     send(p, 69, movement);
+
+    // Everyone may build: the "interact" privilege (and chat), and an open region, without
+    // which the client neither digs nor places.
+    proto::PROTO_TOCLIENT_PRIVILEGES privileges;
+    for (const char* priv : {"interact", "shout"})
+        privileges.add_privs(priv);
+    send(p, 65, privileges);
+    proto::PROTO_TOCLIENT_REGION region;
+    region.set_regionname("");
+    region.set_regionid(0);
+    region.set_interact(true);
+    region.set_regiontype(0);
+    send(p, 111, region);
 
     // The bag, every slot listed (the empty ones too), so that an update's index is its slot.
     p.main = std::make_unique<InventoryList>("main", 32, m_items.get());
