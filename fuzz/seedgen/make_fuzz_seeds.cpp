@@ -264,6 +264,27 @@ void worldSeeds()
              {170, "pid: 5 name: \"l\""},
              {171, "pos: \"p\" hoeny: 3"},
     }));
+    // Sounds, particles, node effects, the HUD and the sky.
+    const std::string v3 = "{ x: 1 y: 2 z: 3 }";
+    write(t, "effects.bin", stream(Commands{
+             {63, "id: 7 name: \"bell\" gain: 1 type: 2 pos " + v3 + " object: 5 loop: true"},
+             {64, "handle: 7"},
+             {70, "pos " + v3 + " velocity " + v3 + " acceleration " + v3 +
+                      " expirationtime: 1 size: 1 collisiondetection: true vertical: false texture: \"t.png\""},
+             {71, "amount: 70000 spawntime: 1 minpos " + v3 + " maxpos " + v3 + " minvel " + v3 + " maxvel " + v3 +
+                      " minacc " + v3 + " maxacc " + v3 + " minexptime: 1 maxexptime: 2 minsize: 1 maxsize: 2"
+                      " collisiondetection: false vertical: true texture: \"t.png\" id: 65536"},
+             {72, "id: 65536"},
+             {83, ""},
+             {73, "id: 1 type: 300 pos { x: 0 y: 0 } name: \"n\" scale { x: 1 y: 1 } text: \"t\" number: 1 item: 1"
+                  " dir: 0 align { x: 0 y: 0 } offset { x: 0 y: 0 } world_pos " + v3 + " size { x: 1 y: 1 }"},
+             {75, "id: 1 stat: 10 value { x: 1e30 y: -3.5 }"},
+             {74, "id: 1"},
+             {76, "flags: 5 mask: 1"},
+             {77, "param: 1 value: \"\\000\\000\\000\\010\""},
+             {79, "bgcolor: 1 type: \"skybox\" params: \"a\" params: \"b\""},
+             {198, "target { x: 1e10 y: -2.2 z: 3.7 } filename: \"f.pu\" time: 2"},
+    }));
 }
 
 void imageSeeds()

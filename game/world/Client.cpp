@@ -538,14 +538,29 @@ bool Client::getCloudsRenderOnOff()
     return !m_host || m_host->getCloudsRenderOnOff();
 }
 
-int Client::startNodeEffect(const std::string& /*kind*/, const std::string& /*file*/, v3s16 /*nodePos*/)
+int Client::startNodeEffect(const std::string& kind, const std::string& file, v3s16 nodePos)
 {
-    // The particle manager starts no effects yet; the entry stays without one and is tried
-    // again at the next install.
+    if (!m_particle_manager)
+        return 0;
+    if (kind == "plist")
+        return static_cast<int>(m_particle_manager->addSpawnerWithPlist(file, nodePos));
+    // Scene and particle-universe effects sit at the node's centre in world units, for as
+    // long as the node keeps them.
+    const v3f at(nodePos.X * BS, nodePos.Y * BS, nodePos.Z * BS);
+    if (kind == "irr")
+        return static_cast<int>(
+            m_particle_manager->addIrrParticleSystem(getSceneManager(), file, 0, nullptr, at, v3f(1, 1, 1)));
+    if (kind == "pu")
+        return static_cast<int>(
+            m_particle_manager->addPuParticleSystem(getSceneManager(), file, 0, nullptr, at, v3f(1, 1, 1)));
     return 0;
 }
 
-void Client::stopNodeEffect(int /*id*/) {}
+void Client::stopNodeEffect(int id)
+{
+    if (m_particle_manager && id > 0)
+        m_particle_manager->removeSpawner(0, static_cast<u32>(id));
+}
 
 bool Client::hasMeshData(const std::string& filename) const
 {

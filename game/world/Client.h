@@ -254,6 +254,7 @@ public:
     const std::list<v3s16>& getBuildList() const { return m_build_list; }
     const std::list<v3s16>& getReleaseList() const { return m_release_list; }
     // The server sound maps (server id -> client id, client id -> server id, client id -> object).
+    // An entry goes when its sound is stopped by the server or is found ended by the step.
     std::map<s32, int> m_sounds_server_to_client;
     std::map<int, s32> m_sounds_client_to_server;
     std::map<int, u16> m_sounds_to_objects;
@@ -336,6 +337,7 @@ public:
     void handleCommand_Confirm_Msg(NetworkPacket* pkt);
     void handleCommand_Craft(NetworkPacket* pkt);
     void handleCommand_DeleteParticleSpawner(NetworkPacket* pkt);
+    void handleCommand_DeleteParticleSpawnerWithoutId(NetworkPacket* pkt);
     void handleCommand_EmailInfo(NetworkPacket* pkt);
     void handleCommand_Equmentup_Info(NetworkPacket* pkt);
     void handleCommand_Equmentup_Result(NetworkPacket* pkt);

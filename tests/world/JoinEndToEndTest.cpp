@@ -1,6 +1,7 @@
 // Joining the local game server end to end on loopback: the devserver runs as a process
 // of its own, and the game controller joins it either in this process or as a process too.
 #include "ChildProcess.h"
+#include "ClientJoin.h"
 #include "ClientParts.h"
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
@@ -11,6 +12,8 @@
 #include "LocalPlayer.h"
 #include "Loopback.h"
 #include "MapBlock.h"
+#include "MapBlockMesh.h"
+#include "ParticleManager.h"
 #include "ScriptedServer.h"
 #include "SqliteFile.h"
 #include "ImageBytes.h"
@@ -25,6 +28,10 @@
 #include "app/VxDefaultSettings.h"
 #include "app/VxNotificationCenter.h"
 #include "services/UserDefault.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "render/GLView.h"
+#include "porting.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -36,6 +43,10 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <google/protobuf/text_format.h>
+#include <ISceneNode.h>
+
+#include <algorithm>
 
 using namespace vxtest;
 
@@ -416,5 +427,229 @@ TEST_F(JoinEndToEnd, TheServersObjectsAppearWithTheirModelsAndMove)
     const v3f start = walker->getTranslator().vect_aim;
     EXPECT_TRUE(waitUntil([&] { return walker->getTranslator().vect_aim.getDistanceFrom(start) > 1.f; }, kWaitTimeout,
                           [&] { join.frame(1.0f / 30.0f); }));
+    join.leave();
+}
+
+// The world's torch plays its effect once its block is meshed, and what the server pushes
+// while the player plays reaches the client: a sound, particles and a spawner, a HUD
+// element and its change, the sky and an effect at a node (the world client without the
+// controller, so the events it queues stay to be read).
+TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArrive)
+{
+    InProcessServer dev("", false);
+    ClientJoin join(dir.mkdir("user"));
+    ASSERT_TRUE(join.connect("127.0.0.1", dev.server->port(), "erin", "tok-erin"));
+    ASSERT_TRUE(join.runUntilPlaying(1.0f / 30.0f, 10000));
+    Client* client = join.client();
+    auto frames = [&] { join.frame(1.0f / 30.0f); };
+    ParticleManager* particles = client->getParticleManager();
+
+    // The torch's block, meshed: its node effect runs at the torch's centre.
+    devserver::WorldGenerator world(kSeed);
+    const v3s16 torch = world.torchPos();
+    const v3s16 blockpos = getNodeBlockPos(torch);
+    ASSERT_TRUE(waitUntil([&] { return client->getClientMap().getBlockNoCreateNoEx(blockpos) != nullptr; },
+                          kWaitTimeout, frames));
+    EXPECT_EQ(devserver::WorldGenerator::TORCH, client->getClientMap().getNode(torch).getContent());
+    client->addUpdateMeshTask(blockpos);
+    MapBlock* block = client->getClientMap().getBlockNoCreateNoEx(blockpos);
+    int torchEffect = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!block->mesh)
+                return false;
+            auto it = block->mesh->getNodeEffects().find(torch);
+            torchEffect = it == block->mesh->getNodeEffects().end() ? -1 : it->second.second;
+            return torchEffect > 0;
+        },
+        kWaitTimeout, frames));
+    irr::scene::ISceneNode* flame = particles->getEffectNode(static_cast<u32>(torchEffect));
+    ASSERT_NE(nullptr, flame);
+    EXPECT_EQ(v3f(torch.X * BS, torch.Y * BS, torch.Z * BS), flame->getAbsolutePosition());
+    EXPECT_EQ(1u, block->mesh->getNodeEffects().size());
+
+    // The server pushes one of each, the spawner with an id whose low 16 bits are 0.
+    proto::PROTO_TOCLIENT_PLAY_SOUND sound;
+    sound.set_id(9);
+    sound.set_name("bell");
+    sound.set_gain(0.5f);
+    sound.set_type(1);
+    sound.mutable_pos()->set_x(1);
+    sound.mutable_pos()->set_y(2);
+    sound.mutable_pos()->set_z(3);
+    sound.set_object(0);
+    sound.set_loop(false);
+    dev.server->sendToPlayers(63, sound);
+    proto::PROTO_TOCLIENT_ADD_PARTICLESPAWNER spawner;
+    google::protobuf::TextFormat::ParseFromString(
+        "amount: 10 spawntime: 0 minpos { x: 0 y: 0 z: 0 } maxpos { x: 1 y: 1 z: 1 } minvel { x: 0 y: 0 z: 0 }"
+        " maxvel { x: 0 y: 1 z: 0 } minacc { x: 0 y: 0 z: 0 } maxacc { x: 0 y: 0 z: 0 } minexptime: 5"
+        " maxexptime: 5 minsize: 1 maxsize: 1 collisiondetection: false vertical: false texture: \"spark.png\""
+        " id: 131072",
+        &spawner);
+    dev.server->sendToPlayers(71, spawner);
+    proto::PROTO_TOCLIENT_HUDCHANGE change;
+    change.set_id(3);
+    change.set_stat(10);
+    change.mutable_value()->set_x(3.9f);
+    change.mutable_value()->set_y(-2.7f);
+    dev.server->sendToPlayers(75, change);
+    proto::PROTO_TOCLIENT_NODE_EFFECT effect;
+    effect.mutable_target()->set_x(1.6f);
+    effect.mutable_target()->set_y(2.2f);
+    effect.mutable_target()->set_z(-3.7f);
+    effect.set_filename("spark.pu");
+    dev.server->sendToPlayers(198, effect);
+    // And the devserver's own set, asked for in chat.
+    client->sendChatMessage("/effects", 0, "");
+
+    std::vector<ClientEvent> events;
+    auto has = [&](ClientEventType type) {
+        return std::count_if(events.begin(), events.end(), [&](const ClientEvent& e) { return e.type == type; });
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (ClientEvent e = client->getClientEvent(); e.type != CE_NONE; e = client->getClientEvent())
+                events.push_back(e);
+            return has(CE_ADD_PARTICLESPAWNER) == 2 && has(CE_HUDCHANGE) == 1 && has(CE_SPAWN_PARTICLE) == 1 &&
+                   has(CE_HUDADD) == 1 && has(CE_SET_SKY) == 1 && join.parts().sound.played.size() >= 2;
+        },
+        kWaitTimeout, frames));
+    for (const ClientEvent& e : events) {
+        if (e.type == CE_ADD_PARTICLESPAWNER && e.particle.texture == "spark.png") {
+            EXPECT_EQ(131072u, e.particle.id);
+        }
+        if (e.type == CE_HUDCHANGE) {
+            EXPECT_EQ(v2s32(3, -2), e.hudChange.v2s32data);
+        }
+        if (e.type == CE_HUDADD) {
+            EXPECT_EQ("effects", e.hudAdd.text);
+        }
+        if (e.type == CE_SET_SKY) {
+            EXPECT_EQ(0xFF406080u, e.sky.bgcolor);
+            EXPECT_EQ("plain", e.sky.type);
+        }
+    }
+    const auto& played = join.parts().sound.played;
+    EXPECT_EQ("bell", played[0].name);
+    EXPECT_EQ(v3f(1, 2, 3), played[0].pos);
+    EXPECT_EQ("default_place_node", played[1].name);
+    EXPECT_EQ(2u, client->m_sounds_server_to_client.size());
+
+    // Both node effects started (ids after the torch's), the pushed one at (10, 20, -30).
+    bool pushedEffect = false, chatEffect = false;
+    for (u32 id = static_cast<u32>(torchEffect) + 1; id < static_cast<u32>(torchEffect) + 10; ++id)
+        if (irr::scene::ISceneNode* n = particles->getEffectNode(id)) {
+            pushedEffect |= n->getAbsolutePosition() == v3f(10, 20, -30);
+            chatEffect |= n->getAbsolutePosition() == v3f(torch.X * BS, torch.Y * BS, torch.Z * BS);
+        }
+    EXPECT_TRUE(pushedEffect);
+    EXPECT_TRUE(chatEffect);
+
+    // Handed to the particle manager, the server's spawner 131072 is filed apart from the
+    // torch's local effect, which a delete of that id leaves running.
+    for (const ClientEvent& e : events)
+        if (e.type == CE_ADD_PARTICLESPAWNER && e.particle.texture == "spark.png")
+            particles->handleParticleEvent(e.particle);
+    EXPECT_EQ(1u, particles->getServerSpawnerCount(131072));
+    proto::PROTO_TOCLIENT_DELETE_PARTICLESPAWNER_LEGACY del;
+    del.set_id(131072);
+    dev.server->sendToPlayers(72, del);
+    ClientEvent deleted;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            deleted = client->getClientEvent();
+            return deleted.type == CE_DELETE_PARTICLESPAWNER;
+        },
+        kWaitTimeout, frames));
+    particles->handleParticleEvent(deleted.particle);
+    EXPECT_EQ(0u, particles->getServerSpawnerCount(131072));
+    EXPECT_NE(nullptr, particles->getEffectNode(static_cast<u32>(torchEffect)));
+    join.leave();
+}
+
+namespace {
+
+u32 g_playMs = 1000000;
+u32 playMs(void*)
+{
+    return g_playMs;
+}
+
+// Turns the view from the player's eyes toward a world point.
+void aimAt(VxAppGame& game, LocalPlayer& player, v3f target)
+{
+    const v3f d = target - (player.getPosition() + v3f(0, 1.625f * BS, 0));
+    game.getRunData()->cam_yaw = std::atan2(d.X, d.Z) * irr::core::RADTODEG;
+    game.getRunData()->cam_pitch = -std::asin(d.Y / d.getLength()) * irr::core::RADTODEG;
+}
+
+} // namespace
+
+// One player digs a node and puts dirt on another by touch, through the game controller;
+// the devserver applies both and a second player, a process of its own, sees each change.
+TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
+{
+    InProcessServer dev("", false);
+    devserver::WorldGenerator world(kSeed);
+    // In front of the player at (8, ground, 8): the node to dig, and the one beyond it whose
+    // top gets the dirt.
+    const v3s16 dug(8, static_cast<s16>(world.groundHeight(8, 9)), 9);
+    const v3s16 beyond(8, static_cast<s16>(world.groundHeight(8, 10)), 10);
+    const v3s16 placed = beyond + v3s16(0, 1, 0);
+    auto name = [](v3s16 p) { return std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.Z); };
+    ChildProcess other = joinClient(dev.server->port(), dir.mkdir("other"),
+                                    {"--watch", name(dug), "--watch", name(placed), "--changes", "2", "--timeout-ms",
+                                     "30000"});
+    for (const v3s16& p : {dug, placed}) {
+        std::optional<std::string> seen = other.readLine(std::chrono::seconds(20));
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(0u, seen->rfind(name(p) + "=", 0)) << *seen;
+        ASSERT_EQ(p == placed, *seen == name(p) + "=126") << *seen;
+    }
+
+    JoinHarness join(dir.mkdir("user"));
+    ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "fay"));
+    porting::setTimeGetter(playMs, nullptr);
+    Client* client = join.client();
+    VxAppGame& game = join.game();
+    auto frame = [&] {
+        g_playMs += 33;
+        join.frame(1.0f / 30.0f);
+    };
+    // Until the server's REGION and privileges are in, and the player has settled.
+    ASSERT_TRUE(waitUntil([&] { return client->checkLocalPrivilege("interact"); }, kWaitTimeout, frame));
+    for (int i = 0; i < 30; ++i)
+        frame();
+    LocalPlayer& player = *client->getLocalPlayer();
+    const e2d::Size size = e2d::Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
+    const e2d::Vec2 centre(size.width / 2, size.height / 2);
+    e2d::EventDispatcher& touches = *e2d::Director::getInstance()->getEventDispatcher();
+
+    // Held on the top face: digging, until the server's answer makes the node air.
+    aimAt(game, player, v3f(dug.X * BS, dug.Y * BS + 5, dug.Z * BS));
+    touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
+    EXPECT_TRUE(waitUntil([&] { return client->getClientMap().getNode(dug).getContent() == CONTENT_AIR; },
+                          kWaitTimeout, frame));
+    touches.dispatchTouch(e2d::TouchPhase::Ended, 0, centre);
+    frame();
+    std::optional<std::string> line = other.readLine(std::chrono::seconds(10));
+    EXPECT_EQ(name(dug) + "=126", line.value_or("<nothing>"));
+
+    // Dirt (bag slot 1) with a tap on the top of the node beyond.
+    client->selectPlayerItem(1);
+    frame();
+    aimAt(game, player, v3f(beyond.X * BS, beyond.Y * BS + 5, beyond.Z * BS));
+    touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
+    frame();
+    touches.dispatchTouch(e2d::TouchPhase::Ended, 0, centre);
+    EXPECT_TRUE(waitUntil(
+        [&] { return client->getClientMap().getNode(placed).getContent() == devserver::WorldGenerator::DIRT; },
+        kWaitTimeout, frame));
+    line = other.readLine(std::chrono::seconds(10));
+    EXPECT_EQ(name(placed) + "=" + std::to_string(devserver::WorldGenerator::DIRT), line.value_or("<nothing>"));
+    EXPECT_EQ(0, other.wait());
+    EXPECT_TRUE(waitUntil([&] { return client->getBaglist()->getItem(1).count == 49; }, kWaitTimeout, frame));
+    porting::setTimeGetter(nullptr, nullptr);
     join.leave();
 }
