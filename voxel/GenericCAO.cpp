@@ -302,14 +302,9 @@ void GenericCAO::processMessage(const std::string& data)
         const float gravity = r.getF1000();
         const bool noSneak = r.getU8() != 0;
         const bool noSneakGlitch = r.getU8() != 0;
-        if (m_is_local_player) {
-            m_physics_override.speed = speed;
-            m_physics_override.jump = jump;
-            m_physics_override.gravity = gravity;
-            m_physics_override.sneak = !noSneak;
-            m_physics_override.sneak_glitch = !noSneakGlitch;
-            m_physics_override.set = true;
-        }
+        if (m_is_local_player)
+            if (LocalPlayer* player = localPlayer())
+                player->setPhysicsOverride(speed, jump, gravity, !noSneak, !noSneakGlitch);
         break;
     }
     case 10: { // item held on a bone

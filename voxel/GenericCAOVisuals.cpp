@@ -8,6 +8,7 @@
 
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
+#include "Collision.h"
 #include "CNodeDefManager.h"
 #include "IGameDef.h"
 #include "IItemDefManager.h"
@@ -340,22 +341,15 @@ void GenericCAO::updateShadow()
     v3f from = node->getAbsolutePosition();
     if (m_is_player)
         from.Y -= 10.f;
-    // Ground: the top of the first walkable node at or below the point, within 1.25 nodes.
+    // Ground: the first walkable node below the point.
     bool found = false;
     v3f ground = from;
-    if (m_env && node->isVisible() && m_gamedef && m_gamedef->getNodeDefManager()) {
-        const v3f world = from + v3f(m_camera_offset.X, m_camera_offset.Y, m_camera_offset.Z) * 10.f;
-        INodeDefManager* ndef = m_gamedef->getNodeDefManager();
-        for (float d = 0; d <= 12.5f && !found; d += 2.5f) {
-            const v3f probe(world.X, world.Y - d, world.Z);
-            const v3s16 np = nodeAt(probe);
-            bool valid = false;
-            const MapNode n = m_env->getClientMap().getNodeNoEx(np, &valid);
-            if (valid && ndef->get(n).walkable) {
-                const float top = (np.Y + 0.5f) * 10.f - m_camera_offset.Y * 10.f;
-                ground.Y = std::min(top, from.Y);
-                found = true;
-            }
+    if (m_env && node->isVisible()) {
+        const v3f offset = v3f(m_camera_offset.X, m_camera_offset.Y, m_camera_offset.Z) * 10.f;
+        v3f probe = from + offset;
+        if (collisionDown(&m_env->getClientMap(), m_gamedef, 1.25f, probe)) {
+            ground.Y = std::min(probe.Y - offset.Y, from.Y);
+            found = true;
         }
     }
     if (found) {

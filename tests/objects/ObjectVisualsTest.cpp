@@ -272,10 +272,10 @@ protected:
     // The player's own object, seen in third person.
     GenericCAO* me()
     {
+        player->avatarShown = true;
         GenericCAO* o = add(1, initWith("me", true, 1, v3f(0, 0, 0),
                                {wire::properties(wire::playerProperties()),
                                 wire::assembled("player_body.ms3d", "player_head.ms3d", "player.png")}));
-        o->setVisible(true);
         return o;
     }
 };
@@ -502,7 +502,8 @@ TEST_F(ActionsTest, ADeadPlayerWhoWalksShowsTheWalkAndNeverAttacks)
     player->actionFrames["WALK_ANIM"] = {168, 187};
     player->actionFrames["ATTACK_1_ANIM"] = {200, 210};
     GenericCAO* o = me();
-    o->setInteraction(true, "object");
+    player->isAttacking = true;
+    player->pointedKind = "object";
     player->hp = 0;
     player->control.up = true;
     player->control.LMB = true;
