@@ -578,13 +578,16 @@ u32 playMs(void*)
 }
 
 // Turns the view from the player's eyes toward a world point.
-// Turns the view towards `target`; the camera follows at the next frame.
+// Turns the view towards `target`, with frames until the camera looks that way.
 void aimAt(VxAppGame& game, LocalPlayer& player, v3f target, const std::function<void()>& frame)
 {
-    const v3f d = target - (player.getPosition() + v3f(0, 1.625f * BS, 0));
+    v3f d = target - (player.getPosition() + v3f(0, 1.625f * BS, 0));
     game.getRunData()->cam_yaw = std::atan2(-d.X, d.Z) * irr::core::RADTODEG;
     game.getRunData()->cam_pitch = -std::asin(d.Y / d.getLength()) * irr::core::RADTODEG;
-    frame();
+    d.normalize();
+    EXPECT_TRUE(waitUntil(
+        [&] { return game.getCamera() && (game.getCamera()->getDirection() - d).getLength() < 0.01f; },
+        kWaitTimeout, frame));
 }
 
 } // namespace
