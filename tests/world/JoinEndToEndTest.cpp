@@ -33,6 +33,7 @@
 #include "render/GLView.h"
 #include "porting.h"
 
+#include <functional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -577,11 +578,16 @@ u32 playMs(void*)
 }
 
 // Turns the view from the player's eyes toward a world point.
-void aimAt(VxAppGame& game, LocalPlayer& player, v3f target)
+// Turns the view towards `target`, with frames until the camera looks that way.
+void aimAt(VxAppGame& game, LocalPlayer& player, v3f target, const std::function<void()>& frame)
 {
-    const v3f d = target - (player.getPosition() + v3f(0, 1.625f * BS, 0));
-    game.getRunData()->cam_yaw = std::atan2(d.X, d.Z) * irr::core::RADTODEG;
+    v3f d = target - (player.getPosition() + v3f(0, 1.625f * BS, 0));
+    game.getRunData()->cam_yaw = std::atan2(-d.X, d.Z) * irr::core::RADTODEG;
     game.getRunData()->cam_pitch = -std::asin(d.Y / d.getLength()) * irr::core::RADTODEG;
+    d.normalize();
+    EXPECT_TRUE(waitUntil(
+        [&] { return game.getCamera() && (game.getCamera()->getDirection() - d).getLength() < 0.01f; },
+        kWaitTimeout, frame));
 }
 
 } // namespace
@@ -609,6 +615,8 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     }
 
     JoinHarness join(dir.mkdir("user"));
+    // In first person: the pointing line starts at the player's eyes.
+    e2d::UserDefault::getInstance()->setIntegerForKey("gameset_camera_mode", 0);
     ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "fay"));
     porting::setTimeGetter(playMs, nullptr);
     Client* client = join.client();
@@ -627,7 +635,7 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     e2d::EventDispatcher& touches = *e2d::Director::getInstance()->getEventDispatcher();
 
     // Held on the top face: digging, until the server's answer makes the node air.
-    aimAt(game, player, v3f(dug.X * BS, dug.Y * BS + 5, dug.Z * BS));
+    aimAt(game, player, v3f(dug.X * BS, dug.Y * BS + 5, dug.Z * BS), frame);
     touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
     EXPECT_TRUE(waitUntil([&] { return client->getClientMap().getNode(dug).getContent() == CONTENT_AIR; },
                           kWaitTimeout, frame));
@@ -639,7 +647,7 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     // Dirt (bag slot 1) with a tap on the top of the node beyond.
     client->selectPlayerItem(1);
     frame();
-    aimAt(game, player, v3f(beyond.X * BS, beyond.Y * BS + 5, beyond.Z * BS));
+    aimAt(game, player, v3f(beyond.X * BS, beyond.Y * BS + 5, beyond.Z * BS), frame);
     touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
     frame();
     touches.dispatchTouch(e2d::TouchPhase::Ended, 0, centre);
