@@ -68,6 +68,9 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
             b->mesh = new MapBlockMesh(&data, v3s16(0, 0, 0));
             b->mesh->updateFakeSunMoonLight();
         });
+        // The environment takes the map over and drops it when it goes: kept here until the
+        // meshes are freed.
+        map->grab();
         {
             ClientEnvironment env(map, smgr, gamedef.getTextureSource(), &gamedef, device);
             env.addPlayer(new LocalPlayer(&gamedef, "me"));
@@ -125,6 +128,7 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
             delete b->mesh;
             b->mesh = nullptr;
         });
+        map->drop();
     }
     frame.close();
 }
