@@ -15,6 +15,7 @@
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
 #include "world/Client.h"
+#include "world/ClientWorldAdapter.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
@@ -26,6 +27,7 @@
 #include "porting.h"
 
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
 #include "base/Renderer.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
@@ -91,6 +93,12 @@ VxAppGame::~VxAppGame()
         porting::setTimeGetter(nullptr, nullptr);
     }
     e2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    if (e2d::EventDispatcher* dispatcher = e2d::Director::getInstance()->getEventDispatcher()) {
+        if (m_touchListener)
+            dispatcher->removeEventListener(m_touchListener.get());
+        if (m_keyListener)
+            dispatcher->removeEventListener(m_keyListener.get());
+    }
     removeObserver(this);
     if (&VxGameServices::get() == &m_uiServices)
         VxGameServices::install(nullptr);
@@ -197,6 +205,7 @@ bool VxAppGame::init()
 
     m_runData->inventory.reset();
     m_state = STATE_INITIALISED;
+    initInputEvent();
     m_crackAnimationLength = 4;
     if (haveDevice) {
         porting::setTimeGetter(deviceTime, m_engineDevice->getDevice());
@@ -385,11 +394,11 @@ void VxAppGame::stepPlaying(float dtime)
 
     updateInteractTimers(dtime);
     processPlayerInteraction(dtime);
-    updatePointedThingToSelectBox();
+    updatePointedThingToSelectBox(m_selectedPointed, m_selectionBoxes);
     updateCamera(dtime);
     updateSound(dtime);
-    updateCameraOrientation(dtime);
-    updatePlayerControl();
+    updateCameraOrientation(m_runData.get());
+    updatePlayerControl(*m_runData);
     processClientEvents();
 
     updateWieldedItem();
@@ -449,7 +458,7 @@ void VxAppGame::updateFrame()
     } else {
         if (irr::scene::ISceneManager* smgr = getSceneManager())
             smgr->drawAll();
-        drawFishingLines();
+        drawFishingLine();
         if (m_customCommand) {
             m_customCommand->globalZ = 0.0f;
             m_customCommand->func = [this] { drawCustomCommand(); };
@@ -469,7 +478,7 @@ void VxAppGame::drawCustomCommand()
 {
     if (m_glState)
         m_glState->enter3D();
-    drawSelectionBoxes();
+    drawSelectionBoxes(m_selectionBoxes);
     if (m_camera)
         m_camera->drawWieldedTool();
     if (m_glState)
@@ -491,6 +500,8 @@ void VxAppGame::setWorldObjects(VxWorldObjects objects)
     m_sky = std::move(objects.sky);
     m_clouds = std::move(objects.clouds);
     m_camera = std::move(objects.camera);
+    if (auto* adapter = dynamic_cast<ClientWorldAdapter*>(m_client.get()))
+        m_worldClient = &adapter->client();
     if (!m_runData)
         m_runData = std::make_unique<GameRunDataEx>();
     m_runData->inventory = std::make_unique<Inventory>(m_itemdef.get());
@@ -551,8 +562,19 @@ void VxAppGame::clear()
     m_craftdef.reset();
     m_textureSource.reset();
     m_shaderSource.reset();
-    if (m_runData)
+    if (m_runData) {
         m_runData->inventory.reset();
+        // Nothing of the left world is pointed at, dug or remembered.
+        m_runData->pointed = m_runData->pointedOld = PointedThing();
+        m_runData->digging = false;
+        m_runData->digTime = 0;
+        m_runData->selectedObject = 0;
+    }
+    m_selectedPointed = PointedThing();
+    m_selectionBoxes.clear();
+    m_hilightBoxes.clear();
+    m_cameraPosControl.forgetCamera();
+    m_touchDown = m_digActive = m_tapPending = m_digReleased = m_dragRotating = m_bowDrawing = false;
 }
 
 void VxAppGame::releasePendingWorldObjects()

@@ -45,9 +45,14 @@
 #include "VxWorldInterfaces.h"
 
 #include "ClientMap.h"
+#include "LocalPlayer.h"
+#include "ToolCapabilities.h"
+#include "VxCameraPosControl.h"
+#include "VxPlayInterfaces.h"
 #include "irr_v3d.h"
 
 #include <aabbox3d.h>
+#include <line3d.h>
 #include <SColor.h>
 
 #include <functional>
@@ -84,6 +89,14 @@ class VxGLState;
 class VxSoundMaker;
 class VxCraftDefManager;
 class Client;
+class ClientActiveObject;
+struct ItemDefinition;
+
+namespace e2d {
+class EventListener;
+class Touch;
+enum class KeyCode;
+} // namespace e2d
 
 namespace proto {
 class PROTO_TOCLIENT_CRAFTITEMDEF;
@@ -106,6 +119,21 @@ struct GameRunDataEx
     float cam_pitch = 0.0f;
     // What the player points at now.
     PointedThing pointed;
+    // The selected pointed thing of the previous interaction step.
+    PointedThing pointedOld;
+    // Digging started on the server; seconds dug and seconds the dig takes.
+    bool digging = false;
+    float digTime = 0.0f;
+    float digTimeComplete = 0.0f;
+    // Seconds.
+    float noDigDelay = 0.0f;
+    float hitDelay = 0.0f;
+    float timeSinceLastPunch = 0.0f;
+    // The object the pointed-thing search found (0: none); looked up by id every use.
+    u16 selectedObject = 0;
+    // The line along which the player points, world units, from the camera into the scene.
+    irr::core::line3d<float> shootline;
+    PlayerControl control;
     // The controller's copy of the local inventory, bound to the item definitions.
     std::unique_ptr<Inventory> inventory;
     bool inventory_changed = false;
@@ -332,6 +360,87 @@ public:
     int getShownLead() const { return m_shownLead; }
     int getShownSection() const { return m_shownSection; }
 
+    // ----- playing: pointing, digging, placing (VxAppGameInteract.cpp) -----
+    // The per-frame interaction step: what the player points at, digging with its crack,
+    // hitting, placing with a local prediction, using items, node forms on a tap. Nothing
+    // reaches the world before the server's region message and without "interact".
+    void processPlayerInteraction(float dtime);
+    void handleDigging(const PointedThing& pointed, v3s16 nodePos, const ToolCapabilities& toolcaps, float dtime);
+    void handlePointingAtNode(const PointedThing& pointed, const ItemDefinition& definition,
+                              const ToolCapabilities& toolcaps, float dtime);
+    void handlePointingAtObject(const PointedThing& pointed, const ItemStack& stack, v3f playerPos, bool unused,
+                                ItemDefinition& definition);
+    // Stores the selected pointed thing and tells the local player what kind it is.
+    void setSelectPointed(const PointedThing& pointed);
+    const PointedThing& getSelectPointed() const { return m_selectedPointed; }
+    // Sends "place" for the selected pointed thing (the fast-build screen).
+    void sendFastBuild();
+    void updateInteractTimers(float dtime);
+    // Centre-aim mode: the player points with the screen centre.
+    void changeToCenteraim(bool on) { m_centreAim = on; }
+    bool isCentreAim() const { return m_centreAim; }
+
+    // ----- playing: pointed things and outlines (VxAppGamePointing.cpp) -----
+    // What the line points at within reach d (nodes): the nearest object the line hits,
+    // else the nearest node face crossed whose centre is nearer the camera; ties keep the
+    // earlier candidate (the object, then scan order, then face order). Fills hilightBoxes
+    // (relative to the camera offset) and selectedObject.
+    PointedThing getPointedThing(v3f playerPos, v3f cameraDir, v3f cameraPos, irr::core::line3d<float> shootline,
+                                 float d, bool liquidsPointable, bool lookForObject, v3s16 cameraOffset,
+                                 std::vector<irr::core::aabbox3df>& hilightBoxes, ClientActiveObject*& selectedObject);
+    void showhightlight();
+    // Rebuilds the outline boxes (world units) of a pointed thing; a thing 7 nodes or more
+    // away, a missing object or a node that became air clears the selection instead.
+    void updatePointedThingToSelectBox(const PointedThing& pointed, std::vector<irr::core::aabbox3df>& boxes);
+    const std::vector<irr::core::aabbox3df>& getSelectionBoxes() const { return m_selectionBoxes; }
+    const std::vector<irr::core::aabbox3df>& getHilightBoxes() const { return m_hilightBoxes; }
+    void drawSelectionBoxes(std::vector<irr::core::aabbox3df>& boxes);
+    void drawFishingLine();
+    // The aim-assist sample points: an n x n grid inside 12 % to 88 % of the view, row by
+    // row (the first object found along them wins).
+    static std::vector<v2s32> aimAssistPoints(int n, v2f viewSize);
+    // The world-space line through a point of the view (design points, y down).
+    irr::core::line3d<float> rayFromScreen(v2f point) const;
+    // The visible view in design points.
+    v2f getViewSize() const;
+    // The node a world position is in (each coordinate / 10, rounded half away from zero).
+    static v3s16 nodePosOf(v3f pos);
+    // The camera as the playing step sees it: the world view's camera when there is one,
+    // else the local player's eyes looking along the run data's yaw and pitch.
+    v3f cameraPosition() const;
+    v3f cameraDirection() const;
+    v3s16 cameraOffset() const;
+    int cameraMode() const;
+
+    // ----- playing: camera and touch (VxAppGameTouch.cpp) -----
+    // Registers the keyboard and the all-at-once touch listeners (fixed priority 1).
+    void initInputEvent();
+    void onTouchesBegan(const std::vector<e2d::Touch*>& touches);
+    void onTouchesMoved(const std::vector<e2d::Touch*>& touches);
+    void onTouchesEnded(const std::vector<e2d::Touch*>& touches);
+    void onTouchesCancelled(const std::vector<e2d::Touch*>& touches);
+    void onKey(e2d::KeyCode key, bool pressed);
+    void changeCameraAngle() { m_cameraModeTogglePending = true; }
+    // The camera's frame (VxAppGameWorldView.cpp): the control below, then the camera on the
+    // local player's eyes, its animations, and the camera of the client map and the clouds.
+    void updateCamera(float dtime);
+    // The camera mode switch, the third-person zoom keys, pinch and swing, and the look.
+    void updateCameraControl(float dtime);
+    void updateCameraOrientation(GameRunDataEx* runData);
+    void updatePlayerControl(const GameRunDataEx& runData);
+    VxCameraPosControl& getCameraPosControl() { return m_cameraPosControl; }
+
+    // The interaction flags the touch handlers set and the interaction step reads.
+    bool m_touchDown = false;
+    bool m_digActive = false;
+    bool m_tapPending = false;
+    bool m_digReleased = false;
+    bool m_dragRotating = false;
+    u32 m_touchStartMs = 0;
+    bool m_bowDrawing = false;
+    bool m_attackLatch = false;
+    bool m_stopDigRequest = false;
+
     // ----- parts -----
     irr::IrrlichtDevice* getDevice() const;
     irr::scene::ISceneManager* getSceneManager() const;
@@ -429,6 +538,7 @@ private:
         void runNextFrame(std::function<void()> task) override { m_game.runNextFrame(std::move(task)); }
         bool getMinimapOnOff() const override { return m_game.m_minimap; }
         bool getMapUpdateOnOff() const override { return m_game.m_mapUpdate; }
+        bool getModelsOnOff() const override { return m_game.m_models; }
         void initCameraMode() override { m_game.initCameraMode(); }
         void setInWorld(bool inWorld) override { m_game.m_inWorld = inWorld; }
         void initHandNode() override
@@ -464,10 +574,12 @@ private:
     };
 
     bool bindDevice();
-    // The world view's objects of a connection; none until the world view provides them.
-    std::unique_ptr<VxSkyView> createSky() { return nullptr; }
-    std::unique_ptr<VxCameraView> createCamera() { return nullptr; }
-    std::unique_ptr<VxCloudsView> createClouds(u32 /*seed*/) { return nullptr; }
+    // The world view's objects of a connection (VxAppGameWorldView.cpp): the sky and the
+    // clouds in the scene, and the camera of the world client's local player (none before
+    // the world client exists).
+    std::unique_ptr<VxSkyView> createSky();
+    std::unique_ptr<VxCameraView> createCamera();
+    std::unique_ptr<VxCloudsView> createClouds(u32 seed);
     // The preview scene on the main scene manager and the world client's definitions; none
     // without a scene manager or a world client of the game's own.
     std::unique_ptr<VxPreviewSceneView> createPreviewScene();
@@ -477,16 +589,19 @@ private:
     void stepPlaying(float dtime);
     void updateWieldedItem();
     void drawCustomCommand();
-    // Hooks of the parts of a frame that later code fills: pointing and digging, selection
-    // boxes, the camera and touch control, and the world client's events.
-    void updateInteractTimers(float dtime) {}
-    void processPlayerInteraction(float dtime) {}
-    void updatePointedThingToSelectBox() {}
-    void updateCamera(float dtime) {}
-    void updateCameraOrientation(float dtime) {}
-    void updatePlayerControl() {}
-    void drawSelectionBoxes() {}
-    void drawFishingLines() {}
+    // Parts of the interaction step.
+    // The stack in the selected hotbar slot of the local inventory's "main" (else empty).
+    ItemStack wieldedStack() const;
+    // The wielded item's reach: its range, else the hand's, else 4 nodes.
+    float wieldedReach(const ItemDefinition& wielded) const;
+    void stopDigging();
+    bool regionAllowsDigging() const;
+    void postDigProgress(int percent);
+    void postCannotDig(v3s16 nodePos);
+    ClientActiveObject* findObject(u16 id) const;
+    VxCameraAnimations* cameraAnimations() const;
+    VxAvatarAnimations* avatarAnimations() const;
+    VxCameraGestureTarget* cameraRig() const;
     // The guide's update 0.8 s after NextLead.
     void leadUpdate();
     // The level of the last saved player update (0 before one).
@@ -518,6 +633,8 @@ private:
     std::unique_ptr<VxSkyView> m_sky;
     std::unique_ptr<VxCloudsView> m_clouds;
     std::unique_ptr<VxCameraView> m_camera;
+    // The camera offset the clouds were last given.
+    v3s16 m_lastCameraOffset;
     std::unique_ptr<VxPreviewSceneView> m_previewScene;
     // The two fingers' distance at the previous preview touch event; -1 when not pinching.
     float m_previewPinch = -1.0f;
@@ -541,6 +658,20 @@ private:
     MapDrawControl m_drawControl;
     std::unique_ptr<GameRunDataEx> m_runData;
     std::vector<irr::core::aabbox3df> m_selectionBoxes;
+    std::vector<irr::core::aabbox3df> m_hilightBoxes;
+    PointedThing m_selectedPointed;
+    bool m_centreAim = false;
+    bool m_cameraModeTogglePending = false;
+    VxCameraPosControl m_cameraPosControl;
+    // The node whose "can_not_dig" was told last, for this dig attempt (none: false).
+    bool m_cannotDigTold = false;
+    v3s16 m_cannotDigPos;
+    // The input listeners registered by initInputEvent.
+    std::shared_ptr<e2d::EventListener> m_touchListener;
+    std::shared_ptr<e2d::EventListener> m_keyListener;
+    // Preview touch memory: the last single point and the last pair (zero: unset).
+    v2f m_previewTouch;
+    v2f m_previewPair[2];
     int m_crackAnimationLength = 5;
     double m_startupInterval = 0.01;
     VxFileUtils* m_fileUtils = nullptr;
@@ -588,3 +719,7 @@ private:
     int m_storedSection = -1;
     int m_currentStory = -1;
 };
+
+// Places the node the wielded item predicts at the pointed place in the client's map (which
+// refreshes the meshes) when the place allows it; true when it did.
+bool nodePlacementPredictionEx(Client& client, const ItemDefinition& definition, v3s16 nodePos, v3s16 neighbourPos);

@@ -107,13 +107,18 @@ void Client::interact(u8 action, const PointedThing& pointed, int usetime)
         errorstream << "Client::interact() Canceled (not connected)" << std::endl;
         return;
     }
-    ClientMap& map = getClientMap();
-    if (map.isNodeRemoving(pointed.node_undersurface))
-        return;
-    bool valid = false;
-    MapNode n = map.getNodeNoEx(pointed.node_undersurface, &valid);
-    if (valid && m_nodedef && m_nodedef->get(n).drawtype == NDT_AIRLIKE)
-        return;
+    // A node being removed or already air takes no more interactions. Only a node carries a
+    // position: an object's or nothing's pointed thing goes out whatever the node at the
+    // origin is (a punch or a bow's release would otherwise be lost over open air).
+    if (pointed.type == POINTEDTHING_NODE) {
+        ClientMap& map = getClientMap();
+        if (map.isNodeRemoving(pointed.node_undersurface))
+            return;
+        bool valid = false;
+        MapNode n = map.getNodeNoEx(pointed.node_undersurface, &valid);
+        if (valid && m_nodedef && m_nodedef->get(n).drawtype == NDT_AIRLIKE)
+            return;
+    }
     postNotification("game.ui.fishing.stop", nullptr);
 
     proto::PROTO_TOSERVER_INTERACT msg;

@@ -3,6 +3,22 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <unistd.h>
+
+namespace {
+// The folders are searched from the asset root, so a relative one is taken from the working
+// folder here.
+std::string absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd))
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+} // namespace
+
 const char* HostOptions::usage()
 {
     return "usage: voxelheim [--headless | --null] [--frames N] [--screenshot FILE] [--user-dir DIR]\n"
@@ -112,5 +128,6 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
         error = "--screenshot needs pixels: it cannot go with --null";
         return false;
     }
+    out.userDir = absolute(out.userDir);
     return true;
 }

@@ -2,6 +2,7 @@
 // read back), the real binary's exit statuses and error lines, and mouse and keys reaching the
 // 2D engine.
 
+#include <unistd.h>
 #include "HostApp.h"
 #include "HostInput.h"
 #include "HostOptions.h"
@@ -14,6 +15,13 @@
 #include "base/EventListener.h"
 #include "render/GLView.h"
 #include "render/Image.h"
+#include "platform/FileUtils.h"
+#include "services/AudioEngine.h"
+
+#include "app/VxAppGame.h"
+#include "app/VxDefaultSettings.h"
+#include "Settings.h"
+#include "porting.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +66,15 @@ TEST(HostOptions, ParseTheProgramsOptionsAndRefuseWhatIsWrong) {
     EXPECT_EQ(o.screenshot, "x.png");
     EXPECT_EQ(o.userDir, "/u");
     EXPECT_EQ(o.assets, "/a");
+    // A relative user folder is taken from the working folder: resources are searched from
+    // the asset root, where a relative path would point elsewhere.
+    {
+        HostOptions rel;
+        ASSERT_TRUE(HostOptions::parse({"--user-dir", "play/user"}, rel, error));
+        char cwd[4096];
+        ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+        EXPECT_EQ(rel.userDir, std::string(cwd) + "/play/user");
+    }
     ASSERT_EQ(o.settings.size(), 2u);
     EXPECT_EQ(o.settings[0].first, "serverlist_url");
     EXPECT_EQ(o.settings[0].second, "http://127.0.0.1:1/");
@@ -203,4 +220,59 @@ TEST(HostInput, MouseBecomesTouchZeroAndKeysReachTheDispatcher) {
     EXPECT_EQ(got, (std::vector<std::string>{"began 200,600", "moved", "ended",
                                              "key " + std::to_string(int(e2d::KeyCode::KEY_W))}));
     director->reset();
+}
+
+// The desktop's controls reach the game controller as a phone's would: a drag with the left
+// button turns the view, W and Space hold forward and jump.
+TEST(HostInput, TheMouseLooksAndTheKeysMoveThroughTheGameController) {
+    vxtest::TempDir dir("vxhostinput-");
+    set_default_settings(g_settings);
+    e2d::Director* director = e2d::Director::getInstance();
+    director->reset();
+    e2d::FileUtils::getInstance()->setWritablePath(dir.path() + "/");
+    porting::setPaths(dir.path(), "assets");
+    e2d::AudioEngine::setInstance(std::make_unique<e2d::SilentAudioEngine>());
+    e2d::GLView::Options o;
+    o.driver = e2d::GLView::DriverKind::Null;
+    auto view = e2d::GLView::create(o);
+    ASSERT_TRUE(view);
+    view->attachToDirector(director);
+    {
+        VxAppGame game;
+        ASSERT_TRUE(game.init());
+        HostInput input(*view, nullptr);
+        irr::SEvent e;
+        e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+        e.MouseInput.X = 600;
+        e.MouseInput.Y = 300;
+        e.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
+        input.OnEvent(e);
+        e.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
+        for (int x : {610, 620, 630}) {
+            e.MouseInput.X = x;
+            input.OnEvent(e);
+        }
+        e.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
+        input.OnEvent(e);
+        // The first move starts the drag, the next two turn the view by 10 points each.
+        EXPECT_FLOAT_EQ(-4.0f, game.getRunData()->cam_yaw);
+        irr::SEvent k;
+        k.EventType = irr::EET_KEY_INPUT_EVENT;
+        k.KeyInput.Shift = k.KeyInput.Control = false;
+        k.KeyInput.PressedDown = true;
+        for (irr::EKEY_CODE key : {irr::KEY_KEY_W, irr::KEY_SPACE}) {
+            k.KeyInput.Key = key;
+            k.KeyInput.Char = key == irr::KEY_SPACE ? L' ' : L'w';
+            input.OnEvent(k);
+        }
+        EXPECT_TRUE(game.getRunData()->control.up);
+        EXPECT_TRUE(game.getRunData()->control.jump);
+        k.KeyInput.Key = irr::KEY_KEY_W;
+        k.KeyInput.PressedDown = false;
+        input.OnEvent(k);
+        EXPECT_FALSE(game.getRunData()->control.up);
+    }
+    view.reset();
+    director->reset();
+    e2d::AudioEngine::end();
 }

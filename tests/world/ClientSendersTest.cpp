@@ -280,8 +280,9 @@ TEST_F(WorldSenders, InteractSendsOnlyInState3AndNotForNodesBeingRemovedOrAir)
     MapBlock* block = map.createBlock(v3s16(0, 0, 0));
     block->setNode(v3s16(1, 1, 1), MapNode(WorldGen::STONE));
     block->setNode(v3s16(2, 1, 1), MapNode(CONTENT_AIR));
-    // An object's pointed thing carries the origin, which the client looks at too.
-    block->setNode(v3s16(0, 0, 0), MapNode(WorldGen::STONE));
+    // An object's pointed thing carries the origin, which only a node's pointed thing is
+    // checked by: the object's use goes out over air there.
+    block->setNode(v3s16(0, 0, 0), MapNode(CONTENT_AIR));
     map.addRemovingNode(v3s16(1, 1, 1));
     client->interact(0, stone);
     client->interact(0, PointedThing::node(v3s16(2, 1, 1), v3s16(2, 2, 1)));

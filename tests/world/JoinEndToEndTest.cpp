@@ -7,6 +7,7 @@
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
 #include "DevServer.h"
+#include "GenericCAO.h"
 #include "JoinHarness.h"
 #include "LocalPlayer.h"
 #include "Loopback.h"
@@ -27,7 +28,12 @@
 #include "app/VxDefaultSettings.h"
 #include "app/VxNotificationCenter.h"
 #include "services/UserDefault.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "render/GLView.h"
+#include "porting.h"
 
+#include <functional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -130,7 +136,10 @@ TEST_F(JoinEndToEnd, TheControllerReachesPlayingAndTheClientsMapHoldsTheBlocksTh
     // The player's record, its own object, its inventory and its place on the ground.
     LocalPlayer* player = client->getLocalPlayer();
     EXPECT_EQ("alice", player->getName());
-    EXPECT_EQ(1u, client->getEnv().activeObjectCount());
+    // Its own object beside the world's four (a walker, two boars, a dropped item).
+    EXPECT_EQ(5u, client->getEnv().activeObjectCount());
+    ASSERT_NE(nullptr, player->avatar);
+    EXPECT_TRUE(player->avatar->isLocalPlayer());
     EXPECT_TRUE(join.game().m_inWorld);
     ASSERT_NE(nullptr, player->inventory.getList("main"));
     EXPECT_EQ("default:pick_stone", player->inventory.getList("main")->getItem(0).name);
@@ -382,6 +391,46 @@ TEST_F(JoinEndToEnd, ThePlayersActionsComeBackFromTheServer)
     join.leave();
 }
 
+TEST_F(JoinEndToEnd, TheServersObjectsAppearWithTheirModelsAndMove)
+{
+    const int port = startServer();
+    ASSERT_GT(port, 0);
+    JoinHarness join(dir.mkdir("user"));
+    ASSERT_TRUE(joinAndLoad(join, port, "carol"));
+    ClientEnvironment& env = join.client()->getEnv();
+    auto* walker = dynamic_cast<GenericCAO*>(env.getActiveObject(1000));
+    auto* boar = dynamic_cast<GenericCAO*>(env.getActiveObject(1001));
+    auto* item = dynamic_cast<GenericCAO*>(env.getActiveObject(1003));
+    ASSERT_NE(nullptr, walker);
+    ASSERT_NE(nullptr, boar);
+    ASSERT_NE(nullptr, item);
+    EXPECT_TRUE(walker->isPlayer());
+    EXPECT_FALSE(walker->isLocalPlayer());
+    EXPECT_EQ(1000u, walker->getPlayerId());
+    EXPECT_EQ(2u, walker->getMainActionId());
+    EXPECT_EQ("mob_world:boar", boar->getName());
+    EXPECT_EQ("mob_boar.ms3d", boar->getProperties().mesh);
+    EXPECT_EQ("wielditem", item->getProperties().visual);
+    EXPECT_EQ(std::vector<std::string>{"default:dirt"}, item->getProperties().textures);
+    // The movement message carries the action table and the mount list.
+    std::string mesh, endname;
+    unsigned actid = 0, speed = 0;
+    bool loop = false, half = true;
+    EXPECT_EQ("player_walk", join.client()->getActionName(std::string("WALK_ANIM"), actid, loop, speed, half, endname));
+    EXPECT_EQ(2u, actid);
+    std::string file, texture, bone;
+    float scale = 0;
+    EXPECT_TRUE(join.client()->getMountInfo(7, 0, file, texture, bone, scale));
+    EXPECT_EQ("Body", bone);
+    EXPECT_FLOAT_EQ(1500.f, scale);
+
+    // The walker walks its circle: position messages keep coming.
+    const v3f start = walker->getTranslator().vect_aim;
+    EXPECT_TRUE(waitUntil([&] { return walker->getTranslator().vect_aim.getDistanceFrom(start) > 1.f; }, kWaitTimeout,
+                          [&] { join.frame(1.0f / 30.0f); }));
+    join.leave();
+}
+
 // The world's torch plays its effect once its block is meshed, and what the server pushes
 // while the player plays reaches the client: a sound, particles and a spawner, a HUD
 // element and its change, the sky and an effect at a node (the world client without the
@@ -517,5 +566,98 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
     particles->handleParticleEvent(deleted.particle);
     EXPECT_EQ(0u, particles->getServerSpawnerCount(131072));
     EXPECT_NE(nullptr, particles->getEffectNode(static_cast<u32>(torchEffect)));
+    join.leave();
+}
+
+namespace {
+
+u32 g_playMs = 1000000;
+u32 playMs(void*)
+{
+    return g_playMs;
+}
+
+// Turns the view from the player's eyes toward a world point.
+// Turns the view towards `target`, with frames until the camera looks that way.
+void aimAt(VxAppGame& game, LocalPlayer& player, v3f target, const std::function<void()>& frame)
+{
+    v3f d = target - (player.getPosition() + v3f(0, 1.625f * BS, 0));
+    game.getRunData()->cam_yaw = std::atan2(-d.X, d.Z) * irr::core::RADTODEG;
+    game.getRunData()->cam_pitch = -std::asin(d.Y / d.getLength()) * irr::core::RADTODEG;
+    d.normalize();
+    EXPECT_TRUE(waitUntil(
+        [&] { return game.getCamera() && (game.getCamera()->getDirection() - d).getLength() < 0.01f; },
+        kWaitTimeout, frame));
+}
+
+} // namespace
+
+// One player digs a node and puts dirt on another by touch, through the game controller;
+// the devserver applies both and a second player, a process of its own, sees each change.
+TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
+{
+    InProcessServer dev("", false);
+    devserver::WorldGenerator world(kSeed);
+    // In front of the player at (8, ground, 8): the node to dig, and the one beyond it whose
+    // top gets the dirt.
+    const v3s16 dug(8, static_cast<s16>(world.groundHeight(8, 9)), 9);
+    const v3s16 beyond(8, static_cast<s16>(world.groundHeight(8, 10)), 10);
+    const v3s16 placed = beyond + v3s16(0, 1, 0);
+    auto name = [](v3s16 p) { return std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.Z); };
+    ChildProcess other = joinClient(dev.server->port(), dir.mkdir("other"),
+                                    {"--watch", name(dug), "--watch", name(placed), "--changes", "2", "--timeout-ms",
+                                     "30000"});
+    for (const v3s16& p : {dug, placed}) {
+        std::optional<std::string> seen = other.readLine(std::chrono::seconds(20));
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(0u, seen->rfind(name(p) + "=", 0)) << *seen;
+        ASSERT_EQ(p == placed, *seen == name(p) + "=126") << *seen;
+    }
+
+    JoinHarness join(dir.mkdir("user"));
+    // In first person: the pointing line starts at the player's eyes.
+    e2d::UserDefault::getInstance()->setIntegerForKey("gameset_camera_mode", 0);
+    ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "fay"));
+    porting::setTimeGetter(playMs, nullptr);
+    Client* client = join.client();
+    VxAppGame& game = join.game();
+    auto frame = [&] {
+        g_playMs += 33;
+        join.frame(1.0f / 30.0f);
+    };
+    // Until the server's REGION and privileges are in, and the player has settled.
+    ASSERT_TRUE(waitUntil([&] { return client->checkLocalPrivilege("interact"); }, kWaitTimeout, frame));
+    for (int i = 0; i < 30; ++i)
+        frame();
+    LocalPlayer& player = *client->getLocalPlayer();
+    const e2d::Size size = e2d::Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
+    const e2d::Vec2 centre(size.width / 2, size.height / 2);
+    e2d::EventDispatcher& touches = *e2d::Director::getInstance()->getEventDispatcher();
+
+    // Held on the top face: digging, until the server's answer makes the node air.
+    aimAt(game, player, v3f(dug.X * BS, dug.Y * BS + 5, dug.Z * BS), frame);
+    touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
+    EXPECT_TRUE(waitUntil([&] { return client->getClientMap().getNode(dug).getContent() == CONTENT_AIR; },
+                          kWaitTimeout, frame));
+    touches.dispatchTouch(e2d::TouchPhase::Ended, 0, centre);
+    frame();
+    std::optional<std::string> line = other.readLine(std::chrono::seconds(10));
+    EXPECT_EQ(name(dug) + "=126", line.value_or("<nothing>"));
+
+    // Dirt (bag slot 1) with a tap on the top of the node beyond.
+    client->selectPlayerItem(1);
+    frame();
+    aimAt(game, player, v3f(beyond.X * BS, beyond.Y * BS + 5, beyond.Z * BS), frame);
+    touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
+    frame();
+    touches.dispatchTouch(e2d::TouchPhase::Ended, 0, centre);
+    EXPECT_TRUE(waitUntil(
+        [&] { return client->getClientMap().getNode(placed).getContent() == devserver::WorldGenerator::DIRT; },
+        kWaitTimeout, frame));
+    line = other.readLine(std::chrono::seconds(10));
+    EXPECT_EQ(name(placed) + "=" + std::to_string(devserver::WorldGenerator::DIRT), line.value_or("<nothing>"));
+    EXPECT_EQ(0, other.wait());
+    EXPECT_TRUE(waitUntil([&] { return client->getBaglist()->getItem(1).count == 49; }, kWaitTimeout, frame));
+    porting::setTimeGetter(nullptr, nullptr);
     join.leave();
 }

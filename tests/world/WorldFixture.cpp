@@ -1,6 +1,7 @@
 #include "WorldFixture.h"
 
 #include "WorldGen.h"
+#include "ProtoConverters.h"
 #include "util/serialize.h"
 
 namespace vxtest {
@@ -15,13 +16,25 @@ void WorldFixture::joinToState3()
     stone.name = "default:stone";
     stone.showname = "Stone";
     source.registerItem(stone);
+    if (extraItems)
+        extraItems(source);
     source.fill(items.mutable_itemdefs());
     proto::PROTO_TOCLIENT_ITEMDEF itemdefMsg;
     itemdefMsg.set_itemdefzip(compressZlib(items.SerializeAsString()));
     deliver(61, itemdefMsg);
 
     proto::PROTO_NODEDEF nodes;
-    WorldGen::nodeDefMessage(&nodes);
+    if (editNodes) {
+        std::vector<std::pair<content_t, ContentFeatures>> kinds = WorldGen::nodeKinds();
+        editNodes(kinds);
+        for (const auto& kind : kinds) {
+            proto::PROTO_CONTENTFEATURES* rec = nodes.add_nodedefs();
+            rec->set_i(kind.first);
+            proto_util::fill(rec, &kind.second);
+        }
+    } else {
+        WorldGen::nodeDefMessage(&nodes);
+    }
     proto::PROTO_TOCLIENT_NODEDEF nodedefMsg;
     nodedefMsg.set_nodedefzip(compressZlib(nodes.SerializeAsString()));
     deliver(58, nodedefMsg);

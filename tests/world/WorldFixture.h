@@ -222,11 +222,15 @@ protected:
     }
 
     // Definitions (with `nodes` of the world generator), an empty media announcement and the
-    // controller's content check: the client is then in state 3.
+    // controller's content check: the client is then in state 3. The server's definitions
+    // may carry more items (extraItems) and changed node kinds (editNodes); definitions are
+    // fixed from then on, as the mesh worker reads them.
     void joinToState3();
     // joinToState3 and the first PLAYERINFO.
     void joinToPlaying(int serverid = 7);
 
+    std::function<void(CItemDefManager&)> extraItems;
+    std::function<void(std::vector<std::pair<content_t, ContentFeatures>>&)> editNodes;
     TempDir dir{"vxworld-"};
     ClientParts parts{dir.path()};
     RecordingHost& host = parts.host;

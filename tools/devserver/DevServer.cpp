@@ -138,21 +138,44 @@ struct DevServer::HttpMedia {
 DevServer::DevServer(DevServerOptions options, std::ostream& log)
     : m_options(std::move(options)), m_log(log), m_world(m_options.seed), m_items(std::make_unique<CItemDefManager>())
 {
+    m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
+                                               static_cast<unsigned>(m_options.seed));
     loadMedia();
+    // A held node places itself; the client predicts it before the server's answer.
     for (const auto& kind : WorldGenerator::nodeKinds()) {
         ItemDefinition def;
         def.type = ITEM_NODE;
         def.name = kind.second.name;
         def.showname = kind.second.showname;
         def.inventory_image = kind.second.tiledef[0].name;
+        def.node_placement_prediction = kind.second.name;
         m_items->registerItem(def);
     }
+    // Seconds to dig a node of group rating 1, 2 and 3.
+    auto cap = [](float one, float two, float three) {
+        ToolGroupCap c;
+        c.times = {{1, one}, {2, two}, {3, three}};
+        c.maxlevel = 1;
+        c.uses = 0;
+        return c;
+    };
+    // The hand (the empty name) digs soil, wood and leaves; the pick digs stone too.
+    ItemDefinition hand;
+    hand.type = ITEM_NONE;
+    hand.name = "";
+    hand.range = 4;
+    hand.no_tool_capabilities = false;
+    hand.tool_capabilities.groupcaps = {
+        {"crumbly", cap(1.5f, 0.9f, 0.5f)}, {"choppy", cap(4.0f, 3.0f, 2.0f)}, {"snappy", cap(0.6f, 0.4f, 0.3f)}};
+    m_items->registerItem(hand);
     ItemDefinition pick;
     pick.type = ITEM_TOOL;
     pick.name = "default:pick_stone";
     pick.showname = "Stone Pickaxe";
     pick.inventory_image = "default_tool_stonepick.png";
     pick.stack_max = 1;
+    pick.no_tool_capabilities = false;
+    pick.tool_capabilities.groupcaps = {{"cracky", cap(2.0f, 1.0f, 0.5f)}};
     m_items->registerItem(pick);
 }
 
@@ -677,15 +700,21 @@ void DevServer::onClientReady(Player& p)
     movement.set_movement_liquid_sink(10);
     movement.set_movement_gravity(9.81f);
     movement.set_block_range(m_options.radius + 1);
-    const std::pair<const char*, std::pair<int, int>> frames[] = {
-        {"NO_ANIM", {0, 79}}, {"WALK_ANIM", {168, 187}}, {"DIG_ANIM", {189, 198}}};
-    for (const auto& f : frames) {
-        proto::PROTO_PLAYER_ACTION_FRAME* frame = movement.add_actionframe();
-        frame->set_action(f.first);
-        frame->set_startframe(f.second.first);
-        frame->set_endframe(f.second.second);
-    }
+    WorldObjects::fillMovement(movement);
     send(p, 69, movement);
+
+    // Everyone may build: the "interact" privilege (and chat), and an open region, without
+    // which the client neither digs nor places.
+    proto::PROTO_TOCLIENT_PRIVILEGES privileges;
+    for (const char* priv : {"interact", "shout"})
+        privileges.add_privs(priv);
+    send(p, 65, privileges);
+    proto::PROTO_TOCLIENT_REGION region;
+    region.set_regionname("");
+    region.set_regionid(0);
+    region.set_interact(true);
+    region.set_regiontype(0);
+    send(p, 111, region);
 
     // The bag, every slot listed (the empty ones too), so that an update's index is its slot.
     p.main = std::make_unique<InventoryList>("main", 32, m_items.get());
@@ -720,17 +749,11 @@ void DevServer::onClientReady(Player& p)
 
     sendBlocksAround(p);
 
-    // The player's own object: none removed, one added (id, type 101, its data).
-    std::ostringstream objects(std::ios::binary);
-    writeU16(objects, 0);
-    writeU16(objects, 1);
-    writeU16(objects, static_cast<u16>(p.id));
-    writeU8(objects, 101);
-    const std::string data = serializeString(p.name);
-    writeU32(objects, static_cast<u32>(data.size()));
-    objects << data;
+    // The player's own object and the world's scripted ones (type 101, init data version 2).
     proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD add;
-    add.set_datas(objects.str());
+    add.set_datas(m_objects->addAll(static_cast<u16>(p.id),
+                                    WorldObjects::playerInit(static_cast<u16>(p.id), p.name, static_cast<u32>(p.id),
+                                                             p.position)));
     send(p, 49, add);
     m_log << "client " << p.id << ": \"" << p.name << "\" is playing" << std::endl;
 }
@@ -1044,6 +1067,20 @@ void DevServer::sendBlock(Player& p, v3s16 blockpos, bool full)
 
 void DevServer::sendPeriodic(double now)
 {
+    // The scripted objects move five times a second.
+    if (m_lastObjectStep == 0)
+        m_lastObjectStep = now;
+    if (now - m_lastObjectStep >= 0.2) {
+        const std::string moves = m_objects->step(static_cast<float>(now - m_lastObjectStep));
+        m_lastObjectStep = now;
+        if (!moves.empty()) {
+            proto::PROTO_TOCLIENT_ACTIVE_OBJECT_MESSAGES messages;
+            messages.set_datas(moves);
+            for (auto& p : m_players)
+                if (p->stage == Player::Playing)
+                    send(*p, 50, messages);
+        }
+    }
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;
     const float elapsed = static_cast<float>(now - m_lastPeriodic);

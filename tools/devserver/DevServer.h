@@ -33,6 +33,7 @@
 
 #include "AccountStore.h"
 #include "WorldGenerator.h"
+#include "WorldObjects.h"
 #include "MapNode.h"
 #include "irr_v3d.h"
 
@@ -145,6 +146,8 @@ private:
     DevServerOptions m_options;
     std::ostream& m_log;
     WorldGenerator m_world;
+    std::unique_ptr<WorldObjects> m_objects;
+    double m_lastObjectStep = 0;
     // Blocks already generated, in their network form: the world does not change.
     std::map<v3s16, std::pair<std::string, uint32_t>, V3s16Less> m_blockCache;
     std::map<std::string, std::string> m_media; // name -> bytes

@@ -29,6 +29,8 @@ std::vector<std::pair<content_t, ContentFeatures>> WorldGenerator::nodeKinds()
         f.drawtype = NDT_NORMAL;
         f.is_ground_content = true;
         f.groups[group] = 2;
+        // Nothing of this world opens on a click: a tap places against every node.
+        f.rightclickable = false;
         for (TileDef& t : f.tiledef)
             t.name = tile;
         return f;

@@ -1,0 +1,552 @@
+// The game controller's player interaction: once per playing frame it decides what the
+// player points at and turns the touch flags (VxAppGameTouch.cpp) and the HUD's attack
+// button into digging with crack progress, hits, places with a local prediction, item use,
+// the bow's draw and release, and node forms.
+#include "VxAppGame.h"
+
+#include "VxGetStrRes.h"
+#include "VxNotificationCenter.h"
+#include "VxRandom.h"
+#include "VxSoundMaker.h"
+#include "net/clientPacketMgr.h"
+#include "ui/VxUIServerForm.h"
+#include "world/Client.h"
+
+#include "ClientActiveObject.h"
+#include "ClientEnvironment.h"
+#include "CNodeDefManager.h"
+#include "ClientMap.h"
+#include "IItemDefManager.h"
+#include "ItemDefinition.h"
+#include "LocalPlayer.h"
+#include "MapNode.h"
+#include "NodeMetadata.h"
+#include "ParticleManager.h"
+#include "Settings.h"
+#include "ToolCapabilities.h"
+#include "constants.h"
+#include "log.h"
+#include "porting.h"
+
+#include "packet_toclient.pb.h"
+
+#include <cmath>
+
+namespace {
+
+// The command of the server's region message.
+constexpr int kRegionCommand = 111;
+// A dig that takes this long (seconds) cannot be done.
+constexpr float kNotDiggable = 10000000.0f;
+constexpr float kDigLimit = 100000.0f;
+
+bool anyMovement(const PlayerControl& c)
+{
+    return c.up || c.down || c.left || c.right || c.forward2;
+}
+
+} // namespace
+
+// ---- Small parts ----------------------------------------------------------------------------
+
+ClientActiveObject* VxAppGame::findObject(u16 id) const
+{
+    if (!m_worldClient || id == 0)
+        return nullptr;
+    return m_worldClient->getEnv().getActiveObject(id);
+}
+
+VxCameraAnimations* VxAppGame::cameraAnimations() const
+{
+    return dynamic_cast<VxCameraAnimations*>(m_camera.get());
+}
+
+VxAvatarAnimations* VxAppGame::avatarAnimations() const
+{
+    LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
+    return player ? dynamic_cast<VxAvatarAnimations*>(player->avatar) : nullptr;
+}
+
+VxCameraGestureTarget* VxAppGame::cameraRig() const
+{
+    return dynamic_cast<VxCameraGestureTarget*>(m_camera.get());
+}
+
+void VxAppGame::postDigProgress(int percent)
+{
+    postNotification("game.player.dig.progress", &percent);
+}
+
+void VxAppGame::postCannotDig(v3s16 nodePos)
+{
+    // Once per attempt: the banner's show animation would replay with every post.
+    if (m_cannotDigTold && m_cannotDigPos == nodePos)
+        return;
+    m_cannotDigTold = true;
+    m_cannotDigPos = nodePos;
+    postNotification("game.ui.show", "show_hidemsg");
+    postNotification("game.ui.itemdefmessage", getStrData("can_not_dig"));
+}
+
+bool VxAppGame::regionAllowsDigging() const
+{
+    const auto* region = dynamic_cast<const proto::PROTO_TOCLIENT_REGION*>(
+        clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand));
+    if (!region)
+        return false;
+    if (!region->regionname().empty() && !region->interact() && !m_worldClient->checkLocalPrivilege("admin"))
+        return false;
+    return true;
+}
+
+void VxAppGame::setSelectPointed(const PointedThing& pointed)
+{
+    m_selectedPointed = pointed;
+    if (LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr)
+        player->pointedKind = pointed.type == POINTEDTHING_NODE     ? "node"
+                              : pointed.type == POINTEDTHING_OBJECT ? "object"
+                                                                    : "";
+}
+
+void VxAppGame::sendFastBuild()
+{
+    if (m_worldClient)
+        m_worldClient->interact(3, m_selectedPointed, 0);
+}
+
+void VxAppGame::updateInteractTimers(float dtime)
+{
+    if (!m_runData)
+        return;
+    if (m_runData->noDigDelay >= 0)
+        m_runData->noDigDelay -= dtime;
+    if (m_runData->hitDelay >= 0)
+        m_runData->hitDelay -= dtime;
+    m_runData->timeSinceLastPunch += dtime;
+}
+
+void VxAppGame::stopDigging()
+{
+    GameRunDataEx& rd = *m_runData;
+    m_worldClient->setHighlighted(rd.pointedOld.node_undersurface, false);
+    m_worldClient->interact(1, rd.pointedOld, 0);
+    m_worldClient->setCrack(-1, v3s16(0, 0, 0));
+    rd.digTime = 0;
+    rd.digging = false;
+    rd.control.dig = false;
+    m_stopDigRequest = false;
+    postDigProgress(-1);
+    if (LocalPlayer* player = m_worldClient->getLocalPlayer())
+        player->isAttacking = false;
+}
+
+// ---- The step -------------------------------------------------------------------------------
+
+void VxAppGame::processPlayerInteraction(float dtime)
+{
+    if (!m_worldClient || !m_runData)
+        return;
+    GameRunDataEx& rd = *m_runData;
+    LocalPlayer* player = m_worldClient->getLocalPlayer();
+    if (!player)
+        return;
+
+    showhightlight();
+
+    if (rd.control.attack) {
+        m_attackLatch = true;
+    } else if (m_attackLatch) {
+        m_attackLatch = false;
+        m_stopDigRequest = true;
+    }
+    if (m_stopDigRequest)
+        stopDigging();
+
+    if (!m_touchDown && !m_tapPending && !m_digReleased && !rd.control.attack)
+        return;
+
+    const ItemStack stack = wieldedStack();
+    IItemDefManager* idef = m_worldClient->getItemDefManager();
+    if (!idef)
+        return;
+    const ItemDefinition wielded = idef->get(stack.name);
+    ItemDefinition definitionCopy = wielded;
+    const float d = wieldedReach(wielded);
+
+    if (m_centreAim && cameraMode() != 2) {
+        rd.shootline = rayFromScreen(getViewSize() * 0.5f);
+    }
+    irr::core::line3d<float> shootline = rd.shootline;
+
+    if (m_digReleased) {
+        if (m_bowDrawing) {
+            m_worldClient->interact(4, PointedThing(), static_cast<int>(rd.digTime * 1000.0f));
+            if (VxCameraAnimations* cam = cameraAnimations())
+                cam->setHandAnimation("first_idle.ms3d", true, 10.0f);
+            if (VxAvatarAnimations* avatar = avatarAnimations())
+                avatar->resetToolAnimation();
+        }
+        stopDigging();
+        m_digReleased = false;
+        if (VxCameraAnimations* cam = cameraAnimations())
+            cam->resetToolAnimation();
+        m_bowDrawing = false;
+        return;
+    }
+
+    const int useTimeMax = TooldamageGroup_get(wielded.tool_capabilities, "usetimemax");
+    if (useTimeMax > 0 && m_touchDown) {
+        rd.digTimeComplete = static_cast<float>(useTimeMax);
+        if (!m_bowDrawing && !m_dragRotating && rd.digTime > 0.5f && !anyMovement(rd.control)) {
+            m_bowDrawing = true;
+            if (VxCameraAnimations* cam = cameraAnimations()) {
+                cam->playToolAnimation();
+                cam->setHandAnimation("first_archer.ms3d", true, 10.0f);
+            }
+            if (VxAvatarAnimations* avatar = avatarAnimations())
+                avatar->playToolAnimation();
+            m_digActive = true;
+        }
+        rd.digTime += dtime;
+        if (m_bowDrawing)
+            return;
+    }
+
+    u16 remembered = 0;
+    if (!m_centreAim && m_selectedPointed.type == POINTEDTHING_OBJECT)
+        remembered = rd.selectedObject;
+
+    VxAvatarAnimations* avatar = avatarAnimations();
+    PointedThing result;
+    bool aimFound = false;
+    if (player->aimMode && cameraMode() != 2 && rd.control.attack && !(avatar && avatar->isPlayingAttack()) &&
+        !m_centreAim) {
+        const int n = cameraMode() == 1 ? 10 : 5;
+        for (const v2s32& point : aimAssistPoints(n, getViewSize())) {
+            const irr::core::line3d<float> ray = rayFromScreen(v2f(static_cast<float>(point.X), static_cast<float>(point.Y)));
+            ClientActiveObject* selected = nullptr;
+            const PointedThing found = getPointedThing(player->getPosition(), cameraDirection(), cameraPosition(), ray, d,
+                                                       wielded.liquids_pointable, true, cameraOffset(), m_hilightBoxes,
+                                                       selected);
+            if (found.type == POINTEDTHING_OBJECT) {
+                result = found;
+                rd.selectedObject = selected ? selected->getId() : 0;
+                shootline = ray;
+                rd.shootline = ray;
+                aimFound = true;
+                break;
+            }
+        }
+    }
+    if (!aimFound) {
+        ClientActiveObject* selected = nullptr;
+        result = getPointedThing(player->getPosition(), cameraDirection(), cameraPosition(), shootline, d,
+                                 wielded.liquids_pointable, true, cameraOffset(), m_hilightBoxes, selected);
+        rd.selectedObject = selected ? selected->getId() : 0;
+    }
+
+    if (m_centreAim || aimFound) {
+        setSelectPointed(result);
+    } else {
+        if (m_touchDown && getRealTime() - m_touchStartMs > 100)
+            setSelectPointed(result);
+        if (m_tapPending)
+            setSelectPointed(result);
+    }
+
+    if (!m_centreAim && rd.selectedObject == 0 && m_selectedPointed.type == POINTEDTHING_OBJECT)
+        rd.selectedObject = remembered;
+
+    if (m_selectedPointed.type != POINTEDTHING_OBJECT && avatar && avatar->isPlayingAttack())
+        avatar->playAction("NO_ANIM", 1.0f);
+
+    if (m_digActive)
+        player->isAttacking = m_selectedPointed.type == POINTEDTHING_OBJECT;
+
+    if (wielded.usable && m_tapPending) {
+        if (stack.name == "teleport:flag1") {
+            confirmTeleportFlag(stack);
+        } else if (useTimeMax == 0) {
+            m_worldClient->interact(4, result, 0);
+            if (wielded.type == ITEM_TOOL)
+                if (VxCameraAnimations* cam = cameraAnimations())
+                    cam->setDigging(true);
+        }
+        m_tapPending = false;
+        return;
+    }
+
+    if (m_tapPending && result.type == POINTEDTHING_NOTHING)
+        m_tapPending = false;
+
+    if (m_selectedPointed.type == POINTEDTHING_NOTHING) {
+        postDigProgress(-1);
+        return;
+    }
+
+    if (!m_worldClient->checkLocalPrivilege("interact"))
+        return;
+
+    if (!m_cameraPosControl.isActive() &&
+        (rd.control.attack ||
+         (!m_digActive && !m_tapPending && m_touchDown && getRealTime() - m_touchStartMs > 500))) {
+        m_digActive = true;
+        rd.control.dig = true;
+        if (m_selectedPointed.type == POINTEDTHING_OBJECT)
+            player->isAttacking = true;
+    }
+
+    if (result != rd.pointedOld) {
+        if (m_digActive && rd.digging) {
+            m_worldClient->interact(1, rd.pointedOld, 0);
+            rd.digging = false;
+        }
+        m_worldClient->setHighlighted(result.node_undersurface, result.type == POINTEDTHING_NODE);
+    }
+
+    if (!wielded.usable) {
+        if (m_selectedPointed.type == POINTEDTHING_NODE) {
+            const ItemDefinition& hand = idef->get("");
+            const ToolCapabilities& toolcaps =
+                wielded.no_tool_capabilities ? hand.tool_capabilities : wielded.tool_capabilities;
+            handlePointingAtNode(m_selectedPointed, wielded, toolcaps, dtime);
+        } else if (m_selectedPointed.type == POINTEDTHING_OBJECT) {
+            postDigProgress(-1);
+            handlePointingAtObject(m_selectedPointed, stack, player->getPosition(), false, definitionCopy);
+        }
+    }
+
+    rd.pointedOld = m_selectedPointed;
+}
+
+// ---- Nodes ----------------------------------------------------------------------------------
+
+bool nodePlacementPredictionEx(Client& client, const ItemDefinition& definition, v3s16 nodePos, v3s16 neighbourPos)
+{
+    const std::string& prediction = definition.node_placement_prediction;
+    const INodeDefManager* ndef = client.getNodeDefManager();
+    ClientMap& map = client.getClientMap();
+    LocalPlayer* player = client.getLocalPlayer();
+    if (!ndef || !player)
+        return false;
+
+    bool valid = false;
+    const MapNode under = map.getNodeNoEx(nodePos, &valid);
+    if (!valid || prediction.empty() || ndef->get(under).rightclickable)
+        return false;
+
+    v3s16 p = neighbourPos;
+    if (ndef->get(under).buildable_to) {
+        p = nodePos;
+    } else {
+        bool loaded = false;
+        const MapNode above = map.getNodeNoEx(neighbourPos, &loaded);
+        if (loaded && !ndef->get(above).buildable_to)
+            return false;
+    }
+
+    content_t id;
+    if (!ndef->getId(prediction, id))
+        return false;
+    const ContentFeatures& f = ndef->get(id);
+
+    u8 param2 = 0;
+    if (f.param_type_2 == CPT2_WALLMOUNTED) {
+        const v3s16 dir = nodePos - neighbourPos;
+        if (std::abs(dir.Y) > std::max(std::abs(dir.X), std::abs(dir.Z)))
+            param2 = dir.Y < 0 ? 1 : 0;
+        else if (std::abs(dir.X) > std::abs(dir.Z))
+            param2 = dir.X < 0 ? 3 : 2;
+        else
+            param2 = dir.Z < 0 ? 5 : 4;
+    } else if (f.param_type_2 == CPT2_FACEDIR) {
+        const v3s16 dir = nodePos - VxAppGame::nodePosOf(player->getPosition());
+        if (std::abs(dir.X) > std::abs(dir.Z))
+            param2 = dir.X < 0 ? 3 : 1;
+        else
+            param2 = dir.Z < 0 ? 2 : 0;
+    }
+
+    if (itemgroup_get(f.groups, "attached_node") != 0) {
+        const v3s16 support = f.param_type_2 == CPT2_WALLMOUNTED ? p + wallmounted_to_dir(param2) : p - v3s16(0, 1, 0);
+        bool loaded = false;
+        const MapNode n = map.getNodeNoEx(support, &loaded);
+        if (!loaded || !ndef->get(n).walkable)
+            return false;
+    }
+
+    const v3s16 standing = player->getStandingNodePos();
+    const bool place = !f.walkable || g_settings->getBool("enable_build_where_you_stand") ||
+                       (client.checkLocalPrivilege("noclip") && g_settings->getBool("noclip")) ||
+                       (neighbourPos != standing + v3s16(0, 1, 0) && neighbourPos != standing + v3s16(0, 2, 0));
+    if (!place)
+        return false;
+
+    bool loaded = false;
+    map.getNodeNoEx(p, &loaded);
+    if (!loaded) {
+        errorstream << "Node placement prediction failed for " << definition.name << " (places " << prediction
+                    << ") - Position not loaded" << std::endl;
+        return false;
+    }
+    client.addNode(p, MapNode(id, 0, param2));
+    return true;
+}
+
+void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefinition& definition,
+                                     const ToolCapabilities& toolcaps, float dtime)
+{
+    const v3s16 nodePos = pointed.node_undersurface;
+    const v3s16 neighbourPos = pointed.node_abovesurface;
+    ClientMap& map = m_worldClient->getClientMap();
+    NodeMetadata* meta = map.getNodeMetadata(nodePos);
+
+    if (!clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand))
+        return;
+
+    if (m_digActive) {
+        if (regionAllowsDigging())
+            handleDigging(pointed, nodePos, toolcaps, dtime);
+        return;
+    }
+    if (!m_tapPending)
+        return;
+    m_tapPending = false;
+
+    if (meta && !meta->getString("formspec").empty() && !m_runData->control.sneak) {
+        infostream << "Launching custom inventory view" << std::endl;
+        if (meta->getString("infotext") != "Furnace out of fuel" || m_worldClient->checkLocalPrivilege("admin"))
+            VxUIFormSpec::getInstance()->showUImgr(meta->getString("formspec"), nodePos);
+        return;
+    }
+
+    if (VxCameraAnimations* cam = cameraAnimations())
+        cam->setDigging(true);
+    // One place per tap: after a prediction the server hears of the place once, whatever the
+    // predicted node is.
+    if (nodePlacementPredictionEx(*m_worldClient, definition, nodePos, neighbourPos)) {
+        if (m_soundMaker)
+            m_soundMaker->m_player_rightpunch_sound = definition.sound_place;
+    } else if (m_soundMaker) {
+        m_soundMaker->m_player_rightpunch_sound = SimpleSoundSpec("", 1.0f);
+    }
+    m_worldClient->interact(3, pointed, 0);
+}
+
+void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const ToolCapabilities& toolcaps, float dtime)
+{
+    GameRunDataEx& rd = *m_runData;
+    if (!rd.digging) {
+        infostream << "Started digging" << std::endl;
+        m_worldClient->interact(0, pointed, 0);
+        rd.digging = true;
+        // A new attempt: "can_not_dig" may be told again.
+        m_cannotDigTold = false;
+    }
+    ClientMap& map = m_worldClient->getClientMap();
+    const INodeDefManager* ndef = m_worldClient->getNodeDefManager();
+    IItemDefManager* idef = m_worldClient->getItemDefManager();
+    const MapNode n = map.getNodeNoEx(nodePos);
+    const ContentFeatures& f = ndef->get(n);
+
+    DigParams params = getDigParams(f.groups, &toolcaps);
+    if (!params.diggable && idef)
+        params = getDigParams(f.groups, &idef->get("").tool_capabilities);
+
+    ParticleManager* particles = m_worldClient->getParticleManager();
+    if (!params.diggable) {
+        rd.digTimeComplete = kNotDiggable;
+    } else {
+        rd.digTimeComplete = params.time;
+        if (m_enableParticles && particles)
+            particles->addPunchingParticles(nodePos, f.tiles);
+    }
+
+    const u32 crackLength = static_cast<u32>(m_crackAnimationLength);
+    const u32 crackIndex = rd.digTimeComplete >= 0.001f
+                               ? static_cast<u32>(static_cast<float>(crackLength) * rd.digTime / rd.digTimeComplete)
+                               : crackLength + 1;
+
+    if (!f.sound_dig.name.empty() && params.diggable && m_soundMaker) {
+        if (f.sound_dig.name == "__group") {
+            if (!params.main_group.empty())
+                m_soundMaker->m_player_leftpunch_sound = SimpleSoundSpec("default_dig_" + params.main_group, 0.5f);
+        } else {
+            m_soundMaker->m_player_leftpunch_sound = f.sound_dig;
+        }
+    }
+
+    if (rd.digTimeComplete < kDigLimit) {
+        if (crackIndex > crackLength) {
+            infostream << "Digging completed" << std::endl;
+            m_worldClient->interact(2, pointed, 0);
+            m_worldClient->setCrack(-1, v3s16(0, 0, 0));
+            bool valid = false;
+            map.getNodeNoEx(nodePos, &valid);
+            if (valid) {
+                map.addRemovingNode(nodePos);
+                m_worldClient->removeNode(nodePos);
+            }
+            if (m_enableParticles && particles)
+                particles->addDiggingParticles(nodePos, f.tiles);
+            rd.digTime = 0;
+            rd.digging = false;
+            rd.noDigDelay = 1.0f;
+        } else {
+            m_worldClient->setCrack(static_cast<int>(crackIndex), nodePos);
+        }
+    }
+
+    if (rd.digTimeComplete > 0 && rd.digTimeComplete < kDigLimit) {
+        rd.digTime += dtime;
+        if (rd.digTimeComplete >= 0.5f)
+            postDigProgress(static_cast<int>(rd.digTime * 100.0f / rd.digTimeComplete));
+    } else if (rd.digTimeComplete >= kDigLimit) {
+        rd.digTime = 0;
+        m_worldClient->setCrack(-1, nodePos);
+        postDigProgress(-1);
+        postCannotDig(nodePos);
+    }
+
+    if (VxCameraAnimations* cam = cameraAnimations())
+        cam->setDigging(false);
+}
+
+// ---- Objects --------------------------------------------------------------------------------
+
+void VxAppGame::handlePointingAtObject(const PointedThing& pointed, const ItemStack& stack, v3f playerPos, bool,
+                                       ItemDefinition&)
+{
+    GameRunDataEx& rd = *m_runData;
+    if (m_digActive) {
+        if (rd.hitDelay > 0)
+            return;
+        LocalPlayer* player = m_worldClient->getLocalPlayer();
+        const int attackSpeed = player ? player->attackSpeed : 10000;
+        const int quotient = attackSpeed != 0 ? 10000 / attackSpeed : 0;
+        rd.hitDelay = quotient > 0 ? static_cast<float>(quotient) : 1.0f;
+        ClientActiveObject* object = findObject(rd.selectedObject);
+        if (!object)
+            return;
+        v3f direction = object->getPosition() - playerPos;
+        direction.normalize();
+        bool send = true;
+        if (auto* punchable = dynamic_cast<VxPunchable*>(object))
+            send = punchable->directReportPunch(direction, stack, rd.timeSinceLastPunch);
+        rd.timeSinceLastPunch = 0;
+        if (!send)
+            return;
+        m_worldClient->interact(0, pointed, 0);
+        if (cameraMode() == 0)
+            if (VxCameraAnimations* cam = cameraAnimations())
+                cam->setDigging(true);
+        VxAvatarAnimations* avatar = avatarAnimations();
+        if (avatar && !avatar->isPlayingAttack()) {
+            static const char* const kAttacks[] = {"ATTACK_1_ANIM", "ATTACK_2_ANIM", "ATTACK_3_ANIM"};
+            avatar->playAction(kAttacks[VxRandom::getInstance().next() % 3], static_cast<float>(attackSpeed) / 10000.0f);
+        }
+    } else if (m_tapPending) {
+        m_tapPending = false;
+        m_worldClient->interact(3, pointed, 0);
+    }
+}
