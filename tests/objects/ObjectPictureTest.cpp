@@ -68,6 +68,9 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
             b->mesh = new MapBlockMesh(&data, v3s16(0, 0, 0));
             b->mesh->updateFakeSunMoonLight();
         });
+        // The environment takes the map over and drops it when it goes: kept here until the
+        // meshes are freed.
+        map->grab();
         {
             ClientEnvironment env(map, smgr, gamedef.getTextureSource(), &gamedef, device);
             env.addPlayer(new LocalPlayer(&gamedef, "me"));
@@ -120,12 +123,12 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
             EXPECT_GT(grassPixels, 5000);
             EXPECT_GT(shirtPixels, 100);
             EXPECT_GT(hidePixels, 100);
-            // The blocks' meshes are ours; the map goes with the client world.
-            map->forEachBlock([](MapBlock* b) {
-                delete b->mesh;
-                b->mesh = nullptr;
-            });
         }
+        map->forEachBlock([](MapBlock* b) {
+            delete b->mesh;
+            b->mesh = nullptr;
+        });
+        map->drop();
     }
     frame.close();
 }
