@@ -10,6 +10,7 @@
 #include "IGameDef.h"
 #include "IObjectClient.h"
 #include "LocalPlayer.h"
+#include "ParticleManager.h"
 #include "log.h"
 #include "util/serialize.h"
 
@@ -301,14 +302,9 @@ void GenericCAO::processMessage(const std::string& data)
         const float gravity = r.getF1000();
         const bool noSneak = r.getU8() != 0;
         const bool noSneakGlitch = r.getU8() != 0;
-        if (m_is_local_player) {
-            m_physics_override.speed = speed;
-            m_physics_override.jump = jump;
-            m_physics_override.gravity = gravity;
-            m_physics_override.sneak = !noSneak;
-            m_physics_override.sneak_glitch = !noSneakGlitch;
-            m_physics_override.set = true;
-        }
+        if (m_is_local_player)
+            if (LocalPlayer* player = localPlayer())
+                player->setPhysicsOverride(speed, jump, gravity, !noSneak, !noSneakGlitch);
         break;
     }
     case 10: { // item held on a bone
@@ -406,7 +402,7 @@ void GenericCAO::processMessage(const std::string& data)
             std::string bone = r.getString();
             list.emplace_back(std::move(bone), r.getString());
         }
-        m_bone_effects.clear();
+        clearBoneEffects();
         for (const auto& entry : list)
             attachSFXToBone(entry.first, entry.second);
         break;
@@ -495,8 +491,13 @@ void GenericCAO::step(float dtime, ClientEnvironment* env)
 
     if (irr::scene::ISceneNode* node = getSceneNode()) {
         const bool visible = node->isVisible();
-        if (visible != m_last_seen_visible)
+        if (visible != m_last_seen_visible) {
             m_last_seen_visible = visible;
+            IObjectClient* c = client();
+            if (ParticleManager* particles = c ? c->getParticleManager() : nullptr)
+                for (const auto& entry : m_bone_effects)
+                    particles->setSfxVisible(0, entry.second, visible);
+        }
     }
 
     stepSpriteAnimation(dtime);

@@ -21,6 +21,7 @@
 #include <vector>
 #include "ClientActiveObject.h"
 #include "ObjectProperties.h"
+#include "ObjectRoles.h"
 #include "SmoothTranslator.h"
 #include "irr_v3d.h"
 
@@ -48,7 +49,7 @@ public:
     std::map<std::string, std::function<void()>> calls;
 };
 
-class GenericCAO : public ClientActiveObject {
+class GenericCAO : public ClientActiveObject, public VxAvatarAnimations, public VxPunchable, public VxAngler {
 public:
     GenericCAO(IGameDef* gamedef, ClientEnvironment* env);
     ~GenericCAO() override;
@@ -95,8 +96,8 @@ public:
     void updateBonePosition();
     bool isPlayLocalAnimation();
     bool isPlayAttackAnimation();
-    void playToolAnimation();
-    void resetToolAnimation();
+    void playToolAnimation() override;
+    void resetToolAnimation() override;
     void playSpecialAction(const std::string& mesh, const std::string& texture);
 
     // Visuals.
@@ -126,6 +127,7 @@ public:
     // The local player's own object: the arrow toward the tracked task's target.
     void updateQuestArrow();
     irr::scene::IAnimatedMeshSceneNode* getQuestArrowNode() const { return m_quest_arrow; }
+    const std::map<std::string, u32>& getBoneEffects() const { return m_bone_effects; }
     int getSex();
 
     // Values the overlay screens read.
@@ -146,7 +148,7 @@ public:
     const std::string& getDisplayName() const { return m_display_name; }
     u8 getLevel() const { return m_level; }
     int getTitleOffset() const { return m_title_offset; }
-    bool isFishing() const { return m_fishing; }
+    bool isFishing() const override { return m_fishing; }
     v3f getFishingPos() const { return m_fishing_pos; }
     bool isRiding() const { return m_riding; }
     u32 getMountId() const { return m_mount_id; }
@@ -169,23 +171,18 @@ public:
     void setVisible(bool visible) { m_is_visible = visible; }
     v2s16 getSpriteFrame() const { return m_tx_basepos; }
     float getResetTexturesTimer() const { return m_reset_textures_timer; }
-    // The local player's physics override (command 9 on its own object), for the player's
-    // movement to read.
-    struct PhysicsOverride {
-        bool set = false;
-        float speed = 1, jump = 1, gravity = 1;
-        bool sneak = true, sneak_glitch = true;
-    };
-    const PhysicsOverride& getPhysicsOverride() const { return m_physics_override; }
-    // What the local player's interaction does this frame (the game controller sets it): it
-    // attacks an object, and what it points at ("node", "object" or empty).
-    void setInteraction(bool attacking, const std::string& pointedKind)
-    {
-        m_attacking = attacking;
-        m_pointed_kind = pointedKind;
-    }
     // The bar height written by the bar overlay and read by the name tag.
     int bar_height = 0;
+
+    // The game controller's view of the avatar, the punch and the fishing line.
+    bool isPlayingAttack() const override { return const_cast<GenericCAO*>(this)->isPlayAttackAnimation(); }
+    void playAction(const std::string& action, float speed) override { playActionByName(action, speed); }
+    bool directReportPunch(v3f direction, const ItemStack& punchItem, float timeFromLastPunch) override
+    {
+        return !directReportPunch(direction, &punchItem, timeFromLastPunch);
+    }
+    v3f getRodTipWorldPos() const override { return const_cast<GenericCAO*>(this)->getWieldMeshTopWorldPos(); }
+    v3f getFishingLineEnd() const override { return m_fishing_pos; }
 
     // Nodes, for the overlays and tests.
     irr::scene::CAssemblyAnimMeshSceneNode* getAssemblyNode() const { return m_assembly; }
@@ -224,6 +221,7 @@ private:
     void attachSFXToBone(const std::string& bone, const std::string& file);
     void attachModelToBone(const std::string& bone, const std::string& mesh, const std::string& texture);
     void clearBoneModels();
+    void clearBoneEffects();
     void removeNode(irr::scene::ISceneNode*& node);
     template <typename T>
     void removeNodeT(T*& node)
@@ -246,7 +244,6 @@ private:
     s16 m_last_hp = 0;
     u32 m_visualdata = 0;
     std::map<std::string, int> m_armor_groups;
-    PhysicsOverride m_physics_override;
 
     // Display data.
     std::string m_family_name;
@@ -290,8 +287,6 @@ private:
     std::string m_last_action_name;
     std::string m_last_main_mesh; // the mesh of the last whole action played by name
     int m_body_code = -1;
-    bool m_attacking = false;
-    std::string m_pointed_kind;
     int m_upper_code = -1;
     std::map<std::string, std::pair<v3f, v3f>> m_bone_position;
     VxAnimalEndCallBack* m_end_callback = nullptr;

@@ -263,8 +263,10 @@ void GenericCAO::stepLocalPlayerActions(float)
     LocalPlayer* player = localPlayer();
     if (!player)
         return;
+    // Seen only in the third-person views (the camera says which).
+    m_is_visible = player->avatarShown;
     const PlayerControl& control = player->control;
-    const bool walking = control.up || control.down || control.left || control.right;
+    const bool walking = control.up || control.down || control.left || control.right || control.forward2;
     // Speed.
     bool fast = false;
     if (g_settings && g_settings->getBool("fast_move") && m_gamedef && m_gamedef->checkLocalPrivilege("fast"))
@@ -278,22 +280,30 @@ void GenericCAO::stepLocalPlayerActions(float)
     m_sub_speed = 1.f;
 
     // Body.
-    int body = player->hp == 0 ? 9 : 1;
-    if (walking)
+    const bool flying = g_settings && g_settings->getBool("free_move") && m_gamedef &&
+                        m_gamedef->checkLocalPrivilege("fly");
+    int body = 1;
+    if (player->hp == 0)
+        body = 9;
+    else if (flying)
+        body = walking && !m_riding ? 11 : 10;
+    else if (player->in_liquid && (walking || control.jump) && player->head_under_water)
+        body = 5;
+    if (walking && !flying)
         body = 2;
     std::pair<int, int> frames = player->actionFrames[actionNameOfCode(body)];
 
     // Upper body.
     int upper = 1;
     bool attackDrawn = false;
-    if (player->hp != 0 && (control.LMB || control.RMB)) {
-        if (m_attacking && getParent() == nullptr) {
+    if (player->hp != 0 && (control.LMB || control.RMB || control.dig || control.attack)) {
+        if (player->isAttacking && getParent() == nullptr) {
             if (!isPlayAttackAnimation()) {
                 upper = 6 + std::rand() % 3;
                 attackDrawn = true;
                 frames = player->actionFrames[actionNameOfCode(upper)];
             }
-        } else if (!m_pointed_kind.empty()) {
+        } else if (!player->pointedKind.empty()) {
             upper = 3;
             frames = player->actionFrames["DIG_ANIM"];
         }

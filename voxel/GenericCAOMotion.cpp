@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "CNodeDefManager.h"
+#include "Collision.h"
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
 #include "IGameDef.h"
@@ -144,25 +145,17 @@ void GenericCAO::stepMotion(float dtime, ClientEnvironment*)
         return;
     }
     const v3f before = m_position;
-    m_position += m_velocity * dtime + m_acceleration * (dtime * dtime * 0.5f);
-    m_velocity += m_acceleration * dtime;
-    bool landed = false;
-    if (m_prop.physical && m_env && m_gamedef && m_gamedef->getNodeDefManager()) {
-        // Ground under the box: the box's bottom stops on the top of a walkable node.
-        const float bottom = m_position.Y + m_prop.collisionbox.MinEdge.Y * 10.f;
-        const v3s16 np = nodeAt(v3f(m_position.X, bottom, m_position.Z));
-        bool valid = false;
-        const MapNode n = m_env->getClientMap().getNodeNoEx(np, &valid);
-        if (valid && m_gamedef->getNodeDefManager()->get(n).walkable && m_velocity.Y <= 0) {
-            m_position.Y = (np.Y + 0.5f) * 10.f - m_prop.collisionbox.MinEdge.Y * 10.f;
-            m_velocity.Y = 0;
-            landed = true;
-        }
-    }
-    if (m_prop.physical)
-        m_pos_translator.update(m_position, landed, dtime);
-    else
+    if (m_prop.physical && m_env) {
+        const aabb3f box(m_prop.collisionbox.MinEdge * 10.f, m_prop.collisionbox.MaxEdge * 10.f);
+        const collisionMoveResult moved =
+            collisionMoveSimple(&m_env->getClientMap(), m_gamedef, 1.25f, box, m_prop.stepheight * 10.f, dtime,
+                                m_position, m_velocity, m_acceleration, m_prop.collideWithObjects);
+        m_pos_translator.update(m_position, moved.collides, dtime);
+    } else {
+        m_position += m_velocity * dtime + m_acceleration * (dtime * dtime * 0.5f);
+        m_velocity += m_acceleration * dtime;
         m_pos_translator.update(m_position, m_pos_translator.aim_is_end, m_pos_translator.anim_time);
+    }
     m_pos_translator.translate(dtime);
     updateNodePos();
 

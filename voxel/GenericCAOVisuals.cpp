@@ -8,6 +8,7 @@
 
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
+#include "Collision.h"
 #include "CNodeDefManager.h"
 #include "IGameDef.h"
 #include "IItemDefManager.h"
@@ -15,6 +16,7 @@
 #include "ItemDefinition.h"
 #include "ItemWieldSource.h"
 #include "LocalPlayer.h"
+#include "ParticleManager.h"
 #include "Settings.h"
 #include "TextureSource.h"
 #include "light.h"
@@ -339,22 +341,15 @@ void GenericCAO::updateShadow()
     v3f from = node->getAbsolutePosition();
     if (m_is_player)
         from.Y -= 10.f;
-    // Ground: the top of the first walkable node at or below the point, within 1.25 nodes.
+    // Ground: the first walkable node below the point.
     bool found = false;
     v3f ground = from;
-    if (m_env && node->isVisible() && m_gamedef && m_gamedef->getNodeDefManager()) {
-        const v3f world = from + v3f(m_camera_offset.X, m_camera_offset.Y, m_camera_offset.Z) * 10.f;
-        INodeDefManager* ndef = m_gamedef->getNodeDefManager();
-        for (float d = 0; d <= 12.5f && !found; d += 2.5f) {
-            const v3f probe(world.X, world.Y - d, world.Z);
-            const v3s16 np = nodeAt(probe);
-            bool valid = false;
-            const MapNode n = m_env->getClientMap().getNodeNoEx(np, &valid);
-            if (valid && ndef->get(n).walkable) {
-                const float top = (np.Y + 0.5f) * 10.f - m_camera_offset.Y * 10.f;
-                ground.Y = std::min(top, from.Y);
-                found = true;
-            }
+    if (m_env && node->isVisible()) {
+        const v3f offset = v3f(m_camera_offset.X, m_camera_offset.Y, m_camera_offset.Z) * 10.f;
+        v3f probe = from + offset;
+        if (collisionDown(&m_env->getClientMap(), m_gamedef, 1.25f, probe)) {
+            ground.Y = std::min(probe.Y - offset.Y, from.Y);
+            found = true;
         }
     }
     if (found) {
@@ -676,7 +671,7 @@ void GenericCAO::removeFromScene(bool permanent)
             m_smgr->getVideoDriver()->removeTexture(m_label_texture);
         m_label_texture = nullptr;
     }
-    m_bone_effects.clear();
+    clearBoneEffects();
     clearBoneModels();
 }
 
@@ -687,9 +682,46 @@ void GenericCAO::clearBoneModels()
     m_bone_models.clear();
 }
 
-void GenericCAO::attachSFXToBone(const std::string&, const std::string&)
+void GenericCAO::clearBoneEffects()
 {
-    // Particle effects on bones belong to the particle manager, which keeps their ids.
+    IObjectClient* c = client();
+    ParticleManager* particles = c ? c->getParticleManager() : nullptr;
+    if (particles)
+        for (const auto& entry : m_bone_effects)
+            particles->removeSpawner(0, entry.second);
+    m_bone_effects.clear();
+}
+
+void GenericCAO::attachSFXToBone(const std::string& bone, const std::string& file)
+{
+    IObjectClient* c = client();
+    ParticleManager* particles = c ? c->getParticleManager() : nullptr;
+    if (!particles || !m_smgr)
+        return;
+    scene::ISceneNode* at = nullptr;
+    if (scene::IAnimatedMeshSceneNode* animated = getAnimatedMeshSceneNode())
+        at = animated->getJointNode(bone.c_str());
+    if (!at)
+        at = getSceneNode();
+    if (!at)
+        return;
+    const size_t dot = file.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : file.substr(dot + 1);
+    // The effect keeps its own size on a scaled model.
+    const float sx = m_prop.visual_size.X != 0 ? 1.f / m_prop.visual_size.X : 1.f;
+    const float sy = m_prop.visual_size.Y != 0 ? 1.f / m_prop.visual_size.Y : 1.f;
+    const v3f scale(sx, sy, sx);
+    u32 id = 0;
+    if (ext == "irr")
+        id = particles->addIrrParticleSystem(m_smgr, file, 0, at, v3f(0, 0, 0), scale);
+    else if (ext == "pu")
+        id = particles->addPuParticleSystem(m_smgr, file, 0, at, v3f(0, 0, 0), scale);
+    if (id == 0)
+        return;
+    auto it = m_bone_effects.find(bone);
+    if (it != m_bone_effects.end())
+        particles->removeSpawner(0, it->second);
+    m_bone_effects[bone] = id;
 }
 
 void GenericCAO::attachModelToBone(const std::string& bone, const std::string& meshName, const std::string& tex)

@@ -7,6 +7,8 @@
 #include <string>
 #include "irr_v3d.h"
 
+class ParticleManager;
+
 class IObjectClient {
 public:
     virtual ~IObjectClient() = default;
@@ -47,6 +49,8 @@ public:
     virtual std::string getStrData(const std::string& key) { return key; }
     // Plays a sound through the game's sound manager.
     virtual void playSound(const std::string& name, bool loop, float gain) {}
+    // The particle manager that keeps effects hung on bones, or null.
+    virtual ParticleManager* getParticleManager() { return nullptr; }
     // The sex of the player of that name (0 when unknown).
     virtual int getPlayerSex(const std::string& name) { return 0; }
 };

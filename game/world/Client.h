@@ -147,7 +147,7 @@ public:
     irr::scene::IMesh* getNodeMesh(const std::string& filename) override;
     irr::scene::ISceneManager* getSceneManager() override;
     bool checkLocalPrivilege(const std::string& priv) override;
-    ParticleManager* getParticleManager() { return m_particle_manager.get(); }
+    ParticleManager* getParticleManager() override { return m_particle_manager.get(); }
 
     // ---- IMapDrawHost: the map drawing's requests and the controller's switches ----
     u32 getDayNightRatio() override;

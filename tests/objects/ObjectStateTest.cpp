@@ -236,7 +236,7 @@ TEST_F(ObjectsTest, CommandsAreReadWithTheirBoundsChecked)
         {"9 physics of another object", bytes([](std::ostream& os) {
              writeU8(os, 9), writeF1000(os, 2), writeF1000(os, 1), writeF1000(os, 1), writeU8(os, 1), writeU8(os, 0);
          }),
-         false, [](GenericCAO& o) { EXPECT_FALSE(o.getPhysicsOverride().set); }},
+         false, [this](GenericCAO&) { EXPECT_FLOAT_EQ(1.f, player->physics_override_speed); }},
         {"10 item only", bytes([](std::ostream& os) { writeU8(os, 10), os << str("default:sword"); }), false,
          [](GenericCAO& o) {
              EXPECT_EQ("default:sword", o.getHeldItem());
@@ -339,10 +339,11 @@ TEST_F(ObjectsTest, TheLocalPlayersObjectTakesOnlyTheFramesOfAServerAnimationAnd
                                         writeU8(os, 9), writeF1000(os, 2), writeF1000(os, 1.5f), writeF1000(os, 0.5f),
                                             writeU8(os, 1), writeU8(os, 0);
                                     }));
-    EXPECT_TRUE(o->getPhysicsOverride().set);
-    EXPECT_FLOAT_EQ(2.f, o->getPhysicsOverride().speed);
-    EXPECT_FALSE(o->getPhysicsOverride().sneak);
-    EXPECT_TRUE(o->getPhysicsOverride().sneak_glitch);
+    EXPECT_FLOAT_EQ(2.f, player->physics_override_speed);
+    EXPECT_FLOAT_EQ(1.5f, player->physics_override_jump);
+    EXPECT_FLOAT_EQ(0.5f, player->physics_override_gravity);
+    EXPECT_FALSE(player->physics_override_sneak);
+    EXPECT_TRUE(player->physics_override_sneak_glitch);
 }
 
 TEST_F(ObjectsTest, ShownPositionsGlideOverTheUpdateInterval)

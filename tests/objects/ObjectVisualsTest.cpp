@@ -7,6 +7,7 @@
 #include "GenericCAOWire.h"
 #include "ItemDefinition.h"
 #include "ObjectsFixture.h"
+#include "ParticleManager.h"
 #include "WieldMeshSceneNode.h"
 
 using namespace vxtest;
@@ -271,10 +272,10 @@ protected:
     // The player's own object, seen in third person.
     GenericCAO* me()
     {
+        player->avatarShown = true;
         GenericCAO* o = add(1, initWith("me", true, 1, v3f(0, 0, 0),
                                {wire::properties(wire::playerProperties()),
                                 wire::assembled("player_body.ms3d", "player_head.ms3d", "player.png")}));
-        o->setVisible(true);
         return o;
     }
 };
@@ -501,7 +502,8 @@ TEST_F(ActionsTest, ADeadPlayerWhoWalksShowsTheWalkAndNeverAttacks)
     player->actionFrames["WALK_ANIM"] = {168, 187};
     player->actionFrames["ATTACK_1_ANIM"] = {200, 210};
     GenericCAO* o = me();
-    o->setInteraction(true, "object");
+    player->isAttacking = true;
+    player->pointedKind = "object";
     player->hp = 0;
     player->control.up = true;
     player->control.LMB = true;
@@ -510,4 +512,42 @@ TEST_F(ActionsTest, ADeadPlayerWhoWalksShowsTheWalkAndNeverAttacks)
     EXPECT_EQ("WALK_ANIM", o->getLastActionName());
     for (const auto& r : gamedef->objects.reports)
         EXPECT_EQ(std::string::npos, r.name.find("ATTACK")) << r.name;
+}
+
+TEST_F(ObjectsTest, EffectsHangOnBonesOrElseOnTheObjectAndGoWithIt)
+{
+    ParticleManager particles(env.get());
+    gamedef->objects.particles = &particles;
+    GenericCAO* o = add(1, initWith("mob_w:boar", false, 1, v3f(0, 0, 0), {wire::properties(wire::boarProperties())}));
+    scene::IAnimatedMeshSceneNode* node = o->getPlainAnimatedNode();
+    ASSERT_NE(nullptr, node);
+    auto effects = [](std::initializer_list<std::pair<std::string, std::string>> list) {
+        std::ostringstream os(std::ios::binary);
+        writeU8(os, 19);
+        writeU8(os, static_cast<u8>(list.size()));
+        for (const auto& e : list)
+            os << serializeString(e.first) << serializeString(e.second);
+        return os.str();
+    };
+    // Effects sit under empty nodes of their own (joints are children of the node too).
+    auto effectNodes = [](scene::ISceneNode* parent) {
+        size_t n = 0;
+        for (scene::ISceneNode* child : parent->getChildren())
+            n += child->getType() == scene::ESNT_EMPTY ? 1 : 0;
+        return n;
+    };
+    env->processActiveObjectMessage(1, effects({{"Head", "glow.irr"}, {"NoSuchBone", "aura.pu"}, {"Body", "x.png"}}));
+    ASSERT_EQ(2u, o->getBoneEffects().size());
+    EXPECT_EQ(0u, o->getBoneEffects().count("Body"));
+    // The bone the model lacks: on the object's own node.
+    EXPECT_EQ(1u, effectNodes(node));
+    ASSERT_NE(nullptr, node->getJointNode("Head"));
+    EXPECT_EQ(1u, effectNodes(node->getJointNode("Head")));
+    // A new list replaces the old one.
+    env->processActiveObjectMessage(1, effects({{"Head", "spark.irr"}}));
+    EXPECT_EQ(1u, o->getBoneEffects().size());
+    EXPECT_EQ(0u, effectNodes(node));
+    EXPECT_EQ(1u, effectNodes(node->getJointNode("Head")));
+    env->removeActiveObject(1);
+    gamedef->objects.particles = nullptr;
 }

@@ -18,6 +18,8 @@
 #include "ViewGameDef.h"
 #include "util/serialize.h"
 
+class ParticleManager;
+
 namespace vxtest {
 
 struct ActionRow {
@@ -63,6 +65,7 @@ public:
     void showSelectObjInfo() override { ++selectRefreshes; }
     std::string getStrData(const std::string& key) override { return key == "life" ? "HP" : key; }
     void playSound(const std::string& name, bool, float) override { sounds.push_back(name); }
+    ParticleManager* getParticleManager() override { return particles; }
 
     struct Report {
         int actid;
@@ -73,6 +76,7 @@ public:
     std::vector<MountRow> mounts;
     std::set<int> teammates;
     const v3f* questTarget = nullptr;
+    ParticleManager* particles = nullptr;
     bool models = true;
     std::vector<Report> reports;
     std::vector<std::string> messages, sounds;

@@ -47,13 +47,15 @@ std::string init(u16 id, const std::string& name, bool player, v3f pos, float ya
 WorldObjects::WorldObjects(std::function<int(int, int)> ground, unsigned seed)
     : m_ground(std::move(ground)), m_random(seed)
 {
-    const v3f spawn = onGround(8 * BS, 8 * BS);
-    m_objects.push_back({FIRST_ID, "walker", true, spawn + v3f(4 * BS, 0, 0), 0, spawn, spawn, 0, Object::Walker});
-    const v3f homes[] = {onGround(14 * BS, 4 * BS), onGround(3 * BS, 13 * BS)};
+    // All of them keep off the few nodes in front of the spawn at (8, 8), where a joining
+    // player digs and builds first: the walker circles behind it, the boars roam farther off.
+    const v3f centre = onGround(8 * BS, 0);
+    m_objects.push_back({FIRST_ID, "walker", true, centre + v3f(4 * BS, 0, 0), 0, centre, centre, 0, Object::Walker});
+    const v3f homes[] = {onGround(22 * BS, 2 * BS), onGround(-6 * BS, 18 * BS)};
     for (int i = 0; i < 2; ++i)
         m_objects.push_back({static_cast<u16>(FIRST_ID + 1 + i), "mob_world:boar", false, homes[i], 0, homes[i],
                              homes[i], 0, Object::Mob});
-    const v3f drop = onGround(10 * BS, 9 * BS);
+    const v3f drop = onGround(12 * BS, 4 * BS);
     m_objects.push_back({static_cast<u16>(FIRST_ID + 3), "__builtin:item", false, drop, 0, drop, drop, 0, Object::Item});
 }
 
