@@ -6,7 +6,7 @@
 #include <vector>
 #include "irr_v3d.h"
 #include "SimpleSound.h"
-#include "TileSpec.h"
+#include "Tile.h"
 #include "constants.h"
 
 typedef u16 content_t;

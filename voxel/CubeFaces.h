@@ -23,7 +23,7 @@
 
 #include "MapNode.h"
 #include "MeshCollector.h"
-#include "TileSpec.h"
+#include "Tile.h"
 #include "irr_v3d.h"
 
 class INodeDefManager;

@@ -27,7 +27,7 @@
 
 #include <SColor.h>
 
-#include "TileSpec.h"
+#include "Tile.h"
 #include "irr_v3d.h"
 
 namespace irr {

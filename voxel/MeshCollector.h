@@ -11,7 +11,7 @@
 #include <vector>
 #include <S3DVertex.h>
 #include <SColor.h>
-#include "TileSpec.h"
+#include "Tile.h"
 #include "VxVertex.h"
 #include "irr_v3d.h"
 

@@ -29,7 +29,7 @@
 #include <vector>
 #include <SMaterial.h>
 #include "ParticleEvent.h"
-#include "TileSpec.h"
+#include "Tile.h"
 #include "irr_v3d.h"
 
 class ClientEnvironment;

@@ -32,7 +32,7 @@
 #include <matrix4.h>
 
 #include "SourceImageCache.h"
-#include "TileSpec.h"
+#include "Tile.h"
 #include "irr_v3d.h"
 
 namespace irr {

@@ -22,7 +22,7 @@
 #include <vector>
 #include "MapNode.h"
 #include "MeshCollector.h"
-#include "TileSpec.h"
+#include "Tile.h"
 
 class IGameDef;
 class INodeDefManager;

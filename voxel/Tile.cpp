@@ -1,4 +1,4 @@
-#include "TileSpec.h"
+#include "Tile.h"
 
 #include <SMaterial.h>
 
