@@ -71,20 +71,7 @@ v3s16 facedirRotate(v3s16 dir, u8 facedir)
 {
     if (facedir == 0)
         return dir;
-    v3f v(dir.X, dir.Y, dir.Z);
-    const u8 axis = (facedir >> 2) % 6;
-    const u8 rot = facedir & 3;
-    for (u8 i = 0; i < rot; ++i)
-        v.rotateXZBy(-90);
-    switch (axis) {
-    case 1: v.rotateYZBy(90); break;
-    case 2: v.rotateYZBy(-90); break;
-    case 3: v.rotateXYBy(-90); break;
-    case 4: v.rotateXYBy(90); break;
-    case 5: v.rotateXYBy(180); break;
-    default: break;
-    }
-    return roundVec(v);
+    return roundVec(facedir_rotate(v3f(dir.X, dir.Y, dir.Z), facedir));
 }
 
 TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, MeshMakeData* data)
