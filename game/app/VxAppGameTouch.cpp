@@ -203,15 +203,15 @@ void VxAppGame::updateCamera(float dtime)
 {
     if (m_cameraModeTogglePending) {
         m_cameraModeTogglePending = false;
-        LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
-        if (!player || !player->avatar || !m_camera)
+        VxEnvironmentView* env = m_client ? m_client->getEnv() : nullptr;
+        VxLocalPlayerView* player = env ? env->getLocalPlayer() : nullptr;
+        if (!player || !player->hasAvatar() || !m_camera)
             return;
         const int mode = m_camera->getCameraMode() == 0 ? 1 : 0;
         m_camera->setCameraMode(mode);
         e2d::UserDefault::getInstance()->setIntegerForKey("gameset_camera_mode", mode);
-        if (VxEnvironmentView* env = m_client ? m_client->getEnv() : nullptr)
-            if (VxLocalPlayerView* view = env->getLocalPlayer())
-                view->setAvatarVisible(mode > 0);
+        // The avatar shows in third-person view.
+        player->setAvatarVisible(mode > 0);
     }
     if (VxCameraGestureTarget* rig = cameraRig()) {
         if (rig->isThirdPerson() && m_runData) {

@@ -128,6 +128,25 @@ TEST_F(CameraTouch, TheCameraKeysPullTheOffsetInAndOutUpToItsLimits) {
     keys.dispatchKey(e2d::KeyCode::KEY_Z, false);
 }
 
+TEST_F(CameraTouch, TogglingTheCameraTwiceReturnsToFirstPersonAndStoresIt) {
+    FakePlayer& player = world.client->env.player;
+    // Without the avatar the toggle is dropped.
+    game->changeCameraAngle();
+    frame();
+    EXPECT_EQ(0, rig->mode);
+    player.avatar = true;
+    game->changeCameraAngle();
+    frame();
+    EXPECT_EQ(1, rig->mode);
+    EXPECT_TRUE(player.avatarVisible);
+    EXPECT_EQ(1, e2d::UserDefault::getInstance()->getIntegerForKey("gameset_camera_mode", -1));
+    game->changeCameraAngle();
+    frame();
+    EXPECT_EQ(0, rig->mode);
+    EXPECT_FALSE(player.avatarVisible);
+    EXPECT_EQ(0, e2d::UserDefault::getInstance()->getIntegerForKey("gameset_camera_mode", -1));
+}
+
 TEST_F(CameraTouch, WhileThePreviewIsOpenTouchesOrbitAndZoomIt) {
     auto preview = std::make_unique<Preview>(log);
     Preview* shown = preview.get();
