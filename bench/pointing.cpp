@@ -53,6 +53,7 @@ using irr::core::line3d;
 class Box : public ClientActiveObject {
 public:
     using ClientActiveObject::ClientActiveObject;
+    u16 getType() const override { return ACTIVEOBJECT_TYPE_GENERIC; }
     v3f getPosition() const override { return pos; }
     const aabbox3df* getSelectionBox() const override { return &box; }
     v3f pos;
@@ -150,8 +151,8 @@ struct Scene {
         eye = feet + v3f(0, 1.625f * BS, 0);
         client->getLocalPlayer()->setPosition(feet);
 
-        ClientActiveObject::setFactory([](u16 id, u8 type, IGameDef* gamedef, ClientEnvironment* env) {
-            return std::make_unique<Box>(id, type, gamedef, env);
+        ClientActiveObject::setFactory([](u16, IGameDef* gamedef, ClientEnvironment* env) {
+            return std::make_unique<Box>(0, gamedef, env);
         });
         for (u16 i = 0; i < 12; ++i) {
             auto* box = static_cast<Box*>(client->getEnv().addActiveObject(static_cast<u16>(100 + i), 101, ""));

@@ -43,17 +43,6 @@ using namespace irr;
 constexpr int kViewRange = 42;
 constexpr int kBlockRadius = 3; // blocks around the player's block, covering the view range
 
-struct Host : IMapDrawHost {
-    void addUpdateMeshTaskWithEdge(v3s16, bool, bool) override {}
-    void addBlockForUpdateMesh(v3s16) override {}
-    float getAnimationTime() override { return 0; }
-    int getCrackLevel() override { return -1; }
-    u32 getDayNightRatio() override { return 1000; }
-    bool getMapRenderOnOff() override { return true; }
-    bool getShowLightSceneOnOff() override { return false; }
-    bool getCloudsRenderOnOff() override { return false; }
-};
-
 struct World {
     vxtest::HeadlessFrame frame;
     vxtest::TempDir media{"vxframe-"};
@@ -61,7 +50,7 @@ struct World {
     std::unique_ptr<vxtest::ViewGameDef> gamedef;
     ClientMap* map = nullptr;
     MapDrawControl control;
-    Host host;
+    vxtest::StillDrawHost host;
     std::unique_ptr<vxtest::WorldRender> render;
     std::vector<MapBlock*> blocks;
     bool ok = false;
@@ -96,6 +85,7 @@ struct World {
 
         scene::ISceneManager* smgr = frame.view().getDevice()->getSceneManager();
         map = new ClientMap(gamedef.get(), control, smgr->getRootSceneNode(), smgr, 666);
+        host.lightScene = false;
         map->setDrawHost(&host);
         control.wanted_range = kViewRange;
         devserver::WorldGenerator generator(7);

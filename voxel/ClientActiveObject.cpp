@@ -1,23 +1,49 @@
 #include "ClientActiveObject.h"
 
+#include <map>
+
+#include "log.h"
+
+// Each object type registers from a file-static object in its own file; these flags, set by
+// those registrations, are read below so that a static link keeps the files.
+extern const bool g_genericCAORegistered;
+extern const bool g_simpleCAOsRegistered;
+
 namespace {
-ClientActiveObject::Factory& factory()
+std::map<u16, ClientActiveObject::Factory>& registry()
 {
-    static ClientActiveObject::Factory f;
+    static std::map<u16, ClientActiveObject::Factory> types;
+    return types;
+}
+
+ClientActiveObject::Override& override()
+{
+    static ClientActiveObject::Override f;
     return f;
 }
 } // namespace
 
-void ClientActiveObject::setFactory(Factory f)
+void ClientActiveObject::registerType(u16 type, Factory factory)
 {
-    factory() = std::move(f);
+    registry().emplace(type, std::move(factory));
 }
 
-std::unique_ptr<ClientActiveObject> ClientActiveObject::create(u16 id, u8 type, IGameDef* gamedef,
-                                                               ClientEnvironment* env)
+void ClientActiveObject::setFactory(Override factory)
 {
-    if (factory())
-        if (auto object = factory()(id, type, gamedef, env))
+    override() = std::move(factory);
+}
+
+std::unique_ptr<ClientActiveObject> ClientActiveObject::create(u16 type, IGameDef* gamedef, ClientEnvironment* env)
+{
+    if (!g_genericCAORegistered || !g_simpleCAOsRegistered)
+        errorstream << "ClientActiveObject: object types missing from the registry" << std::endl;
+    if (override())
+        if (auto object = override()(type, gamedef, env))
             return object;
-    return std::make_unique<ClientActiveObject>(id, type, gamedef, env);
+    auto it = registry().find(type);
+    if (it == registry().end()) {
+        dstream << "WARNING: ClientActiveObject: No factory for type=" << type << std::endl;
+        return nullptr;
+    }
+    return it->second(gamedef, env);
 }

@@ -30,6 +30,8 @@ class ISceneManager;
 }
 } // namespace irr
 
+enum DamageType { DAMAGE_TYPE_FALL = 1, DAMAGE_TYPE_DROWNING = 2, DAMAGE_TYPE_FIRE = 3 };
+
 enum ClientEnvEventType { CEE_NONE = 0, CEE_PLAYER_DAMAGE = 1, CEE_PLAYER_BREATH = 2 };
 
 struct ClientEnvEvent {
@@ -81,7 +83,18 @@ public:
     // Appends every object within max_d of origin with its distance, in id order.
     void getActiveObjects(v3f origin, f32 max_d, std::vector<DistanceSortedActiveObject>& dest) const;
 
+    // One frame of the world: the local player's move (held still during an area transfer)
+    // with its fall damage, the node damage (every 1 s), drowning (every 2 s) and breath
+    // (every 0.5 s) once the player's position is known, then the objects' steps.
     void step(float dtime);
+
+    // Fall damage: a vertical speed change (world units per second) scaled by the landing
+    // node's group "fall_damage_add_percent" does (speed - 140) / 10 + 0.5 damage, whole part,
+    // above 140; none at or below it.
+    static constexpr float kFallDamageSpeed = 140.0f;
+    static u16 fallDamage(float speed_change, int fall_damage_add_percent);
+    // Queues a player-damage event; the local player's hp changes only by the server's word.
+    void damageLocalPlayer(u16 amount, bool send_to_server, u8 damage_type, u32 value);
 
     // The last speech of each object (its chat bubble), by object id.
     struct ObjChatLastMsg {
@@ -116,6 +129,9 @@ public:
     void setShowLightScene(bool on) { m_showLightScene = on; }
 
 private:
+    void stepLocalPlayer(float dtime);
+    void stepPlayerStatus(float dtime);
+
     ClientMap* m_map;
     irr::scene::ISceneManager* m_smgr;
     ITextureSource* m_texturesource;
@@ -129,4 +145,7 @@ private:
     std::atomic<bool> m_ratioOverride{false};
     std::atomic<u32> m_ratio{1000};
     std::atomic<bool> m_showLightScene{false};
+    float m_damage_timer = 0;
+    float m_drowning_timer = 0;
+    float m_breathing_timer = 0;
 };

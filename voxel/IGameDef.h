@@ -14,6 +14,7 @@ class IShaderSource;
 class ISoundManager;
 class MtEventManager;
 class IRollbackManager;
+class IObjectClient;
 namespace irr {
 namespace scene {
 class IAnimatedMesh;
@@ -33,7 +34,8 @@ public:
     virtual u16 allocateUnknownNodeId(const std::string& name) = 0;
     virtual ISoundManager* getSoundManager() = 0;
     virtual MtEventManager* getEventManager() = 0;
-    // A mesh made from the media file of that name with one reference for the caller, or null.
+    // A mesh made from the media file of that name with one reference for the caller, or null:
+    // a fresh instance each time, so one object's animation and colours never reach another's.
     virtual irr::scene::IAnimatedMesh* getMesh(const std::string& name) { return nullptr; }
     // A static copy of the media mesh of that name for node meshes, owned by the caller (one
     // reference), or null. Safe on the mesh worker: the media meshes are loaded on the main
@@ -42,4 +44,6 @@ public:
     virtual irr::scene::ISceneManager* getSceneManager() = 0;
     virtual IRollbackManager* getRollbackManager() { return nullptr; }
     virtual bool checkLocalPrivilege(const std::string& priv) { return false; }
+    // What the world's objects ask of the world client beyond this, or null.
+    virtual IObjectClient* getObjectClient() { return nullptr; }
 };

@@ -3,16 +3,33 @@
 // look, the keys held, what was last sent to the server, the movement parameters and
 // the action frames of its model, its statistics and its inventory.
 //
-// This is the record the world client reads and writes. applyControl turns the controls
-// into a speed (walking in the direction of the yaw, jumping off the ground); move carries
-// the player through the map with gravity, colliding with walkable nodes (pass-through
-// nodes, mask 0x2, let it through), and puts "PlayerJump" and "PlayerRegainGround" on the
-// game's event bus.
+// This is the record the world client reads and writes. Its physics is a plain form of our
+// own, in world units (BS = 10 to a node):
+//   - applyControl turns the controls into a speed: walking toward the yaw at the walk speed
+//     (crouch speed while sneaking), times the move speed from the server and the speed
+//     override; a jump off the ground at the jump speed times the jump override ("PlayerJump"
+//     on the game's event bus). In a liquid the player swims: half speed across, jump swims up
+//     and sneak dives at the climb speed, and otherwise it sinks slowly. On a climbable node
+//     jump (or walking forward into it) climbs, sneak holds still and otherwise it slides down.
+//     With "free_move" and the privilege "fly" the player flies: no gravity, jump rises and
+//     sneak descends.
+//   - move carries the player through the map with gravity (times the gravity override; none
+//     in a liquid or on a climbable node, where the speed is damped instead) through
+//     collisionMoveSimple: walkable nodes stop it, pass-through nodes (mask 0x2) let it
+//     through, "passwall" walks through walls, low steps (0.6 node) are climbed.
+//     Landing puts "PlayerRegainGround" on the event bus.
+//   - Sneaking on the ground never walks off an edge: a move that would leave the player
+//     without ground under its feet keeps the old horizontal position (the sneak override
+//     off lets it fall).
+//   - The physics overrides (speed, jump, gravity factors and the sneak switches) are set
+//     by the player's object from the server's physics-override message (setPhysicsOverride).
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+#include "Collision.h"
 #include "Inventory.h"
+#include "constants.h"
 #include "irr_v3d.h"
 
 class IGameDef;
@@ -62,9 +79,36 @@ public:
 
     // Applies the current controls for one frame.
     void applyControl(float dtime);
-    // Moves the player for one frame through the map.
+    // Moves the player for one frame through the map; the collisions of the move are kept in
+    // `lastCollisions` (the world step reads them for fall damage).
     void move(float dtime, Map* map);
     bool touching_ground = false;
+    bool in_liquid = false;
+    bool is_climbing = false;
+    // The player's own body height in world units above its feet.
+    static constexpr float kStepHeight = 0.6f * BS;
+    std::vector<CollisionInfo> lastCollisions;
+
+    // Physics overrides: speed, jump and gravity factors, whether sneaking keeps the player
+    // on edges, and the sneak glitch (unused: no climbing by sneaking here).
+    float physics_override_speed = 1.0f;
+    float physics_override_jump = 1.0f;
+    float physics_override_gravity = 1.0f;
+    bool physics_override_sneak = true;
+    bool physics_override_sneak_glitch = false;
+    void setPhysicsOverride(float speed, float jump, float gravity, bool sneak, bool sneak_glitch)
+    {
+        physics_override_speed = speed;
+        physics_override_jump = jump;
+        physics_override_gravity = gravity;
+        physics_override_sneak = sneak;
+        physics_override_sneak_glitch = sneak_glitch;
+    }
+    // Set by the camera: whether the player's own avatar is to be seen (third person only);
+    // the avatar object follows it.
+    bool avatarShown = false;
+    // Set while the head is inside a drowning node (the world step).
+    bool head_under_water = false;
     // The player's box relative to its position (its feet), world units.
     static aabb3f collisionBox();
     PlayerControl& getPlayerControl() { return control; }
@@ -120,6 +164,11 @@ public:
     float local_animation_speed = 0;
     v3f eye_offset_first;
     v3f eye_offset_third;
+    // The HUD as the server sets it: flag bits, hotbar slots (1 to 23) and images.
+    u32 hud_flags = 0;
+    s32 hud_hotbar_itemcount = 8;
+    std::string hotbar_image;
+    std::string hotbar_selected_image;
     float hurt_tilt_timer = 0;
     float hurt_tilt_strength = 0;
     // The player's own object, null until the server adds it.

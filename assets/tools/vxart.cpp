@@ -134,20 +134,106 @@ Canvas plate(int size, float radius, float border, const Rgba& edge, const Rgba&
     return c;
 }
 
+std::function<bool(float, float)> box(float x0, float y0, float x1, float y1) {
+    return [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+}
+
+// The login backdrop: a sky over blocky hills and a ground of grass and dirt blocks, the
+// sizes of the 1334 x 750 design. The hills follow a fixed sequence, so the bytes never vary.
+Canvas loginBackdrop() {
+    constexpr int W = 1334, H = 750, kBlock = 46;
+    Canvas c(W, H);
+    c.paintGradient(Rgba{34, 64, 112, 255}, Rgba{160, 206, 236, 255}, box(0, 0, W, H));
+    c.paint(Rgba{255, 240, 200, 60}, disc(760, 130, 80));
+    c.paint(Rgba{255, 244, 210, 255}, disc(760, 130, 52));
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(range));
+    };
+    // Far hills, then near hills: columns of blocks of varying height.
+    const struct {
+        int base, spread;
+        Rgba colour;
+    } layers[] = {{420, 5, Rgba{104, 140, 150, 255}}, {500, 4, Rgba{78, 120, 96, 255}}};
+    for (const auto& layer : layers) {
+        int height = 2;
+        for (int x = 0; x < W; x += kBlock) {
+            height = std::clamp(height + next(3) - 1, 0, layer.spread);
+            c.paint(layer.colour, box(float(x), float(layer.base - height * kBlock / 2), float(x + kBlock), float(H)));
+        }
+    }
+    // The ground: one row of grass over rows of dirt, with the block seams.
+    const int ground = 600;
+    for (int x = 0; x < W; x += kBlock) {
+        c.paint(Rgba{96, 170, 72, 255}, box(float(x), float(ground), float(x + kBlock), float(ground + kBlock)));
+        c.paint(Rgba{124, 196, 92, 255}, box(float(x), float(ground), float(x + kBlock), float(ground + 8)));
+        for (int y = ground + kBlock; y < H; y += kBlock)
+            c.paint(Rgba{134, 96, 62, 255}, box(float(x), float(y), float(x + kBlock), float(y + kBlock)));
+        c.paint(Rgba{70, 50, 34, 120}, box(float(x), float(ground), float(x + 2), float(H)));
+    }
+    for (int y = ground + kBlock; y < H; y += kBlock)
+        c.paint(Rgba{70, 50, 34, 120}, box(0, float(y), float(W), float(y + 2)));
+    return c;
+}
+
 struct Output {
     std::string dir;
     std::vector<std::string> manifest;
     bool ok = true;
 
-    void add(const std::string& name, const Canvas& canvas) {
-        const std::string path = dir + "/" + name;
+    // A skin picture, stored in the pack as "ui/skin/<name>".
+    void add(const std::string& name, const Canvas& canvas) { addAt("ui/skin/" + name, name, canvas); }
+    // A picture stored in the pack under `packPath`, written here as `file`.
+    void addAt(const std::string& packPath, const std::string& file, const Canvas& canvas) {
+        const std::string path = dir + "/" + file;
         if (!canvas.save(path)) {
             std::fprintf(stderr, "vxart: cannot write %s\n", path.c_str());
             ok = false;
         }
-        manifest.push_back("ui/skin/" + name + "\t" + path);
+        manifest.push_back(packPath + "\t" + path);
+    }
+    // A text file stored in the pack under `packPath`, written here as `file`.
+    void addText(const std::string& packPath, const std::string& file, const std::string& text) {
+        const std::string path = dir + "/" + file;
+        std::ofstream out(path, std::ios::trunc | std::ios::binary);
+        out << text;
+        if (!out) {
+            std::fprintf(stderr, "vxart: cannot write %s\n", path.c_str());
+            ok = false;
+        }
+        manifest.push_back(packPath + "\t" + path);
     }
 };
+
+// A role's head on a rounded plate, as the role choice's icon grid shows it.
+void paintRoleHead(Canvas& c, float x0, const Rgba& hair, bool longHair) {
+    const Rgba skin{240, 200, 160, 255}, eyes{30, 36, 60, 255};
+    // The plate: the canvas's rounded shape taken at this icon's place.
+    const Canvas cell(64, 64);
+    const auto edge = rounded(cell, 0, 10), face = rounded(cell, 2, 8);
+    c.paint(kSlotEdge, [&](float x, float y) { return edge(x - x0, y); });
+    c.paint(kPanelLight, [&](float x, float y) { return face(x - x0, y); });
+    if (longHair) c.paint(hair, box(x0 + 14, 14, x0 + 50, 52));
+    c.paint(skin, box(x0 + 18, 20, x0 + 46, 50));
+    c.paint(hair, box(x0 + 14, 12, x0 + 50, 22));
+    c.paint(eyes, box(x0 + 23, 30, x0 + 28, 35));
+    c.paint(eyes, box(x0 + 36, 30, x0 + 41, 35));
+    c.paint(Rgba{200, 120, 110, 255}, box(x0 + 28, 42, x0 + 36, 44));
+}
+
+// The login screens' sprite sheet: the role icons side by side, 64 x 64 each.
+std::string loginIconSheet(const std::vector<std::string>& frames) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    for (size_t i = 0; i < frames.size(); ++i)
+        out += "<key>" + frames[i] + "</key>\n<dict>\n<key>frame</key>\n<string>{{" + std::to_string(i * 64) +
+               ",0},{64,64}}</string>\n<key>offset</key>\n<string>{0,0}</string>\n<key>rotated</key>\n<false/>\n"
+               "<key>sourceSize</key>\n<string>{64,64}</string>\n</dict>\n";
+    out += "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key>\n<integer>2</integer>\n"
+           "<key>textureFileName</key>\n<string>loginicon.png</string>\n</dict>\n</dict>\n</plist>\n";
+    return out;
+}
 
 } // namespace
 
@@ -191,6 +277,18 @@ int main(int argc, char** argv) {
     // Bars: the track and its fill.
     out.add("skin_bar.png", plate(48, 8, 2, kPanelEdge, kInset, kInset));
     out.add("skin_bar_fill.png", plate(48, 8, 2, kCyanDark, kCyan, kCyanDark));
+
+    // The login screens' backdrop.
+    out.add("login_bg.png", loginBackdrop());
+
+    // The login sprite sheet: the icons of the two role templates the servers offer.
+    {
+        Canvas c(128, 64);
+        paintRoleHead(c, 0, Rgba{110, 70, 40, 255}, false);
+        paintRoleHead(c, 64, Rgba{236, 190, 90, 255}, true);
+        out.addAt("ui/icon/loginicon.png", "loginicon.png", c);
+        out.addText("ui/icon/loginicon.plist", "loginicon.plist", loginIconSheet({"role_m_icon.png", "role_f_icon.png"}));
+    }
 
     std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);
     for (const std::string& line : out.manifest) manifest << line << "\n";

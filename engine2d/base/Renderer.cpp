@@ -179,6 +179,7 @@ void Renderer::addCustomCommand(float globalZ, std::function<void()> command) {
     if (immediate_) {
         applyCurrentClipNow();
         ++immediateStats_.customCommands;
+        onCustomCommand();
         runCustom(command);
         immediateStateLost_ = true;
         return;
@@ -372,6 +373,7 @@ void Renderer::runPass(Pass& pass) {
         case CommandKind::Custom:
             emit();
             ++stats.customCommands;
+            onCustomCommand();
             runCustom(pass.customs[c.first]);
             onStateLost();
             break;

@@ -167,6 +167,10 @@ protected:
     // Someone else may have drawn since the backend last set its state (the 3D world before a
     // flush, a custom command during one): a backend that keeps state set sets it again.
     virtual void onStateLost() {}
+    // Just before a custom command runs: a backend that draws through a driver gives it the
+    // viewport and the design-point transforms of the target and clip in force, so the command
+    // draws where the 2D layer would, clipped alike.
+    virtual void onCustomCommand() {}
 
     // Untextured quads queued from now on are drawn from `texture` at texture coordinates `uv`
     // (a white texel), so they batch with what else is drawn from that texture; null draws them

@@ -157,6 +157,11 @@ void IrrlichtRenderer::popRenderTarget() {
     if (driver && !wasDropping) driver->setRenderTarget(targets_.back().texture, false, false);
 }
 
+void IrrlichtRenderer::onCustomCommand() {
+    if (view_.getVideoDriver()) applyView();
+    viewSet_ = false;
+}
+
 bool IrrlichtRenderer::applyView() {
     video::IVideoDriver* driver = view_.getVideoDriver();
     const Target& t = targets_.back();

@@ -66,6 +66,7 @@ protected:
                         const BlendFunc& blend) override;
     void onSetScissor(const Rect* rect) override;
     void onStateLost() override { materialSet_ = viewSet_ = false; }
+    void onCustomCommand() override;
 
 private:
     struct Target {

@@ -6,6 +6,7 @@
 //
 // Run it after changing what a seed should hold, and commit the files it writes.
 
+#include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,8 @@
 #include "CItemDefManager.h"
 #include "ContentFeatures.h"
 #include "ImageBytes.h"
+#include "GenericCAOWire.h"
+#include "ObjectWorld.h"
 #include "ProtoConverters.h"
 #include "net/VxProtoMgr.h"
 #include "packet_toclient.pb.h"
@@ -261,6 +264,27 @@ void worldSeeds()
              {170, "pid: 5 name: \"l\""},
              {171, "pos: \"p\" hoeny: 3"},
     }));
+    // Sounds, particles, node effects, the HUD and the sky.
+    const std::string v3 = "{ x: 1 y: 2 z: 3 }";
+    write(t, "effects.bin", stream(Commands{
+             {63, "id: 7 name: \"bell\" gain: 1 type: 2 pos " + v3 + " object: 5 loop: true"},
+             {64, "handle: 7"},
+             {70, "pos " + v3 + " velocity " + v3 + " acceleration " + v3 +
+                      " expirationtime: 1 size: 1 collisiondetection: true vertical: false texture: \"t.png\""},
+             {71, "amount: 70000 spawntime: 1 minpos " + v3 + " maxpos " + v3 + " minvel " + v3 + " maxvel " + v3 +
+                      " minacc " + v3 + " maxacc " + v3 + " minexptime: 1 maxexptime: 2 minsize: 1 maxsize: 2"
+                      " collisiondetection: false vertical: true texture: \"t.png\" id: 65536"},
+             {72, "id: 65536"},
+             {83, ""},
+             {73, "id: 1 type: 300 pos { x: 0 y: 0 } name: \"n\" scale { x: 1 y: 1 } text: \"t\" number: 1 item: 1"
+                  " dir: 0 align { x: 0 y: 0 } offset { x: 0 y: 0 } world_pos " + v3 + " size { x: 1 y: 1 }"},
+             {75, "id: 1 stat: 10 value { x: 1e30 y: -3.5 }"},
+             {74, "id: 1"},
+             {76, "flags: 5 mask: 1"},
+             {77, "param: 1 value: \"\\000\\000\\000\\010\""},
+             {79, "bgcolor: 1 type: \"skybox\" params: \"a\" params: \"b\""},
+             {198, "target { x: 1e10 y: -2.2 z: 3.7 } filename: \"f.pu\" time: 2"},
+    }));
 }
 
 void imageSeeds()
@@ -296,6 +320,63 @@ void blueprintSeeds()
     write(t, "one_record_string", compressZlib("a&n0,0,0,0&c"));
 }
 
+// An object's input for the objects target: the type pick, the init data, then messages.
+std::string objectInput(u8 pick, const std::string& init, const std::vector<std::string>& messages)
+{
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, pick);
+    os << serializeLongString(init);
+    for (const std::string& m : messages)
+        os << serializeString(m);
+    return os.str();
+}
+
+void objectSeeds()
+{
+    using namespace vxtest::wire;
+    const std::string playerParts = assembled("player_body.ms3d", "player_head.ms3d", "player.png");
+    auto msg = [](const std::function<void(std::ostream&)>& f) {
+        std::ostringstream os(std::ios::binary);
+        f(os);
+        return os.str();
+    };
+    const std::string held = msg([](std::ostream& os) { writeU8(os, 10), os << serializeString("default:sword"); });
+    const std::string bones = msg([](std::ostream& os) {
+        writeU8(os, 20), writeU8(os, 1), os << serializeString("Bip001 Head") << serializeString("mob_boar.ms3d")
+                                            << serializeString("mob_boar.png");
+    });
+    const std::string effects = msg([](std::ostream& os) {
+        writeU8(os, 19), writeU8(os, 1), os << serializeString("Bip001 Head") << serializeString("fire.pu");
+    });
+    const std::string transform = gob::cmdTransform(2, "mob_boar.ms3d", "mob_boar.png", "");
+    const std::string attach = msg([](std::ostream& os) {
+        writeU8(os, 8), writeS16(os, 2), os << serializeString("Body"), writeV3F1000(os, v3f(0, 1, 0)),
+            writeV3F1000(os, v3f(0, 0, 0));
+    });
+    const std::string serverAnim = gob::cmdAnimation(0, 20, 30, 0, 2, "mob_boar_walk.ms3d", 0);
+    ObjectProperties label;
+    label.visual = "upright_sprite";
+    label.textures = {"@Shop", "12", "16776960", "0.8"};
+    ObjectProperties item;
+    item.visual = "wielditem";
+    item.textures = {"default:apple"};
+
+    write("objects", "player", objectInput(2, init(2, "me", true, 1, v3f(0, 10, 0), 0, 20, 7,
+                                                   {properties(playerProperties()), playerParts}),
+                                           {riding(7, 0), held, position(v3f(5, 10, 0), v3f(1, 0, 0), 90, true),
+                                            hp(2, 18), riding(0, 0)}));
+    write("objects", "other_player", objectInput(2, init(2, "bob", true, 3, v3f(0, 0, 0), 0, 20, 9,
+                                                         {properties(playerProperties()), playerParts}),
+                                                 {serverAnim, bones, effects, transform, attach, visualFlags(1)}));
+    write("objects", "mob", objectInput(2, init(1, "mob_a:boar", false, 1, v3f(0, 0, 0), 0, 5, 0,
+                                                {properties(boarProperties())}),
+                                        {hp(0, 5), hp(2, 3), serverAnim, position(v3f(30, 0, 0), v3f(), 0, true)}));
+    write("objects", "label", objectInput(2, init(0, "sign:x", false, 0, v3f(), 0, 1, 0, {properties(label)}), {}));
+    write("objects", "dropped_item", objectInput(2, init(1, "__builtin:item", false, 4, v3f(), 0, 1, 0,
+                                                         {properties(item)}), {}));
+    write("objects", "item_cao", objectInput(1, std::string(13, '\0') + std::string("\0\0\0\5apple", 9), {}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -309,6 +390,7 @@ int main(int argc, char** argv)
         worldSeeds();
         imageSeeds();
         blueprintSeeds();
+        objectSeeds();
     } catch (const std::exception& e) {
         std::cerr << "make_fuzz_seeds: " << e.what() << "\n";
         return 1;

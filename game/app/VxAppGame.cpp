@@ -531,7 +531,10 @@ void VxAppGame::clear()
         return;
     }
     m_clearPending = false;
-    // The world client first: its destructor stops its threads, which read the stores.
+    // The preview reads the world client's definitions and textures: it goes before them.
+    m_showPreview = false;
+    m_previewScene.reset();
+    // Then the world client: its destructor stops its threads, which read the stores.
     m_worldClient = nullptr;
     m_client.reset();
     if (m_sky) {

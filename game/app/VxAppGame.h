@@ -74,6 +74,7 @@ class IMeshBuffer;
 namespace e2d {
 class GLView;
 class Texture;
+class Touch;
 } // namespace e2d
 
 class EventManager;
@@ -219,6 +220,8 @@ public:
     size_t pendingFrameTasks() const { return m_nextFrame.size(); }
     // The argument of the last clientClear (true: the player asked to leave).
     bool isLeaving() const { return m_leaving; }
+    // While set, the next connection failure outside the world opens no dialog.
+    void setLeaving(bool leaving) { m_leaving = leaving; }
     // What the world client asks of the controller (the controller's ClientHost).
     ClientHost& getClientHost() { return m_worldHost; }
     // The world client of the connection (null when none, or when the connection's client
@@ -418,7 +421,11 @@ public:
     void onTouchesCancelled(const std::vector<e2d::Touch*>& touches);
     void onKey(e2d::KeyCode key, bool pressed);
     void changeCameraAngle() { m_cameraModeTogglePending = true; }
+    // The camera's frame (VxAppGameWorldView.cpp): the control below, then the camera on the
+    // local player's eyes, its animations, and the camera of the client map and the clouds.
     void updateCamera(float dtime);
+    // The camera mode switch, the third-person zoom keys, pinch and swing, and the look.
+    void updateCameraControl(float dtime);
     void updateCameraOrientation(GameRunDataEx* runData);
     void updatePlayerControl(const GameRunDataEx& runData);
     VxCameraPosControl& getCameraPosControl() { return m_cameraPosControl; }
@@ -458,9 +465,22 @@ public:
     // The GL calls and the 2D-side cache the 3D pass works with (replaceable by tests).
     void setGLState(std::unique_ptr<VxGLCalls> gl, std::unique_ptr<Vx2DStateCache> cache);
 
-    // The preview scene (made with each connection; not freed by clear) and its flag.
+    // The blueprint preview (VxAppGamePreview.cpp): the scene made with each connection and
+    // destroyed by clear() before the world client, and the flag under which the frame draws
+    // it in place of the world and touches turn and zoom its camera.
     void setPreviewScene(std::unique_ptr<VxPreviewSceneView> scene);
     VxPreviewSceneView* getPreviewScene() const { return m_previewScene.get(); }
+    // Shows "blueprint_view" with this blueprint string in the preview, and sets the flag.
+    void showBlueprintPreview(const std::string& blueprint);
+    // The preview's close: the mesh node is emptied and the flag cleared.
+    void closeBlueprintPreview();
+    // A touch moved while the preview shows; `touches` are all the fingers down (2D engine
+    // points, y upward). One finger turns the camera by its movement since the previous
+    // event; two zoom by a tenth of the change of their distance since the previous event
+    // of the pinch, nearer as they spread.
+    void previewTouchesMoved(const std::vector<e2d::Touch*>& touches);
+    // A finger went down, up or was cancelled: a pinch starts again from the next event.
+    void previewTouchesChanged() { m_previewPinch = -1.0f; }
     bool m_showPreview = false;
     // Set while the player is inside a world.
     bool m_inWorld = false;
@@ -518,6 +538,7 @@ private:
         void runNextFrame(std::function<void()> task) override { m_game.runNextFrame(std::move(task)); }
         bool getMinimapOnOff() const override { return m_game.m_minimap; }
         bool getMapUpdateOnOff() const override { return m_game.m_mapUpdate; }
+        bool getModelsOnOff() const override { return m_game.m_models; }
         void initCameraMode() override { m_game.initCameraMode(); }
         void setInWorld(bool inWorld) override { m_game.m_inWorld = inWorld; }
         void initHandNode() override
@@ -553,11 +574,15 @@ private:
     };
 
     bool bindDevice();
-    // The world view's objects of a connection; none until the world view provides them.
-    std::unique_ptr<VxSkyView> createSky() { return nullptr; }
-    std::unique_ptr<VxCameraView> createCamera() { return nullptr; }
-    std::unique_ptr<VxCloudsView> createClouds(u32 /*seed*/) { return nullptr; }
-    std::unique_ptr<VxPreviewSceneView> createPreviewScene() { return nullptr; }
+    // The world view's objects of a connection (VxAppGameWorldView.cpp): the sky and the
+    // clouds in the scene, and the camera of the world client's local player (none before
+    // the world client exists).
+    std::unique_ptr<VxSkyView> createSky();
+    std::unique_ptr<VxCameraView> createCamera();
+    std::unique_ptr<VxCloudsView> createClouds(u32 seed);
+    // The preview scene on the main scene manager and the world client's definitions; none
+    // without a scene manager or a world client of the game's own.
+    std::unique_ptr<VxPreviewSceneView> createPreviewScene();
     void runFrameTasks();
     // Whether a screen is loaded and visible.
     static bool isShowing(const std::string& screen);
@@ -608,7 +633,11 @@ private:
     std::unique_ptr<VxSkyView> m_sky;
     std::unique_ptr<VxCloudsView> m_clouds;
     std::unique_ptr<VxCameraView> m_camera;
+    // The camera offset the clouds were last given.
+    v3s16 m_lastCameraOffset;
     std::unique_ptr<VxPreviewSceneView> m_previewScene;
+    // The two fingers' distance at the previous preview touch event; -1 when not pinching.
+    float m_previewPinch = -1.0f;
     VxReleaseQueue m_releaseQueue;
     // The world client itself, when the connection's client is the game's own.
     Client* m_worldClient = nullptr;

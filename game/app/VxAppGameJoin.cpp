@@ -138,14 +138,15 @@ void VxAppGame::connectServer(const char* host, int port, const char* loginId, c
 
     m_camera = createCamera();
     m_clouds = createClouds(static_cast<u32>(std::time(nullptr)));
+    // The preview is made before the connection starts, so that the socket thread's first
+    // results meet a complete set of the connection's objects.
+    m_previewScene = createPreviewScene();
 
     worldClient->connect(address, false);
     // Connecting before the connect starts: a connect refused at once (no host, port 0)
     // reports its failure from inside the call and leaves state 0, not 2.
     m_state = STATE_CONNECTING;
     ClientNet::getInstance()->connectServer(address.c_str(), port);
-    if (std::unique_ptr<VxPreviewSceneView> preview = createPreviewScene())
-        m_previewScene = std::move(preview);
 }
 
 // ---- Connection events ------------------------------------------------------------------
@@ -334,9 +335,9 @@ void VxAppGame::onlyShowMainUI()
 
 // ---- The controller's side of the world client ------------------------------------------
 
-void VxAppGame::WorldHost::showBlueprintPreview(const std::string&)
+void VxAppGame::WorldHost::showBlueprintPreview(const std::string& blueprint)
 {
-    // The preview scene comes with the world view; without one there is nothing to show.
+    m_game.showBlueprintPreview(blueprint);
 }
 
 std::string VxAppGame::WorldHost::getUserFolder() const

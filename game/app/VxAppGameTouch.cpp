@@ -199,7 +199,7 @@ void VxAppGame::onTouchesCancelled(const std::vector<e2d::Touch*>& touches)
     m_dragRotating = false;
 }
 
-void VxAppGame::updateCamera(float dtime)
+void VxAppGame::updateCameraControl(float dtime)
 {
     if (m_cameraModeTogglePending) {
         m_cameraModeTogglePending = false;

@@ -77,6 +77,9 @@ public:
     virtual void updateDrawList(irr::video::IVideoDriver* driver) = 0;
     virtual void renderPostFx(int cameraMode) = 0;
     virtual MapNode getNodeNoEx(v3s16 pos) = 0;
+    // The camera of this frame: position (world units), direction, field of view (radians)
+    // and camera offset (nodes).
+    virtual void updateCamera(v3f /*position*/, v3f /*direction*/, float /*fov*/, v3s16 /*offset*/) {}
 };
 
 // The world client of one connection (the voxel engine's client as the game changes it).
@@ -146,6 +149,8 @@ public:
     virtual void step(float dtime) = 0;
     virtual void update(v2f horizontalPosition, irr::video::SColorf colour) = 0;
     virtual void remove() = 0;
+    // The camera offset (nodes) and the box the clouds are drawn in while it holds.
+    virtual void updateCameraOffset(v3s16 /*offset*/) {}
 };
 
 class VxCameraView
@@ -166,13 +171,45 @@ public:
     virtual void drawWieldedTool() = 0;
     // Builds the first-person hand once every medium is in.
     virtual void initHandNode() = 0;
+
+    // Places the camera on the local player's eyes for this frame, then advances its
+    // animations (bobbing, dig strokes, the wield change).
+    virtual void update(float /*frametime*/) {}
+    virtual void step(float /*dtime*/) {}
+    // The camera position (world units) and the larger of its two fields of view (radians).
+    virtual v3f getPosition() const { return v3f(0, 0, 0); }
+    virtual float getFovMax() const { return 1.25f; }
+    // The third-person offset from the head with its limits, and the swing of the view
+    // (degrees added to the yaw and to the pitch), moved by the touch gestures.
+    virtual v3f getViewOffset() const { return v3f(0, 0, 0); }
+    virtual void setViewOffset(v3f /*offset*/) {}
+    virtual v3f getViewOffsetMin() const { return v3f(0, 0, -4.0f); }
+    virtual v3f getViewOffsetMax() const { return v3f(0, 0, 0.8f); }
+    virtual float getYawOffset() const { return 0; }
+    virtual void setYawOffset(float /*degrees*/) {}
+    virtual float getPitchOffset() const { return 0; }
+    virtual void setPitchOffset(float /*degrees*/) {}
+    // The hand: a dig stroke (button 0 or 1), a named hand animation, the use of an item
+    // (the tool's use model, back to the normal one; no view bobbing meanwhile).
+    virtual void setDigging(int /*button*/) {}
+    virtual void playHandAnimation(const std::string& /*name*/, bool /*loop*/, float /*speed*/) {}
+    virtual void playToolAnimation() {}
+    virtual void resetToolAnimation() {}
+    virtual void setUsingItem(bool /*usingItem*/) {}
 };
 
+// The blueprint preview scene (game/view/VxPreviewScene).
 class VxPreviewSceneView
 {
 public:
     virtual ~VxPreviewSceneView() = default;
+    // Replaces the shown blueprint with this blueprint string.
+    virtual void setupPreviewMesh(const std::string& blueprint) = 0;
     virtual void drawPreviewScene() = 0;
+    // One finger's movement in points (x to the right, y upward).
+    virtual void onCameraMove(float dx, float dy) = 0;
+    // Positive nearer, negative farther.
+    virtual void onCameraZoom(float delta) = 0;
     virtual void removeMeshBuffer() = 0;
 };
 

@@ -22,6 +22,8 @@
 #include "Settings.h"
 #include "ShaderSource.h"
 #include "TextureSource.h"
+#include "ISoundManager.h"
+#include "app/VxGetStrRes.h"
 #include "app/VxNotificationCenter.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -432,20 +434,54 @@ irr::scene::IAnimatedMesh* Client::getMesh(const std::string& filename)
     irr::scene::ISceneManager* smgr = getSceneManager();
     if (!smgr)
         return nullptr;
-    irr::scene::IMeshCache* cache = smgr->getMeshCache();
-    if (irr::scene::IAnimatedMesh* cached = cache->getMeshByName(filename.c_str())) {
-        cached->grab();
-        return cached;
-    }
+    // Straight through the loaders, never the scene manager's cache: every caller gets an
+    // instance of its own, so one object's animation and colours never reach another's.
     irr::io::IReadFile* file = m_device->getFileSystem()->createMemoryReadFile(
         &it->second[0], static_cast<irr::s32>(it->second.size()), filename.c_str(), false);
     if (!file)
         return nullptr;
-    irr::scene::IAnimatedMesh* mesh = smgr->getMesh(file);
+    irr::scene::IAnimatedMesh* mesh = nullptr;
+    for (irr::u32 i = smgr->getMeshLoaderCount(); i-- > 0 && !mesh;) {
+        irr::scene::IMeshLoader* loader = smgr->getMeshLoader(i);
+        if (!loader->isALoadableFileExtension(file->getFileName()))
+            continue;
+        file->seek(0);
+        mesh = loader->createMesh(file);
+    }
     file->drop();
-    if (mesh)
-        mesh->grab();
     return mesh;
+}
+
+bool Client::getModelsOnOff()
+{
+    return m_host ? m_host->getModelsOnOff() : true;
+}
+
+void Client::postObjectMessage(const std::string& text)
+{
+    postNotification("game.ui.message", text);
+}
+
+void Client::postFishingStop()
+{
+    postNotification("game.ui.fishing.stop");
+}
+
+void Client::showSelectObjInfo()
+{
+    if (m_host)
+        m_host->showSelectObjInfo();
+}
+
+std::string Client::getStrData(const std::string& key)
+{
+    return ::getStrData(key);
+}
+
+void Client::playSound(const std::string& name, bool loop, float gain)
+{
+    if (m_sound)
+        m_sound->playSound(name, loop, gain);
 }
 
 void Client::loadNodeMeshes()
@@ -502,14 +538,29 @@ bool Client::getCloudsRenderOnOff()
     return !m_host || m_host->getCloudsRenderOnOff();
 }
 
-int Client::startNodeEffect(const std::string& /*kind*/, const std::string& /*file*/, v3s16 /*nodePos*/)
+int Client::startNodeEffect(const std::string& kind, const std::string& file, v3s16 nodePos)
 {
-    // The particle manager starts no effects yet; the entry stays without one and is tried
-    // again at the next install.
+    if (!m_particle_manager)
+        return 0;
+    if (kind == "plist")
+        return static_cast<int>(m_particle_manager->addSpawnerWithPlist(file, nodePos));
+    // Scene and particle-universe effects sit at the node's centre in world units, for as
+    // long as the node keeps them.
+    const v3f at(nodePos.X * BS, nodePos.Y * BS, nodePos.Z * BS);
+    if (kind == "irr")
+        return static_cast<int>(
+            m_particle_manager->addIrrParticleSystem(getSceneManager(), file, 0, nullptr, at, v3f(1, 1, 1)));
+    if (kind == "pu")
+        return static_cast<int>(
+            m_particle_manager->addPuParticleSystem(getSceneManager(), file, 0, nullptr, at, v3f(1, 1, 1)));
     return 0;
 }
 
-void Client::stopNodeEffect(int /*id*/) {}
+void Client::stopNodeEffect(int id)
+{
+    if (m_particle_manager && id > 0)
+        m_particle_manager->removeSpawner(0, static_cast<u32>(id));
+}
 
 bool Client::hasMeshData(const std::string& filename) const
 {

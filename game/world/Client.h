@@ -36,6 +36,7 @@
 #include "ClientEvent.h"
 #include "ClientMap.h"
 #include "IGameDef.h"
+#include "IObjectClient.h"
 #include "MapBlockMesh.h"
 #include "InventoryManager.h"
 #include "MapNode.h"
@@ -86,7 +87,8 @@ class Client : public con::PeerHandler,
                public IGameDef,
                public VxMediaNameSource,
                public IMapDrawHost,
-               public INodeEffects {
+               public INodeEffects,
+               public IObjectClient {
 public:
     static Client* s_instance;
 
@@ -186,21 +188,29 @@ public:
     // Each gives an empty name, loop true, speed 30, half false and 0 ids before the
     // movement message and when nothing matches.
     std::string getActionName(unsigned int actid, std::string& action, bool& loop, unsigned int& speed, bool& half,
-                              std::string& endname);
+                              std::string& endname) override;
     // By key: the player's model and sex, then any model of the player's sex, then anyone's.
     std::string getActionName(std::string action, unsigned int& actid, bool& loop, unsigned int& speed, bool& half,
-                              std::string& endname);
+                              std::string& endname) override;
     // The mount compared is the second seat's when seat is not 0, else the first's.
     std::string getRidingActionName(unsigned int actid, unsigned int mountid, unsigned char seat, std::string& action,
-                                    bool& loop, unsigned int& speed, std::string& mountaction);
+                                    bool& loop, unsigned int& speed, std::string& mountaction) override;
     std::string getRidingActionName(std::string action, unsigned int mountid, unsigned char seat, unsigned int& actid,
-                                    bool& loop, unsigned int& speed, std::string& mountaction);
+                                    bool& loop, unsigned int& speed, std::string& mountaction) override;
     // The first mount of that id with a bone at bone_index; false (outputs untouched) else.
     bool getMountInfo(int id, unsigned char bone_index, std::string& filename, std::string& texture, std::string& bone,
-                      float& scale);
-    bool isCAOTeammate(int object_id);
+                      float& scale) override;
+    bool isCAOTeammate(int object_id) override;
     // The first tracked task whose position reads as three numbers, in world units.
-    bool getQuestArrowTargetPos(v3f& pos);
+    bool getQuestArrowTargetPos(v3f& pos) override;
+    // What the world's objects ask of the game controller.
+    IObjectClient* getObjectClient() override { return this; }
+    bool getModelsOnOff() override;
+    void postObjectMessage(const std::string& text) override;
+    void postFishingStop() override;
+    void showSelectObjInfo() override;
+    std::string getStrData(const std::string& key) override;
+    void playSound(const std::string& name, bool loop, float gain) override;
     // The nearest object within max_d whose selection box the line hits, leaving out
     // invisible ones (unless the player holds "trueeye") and the local player; or null.
     ClientActiveObject* getSelectedActiveObject(float max_d, v3f from_pos, irr::core::line3d<float> shootline);
@@ -244,6 +254,7 @@ public:
     const std::list<v3s16>& getBuildList() const { return m_build_list; }
     const std::list<v3s16>& getReleaseList() const { return m_release_list; }
     // The server sound maps (server id -> client id, client id -> server id, client id -> object).
+    // An entry goes when its sound is stopped by the server or is found ended by the step.
     std::map<s32, int> m_sounds_server_to_client;
     std::map<int, s32> m_sounds_client_to_server;
     std::map<int, u16> m_sounds_to_objects;
@@ -326,6 +337,7 @@ public:
     void handleCommand_Confirm_Msg(NetworkPacket* pkt);
     void handleCommand_Craft(NetworkPacket* pkt);
     void handleCommand_DeleteParticleSpawner(NetworkPacket* pkt);
+    void handleCommand_DeleteParticleSpawnerWithoutId(NetworkPacket* pkt);
     void handleCommand_EmailInfo(NetworkPacket* pkt);
     void handleCommand_Equmentup_Info(NetworkPacket* pkt);
     void handleCommand_Equmentup_Result(NetworkPacket* pkt);
@@ -423,7 +435,7 @@ public:
     void sendBreath(unsigned short breath);
     void sendRemovedSounds(std::vector<int>& soundList);
     void sendRespawn(int ready);
-    void sendChangeAction(int actid, const char* name, int actid2, int speed, int speed2);
+    void sendChangeAction(int actid, const char* name, int actid2, int speed, int speed2) override;
     void sendActionList(int reserved);
     void sendMoveisOk();
 

@@ -1,65 +1,297 @@
-// Handlers of sounds, particles and effects, the HUD and the sky. Until the world view
-// brings what plays and draws them they keep their message for the screens.
+// Handlers of sounds, particles and effects, the HUD and the sky. Sounds start and stop
+// here through the sound manager; particles, spawners, the HUD and the sky become client
+// events that the game controller takes each frame; a node effect starts at once through
+// the particle manager. None of these messages is kept for the screens.
 #include "world/Client.h"
 
+#include <cmath>
+
+#include "ClientActiveObject.h"
+#include "ClientEnvironment.h"
+#include "ISoundManager.h"
+#include "LocalPlayer.h"
 #include "NetworkPacket.h"
+#include "ParticleManager.h"
+#include "log.h"
+#include "packet_toclient.pb.h"
 
-void Client::handleCommand_AddEffectToPos(NetworkPacket* pkt)
+namespace {
+
+template <class M>
+const M& message(NetworkPacket* pkt)
 {
-    keepForScreens(pkt);
+    return *static_cast<const M*>(pkt->getMessage());
 }
 
-void Client::handleCommand_AddParticleSpawner(NetworkPacket* pkt)
+v3f vec(const proto::PROTO_V3F& p)
 {
-    keepForScreens(pkt);
+    return v3f(p.x(), p.y(), p.z());
 }
 
-void Client::handleCommand_DeleteParticleSpawner(NetworkPacket* pkt)
+v2f vec(const proto::PROTO_V2F& p)
 {
-    keepForScreens(pkt);
+    return v2f(p.x(), p.y());
 }
 
-void Client::handleCommand_HudAdd(NetworkPacket* pkt)
+// A float cut toward zero; values outside the 32-bit range saturate and NaN gives 0, so
+// that no server value makes the conversion undefined.
+s32 cutToInt(float f)
 {
-    keepForScreens(pkt);
+    if (std::isnan(f))
+        return 0;
+    if (f >= 2147483647.0f)
+        return 2147483647;
+    if (f <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<s32>(f);
 }
 
-void Client::handleCommand_HudChange(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-}
+} // namespace
 
-void Client::handleCommand_HudRemove(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-}
-
-void Client::handleCommand_HudSetFlags(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-}
-
-void Client::handleCommand_HudSetParam(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-}
-
-void Client::handleCommand_HudSetSky(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-}
+// ---- Sounds ----
 
 void Client::handleCommand_PlaySound(NetworkPacket* pkt)
 {
-    keepForScreens(pkt);
-}
-
-void Client::handleCommand_SpawnParticle(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
+    if (!m_sound)
+        return;
+    const auto& play = message<proto::PROTO_TOCLIENT_PLAY_SOUND>(pkt);
+    const u16 objectId = static_cast<u16>(play.object() & 0xFFFF);
+    int clientId = -1;
+    switch (play.type()) {
+    case 0:
+        clientId = m_sound->playSound(play.name(), play.loop(), play.gain());
+        break;
+    case 1:
+        clientId = m_sound->playSoundAt(play.name(), play.loop(), play.gain(), vec(play.pos()));
+        break;
+    case 2: {
+        v3f pos = vec(play.pos());
+        if (ClientActiveObject* object = m_env->getActiveObject(objectId))
+            pos = object->getPosition();
+        clientId = m_sound->playSoundAt(play.name(), play.loop(), play.gain(), pos);
+        break;
+    }
+    default:
+        break;
+    }
+    if (clientId == -1)
+        return;
+    // A server handle given again takes over its record; the sound it named before no
+    // longer answers to it.
+    auto previous = m_sounds_server_to_client.find(play.id());
+    if (previous != m_sounds_server_to_client.end()) {
+        m_sounds_client_to_server.erase(previous->second);
+        m_sounds_to_objects.erase(previous->second);
+    }
+    m_sounds_server_to_client[play.id()] = clientId;
+    m_sounds_client_to_server[clientId] = play.id();
+    if (objectId != 0)
+        m_sounds_to_objects[clientId] = objectId;
 }
 
 void Client::handleCommand_StopSound(NetworkPacket* pkt)
 {
-    keepForScreens(pkt);
+    const auto& stop = message<proto::PROTO_TOCLIENT_STOP_SOUND>(pkt);
+    auto it = m_sounds_server_to_client.find(stop.handle());
+    if (it == m_sounds_server_to_client.end())
+        return;
+    const int clientId = it->second;
+    if (m_sound)
+        m_sound->stopSound(clientId);
+    // The sound has ended: its records go with it (the server, which stopped it, needs no
+    // report of its removal).
+    m_sounds_client_to_server.erase(clientId);
+    m_sounds_to_objects.erase(clientId);
+    m_sounds_server_to_client.erase(it);
+}
+
+// ---- Particles and effects ----
+
+void Client::handleCommand_SpawnParticle(NetworkPacket* pkt)
+{
+    const auto& spawn = message<proto::PROTO_TOCLIENT_SPAWN_PARTICLE>(pkt);
+    ClientEvent event;
+    event.type = CE_SPAWN_PARTICLE;
+    ParticleEvent& p = event.particle;
+    p.type = PARTICLE_EVENT_SPAWN_PARTICLE;
+    p.pos = vec(spawn.pos());
+    p.vel = vec(spawn.velocity());
+    p.acc = vec(spawn.acceleration());
+    p.expirationtime = spawn.expirationtime();
+    p.size = spawn.size();
+    p.collisiondetection = spawn.collisiondetection();
+    p.vertical = spawn.vertical();
+    p.texture = spawn.texture();
+    m_client_event_queue.push_back(event);
+}
+
+void Client::handleCommand_AddParticleSpawner(NetworkPacket* pkt)
+{
+    const auto& add = message<proto::PROTO_TOCLIENT_ADD_PARTICLESPAWNER>(pkt);
+    ClientEvent event;
+    event.type = CE_ADD_PARTICLESPAWNER;
+    ParticleEvent& p = event.particle;
+    p.type = PARTICLE_EVENT_ADD_SPAWNER;
+    p.amount = static_cast<u16>(add.amount());
+    p.spawntime = add.spawntime();
+    p.minpos = vec(add.minpos());
+    p.maxpos = vec(add.maxpos());
+    p.minvel = vec(add.minvel());
+    p.maxvel = vec(add.maxvel());
+    p.minacc = vec(add.minacc());
+    p.maxacc = vec(add.maxacc());
+    p.minexptime = add.minexptime();
+    p.maxexptime = add.maxexptime();
+    p.minsize = add.minsize();
+    p.maxsize = add.maxsize();
+    p.collisiondetection = add.collisiondetection();
+    p.vertical = add.vertical();
+    p.texture = add.texture();
+    // The whole id: adding and deleting key the server's spawners the same way.
+    p.id = add.id();
+    event.id = add.id();
+    m_client_event_queue.push_back(event);
+}
+
+void Client::handleCommand_DeleteParticleSpawner(NetworkPacket* pkt)
+{
+    const auto& del = message<proto::PROTO_TOCLIENT_DELETE_PARTICLESPAWNER_LEGACY>(pkt);
+    ClientEvent event;
+    event.type = CE_DELETE_PARTICLESPAWNER;
+    event.particle.type = PARTICLE_EVENT_DELETE_SPAWNER;
+    event.particle.id = del.id();
+    event.id = del.id();
+    m_client_event_queue.push_back(event);
+}
+
+void Client::handleCommand_DeleteParticleSpawnerWithoutId(NetworkPacket*)
+{
+    // This form names no spawner, so there is nothing it could delete.
+    infostream << "Client: TOCLIENT_DELETE_PARTICLESPAWNER names no spawner; ignored" << std::endl;
+}
+
+void Client::handleCommand_AddEffectToPos(NetworkPacket* pkt)
+{
+    const auto& effect = message<proto::PROTO_TOCLIENT_NODE_EFFECT>(pkt);
+    if (!m_particle_manager)
+        return;
+    // The node's centre in world units: each coordinate cut to a whole (16-bit) node, times 10.
+    const auto node = [](float c) { return static_cast<float>(static_cast<s16>(cutToInt(c))) * 10.0f; };
+    const v3f target = vec(effect.target());
+    m_particle_manager->addPuParticleSystem(getSceneManager(), effect.filename(), static_cast<float>(effect.time()),
+                                            nullptr, v3f(node(target.X), node(target.Y), node(target.Z)),
+                                            v3f(1, 1, 1));
+}
+
+// ---- HUD ----
+
+void Client::handleCommand_HudAdd(NetworkPacket* pkt)
+{
+    const auto& add = message<proto::PROTO_TOCLIENT_HUDADD>(pkt);
+    ClientEvent event;
+    event.type = CE_HUDADD;
+    event.id = static_cast<u32>(add.id());
+    ClientEvent::HudAdd& h = event.hudAdd;
+    h.type = static_cast<u8>(add.type());
+    h.pos = vec(add.pos());
+    h.name = add.name();
+    h.scale = vec(add.scale());
+    h.text = add.text();
+    h.number = static_cast<u32>(add.number());
+    h.item = static_cast<u32>(add.item());
+    h.dir = static_cast<u32>(add.dir());
+    h.align = vec(add.align());
+    h.offset = vec(add.offset());
+    h.worldPos = vec(add.world_pos());
+    h.size = v2s32(add.size().x(), add.size().y());
+    m_client_event_queue.push_back(event);
+}
+
+void Client::handleCommand_HudRemove(NetworkPacket* pkt)
+{
+    ClientEvent event;
+    event.type = CE_HUDRM;
+    event.id = message<proto::PROTO_TOCLIENT_HUDRM>(pkt).id();
+    m_client_event_queue.push_back(event);
+}
+
+void Client::handleCommand_HudChange(NetworkPacket* pkt)
+{
+    const auto& change = message<proto::PROTO_TOCLIENT_HUDCHANGE>(pkt);
+    ClientEvent event;
+    event.type = CE_HUDCHANGE;
+    event.id = change.id();
+    ClientEvent::HudChange& h = event.hudChange;
+    h.stat = static_cast<u8>(change.stat());
+    switch (h.stat) {
+    case 0: // pos
+    case 2: // scale
+    case 7: // align
+    case 8: // offset
+        h.v2fdata = vec(change.value());
+        break;
+    case 1: // name
+    case 3: // text
+        h.sdata = change.strval();
+        break;
+    case 9: // world pos
+        h.v3fdata = vec(change.valuev3f());
+        break;
+    case 10: // size, each float cut toward zero
+        h.v2s32data = v2s32(cutToInt(change.value().x()), cutToInt(change.value().y()));
+        break;
+    default: // number, item, dir, ...
+        h.data = change.intval();
+        break;
+    }
+    m_client_event_queue.push_back(event);
+}
+
+void Client::handleCommand_HudSetFlags(NetworkPacket* pkt)
+{
+    const auto& flags = message<proto::PROTO_TOCLIENT_HUD_SET_FLAGS>(pkt);
+    if (LocalPlayer* player = getLocalPlayer())
+        player->hud_flags = (player->hud_flags & ~flags.mask()) | flags.flags();
+}
+
+void Client::handleCommand_HudSetParam(NetworkPacket* pkt)
+{
+    const auto& param = message<proto::PROTO_TOCLIENT_HUD_SET_PARAM>(pkt);
+    LocalPlayer* player = getLocalPlayer();
+    if (!player)
+        return;
+    const std::string& value = param.value();
+    switch (param.param()) {
+    case 1: { // hotbar item count: a big-endian signed 32-bit count, 1 to 23
+        if (value.size() != 4)
+            return;
+        const u32 raw = (u32(u8(value[0])) << 24) | (u32(u8(value[1])) << 16) | (u32(u8(value[2])) << 8) |
+                        u32(u8(value[3]));
+        const s32 count = static_cast<s32>(raw);
+        if (count >= 1 && count <= 23)
+            player->hud_hotbar_itemcount = count;
+        break;
+    }
+    case 2:
+        player->hotbar_image = value;
+        break;
+    case 3:
+        player->hotbar_selected_image = value;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Sky ----
+
+void Client::handleCommand_HudSetSky(NetworkPacket* pkt)
+{
+    const auto& sky = message<proto::PROTO_TOCLIENT_SET_SKY>(pkt);
+    ClientEvent event;
+    event.type = CE_SET_SKY;
+    event.sky.bgcolor = sky.bgcolor();
+    event.sky.type = sky.type();
+    event.sky.params.assign(sky.params().begin(), sky.params().end());
+    m_client_event_queue.push_back(event);
 }

@@ -42,4 +42,32 @@ struct ClientEvent {
     // 12: day-night ratio override.
     bool doOverride = false;
     float ratio = 0;
+
+    // 8: a HUD element added.
+    struct HudAdd {
+        u8 type = 0;
+        v2f pos;
+        std::string name;
+        v2f scale;
+        std::string text;
+        u32 number = 0, item = 0, dir = 0;
+        v2f align, offset;
+        v3f worldPos;
+        v2s32 size;
+    } hudAdd;
+    // 10: one parameter of a HUD element changed; the value field its stat names is set.
+    struct HudChange {
+        u8 stat = 0;
+        v2f v2fdata;
+        std::string sdata;
+        v3f v3fdata;
+        v2s32 v2s32data;
+        u32 data = 0;
+    } hudChange;
+    // 11: the sky.
+    struct Sky {
+        u32 bgcolor = 0; // ARGB
+        std::string type;
+        std::vector<std::string> params;
+    } sky;
 };

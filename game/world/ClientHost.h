@@ -36,6 +36,10 @@ public:
     virtual bool getMapRenderOnOff() const { return true; }
     virtual bool getShowLightSceneOnOff() const { return false; }
     virtual bool getCloudsRenderOnOff() const { return true; }
+    // Whether the world's objects are drawn.
+    virtual bool getModelsOnOff() const { return true; }
+    // The selected object's panel shows its values again.
+    virtual void showSelectObjInfo() {}
 
     // The player's own object has been added or removed: set up the camera mode again and
     // mark the player as inside a world.

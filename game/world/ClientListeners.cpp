@@ -4,8 +4,8 @@
 #include "net/VxProtoMgr.h"
 
 // The server commands this client listens to, in registration order. MOVE_PLAYER (52) has
-// two listeners, called in this order for every message; DELETE_PARTICLESPAWNER_LEGACY (72)
-// and DELETE_PARTICLESPAWNER (83) share a handler. PLAYERPOS (35), OPT_BLOCK_NOT_FOUND (37),
+// two listeners, called in this order for every message. DELETE_PARTICLESPAWNER (83) carries
+// no spawner id and has a handler of its own that deletes nothing. PLAYERPOS (35), OPT_BLOCK_NOT_FOUND (37),
 // SECTORMETA (38), OBJECTDATA (40), LEVUP (106) and PLAY_EFFECT (190) have none: the
 // registry still parses them and posts their names.
 void Client::registerListeners()
@@ -61,7 +61,7 @@ void Client::registerListeners()
         {80, &Client::handleCommand_OverrideDayNightRatio}, // OVERRIDE_DAY_NIGHT_RATIO
         {81, &Client::handleCommand_LocalPlayerAnimations}, // LOCAL_PLAYER_ANIMATIONS
         {82, &Client::handleCommand_EyeOffset}, // EYE_OFFSET
-        {83, &Client::handleCommand_DeleteParticleSpawner}, // DELETE_PARTICLESPAWNER
+        {83, &Client::handleCommand_DeleteParticleSpawnerWithoutId}, // DELETE_PARTICLESPAWNER
         {85, &Client::handleCommand_Craft}, // CRAFT
         {87, &Client::handleCommand_ShopInfo}, // SHOPINFO
         {88, &Client::handleCommand_ShopBuy}, // SHOPBUY

@@ -208,9 +208,12 @@ void Client::stepMeshResults()
             MapBlock* block = getClientMap().getBlockNoCreateNoEx(result.pos);
             if (block) {
                 if (block->mesh) {
-                    // The new mesh takes over the effects of the one it replaces.
+                    // The new mesh takes over the effects of the one it replaces; a block
+                    // that no longer has a mesh keeps none of them running.
                     if (result.mesh)
                         result.mesh->initMapBlockMeshSFX(this, block->mesh->getNodeEffects());
+                    else
+                        block->mesh->removeAllSFX(this);
                     delete block->mesh;
                 } else if (result.mesh) {
                     const NodeEffectTable own = result.mesh->getNodeEffects();

@@ -19,9 +19,8 @@ public:
     float getPitch() const override { return player()->getPitch(); }
     v3s16 getStandingNodePos() const override { return player()->getStandingNodePos(); }
     bool hasAvatar() const override { return player()->avatar != nullptr; }
-    // The avatar's visibility belongs to the object types of the world view; the plain
-    // object records of this client have none.
-    void setAvatarVisible(bool) override {}
+    // The avatar object follows the player's flag.
+    void setAvatarVisible(bool visible) override { player()->avatarShown = visible; }
     u16 getHP() const override { return player()->hp; }
     void setHurtTilt(float timer, float strength) override
     {
@@ -55,15 +54,18 @@ class ClientWorldAdapter::MapView final : public VxClientMapView {
 public:
     explicit MapView(Client& client) : m_client(client) {}
 
-    int getBackgroundBrightness(float, u32 dayNightRatio, int, bool* sunlightSeen) override
+    int getBackgroundBrightness(float maxDistance, u32 dayNightRatio, int oldBrightness, bool* sunlightSeen) override
     {
-        if (sunlightSeen)
-            *sunlightSeen = true;
-        return static_cast<int>(std::min<u32>(dayNightRatio, 1000) * 255 / 1000);
+        return m_client.getClientMap().getBackgroundBrightness(maxDistance, dayNightRatio, oldBrightness,
+                                                               sunlightSeen);
     }
-    void updateDrawList(irr::video::IVideoDriver*) override {}
-    void renderPostFx(int) override {}
+    void updateDrawList(irr::video::IVideoDriver* driver) override { m_client.getClientMap().updateDrawList(driver); }
+    void renderPostFx(int cameraMode) override { m_client.getClientMap().renderPostFx(cameraMode); }
     MapNode getNodeNoEx(v3s16 pos) override { return m_client.getClientMap().getNodeNoEx(pos); }
+    void updateCamera(v3f position, v3f direction, float fov, v3s16 offset) override
+    {
+        m_client.getClientMap().updateCamera(position, direction, fov, offset);
+    }
 
 private:
     Client& m_client;

@@ -4,9 +4,8 @@
 // from it: the frame, the content check, events, the local inventory, and views of the
 // environment, the local player and the client map. Deleting the adapter deletes the Client.
 //
-// The map view stands in for the world view's drawing until it lands: the background
-// brightness follows the day-night ratio alone (no map shades the sky), and the draw list
-// and post effects do nothing.
+// The map view is the client map's: the background brightness it sees from the camera, its
+// draw list, its post effects and the camera of the frame.
 //
 // Threads: GL thread only.
 #include <memory>

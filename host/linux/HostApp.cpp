@@ -2,6 +2,8 @@
 
 #include "HostInput.h"
 #include "HostJavaSide.h"
+#include "HostScript.h"
+
 
 #include "app/AppDelegate.h"
 #include "app/VxAppGame.h"
@@ -148,13 +150,22 @@ int HostApp::run(const std::vector<std::string>& args)
         JavaSide::setInstance(nullptr);
         return fail(1, "cannot make a GL view");
     }
-    view->setFrameCapture(!opt.screenshot.empty());
+    view->setFrameCapture(!opt.screenshot.empty() || !opt.script.empty());
     e2d::Director* director = e2d::Director::getInstance();
     view->attachToDirector(director);
     e2d::IrrlichtRenderer renderer(*view);
     director->setRenderer(&renderer);
     director->setClock(std::make_shared<e2d::SteadyClock>());
 
+    HostScript script;
+    if (!opt.script.empty()) {
+        std::string why;
+        if (!script.load(opt.script, why)) {
+            vxAppShutdown();
+            JavaSide::setInstance(nullptr);
+            return fail(2, why);
+        }
+    }
     app->applicationDidFinishLaunching();
     HostInput input(*view, view->getDevice()->getEventReceiver());
     view->getDevice()->setEventReceiver(&input);
@@ -162,7 +173,9 @@ int HostApp::run(const std::vector<std::string>& args)
     VxAppGame* game = VxAppGame::s_instance;
     JoinWatch join;
     if (!opt.joinHost.empty() && game) {
-        const std::string token = g_settings->exists("login_token") ? g_settings->get("login_token") : "";
+        std::string token = opt.token;
+        if (token.empty() && g_settings->exists("login_token"))
+            token = g_settings->get("login_token");
         game->connectServer(opt.joinHost.c_str(), opt.joinPort, opt.name.c_str(), token.c_str());
         join.active = true;
     }
@@ -183,6 +196,15 @@ int HostApp::run(const std::vector<std::string>& args)
             break; // the window was closed
         if (director->mainLoop()) {
             ++m_frames;
+            if (!opt.script.empty()) {
+                const HostScript::Status step = script.step([&](e2d::Image& out) { return view->readFramePixels(out); });
+                if (step == HostScript::Status::Done)
+                    break;
+                if (step == HostScript::Status::Failed) {
+                    status = fail(3, script.error());
+                    break;
+                }
+            }
             continue;
         }
         const double wait = director->secondsUntilNextFrame();

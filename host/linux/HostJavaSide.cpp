@@ -1,25 +1,24 @@
 #include "HostJavaSide.h"
 
 #include "account/VxSdkConnect.h"
-#include "app/VxAppGame.h"
-#include "app/VxNotificationCenter.h"
 
 #include "services/GlThreadQueue.h"
 
-bool HostJavaSide::callStaticVoidMethod(const std::string& classPath, const std::string& method,
-                                        const std::string& signature)
+std::optional<JavaResult> HostJavaSide::callStatic(const JavaCall& call)
 {
-    m_calls.push_back(classPath + "." + method + " " + signature);
-    if (classPath != VxSdkConnect::kActivityClass || signature != "()V")
-        return false;
-    if (method == "getAppVersion") {
+    m_calls.push_back(call.classPath + "." + call.method + " " + call.signature);
+    if (call.classPath != VxSdkConnect::kActivityClass)
+        return std::nullopt;
+    if (call.method == "getAppVersion" && call.signature == "()V") {
         const std::string version = m_appVersion;
-        e2d::GlThreadQueue::instance().post([version] {
-            if (VxAppGame::s_instance)
-                VxAppGame::s_instance->setGameCurVersion(version);
-            postNotification("game.ui.login.version.update", version);
-        });
-        return true;
+        e2d::GlThreadQueue::instance().post([version] { VxSdkConnect::onVersion(version); });
+        return JavaResult();
     }
-    return method == "isNetworkAvailableJni";
+    if (call.method == "isNetworkAvailableJni" && call.signature == "()V")
+        return JavaResult();
+    if (call.method == "isInstallQH" && call.signature == "()Z")
+        return JavaResult{false, ""};
+    if (call.method == "getAndroidID" && call.signature == "()Ljava/lang/String;")
+        return JavaResult{false, ""};
+    return std::nullopt;
 }

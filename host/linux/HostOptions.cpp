@@ -3,13 +3,30 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <unistd.h>
+
+namespace {
+// The folders are searched from the asset root, so a relative one is taken from the working
+// folder here.
+std::string absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd))
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+} // namespace
+
 const char* HostOptions::usage()
 {
     return "usage: voxelheim [--headless | --null] [--frames N] [--screenshot FILE] [--user-dir DIR]\n"
-           "                 [--assets DIR] [--set KEY=VALUE]...\n"
-           "                 [--join HOST:PORT [--name NAME] [--until-playing]]\n"
+           "                 [--assets DIR] [--set KEY=VALUE]... [--script FILE]\n"
+           "                 [--join HOST:PORT [--name NAME] [--token TOKEN] [--until-playing]]\n"
+           "  --script FILE      play a script of touches, typing, waits and screenshots\n"
            "  --join HOST:PORT   join a game server directly (development: no login screens; the\n"
-           "                     token is the setting login_token)\n"
+           "                     token is --token, else the setting login_token)\n"
            "  --until-playing    exit 0 once playing, 1 if --frames run out or the join fails\n";
 }
 
@@ -88,6 +105,12 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
                 return false;
             }
             out.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (a == "--script") {
+            if (!value(out.script))
+                return false;
+        } else if (a == "--token") {
+            if (!value(out.token))
+                return false;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -105,5 +128,6 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
         error = "--screenshot needs pixels: it cannot go with --null";
         return false;
     }
+    out.userDir = absolute(out.userDir);
     return true;
 }

@@ -8,10 +8,12 @@
 //   --user-dir DIR       the writable path (default: a per-user folder)
 //   --assets DIR         the resource pack (default: the one built with the program)
 //   --set KEY=VALUE      a setting, applied over the defaults (repeatable)
+//   --script FILE        play the script of touches, typing and waits (see HostScript.h); the
+//                        run ends with it (exit 3 when a step fails)
 //   --join HOST:PORT     join a game server at once, skipping the login screens
-//                        (development and tests; the login token is the setting
-//                        "login_token", empty by default)
+//                        (development and tests)
 //   --name NAME          the account's login id for --join (default "player")
+//   --token TOKEN        its login token (default: the setting "login_token", empty)
 //   --until-playing      with --join: exit 0 once the world is entered and the first
 //                        player record has arrived, 1 when --frames run out first or the
 //                        join fails
@@ -31,10 +33,11 @@ struct HostOptions
     std::string userDir;
     std::string assets;
     std::vector<std::pair<std::string, std::string>> settings;
-    // --join: host and port (empty host: no join).
+    std::string script;
     std::string joinHost;
     int joinPort = 0;
     std::string name = "player";
+    std::string token;
     bool untilPlaying = false;
     bool help = false;
 

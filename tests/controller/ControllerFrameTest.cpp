@@ -268,6 +268,24 @@ TEST_F(ControllerTest, ThreeDPassEntersAndLeavesTheGLStateAroundTheWorldAndQueue
     EXPECT_FLOAT_EQ(game->getRunData()->update_draw_list_timer, 0.f);
 }
 
+TEST_F(ControllerTest, APlayingFramePlacesTheCameraAndTellsTheMapWhereItIs) {
+    startGame();
+    joinWorld(7);
+    director->advance(1.f / 30);
+    EXPECT_EQ(world.camera->updates, 1);
+    EXPECT_EQ(world.camera->steps, 1);
+    EXPECT_FLOAT_EQ(world.camera->lastFrametime, 1.f / 30);
+    EXPECT_EQ(world.client->map.cameraUpdates, 1);
+    EXPECT_EQ(world.client->map.cameraPosition, v3f(4, 5, 6));
+    EXPECT_EQ(world.client->map.cameraDirection, v3f(0, 0, 1));
+    EXPECT_FLOAT_EQ(world.client->map.cameraFov, 1.5f);
+    // Loading frames leave the camera alone.
+    joinWorld(4);
+    world.client->media = true;
+    director->advance(1.f / 30);
+    EXPECT_EQ(world.camera->updates, 0);
+}
+
 TEST_F(ControllerTest, PreviewFrameDrawsOnlyThePreviewButStillClearsWithTheSkyColour) {
     startGame();
     joinWorld(7);

@@ -19,6 +19,11 @@
 #include "ui/VxUIBase.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
+#include "view/VxPreviewScene.h"
+#include "items/VxUIBlueprintView.h"
+
+#include "base/Event.h"
+#include "base/EventDispatcher.h"
 
 #include "EventManager.h"
 #include "ISoundManager.h"
@@ -322,8 +327,8 @@ TEST_F(JoinLeave, ClientClearResetsTheWorldsScreensAndCachesInOrderThenClears) {
     const std::vector<std::string> order = {
         "post:game.ui.hide loading_bar_scene", "preview.removeMeshBuffer", "post:game.ui.hide lead_tipbox",
         "post:game.ui.clear.showmessage",      "screen.clear bag",         "client.sendLogout",
-        "post:game.ui.show login",             "client.deleted",           "sky.remove",
-        "clouds.remove"};
+        "post:game.ui.show login",             "preview.deleted",          "client.deleted",
+        "sky.remove",                          "clouds.remove"};
     for (size_t i = 0; i + 1 < order.size(); ++i)
         EXPECT_LT(indexOf(order[i]), indexOf(order[i + 1])) << order[i] << " before " << order[i + 1];
     EXPECT_LT(indexOf(order.back()), log.size());
@@ -472,10 +477,17 @@ TEST_F(JoinLeave, ConnectServerBuildsTheRealClientAndFailuresOfTheRealSocketClie
     EXPECT_EQ(game->getWorldClient()->getLocalPlayer()->getName(), "alice");
     EXPECT_NE(game->getCraftDefManager(), nullptr);
     EXPECT_TRUE(has("post:game.loadingbar.screen"));
+    // The connection's blueprint preview, in a scene of its own on the world client's
+    // definitions; leaving the world destroys it.
+    auto* preview = dynamic_cast<VxPreviewScene*>(game->getPreviewScene());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->getSceneManager(), game->getSceneManager());
+    game->clientClear(false);
+    EXPECT_EQ(game->getPreviewScene(), nullptr);
+    EXPECT_EQ(game->getWorldClient(), nullptr);
 
     // A server that goes away before the world is entered: back to the continue screen.
     ScriptedServer server;
-    game->clientClear(false);
     showOnly({"loading_bar_scene"});
     game->connectServer("127.0.0.1", server.port(), "alice", "tok");
     EXPECT_EQ(game->getState(), VxAppGame::STATE_CONNECTING);
@@ -579,7 +591,8 @@ TEST_F(JoinLeave, AConnectFromInsidePacketProcessingIsBuiltAfterTheClearThatWait
     ASSERT_NE(game->getWorldClient(), nullptr);
     EXPECT_EQ(game->getWorldClient()->getLocalPlayer()->getName(), "bob");
     EXPECT_EQ(Client::s_instance, game->getWorldClient());
-    EXPECT_EQ(game->getState(), VxAppGame::STATE_CONNECTING);
+    // Connecting, or further on when the loopback connect finished within the same frame.
+    EXPECT_GE(game->getState(), VxAppGame::STATE_CONNECTING);
     EXPECT_TRUE(first.waitForClientGone());
     ASSERT_TRUE(second.waitForClient());
     ASSERT_TRUE(framesUntil([&] { return game->getState() == VxAppGame::STATE_LOADING; }));
@@ -588,4 +601,85 @@ TEST_F(JoinLeave, AConnectFromInsidePacketProcessingIsBuiltAfterTheClearThatWait
     ASSERT_TRUE(init);
     EXPECT_EQ(init->accid(), "bob");
     removeObserver(&moved);
+}
+
+TEST_F(JoinLeave, ABlueprintShowsInThePreviewWhichTakesTheTouchesUntilItCloses) {
+    joinWorld(VxAppGame::STATE_PLAYING);
+    game->setPreviewScene(std::make_unique<FakePreview>(log));
+    e2d::Touch a(1, e2d::Vec2(100, 100)), b(2, e2d::Vec2(200, 100));
+
+    // Touches while no preview shows go nowhere.
+    a.moveTo(e2d::Vec2(110, 95));
+    game->previewTouchesMoved({&a});
+    log.clear();
+
+    game->getClientHost().showBlueprintPreview("BLUEPRINT");
+    EXPECT_EQ(log, (Log{"post:game.ui.show blueprint_view", "preview.setup BLUEPRINT"}));
+    EXPECT_TRUE(game->m_showPreview);
+    log.clear();
+
+    // One finger turns by its movement since the last event (points, y upward).
+    a.moveTo(e2d::Vec2(130, 90));
+    game->previewTouchesMoved({&a});
+    // Two fingers zoom by a tenth of the change of their distance since the pinch's last
+    // event: its first event measures 100, then 150 and 130.
+    game->previewTouchesChanged();
+    for (float x : {230.0f, 280.0f, 260.0f}) {
+        b.moveTo(e2d::Vec2(x, 90));
+        game->previewTouchesMoved({&a, &b});
+    }
+    // A finger down or up starts the pinch again.
+    game->previewTouchesChanged();
+    for (float x : {120.0f, 100.0f}) {
+        a.moveTo(e2d::Vec2(x, 90));
+        game->previewTouchesMoved({&a, &b});
+    }
+    EXPECT_EQ(log, (Log{"preview.move 20.000000 -5.000000", "preview.zoom " + std::to_string(5.0f),
+                        "preview.zoom " + std::to_string(-2.0f), "preview.zoom " + std::to_string(2.0f)}));
+    log.clear();
+
+    game->closeBlueprintPreview();
+    EXPECT_EQ(log, (Log{"preview.removeMeshBuffer"}));
+    EXPECT_FALSE(game->m_showPreview);
+    a.moveTo(e2d::Vec2(0, 0));
+    game->previewTouchesMoved({&a});
+    EXPECT_EQ(log.size(), 1u);
+}
+
+// The "blueprint_view" screen over the preview: fingers that no widget takes turn and zoom
+// the preview's camera; its close button hides it, which closes the preview.
+TEST_F(JoinLeave, TheBlueprintViewScreenHandsItsFingersToThePreviewAndClosesIt) {
+    dir.write("res/blueprint_view.csb",
+              R"({"version": 1, "root": {"kind": "Layer", "name": "Layer", "size": [1334, 750], "children": [
+                 {"kind": "Button", "name": "btn_close!!", "size": [60, 60], "ignoreSize": false,
+                  "anchor": [0, 0], "position": [1250, 660]}]}})");
+    VxUIMgr::ModuleMap modules = VxUIMgr::getInstance()->exchangeModules({});
+    modules["blueprint_view"].push_back([] { return std::make_shared<VxUIBlueprintView>(); });
+    VxUIMgr::getInstance()->exchangeModules(std::move(modules));
+    joinWorld(VxAppGame::STATE_PLAYING);
+    game->setPreviewScene(std::make_unique<FakePreview>(log));
+    game->getClientHost().showBlueprintPreview("BP");
+    director->advance(1.f / 30);
+    ASSERT_TRUE(showing("blueprint_view"));
+    log.clear();
+
+    e2d::EventDispatcher* events = director->getEventDispatcher();
+    events->dispatchTouch(e2d::TouchPhase::Began, 1, e2d::Vec2(600, 300));
+    events->dispatchTouch(e2d::TouchPhase::Moved, 1, e2d::Vec2(620, 290));
+    events->dispatchTouch(e2d::TouchPhase::Began, 2, e2d::Vec2(720, 290));
+    events->dispatchTouch(e2d::TouchPhase::Moved, 2, e2d::Vec2(720, 290)); // the pinch starts at 100
+    events->dispatchTouch(e2d::TouchPhase::Moved, 2, e2d::Vec2(770, 290)); // 150
+    events->dispatchTouch(e2d::TouchPhase::Ended, 2, e2d::Vec2(770, 290));
+    events->dispatchTouch(e2d::TouchPhase::Ended, 1, e2d::Vec2(620, 290));
+    EXPECT_EQ(log, (Log{"preview.move 20.000000 -10.000000", "preview.zoom " + std::to_string(5.0f)}));
+    log.clear();
+
+    // The close button takes its own touch: the preview neither turns nor zooms.
+    events->dispatchTouch(e2d::TouchPhase::Began, 3, e2d::Vec2(1280, 690));
+    events->dispatchTouch(e2d::TouchPhase::Ended, 3, e2d::Vec2(1280, 690));
+    director->advance(1.f / 30);
+    EXPECT_FALSE(showing("blueprint_view"));
+    EXPECT_FALSE(game->m_showPreview);
+    EXPECT_TRUE(has("preview.removeMeshBuffer"));
+    EXPECT_EQ(count("preview.move 0.000000 0.000000"), 0u);
 }

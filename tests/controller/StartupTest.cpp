@@ -21,9 +21,9 @@ namespace {
 struct RecordingJava : JavaSide {
     Log& log;
     explicit RecordingJava(Log& l) : log(l) {}
-    bool callStaticVoidMethod(const std::string& cls, const std::string& method, const std::string& sig) override {
-        log.push_back("java " + cls + "." + method + sig);
-        return true;
+    std::optional<JavaResult> callStatic(const JavaCall& call) override {
+        log.push_back("java " + call.classPath + "." + call.method + call.signature);
+        return JavaResult();
     }
 };
 

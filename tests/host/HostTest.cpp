@@ -2,6 +2,7 @@
 // read back), the real binary's exit statuses and error lines, and mouse and keys reaching the
 // 2D engine.
 
+#include <unistd.h>
 #include "HostApp.h"
 #include "HostInput.h"
 #include "HostOptions.h"
@@ -65,6 +66,15 @@ TEST(HostOptions, ParseTheProgramsOptionsAndRefuseWhatIsWrong) {
     EXPECT_EQ(o.screenshot, "x.png");
     EXPECT_EQ(o.userDir, "/u");
     EXPECT_EQ(o.assets, "/a");
+    // A relative user folder is taken from the working folder: resources are searched from
+    // the asset root, where a relative path would point elsewhere.
+    {
+        HostOptions rel;
+        ASSERT_TRUE(HostOptions::parse({"--user-dir", "play/user"}, rel, error));
+        char cwd[4096];
+        ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+        EXPECT_EQ(rel.userDir, std::string(cwd) + "/play/user");
+    }
     ASSERT_EQ(o.settings.size(), 2u);
     EXPECT_EQ(o.settings[0].first, "serverlist_url");
     EXPECT_EQ(o.settings[0].second, "http://127.0.0.1:1/");

@@ -25,7 +25,10 @@ protected:
     scene::ISkinnedMesh* mesh(const std::string& name) {
         auto it = loaded.find(name);
         if (it != loaded.end()) return it->second;
-        scene::ISkinnedMesh* m = scene::loadMS3D(scene.smgr, files.at(name), name.c_str());
+        // Role files keep the names the role screen asks for; their bytes are Milkshape's.
+        const bool role = name.size() > 4 && name.substr(name.size() - 4) == ".c3b";
+        scene::ISkinnedMesh* m =
+            scene::loadMS3D(scene.smgr, files.at(name), (role ? name + ".ms3d" : name).c_str());
         if (m) loaded[name] = m;
         return m;
     }
@@ -59,7 +62,9 @@ protected:
 TEST_F(GameModels, EveryFileLoads) {
     ASSERT_FALSE(files.empty());
     for (const auto& [name, bytes] : files) {
-        if (name.size() > 5 && name.substr(name.size() - 5) == ".ms3d") {
+        const bool model = (name.size() > 5 && name.substr(name.size() - 5) == ".ms3d") ||
+                           (name.size() > 4 && name.substr(name.size() - 4) == ".c3b");
+        if (model) {
             scene::ISkinnedMesh* m = mesh(name);
             ASSERT_NE(m, nullptr) << name;
             EXPECT_GT(m->getJointCount(), 0u) << name;
@@ -71,8 +76,23 @@ TEST_F(GameModels, EveryFileLoads) {
     }
     for (const char* needed : {"first_idle.ms3d", "first_move.ms3d", "first_dig.ms3d", "first_archer.ms3d",
                                "player_body.ms3d", "player_head.ms3d", "player_walk.ms3d", "player_wave.ms3d",
-                               "mob_boar.ms3d", "mob_boar_walk.ms3d", "player.png", "mob_boar.png"})
+                               "mob_boar.ms3d", "mob_boar_walk.ms3d", "player.png", "mob_boar.png",
+                               "role_m.c3b", "role_m_idle.c3b", "role_m_dance.c3b", "role_m.png", "role_f.c3b",
+                               "role_f_idle.c3b", "role_f_dance.c3b", "role_f.png"})
         EXPECT_EQ(files.count(needed), 1u) << needed;
+}
+
+TEST_F(GameModels, RoleFiguresStandWithinTheirPageAndDanceWithTheirArms) {
+    for (const char* figure : {"role_m.c3b", "role_f.c3b"}) {
+        SCOPED_TRACE(figure);
+        const core::aabbox3df rest = posedBox(figure, 0);
+        EXPECT_NEAR(rest.MinEdge.Y, 0.f, 0.01f) << "feet on the ground";
+        EXPECT_NEAR(rest.MaxEdge.Y, 1.38f, 0.02f) << "260 points at the role screen's scale";
+        scene::ISkinnedMesh* m = mesh(figure);
+        ASSERT_TRUE(m->useAnimationFrom(mesh(std::string(figure).substr(0, 6) + "_dance.c3b")));
+        const core::aabbox3df up = posedBox(figure, 8);
+        EXPECT_GT(up.MaxEdge.Y, rest.MaxEdge.Y + 0.1f) << "the arms go up over the head";
+    }
 }
 
 TEST_F(GameModels, TheHandHoldsItsItemOnBone002InViewAndEveryAnimationMovesIt) {

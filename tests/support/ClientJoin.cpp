@@ -1,7 +1,8 @@
 #include "ClientJoin.h"
 
+#include "ScriptedServer.h"
+
 #include <chrono>
-#include <thread>
 
 #include "app/VxNotificationCenter.h"
 #include "net/ClientNet.h"
@@ -59,14 +60,7 @@ void ClientJoin::frame(float dt)
 
 bool ClientJoin::runUntilPlaying(float dt, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        frame(dt);
-        if (playing())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return playing();
+    return waitUntil([this] { return playing(); }, std::chrono::milliseconds(timeoutMs), [this, dt] { frame(dt); });
 }
 
 bool ClientJoin::playing() const

@@ -74,6 +74,16 @@ struct FakeMap : VxClientMapView {
     void updateDrawList(irr::video::IVideoDriver*) override { log.push_back("map.updateDrawList"); }
     void renderPostFx(int mode) override { log.push_back("map.renderPostFx " + std::to_string(mode)); }
     MapNode getNodeNoEx(v3s16) override { return standing; }
+    // The camera of the last frame, and how many frames told it.
+    v3f cameraPosition, cameraDirection;
+    float cameraFov = 0;
+    int cameraUpdates = 0;
+    void updateCamera(v3f position, v3f direction, float fov, v3s16) override {
+        cameraPosition = position;
+        cameraDirection = direction;
+        cameraFov = fov;
+        ++cameraUpdates;
+    }
 };
 
 struct FakeClient : VxWorldClient {
@@ -175,6 +185,16 @@ struct FakeCamera : VxCameraView {
     void wield(const ItemStack& item) override { wielded.push_back(item); }
     void drawWieldedTool() override { log.push_back("camera.drawWieldedTool"); }
     void initHandNode() override { log.push_back("camera.initHandNode"); }
+    // Placed and stepped once a playing frame, before the map is told where it is.
+    int updates = 0, steps = 0;
+    float lastFrametime = 0;
+    void update(float frametime) override {
+        ++updates;
+        lastFrametime = frametime;
+    }
+    void step(float) override { ++steps; }
+    v3f getPosition() const override { return v3f(4, 5, 6); }
+    float getFovMax() const override { return 1.5f; }
 };
 
 struct FakeSource : VxQueueSource {
@@ -188,7 +208,14 @@ struct FakeSource : VxQueueSource {
 struct FakePreview : VxPreviewSceneView {
     Log& log;
     explicit FakePreview(Log& l) : log(l) {}
+    ~FakePreview() override { log.push_back("preview.deleted"); }
+    void setupPreviewMesh(const std::string& blueprint) override { log.push_back("preview.setup " + blueprint); }
     void drawPreviewScene() override { log.push_back("preview.draw"); }
+    void onCameraMove(float dx, float dy) override
+    {
+        log.push_back("preview.move " + std::to_string(dx) + " " + std::to_string(dy));
+    }
+    void onCameraZoom(float delta) override { log.push_back("preview.zoom " + std::to_string(delta)); }
     void removeMeshBuffer() override { log.push_back("preview.removeMeshBuffer"); }
 };
 

@@ -1,7 +1,8 @@
 #include "JoinHarness.h"
 
+#include "ScriptedServer.h"
+
 #include <chrono>
-#include <thread>
 
 #include "app/VxAppGame.h"
 #include "porting.h"
@@ -57,14 +58,7 @@ void JoinHarness::frame(float dt)
 
 bool JoinHarness::runUntilPlaying(float dt, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        frame(dt);
-        if (playing())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return playing();
+    return waitUntil([this] { return playing(); }, std::chrono::milliseconds(timeoutMs), [this, dt] { frame(dt); });
 }
 
 bool JoinHarness::playing() const

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "ClientMap.h"
+#include "MeshLightState.h"
 #include "irr_v3d.h"
 
 namespace irr {
@@ -28,6 +30,29 @@ class LocalPlayer;
 class Sky;
 
 namespace vxtest {
+
+// A map's draw host for still pictures: no mesh updates, no crack, full day, the map drawn, no
+// clouds, and the fake sun and moon light as `lightScene` says.
+struct StillDrawHost : IMapDrawHost {
+    bool lightScene = true;
+    void addUpdateMeshTaskWithEdge(v3s16, bool, bool) override {}
+    void addBlockForUpdateMesh(v3s16) override {}
+    float getAnimationTime() override { return 0; }
+    int getCrackLevel() override { return -1; }
+    u32 getDayNightRatio() override { return 1000; }
+    bool getMapRenderOnOff() override { return true; }
+    bool getShowLightSceneOnOff() override { return lightScene; }
+    bool getCloudsRenderOnOff() override { return false; }
+};
+
+// The light block meshes are made under: full day with the sun high, the fake light as
+// `scene` says.
+struct NoonLight : IMeshLightState {
+    bool scene = true;
+    u32 getDayNightRatio() const override { return 1000; }
+    float getTimeOfDayF() const override { return 0.45f; }
+    bool getShowLightScene() const override { return scene; }
+};
 
 class WorldRender {
 public:

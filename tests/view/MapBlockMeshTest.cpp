@@ -145,7 +145,8 @@ TEST_F(MapBlockMeshTest, MaterialsFollowTheTileKind)
     }
     // The mesh's block material: unlit, unfiltered, fogged, culled by the tile.
     world->set(v3s16(2, 2, 2), stone);
-    const video::SMaterial& m = build()->getMesh()->getMeshBuffer(0)->getMaterial();
+    const std::unique_ptr<MapBlockMesh> mesh = build();
+    const video::SMaterial& m = mesh->getMesh()->getMeshBuffer(0)->getMaterial();
     EXPECT_FALSE(m.Lighting);
     EXPECT_FALSE(m.TextureLayer[0].BilinearFilter);
     EXPECT_TRUE(m.FogEnable);
@@ -254,7 +255,8 @@ TEST_F(MapBlockMeshTest, MeshColoursGoOutOfDateWithTheRatioOrTheFakeLightsStep)
     EXPECT_TRUE(mesh->checkFakeLightIfNeedUpdate());
     // Blended for 600 where the night is dark: darker than full day.
     world->lightAll(LIGHT_SUN, 0);
-    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(build()->getMesh()->getMeshBuffer(0)->getVertices());
+    const std::unique_ptr<MapBlockMesh> dark = build();
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(dark->getMesh()->getMeshBuffer(0)->getVertices());
     EXPECT_LT(v[0].Color.getRed(), 255u);
 
     // The light scene on: also when the twelfth of the day moves on.

@@ -11,10 +11,12 @@
 #include "BuildPaths.h"
 #include "EngineFixtures.h"
 #include "ViewFixtures.h"
+#include "ViewGameDef.h"
 #include "render/GLView.h"
 #include "view/VxBlueprint.h"
 #include "view/VxPreviewCamera.h"
 #include "view/VxPreviewMesher.h"
+#include "view/VxPreviewScene.h"
 #include "view/VxPreviewSceneNode.h"
 
 using namespace irr;
@@ -119,3 +121,70 @@ TEST_P(PreviewRender, HutSeenFromTheStartingOrbit)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PreviewRender, vxtest::DriverFrameTest::kDrivers,
                          vxtest::DriverFrameTest::testName);
+
+// The preview scene itself, as the controller draws it: a 4 x 3 x 4 house of stone (a floor
+// and walls) with a grass roof and a glass window, over the "preview_bg.png" sky box, from the starting
+// orbit and then turned and zoomed in. Kept as pictures/preview_scene_<driver>[_turned].png.
+TEST_P(PreviewRender, ThePreviewSceneDrawsItsBlueprintOverItsSkyBox)
+{
+    irr::IrrlichtDevice* device = headless.view().getDevice();
+    vxtest::ViewGameDef gamedef(device);
+    const video::SColor bg(255, 30, 40, 70), stoneColour(255, 150, 150, 150), roof(255, 60, 170, 50);
+    gamedef.addImage(VxPreviewScene::BACKGROUND, 8, 8, bg);
+    gamedef.define("wall", NDT_NORMAL, stoneColour);
+    gamedef.define("roof", NDT_NORMAL, roof);
+    gamedef.define("window", NDT_GLASSLIKE, video::SColor(255, 170, 210, 240));
+    gamedef.finish();
+
+    std::string records;
+    for (int x = 0; x < 4; x++)
+        for (int z = 0; z < 4; z++) {
+            for (int y = 0; y < 2; y++) {
+                // A floor, then walls round its edge.
+                const bool edge = x == 0 || z == 0 || x == 3 || z == 3;
+                if (y == 1 && !edge)
+                    continue;
+                const bool window = y == 1 && z == 0 && (x == 1 || x == 2);
+                records += std::string(window ? "window," : "wall,") + std::to_string(x) + "," + std::to_string(y) +
+                           "," + std::to_string(z) + ";";
+            }
+            records += "roof," + std::to_string(x) + ",2," + std::to_string(z) + ";";
+        }
+    VxPreviewScene preview(device->getSceneManager(), &gamedef);
+    preview.setupPreviewMesh(viewtest::blueprint(records));
+    ASSERT_TRUE(preview.getBlueprint().isBuilt());
+
+    auto draw = [&](const std::string& name) {
+        e2d::IrrlichtRenderer& renderer = headless.renderer();
+        renderer.beginFrame();
+        renderer.clear(e2d::Color4F(1, 0, 1, 1));
+        preview.drawPreviewScene();
+        renderer.endFrame();
+        return headless.saved(vxtest::keptPicture(name));
+    };
+    auto count = [](const e2d::Image& frame, video::SColor want) {
+        int n = 0;
+        for (int y = 0; y < frame.getHeight(); y++)
+            for (int x = 0; x < frame.getWidth(); x++)
+                n += close(vxtest::pixelFromBottom(frame, x, y), want, 14);
+        return n;
+    };
+
+    const e2d::Image start = draw("preview_scene_" + driverName() + ".png");
+    const int total = start.getWidth() * start.getHeight();
+    const int roofStart = count(start, roof), wallStart = count(start, stoneColour);
+    EXPECT_GT(roofStart, total / 50) << "the roof, seen from above";
+    EXPECT_GT(wallStart, total / 50) << "the walls";
+    EXPECT_GT(count(start, bg), total / 4) << "the sky box around it";
+    EXPECT_EQ(count(start, video::SColor(255, 255, 0, 255)), 0) << "the sky box covers the whole frame";
+    for (auto corner : {std::pair{2, 2}, std::pair{397, 2}, std::pair{2, 297}, std::pair{397, 297}})
+        EXPECT_TRUE(close(vxtest::pixelFromBottom(start, corner.first, corner.second), bg, 14)) << "background";
+
+    // A finger dragged far up (the camera goes below the house) and a pinch: no roof seen,
+    // and the house, nearer, fills more of the frame.
+    preview.onCameraMove(0, 1000);
+    preview.onCameraZoom(12);
+    const e2d::Image turned = draw("preview_scene_" + driverName() + "_turned.png");
+    EXPECT_LT(count(turned, roof), roofStart / 10) << "the roof is hidden from below";
+    EXPECT_LT(count(turned, bg), count(start, bg)) << "nearer, the house covers more of the sky box";
+}

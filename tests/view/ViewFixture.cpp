@@ -18,15 +18,20 @@ TestWorld::~TestWorld()
     map->forEachBlock([](MapBlock* b) { b->mesh = nullptr; });
 }
 
-void TestWorld::makeBlocks(v3s16 from, v3s16 to)
+void makeAirBlocks(Map& map, v3s16 from, v3s16 to)
 {
     for (s16 z = from.Z; z <= to.Z; ++z)
         for (s16 y = from.Y; y <= to.Y; ++y)
             for (s16 x = from.X; x <= to.X; ++x) {
-                MapBlock* b = map->createBlock(v3s16(x, y, z));
+                MapBlock* b = map.createBlock(v3s16(x, y, z));
                 for (s16 k = 0; k < MAP_BLOCK_NODECOUNT; ++k)
                     b->setNodeNoCheck(blockIndexPos(u16(k)), MapNode(CONTENT_AIR, LIGHT_SUN | (LIGHT_SUN << 4)));
             }
+}
+
+void TestWorld::makeBlocks(v3s16 from, v3s16 to)
+{
+    makeAirBlocks(*map, from, to);
 }
 
 void TestWorld::set(v3s16 p, content_t c, u8 param2, u8 mask)

@@ -20,6 +20,10 @@
 
 namespace vxtest {
 
+// Makes the blocks in [from, to] (block positions) in the map, every node air with full
+// sunlight.
+void makeAirBlocks(Map& map, v3s16 from, v3s16 to);
+
 // A map whose blocks are made and filled for a test.
 class TestWorld {
 public:

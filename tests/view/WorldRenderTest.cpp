@@ -18,26 +18,6 @@ using namespace irr;
 
 namespace {
 
-struct SceneHost : IMapDrawHost {
-    bool lightScene = true;
-    void addUpdateMeshTaskWithEdge(v3s16, bool, bool) override {}
-    void addBlockForUpdateMesh(v3s16) override {}
-    float getAnimationTime() override { return 0; }
-    int getCrackLevel() override { return -1; }
-    u32 getDayNightRatio() override { return 1000; }
-    bool getMapRenderOnOff() override { return true; }
-    bool getShowLightSceneOnOff() override { return lightScene; }
-    bool getCloudsRenderOnOff() override { return false; }
-};
-
-// The fake light straight from above, full day.
-struct Noon : IMeshLightState {
-    bool scene = true;
-    u32 getDayNightRatio() const override { return 1000; }
-    float getTimeOfDayF() const override { return 0.45f; }
-    bool getShowLightScene() const override { return scene; }
-};
-
 bool near(const e2d::Color4B& c, int r, int g, int b, int tol)
 {
     return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
@@ -118,8 +98,8 @@ protected:
     std::unique_ptr<ViewGameDef> gamedef;
     ClientMap* map = nullptr;
     MapDrawControl control;
-    SceneHost host;
-    Noon noon;
+    StillDrawHost host;
+    NoonLight noon;
     std::unique_ptr<WorldRender> render;
 };
 

@@ -77,15 +77,16 @@ protected:
 // An object placed at a position, with a box and visual flags, as the world view's objects are.
 class Placed : public ClientActiveObject {
 public:
-    using ClientActiveObject::ClientActiveObject;
+    Placed(IGameDef* gamedef, ClientEnvironment* env) : ClientActiveObject(0, gamedef, env) {}
+    u16 getType() const override { return ACTIVEOBJECT_TYPE_GENERIC; }
     v3f getPosition() const override { return pos; }
     bool isLocalPlayer() const override { return local; }
     const irr::core::aabbox3d<f32>* getSelectionBox() const override { return selectable ? &box : nullptr; }
-    int getVisualdata() const override { return visual; }
+    u32 getVisualdata() const override { return visual; }
     v3f pos;
     bool local = false;
     bool selectable = true;
-    int visual = 0;
+    u32 visual = 0;
     irr::core::aabbox3d<f32> box{-3, 0, -3, 3, 15, 3};
 };
 
@@ -214,9 +215,9 @@ TEST_F(WorldQueries, MountsTeammatesAndTheQuestArrow)
 TEST_F(WorldQueries, TheAimHitsTheNearestSelectableObjectThePlayerMaySee)
 {
     std::map<u16, Placed*> made;
-    ClientActiveObject::setFactory([&made](u16 id, u8 type, IGameDef* gamedef, ClientEnvironment* env) {
-        auto object = std::make_unique<Placed>(id, type, gamedef, env);
-        made[id] = object.get();
+    ClientActiveObject::setFactory([&made](u16, IGameDef* gamedef, ClientEnvironment* env) {
+        auto object = std::make_unique<Placed>(gamedef, env);
+        made[static_cast<u16>(made.size() + 1)] = object.get();
         return object;
     });
     ClientEnvironment& env = client->getEnv();

@@ -68,11 +68,13 @@ TEST_F(WorldAdapter, ThePlayerAndEnvironmentViewsReadAndWriteTheClientsOwn)
     env->setDayNightRatioOverride(true, 250);
     EXPECT_EQ(client->getEnv().getDayNightRatio(), 250u);
     EXPECT_EQ(env->getDayNightRatio(), 250u);
-    // Until the world view draws the map, the sky's brightness follows the ratio alone.
-    bool sunlight = false;
-    EXPECT_EQ(adapter->getClientMap()->getBackgroundBrightness(100, 1000, 0, &sunlight), 255);
-    EXPECT_TRUE(sunlight);
-    EXPECT_EQ(adapter->getClientMap()->getBackgroundBrightness(100, 500, 0, &sunlight), 127);
+    // The map view is the client map's own: the camera it is told, the brightness it sees.
+    adapter->getClientMap()->updateCamera(v3f(1, 2, 3), v3f(0, 0, 1), 1.0f, v3s16(0, 0, 0));
+    EXPECT_EQ(client->getClientMap().getCameraPosition(), v3f(1, 2, 3));
+    bool seenByView = true, seenByMap = true;
+    EXPECT_EQ(adapter->getClientMap()->getBackgroundBrightness(100, 1000, 77, &seenByView),
+              client->getClientMap().getBackgroundBrightness(100, 1000, 77, &seenByMap));
+    EXPECT_EQ(seenByView, seenByMap);
 
     EXPECT_EQ(adapter->getGameDef(), client);
     EXPECT_TRUE(adapter->hasMediaDownloader());

@@ -36,6 +36,26 @@ protected:
     }
 };
 
+// An object that keeps what it was made with and what it was sent.
+class RecordingObject : public ClientActiveObject {
+public:
+    RecordingObject(IGameDef* gamedef, ClientEnvironment* env) : ClientActiveObject(0, gamedef, env) {}
+    u16 getType() const override { return ACTIVEOBJECT_TYPE_GENERIC; }
+    void initialize(const std::string& data) override { initData = data; }
+    void processMessage(const std::string& data) override
+    {
+        lastMessage = data;
+        ++messageCount;
+    }
+    std::string initData, lastMessage;
+    int messageCount = 0;
+};
+
+RecordingObject* recorded(ClientEnvironment& env, u16 id)
+{
+    return static_cast<RecordingObject*>(env.getActiveObject(id));
+}
+
 std::string objectAdds(const std::vector<u16>& removed, const std::vector<std::pair<u16, std::string>>& added)
 {
     std::ostringstream os(std::ios::binary);
@@ -233,11 +253,17 @@ TEST_F(WorldState, ObjectsAreAddedRemovedAndMessagedAndAnErrorKeepsWhatCameBefor
 {
     makeClient();
     joinToPlaying();
+    ClientActiveObject::setFactory([](u16, IGameDef* gamedef, ClientEnvironment* env) {
+        return std::make_unique<RecordingObject>(gamedef, env);
+    });
+    struct Reset {
+        ~Reset() { ClientActiveObject::setFactory(nullptr); }
+    } reset;
     proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD adds;
     adds.set_datas(objectAdds({}, {{1, "player"}, {2, "pig"}}));
     deliver(49, adds);
     EXPECT_EQ(2u, client->getEnv().activeObjectCount());
-    EXPECT_EQ("pig", client->getEnv().getActiveObject(2)->getInitData());
+    EXPECT_EQ("pig", recorded(client->getEnv(), 2)->initData);
     EXPECT_EQ((std::vector<std::string>{"initCameraMode", "setInWorld(true)"}),
               std::vector<std::string>(host.calls.end() - 2, host.calls.end()));
 
@@ -248,8 +274,8 @@ TEST_F(WorldState, ObjectsAreAddedRemovedAndMessagedAndAnErrorKeepsWhatCameBefor
     proto::PROTO_TOCLIENT_ACTIVE_OBJECT_MESSAGES messages;
     messages.set_datas(os.str());
     deliver(50, messages);
-    EXPECT_EQ("oink", client->getEnv().getActiveObject(2)->getLastMessage());
-    EXPECT_EQ(0, client->getEnv().getActiveObject(1)->getMessageCount());
+    EXPECT_EQ("oink", recorded(client->getEnv(), 2)->lastMessage);
+    EXPECT_EQ(0, recorded(client->getEnv(), 1)->messageCount);
 
     // Remove 1, add 3, then a record cut short: 1 is gone, 3 stays, the rest is dropped.
     std::string cut = objectAdds({1}, {{3, "cow"}, {4, "sheep"}});
@@ -451,22 +477,22 @@ TEST_F(WorldState, CraftDefinitionsAndGuideStepsGoToTheController)
 }
 
 // Meshes made from media are shared: one per file name for the client's life.
-TEST_F(WorldState, MediaMeshesAreSharedAndGoneWithTheClient)
+TEST_F(WorldState, EachMediaMeshRequestGetsAnInstanceOfItsOwnOutsideTheCache)
 {
     makeClient();
     const std::string cube = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     ASSERT_TRUE(client->loadMedia(cube, "tri.obj", "hash"));
     irr::scene::IAnimatedMesh* first = client->getMesh("tri.obj");
     ASSERT_NE(nullptr, first);
-    const irr::s32 refs = first->getReferenceCount();
     irr::scene::IAnimatedMesh* second = client->getMesh("tri.obj");
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(refs + 1, second->getReferenceCount());
+    ASSERT_NE(nullptr, second);
+    // Two objects showing one model colour and animate apart.
+    EXPECT_NE(first, second);
+    EXPECT_EQ(1, first->getReferenceCount());
+    EXPECT_EQ(1, second->getReferenceCount());
     EXPECT_EQ(nullptr, client->getMesh("missing.obj"));
     first->drop();
     second->drop();
-    EXPECT_EQ(1u, device->getSceneManager()->getMeshCache()->getMeshCount());
-    client.reset();
     EXPECT_EQ(0u, device->getSceneManager()->getMeshCache()->getMeshCount());
 }
 

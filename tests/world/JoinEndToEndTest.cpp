@@ -1,15 +1,19 @@
 // Joining the local game server end to end on loopback: the devserver runs as a process
 // of its own, and the game controller joins it either in this process or as a process too.
 #include "ChildProcess.h"
+#include "ClientJoin.h"
 #include "ClientParts.h"
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
 #include "DevServer.h"
+#include "GenericCAO.h"
 #include "JoinHarness.h"
 #include "LocalPlayer.h"
 #include "Loopback.h"
 #include "MapBlock.h"
+#include "MapBlockMesh.h"
+#include "ParticleManager.h"
 #include "ScriptedServer.h"
 #include "SqliteFile.h"
 #include "ImageBytes.h"
@@ -39,6 +43,10 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <google/protobuf/text_format.h>
+#include <ISceneNode.h>
+
+#include <algorithm>
 
 using namespace vxtest;
 
@@ -127,7 +135,10 @@ TEST_F(JoinEndToEnd, TheControllerReachesPlayingAndTheClientsMapHoldsTheBlocksTh
     // The player's record, its own object, its inventory and its place on the ground.
     LocalPlayer* player = client->getLocalPlayer();
     EXPECT_EQ("alice", player->getName());
-    EXPECT_EQ(1u, client->getEnv().activeObjectCount());
+    // Its own object beside the world's four (a walker, two boars, a dropped item).
+    EXPECT_EQ(5u, client->getEnv().activeObjectCount());
+    ASSERT_NE(nullptr, player->avatar);
+    EXPECT_TRUE(player->avatar->isLocalPlayer());
     EXPECT_TRUE(join.game().m_inWorld);
     ASSERT_NE(nullptr, player->inventory.getList("main"));
     EXPECT_EQ("default:pick_stone", player->inventory.getList("main")->getItem(0).name);
@@ -376,6 +387,184 @@ TEST_F(JoinEndToEnd, ThePlayersActionsComeBackFromTheServer)
     EXPECT_TRUE(waitUntil(
         [&] { return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FRIEND>(114)->attentionlist_size() == 0; },
         kWaitTimeout, frames));
+    join.leave();
+}
+
+TEST_F(JoinEndToEnd, TheServersObjectsAppearWithTheirModelsAndMove)
+{
+    const int port = startServer();
+    ASSERT_GT(port, 0);
+    JoinHarness join(dir.mkdir("user"));
+    ASSERT_TRUE(joinAndLoad(join, port, "carol"));
+    ClientEnvironment& env = join.client()->getEnv();
+    auto* walker = dynamic_cast<GenericCAO*>(env.getActiveObject(1000));
+    auto* boar = dynamic_cast<GenericCAO*>(env.getActiveObject(1001));
+    auto* item = dynamic_cast<GenericCAO*>(env.getActiveObject(1003));
+    ASSERT_NE(nullptr, walker);
+    ASSERT_NE(nullptr, boar);
+    ASSERT_NE(nullptr, item);
+    EXPECT_TRUE(walker->isPlayer());
+    EXPECT_FALSE(walker->isLocalPlayer());
+    EXPECT_EQ(1000u, walker->getPlayerId());
+    EXPECT_EQ(2u, walker->getMainActionId());
+    EXPECT_EQ("mob_world:boar", boar->getName());
+    EXPECT_EQ("mob_boar.ms3d", boar->getProperties().mesh);
+    EXPECT_EQ("wielditem", item->getProperties().visual);
+    EXPECT_EQ(std::vector<std::string>{"default:dirt"}, item->getProperties().textures);
+    // The movement message carries the action table and the mount list.
+    std::string mesh, endname;
+    unsigned actid = 0, speed = 0;
+    bool loop = false, half = true;
+    EXPECT_EQ("player_walk", join.client()->getActionName(std::string("WALK_ANIM"), actid, loop, speed, half, endname));
+    EXPECT_EQ(2u, actid);
+    std::string file, texture, bone;
+    float scale = 0;
+    EXPECT_TRUE(join.client()->getMountInfo(7, 0, file, texture, bone, scale));
+    EXPECT_EQ("Body", bone);
+    EXPECT_FLOAT_EQ(1500.f, scale);
+
+    // The walker walks its circle: position messages keep coming.
+    const v3f start = walker->getTranslator().vect_aim;
+    EXPECT_TRUE(waitUntil([&] { return walker->getTranslator().vect_aim.getDistanceFrom(start) > 1.f; }, kWaitTimeout,
+                          [&] { join.frame(1.0f / 30.0f); }));
+    join.leave();
+}
+
+// The world's torch plays its effect once its block is meshed, and what the server pushes
+// while the player plays reaches the client: a sound, particles and a spawner, a HUD
+// element and its change, the sky and an effect at a node (the world client without the
+// controller, so the events it queues stay to be read).
+TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArrive)
+{
+    InProcessServer dev("", false);
+    ClientJoin join(dir.mkdir("user"));
+    ASSERT_TRUE(join.connect("127.0.0.1", dev.server->port(), "erin", "tok-erin"));
+    ASSERT_TRUE(join.runUntilPlaying(1.0f / 30.0f, 10000));
+    Client* client = join.client();
+    auto frames = [&] { join.frame(1.0f / 30.0f); };
+    ParticleManager* particles = client->getParticleManager();
+
+    // The torch's block, meshed: its node effect runs at the torch's centre.
+    devserver::WorldGenerator world(kSeed);
+    const v3s16 torch = world.torchPos();
+    const v3s16 blockpos = getNodeBlockPos(torch);
+    ASSERT_TRUE(waitUntil([&] { return client->getClientMap().getBlockNoCreateNoEx(blockpos) != nullptr; },
+                          kWaitTimeout, frames));
+    EXPECT_EQ(devserver::WorldGenerator::TORCH, client->getClientMap().getNode(torch).getContent());
+    client->addUpdateMeshTask(blockpos);
+    MapBlock* block = client->getClientMap().getBlockNoCreateNoEx(blockpos);
+    int torchEffect = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!block->mesh)
+                return false;
+            auto it = block->mesh->getNodeEffects().find(torch);
+            torchEffect = it == block->mesh->getNodeEffects().end() ? -1 : it->second.second;
+            return torchEffect > 0;
+        },
+        kWaitTimeout, frames));
+    irr::scene::ISceneNode* flame = particles->getEffectNode(static_cast<u32>(torchEffect));
+    ASSERT_NE(nullptr, flame);
+    EXPECT_EQ(v3f(torch.X * BS, torch.Y * BS, torch.Z * BS), flame->getAbsolutePosition());
+    EXPECT_EQ(1u, block->mesh->getNodeEffects().size());
+
+    // The server pushes one of each, the spawner with an id whose low 16 bits are 0.
+    proto::PROTO_TOCLIENT_PLAY_SOUND sound;
+    sound.set_id(9);
+    sound.set_name("bell");
+    sound.set_gain(0.5f);
+    sound.set_type(1);
+    sound.mutable_pos()->set_x(1);
+    sound.mutable_pos()->set_y(2);
+    sound.mutable_pos()->set_z(3);
+    sound.set_object(0);
+    sound.set_loop(false);
+    dev.server->sendToPlayers(63, sound);
+    proto::PROTO_TOCLIENT_ADD_PARTICLESPAWNER spawner;
+    google::protobuf::TextFormat::ParseFromString(
+        "amount: 10 spawntime: 0 minpos { x: 0 y: 0 z: 0 } maxpos { x: 1 y: 1 z: 1 } minvel { x: 0 y: 0 z: 0 }"
+        " maxvel { x: 0 y: 1 z: 0 } minacc { x: 0 y: 0 z: 0 } maxacc { x: 0 y: 0 z: 0 } minexptime: 5"
+        " maxexptime: 5 minsize: 1 maxsize: 1 collisiondetection: false vertical: false texture: \"spark.png\""
+        " id: 131072",
+        &spawner);
+    dev.server->sendToPlayers(71, spawner);
+    proto::PROTO_TOCLIENT_HUDCHANGE change;
+    change.set_id(3);
+    change.set_stat(10);
+    change.mutable_value()->set_x(3.9f);
+    change.mutable_value()->set_y(-2.7f);
+    dev.server->sendToPlayers(75, change);
+    proto::PROTO_TOCLIENT_NODE_EFFECT effect;
+    effect.mutable_target()->set_x(1.6f);
+    effect.mutable_target()->set_y(2.2f);
+    effect.mutable_target()->set_z(-3.7f);
+    effect.set_filename("spark.pu");
+    dev.server->sendToPlayers(198, effect);
+    // And the devserver's own set, asked for in chat.
+    client->sendChatMessage("/effects", 0, "");
+
+    std::vector<ClientEvent> events;
+    auto has = [&](ClientEventType type) {
+        return std::count_if(events.begin(), events.end(), [&](const ClientEvent& e) { return e.type == type; });
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (ClientEvent e = client->getClientEvent(); e.type != CE_NONE; e = client->getClientEvent())
+                events.push_back(e);
+            return has(CE_ADD_PARTICLESPAWNER) == 2 && has(CE_HUDCHANGE) == 1 && has(CE_SPAWN_PARTICLE) == 1 &&
+                   has(CE_HUDADD) == 1 && has(CE_SET_SKY) == 1 && join.parts().sound.played.size() >= 2;
+        },
+        kWaitTimeout, frames));
+    for (const ClientEvent& e : events) {
+        if (e.type == CE_ADD_PARTICLESPAWNER && e.particle.texture == "spark.png") {
+            EXPECT_EQ(131072u, e.particle.id);
+        }
+        if (e.type == CE_HUDCHANGE) {
+            EXPECT_EQ(v2s32(3, -2), e.hudChange.v2s32data);
+        }
+        if (e.type == CE_HUDADD) {
+            EXPECT_EQ("effects", e.hudAdd.text);
+        }
+        if (e.type == CE_SET_SKY) {
+            EXPECT_EQ(0xFF406080u, e.sky.bgcolor);
+            EXPECT_EQ("plain", e.sky.type);
+        }
+    }
+    const auto& played = join.parts().sound.played;
+    EXPECT_EQ("bell", played[0].name);
+    EXPECT_EQ(v3f(1, 2, 3), played[0].pos);
+    EXPECT_EQ("default_place_node", played[1].name);
+    EXPECT_EQ(2u, client->m_sounds_server_to_client.size());
+
+    // Both node effects started (ids after the torch's), the pushed one at (10, 20, -30).
+    bool pushedEffect = false, chatEffect = false;
+    for (u32 id = static_cast<u32>(torchEffect) + 1; id < static_cast<u32>(torchEffect) + 10; ++id)
+        if (irr::scene::ISceneNode* n = particles->getEffectNode(id)) {
+            pushedEffect |= n->getAbsolutePosition() == v3f(10, 20, -30);
+            chatEffect |= n->getAbsolutePosition() == v3f(torch.X * BS, torch.Y * BS, torch.Z * BS);
+        }
+    EXPECT_TRUE(pushedEffect);
+    EXPECT_TRUE(chatEffect);
+
+    // Handed to the particle manager, the server's spawner 131072 is filed apart from the
+    // torch's local effect, which a delete of that id leaves running.
+    for (const ClientEvent& e : events)
+        if (e.type == CE_ADD_PARTICLESPAWNER && e.particle.texture == "spark.png")
+            particles->handleParticleEvent(e.particle);
+    EXPECT_EQ(1u, particles->getServerSpawnerCount(131072));
+    proto::PROTO_TOCLIENT_DELETE_PARTICLESPAWNER_LEGACY del;
+    del.set_id(131072);
+    dev.server->sendToPlayers(72, del);
+    ClientEvent deleted;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            deleted = client->getClientEvent();
+            return deleted.type == CE_DELETE_PARTICLESPAWNER;
+        },
+        kWaitTimeout, frames));
+    particles->handleParticleEvent(deleted.particle);
+    EXPECT_EQ(0u, particles->getServerSpawnerCount(131072));
+    EXPECT_NE(nullptr, particles->getEffectNode(static_cast<u32>(torchEffect)));
     join.leave();
 }
 

@@ -9,9 +9,16 @@
 #include "MapBlock.h"
 #include "MapBlockMesh.h"
 #include "MeshMakeData.h"
+#include "ParticleManager.h"
+#include "TempDir.h"
+#include "platform/FileUtils.h"
 #include "WorldGen.h"
 #include "world/MeshUpdateThread.h"
 #include "world/MiniMapUpdateThread.h"
+
+#include <ISceneNode.h>
+
+#include <algorithm>
 
 using namespace vxtest;
 
@@ -227,3 +234,75 @@ TEST_F(MeshQueue, TheWorkerBuildsTheDrawnBlocksOfAWorldOnItsOwnThread)
 }
 
 } // namespace
+
+TEST_F(MeshQueue, NodeEffectsStartWithTheFirstMeshAndKeepTheirIdsAcrossRebuilds)
+{
+    start();
+    TempDir effects("node-effects-");
+    effects.write("torch_flame.plist",
+                  R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                  R"(<key>emitterType</key><real>0</real><key>duration</key><real>-1</real>)"
+                  R"(<key>emissionRate</key><real>5</real><key>particleLifespan</key><real>1</real>)"
+                  R"(</dict></plist>)");
+    e2d::FileUtils::getInstance()->addSearchPath(effects.path() + "/");
+    ContentFeatures& chest = const_cast<ContentFeatures&>(nodedef.get(WorldGen::CHEST));
+    chest.effectfile = "chest_glow.irr";
+    ParticleManager* particles = client->getParticleManager();
+
+    const v3s16 base(16, 0, 16), torchA(18, 8, 18), torchB(21, 8, 21);
+    MapBlock* b = block(v3s16(1, 0, 1));
+    b->setNodeNoCheck(torchA - base, MapNode(WorldGen::TORCH, 0, 1));
+    b->setNodeNoCheck(torchB - base, MapNode(WorldGen::TORCH, 0, 1));
+    auto rebuild = [&] {
+        client->addUpdateMeshTask(v3s16(1, 0, 1));
+        buildAll();
+        frame(0.05f);
+    };
+    auto idAt = [&](v3s16 p) {
+        EXPECT_NE(nullptr, b->mesh);
+        if (!b->mesh)
+            return -2;
+        auto it = b->mesh->getNodeEffects().find(p);
+        return it == b->mesh->getNodeEffects().end() ? -2 : it->second.second;
+    };
+
+    // The first mesh starts one spawner at each torch, at its node.
+    rebuild();
+    const int a = idAt(torchA), first = idAt(torchB);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(first, 0);
+    EXPECT_NE(a, first);
+    EXPECT_EQ(2u, particles->getSpawnerCount(0));
+
+    // Rebuilt with the same torches: the same ids, nothing restarted.
+    rebuild();
+    EXPECT_EQ(a, idAt(torchA));
+    EXPECT_EQ(first, idAt(torchB));
+    EXPECT_EQ(2u, particles->getSpawnerCount(0));
+
+    // The second torch becomes a chest with a scene effect: its spawner stops and the
+    // chest's effect starts at the node's centre in world units.
+    b->setNodeNoCheck(torchB - base, MapNode(WorldGen::CHEST));
+    rebuild();
+    EXPECT_EQ(a, idAt(torchA));
+    EXPECT_EQ(nullptr, particles->getSpawner(0, static_cast<u32>(first)));
+    const int glow = idAt(torchB);
+    ASSERT_GT(glow, 0);
+    ASSERT_NE(nullptr, particles->getEffectNode(static_cast<u32>(glow)));
+    EXPECT_EQ(v3f(210, 80, 210), particles->getEffectNode(static_cast<u32>(glow))->getAbsolutePosition());
+    EXPECT_EQ(1u, particles->getSpawnerCount(0));
+
+    // A block emptied of everything gets no mesh, and its effects stop with the old one.
+    for (u16 k = 0; k < MAP_BLOCK_NODECOUNT; ++k)
+        b->setNodeNoCheck(blockIndexPos(k), MapNode(CONTENT_AIR, 0xFF));
+    client->addUpdateMeshTask(v3s16(1, 0, 1));
+    buildAll();
+    frame(0.05f);
+    EXPECT_EQ(nullptr, b->mesh);
+    EXPECT_EQ(0u, particles->getSpawnerCount(0));
+    EXPECT_EQ(nullptr, particles->getEffectNode(static_cast<u32>(glow)));
+
+    auto paths = e2d::FileUtils::getInstance()->getSearchPaths();
+    paths.erase(std::remove(paths.begin(), paths.end(), effects.path() + "/"), paths.end());
+    e2d::FileUtils::getInstance()->setSearchPaths(paths);
+}

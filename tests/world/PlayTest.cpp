@@ -24,6 +24,7 @@ class Play : public PlayFixture {};
 class Target : public ClientActiveObject {
 public:
     using ClientActiveObject::ClientActiveObject;
+    u16 getType() const override { return ACTIVEOBJECT_TYPE_GENERIC; }
     v3f getPosition() const override { return pos; }
     const irr::core::aabbox3d<f32>* getSelectionBox() const override { return &box; }
     v3f pos;
@@ -243,8 +244,8 @@ TEST_F(Play, ATapWithTheTeleportFlagAsksForConfirmationAndSendsNothing)
 TEST_F(Play, AHeldTouchHitsThePointedObjectOnceASecondAndATapClicksIt)
 {
     allowInteraction();
-    ClientActiveObject::setFactory([](u16 id, u8 type, IGameDef* gamedef, ClientEnvironment* env) {
-        return std::make_unique<Target>(id, type, gamedef, env);
+    ClientActiveObject::setFactory([](u16, IGameDef* gamedef, ClientEnvironment* env) {
+        return std::make_unique<Target>(0, gamedef, env);
     });
     auto* target = static_cast<Target*>(world->getEnv().addActiveObject(9, 101, ""));
     ASSERT_NE(nullptr, target);
@@ -358,8 +359,8 @@ TEST_F(Play, AnObjectAtTheSameDistanceAsANodeFaceWinsAndFacesTieInScanOrder)
     EXPECT_FLOAT_EQ(5.01f, boxes[0].MaxEdge.Y);
 
     // An object whose position is exactly as far as the top face centre (0, 5, 0).
-    ClientActiveObject::setFactory([](u16 id, u8 type, IGameDef* gamedef, ClientEnvironment* env) {
-        return std::make_unique<Target>(id, type, gamedef, env);
+    ClientActiveObject::setFactory([](u16, IGameDef* gamedef, ClientEnvironment* env) {
+        return std::make_unique<Target>(0, gamedef, env);
     });
     auto* target = static_cast<Target*>(world->getEnv().addActiveObject(9, 101, ""));
     ASSERT_NE(nullptr, target);

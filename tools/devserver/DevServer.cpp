@@ -23,6 +23,7 @@
 #include "Inventory.h"
 #include "InventoryAction.h"
 #include "MapBlock.h"
+#include "DevServerAccounts.h"
 #include "ProtoConverters.h"
 #include "Redact.h"
 #include "constants.h"
@@ -103,7 +104,7 @@ s16 floorDiv(int v, int d)
 } // namespace
 
 struct DevServer::Player {
-    enum Stage { AwaitInit, Accepted, Loading, Playing };
+    enum Stage { AwaitInit, AwaitRole, Denied, Accepted, Loading, Playing };
 
     int id = 0;
     int fd = -1;
@@ -112,6 +113,7 @@ struct DevServer::Player {
     std::string in;
     std::string out;
     std::string name;
+    std::string accid;
     v3f position;  // feet, world units
     v3f speed;
     float pitch = 0, yaw = 0;
@@ -136,6 +138,8 @@ struct DevServer::HttpMedia {
 DevServer::DevServer(DevServerOptions options, std::ostream& log)
     : m_options(std::move(options)), m_log(log), m_world(m_options.seed), m_items(std::make_unique<CItemDefManager>())
 {
+    m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
+                                               static_cast<unsigned>(m_options.seed));
     loadMedia();
     // A held node places itself; the client predicts it before the server's answer.
     for (const auto& kind : WorldGenerator::nodeKinds()) {
@@ -313,6 +317,12 @@ void DevServer::run()
             break;
         if (fds[0].revents & POLLIN)
             acceptClients();
+        if ((fds[1].revents & POLLIN) && !m_stop.load()) {
+            uint64_t wakes = 0;
+            ssize_t ignored = ::read(m_wakeFd, &wakes, sizeof(wakes));
+            (void)ignored;
+        }
+        sendOutbox();
         for (size_t i = 2; i < fds.size(); ++i) {
             Player& p = *m_players[i - 2];
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
@@ -423,11 +433,43 @@ void DevServer::writeTo(Player& p)
     }
 }
 
+void DevServer::sendToPlayers(int command, const google::protobuf::Message& message)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_outboxMutex);
+        m_outbox.emplace_back(command, message.SerializeAsString());
+    }
+    if (m_wakeFd >= 0) {
+        uint64_t one = 1;
+        ssize_t ignored = ::write(m_wakeFd, &one, sizeof(one));
+        (void)ignored;
+    }
+}
+
+void DevServer::sendOutbox()
+{
+    std::vector<std::pair<int, std::string>> outbox;
+    {
+        std::lock_guard<std::mutex> lock(m_outboxMutex);
+        outbox.swap(m_outbox);
+    }
+    for (const auto& message : outbox)
+        for (auto& p : m_players)
+            if (p->stage == Player::Playing && !p->closed) {
+                sendBody(*p, message.first, message.second);
+                ++m_pushed;
+            }
+}
+
 void DevServer::send(Player& p, int command, const google::protobuf::Message& message)
+{
+    sendBody(p, command, message.SerializeAsString());
+}
+
+void DevServer::sendBody(Player& p, int command, const std::string& body)
 {
     if (p.closed)
         return;
-    const std::string body = message.SerializeAsString();
     const u32 length = static_cast<u32>(6 + body.size());
     char header[6];
     writeU32(reinterpret_cast<u8*>(header), length);
@@ -463,6 +505,7 @@ bool DevServer::handle(Player& p, int command, const std::string& body)
     }
     switch (command) {
     case 4: close(p, "logged out"); break;
+    case 15: onCreateRole(p, *message); break;
     case 16: onInit(p, *message); break;
     case 17: onInit2(p); break;
     case 35: onPlayerPos(p, *message); break;
@@ -496,6 +539,48 @@ void DevServer::onInit(Player& p, const google::protobuf::Message& message)
     if (p.stage != Player::AwaitInit)
         return;
     p.name = init.accid().empty() ? "player" + std::to_string(p.id) : init.accid();
+    p.accid = init.accid();
+    if (m_options.accounts && !admit(p, init.token()))
+        return;
+    acceptInit(p);
+}
+
+bool DevServer::admit(Player& p, const std::string& token)
+{
+    AccountAdmission admission = admitAccount(*m_options.accounts, p.accid, token);
+    switch (admission.kind) {
+    case AccountAdmission::Refused:
+        m_log << "client " << p.id << ": refused, no valid login" << std::endl;
+        send(p, 10, admission.denied);
+        p.stage = Player::Denied;
+        return false;
+    case AccountAdmission::NeedsRole:
+        send(p, 14, admission.noRole);
+        p.stage = Player::AwaitRole;
+        return false;
+    case AccountAdmission::Admitted:
+        p.name = admission.playerName;
+        return true;
+    }
+    return false;
+}
+
+void DevServer::onCreateRole(Player& p, const google::protobuf::Message& message)
+{
+    if (p.stage != Player::AwaitRole || !m_options.accounts)
+        return;
+    RoleCreation made =
+        createRole(*m_options.accounts, p.accid, static_cast<const proto::PROTO_TOSERVER_CREATE_ROLE&>(message));
+    send(p, 15, made.result);
+    if (!made.created)
+        return;
+    p.name = made.playerName;
+    m_log << "client " << p.id << ": created the role " << p.name << std::endl;
+    acceptInit(p);
+}
+
+void DevServer::acceptInit(Player& p)
+{
     const int spawnX = 8, spawnZ = 8;
     const int ground = m_world.groundHeight(spawnX, spawnZ);
     // Feet on top of the ground node.
@@ -615,14 +700,7 @@ void DevServer::onClientReady(Player& p)
     movement.set_movement_liquid_sink(10);
     movement.set_movement_gravity(9.81f);
     movement.set_block_range(m_options.radius + 1);
-    const std::pair<const char*, std::pair<int, int>> frames[] = {
-        {"NO_ANIM", {0, 79}}, {"WALK_ANIM", {168, 187}}, {"DIG_ANIM", {189, 198}}};
-    for (const auto& f : frames) {
-        proto::PROTO_PLAYER_ACTION_FRAME* frame = movement.add_actionframe();
-        frame->set_action(f.first);
-        frame->set_startframe(f.second.first);
-        frame->set_endframe(f.second.second);
-    }
+    WorldObjects::fillMovement(movement);
     send(p, 69, movement);
 
     // Everyone may build: the "interact" privilege (and chat), and an open region, without
@@ -671,17 +749,11 @@ void DevServer::onClientReady(Player& p)
 
     sendBlocksAround(p);
 
-    // The player's own object: none removed, one added (id, type 101, its data).
-    std::ostringstream objects(std::ios::binary);
-    writeU16(objects, 0);
-    writeU16(objects, 1);
-    writeU16(objects, static_cast<u16>(p.id));
-    writeU8(objects, 101);
-    const std::string data = serializeString(p.name);
-    writeU32(objects, static_cast<u32>(data.size()));
-    objects << data;
+    // The player's own object and the world's scripted ones (type 101, init data version 2).
     proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD add;
-    add.set_datas(objects.str());
+    add.set_datas(m_objects->addAll(static_cast<u16>(p.id),
+                                    WorldObjects::playerInit(static_cast<u16>(p.id), p.name, static_cast<u32>(p.id),
+                                                             p.position)));
     send(p, 49, add);
     m_log << "client " << p.id << ": \"" << p.name << "\" is playing" << std::endl;
 }
@@ -722,6 +794,10 @@ DevServer::Player* DevServer::playerNamed(const std::string& name)
 void DevServer::onChat(Player& p, const google::protobuf::Message& message)
 {
     const auto& chat = static_cast<const proto::PROTO_TOSERVER_CHAT_MESSAGE&>(message);
+    if (chat.msg() == "/effects") {
+        sendEffects(p);
+        return;
+    }
     // "/channel N text": the server says text to the speaker on channel N.
     const std::string command = "/channel ";
     if (chat.msg().compare(0, command.size(), command) == 0) {
@@ -991,6 +1067,20 @@ void DevServer::sendBlock(Player& p, v3s16 blockpos, bool full)
 
 void DevServer::sendPeriodic(double now)
 {
+    // The scripted objects move five times a second.
+    if (m_lastObjectStep == 0)
+        m_lastObjectStep = now;
+    if (now - m_lastObjectStep >= 0.2) {
+        const std::string moves = m_objects->step(static_cast<float>(now - m_lastObjectStep));
+        m_lastObjectStep = now;
+        if (!moves.empty()) {
+            proto::PROTO_TOCLIENT_ACTIVE_OBJECT_MESSAGES messages;
+            messages.set_datas(moves);
+            for (auto& p : m_players)
+                if (p->stage == Player::Playing)
+                    send(*p, 50, messages);
+        }
+    }
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;
     const float elapsed = static_cast<float>(now - m_lastPeriodic);
@@ -1003,6 +1093,102 @@ void DevServer::sendPeriodic(double now)
     for (auto& p : m_players)
         if (p->stage != Player::AwaitInit)
             send(*p, 41, time);
+}
+
+} // namespace devserver
+
+namespace devserver {
+
+namespace {
+
+void setV3(proto::PROTO_V3F* out, v3f v)
+{
+    out->set_x(v.X);
+    out->set_y(v.Y);
+    out->set_z(v.Z);
+}
+
+void setV2(proto::PROTO_V2F* out, float x, float y)
+{
+    out->set_x(x);
+    out->set_y(y);
+}
+
+} // namespace
+
+void DevServer::sendEffects(Player& p)
+{
+    const v3s16 torch = m_world.torchPos();
+    const v3f torchCentre(torch.X * BS, torch.Y * BS, torch.Z * BS);
+    const v3f head = p.position + v3f(0, 2 * BS, 0);
+
+    proto::PROTO_TOCLIENT_PLAY_SOUND sound;
+    sound.set_id(1);
+    sound.set_name("default_place_node");
+    sound.set_gain(1);
+    sound.set_type(1); // at a position
+    setV3(sound.mutable_pos(), head);
+    sound.set_object(0);
+    sound.set_loop(false);
+    send(p, 63, sound);
+
+    proto::PROTO_TOCLIENT_SPAWN_PARTICLE particle;
+    setV3(particle.mutable_pos(), head);
+    setV3(particle.mutable_velocity(), v3f(0, 5, 0));
+    setV3(particle.mutable_acceleration(), v3f(0, -2, 0));
+    particle.set_expirationtime(3);
+    particle.set_size(2);
+    particle.set_collisiondetection(false);
+    particle.set_vertical(false);
+    particle.set_texture("default_grass.png");
+    send(p, 70, particle);
+
+    proto::PROTO_TOCLIENT_ADD_PARTICLESPAWNER spawner;
+    spawner.set_amount(30);
+    spawner.set_spawntime(3);
+    setV3(spawner.mutable_minpos(), torchCentre - v3f(BS, 0, BS));
+    setV3(spawner.mutable_maxpos(), torchCentre + v3f(BS, BS, BS));
+    setV3(spawner.mutable_minvel(), v3f(-1, 2, -1));
+    setV3(spawner.mutable_maxvel(), v3f(1, 6, 1));
+    setV3(spawner.mutable_minacc(), v3f(0, -1, 0));
+    setV3(spawner.mutable_maxacc(), v3f(0, -1, 0));
+    spawner.set_minexptime(1);
+    spawner.set_maxexptime(2);
+    spawner.set_minsize(1);
+    spawner.set_maxsize(3);
+    spawner.set_collisiondetection(false);
+    spawner.set_vertical(false);
+    spawner.set_texture("default_sand.png");
+    spawner.set_id(1);
+    send(p, 71, spawner);
+
+    proto::PROTO_TOCLIENT_HUDADD hud;
+    hud.set_id(1);
+    hud.set_type(1); // text
+    setV2(hud.mutable_pos(), 0.5f, 0.1f);
+    hud.set_name("devserver");
+    setV2(hud.mutable_scale(), 100, 20);
+    hud.set_text("effects");
+    hud.set_number(0xFFFFFF);
+    hud.set_item(0);
+    hud.set_dir(0);
+    setV2(hud.mutable_align(), 0, 0);
+    setV2(hud.mutable_offset(), 0, 0);
+    setV3(hud.mutable_world_pos(), v3f());
+    hud.mutable_size()->set_x(0);
+    hud.mutable_size()->set_y(0);
+    send(p, 73, hud);
+
+    proto::PROTO_TOCLIENT_SET_SKY sky;
+    sky.set_bgcolor(0xFF406080);
+    sky.set_type("plain");
+    send(p, 79, sky);
+
+    proto::PROTO_TOCLIENT_NODE_EFFECT effect;
+    setV3(effect.mutable_target(), v3f(torch.X, torch.Y, torch.Z));
+    effect.set_filename(WorldGenerator::TORCH_EFFECT);
+    effect.set_time(3);
+    send(p, 198, effect);
 }
 
 } // namespace devserver

@@ -25,12 +25,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "AccountStore.h"
 #include "WorldGenerator.h"
+#include "WorldObjects.h"
 #include "MapNode.h"
 #include "irr_v3d.h"
 
@@ -56,6 +59,9 @@ struct DevServerOptions {
     bool hashOnlyBlocks = true; // a block a player acknowledged goes by its hash alone
     float dataInterval = 3.0f;  // seconds between TIME_OF_DAY messages
     bool quiet = false;         // log only connections, not every message
+    // With accounts, a login's token is checked and an account without a role creates one
+    // first (DevServerAccounts.cpp); without, anyone joins under their account id.
+    std::shared_ptr<AccountStore> accounts;
 };
 
 class DevServer {
@@ -72,6 +78,13 @@ public:
     // Serves until stop().
     void run();
     void stop();
+
+    // Sends a message to every playing client at the server thread's next pass; callable
+    // from any thread (tests use it for sounds, particles, HUD elements, the sky and node
+    // effects). Messages sent before a client plays do not reach it.
+    void sendToPlayers(int command, const google::protobuf::Message& message);
+    // What sendToPlayers has sent so far (messages times playing clients).
+    int pushedMessageCount() const { return m_pushed.load(); }
 
     // Counters (any thread).
     int connectionCount() const { return m_connections.load(); }
@@ -96,9 +109,18 @@ private:
     void close(Player& p, const std::string& why);
     bool handle(Player& p, int command, const std::string& body);
     void send(Player& p, int command, const google::protobuf::Message& message);
+    void sendBody(Player& p, int command, const std::string& body);
+    void sendOutbox();
+    // "/effects": a sound, a particle burst and a spawner, a HUD text, the sky and an effect
+    // at the torch, for the speaker.
+    void sendEffects(Player& p);
     void sendPeriodic(double now);
 
     void onInit(Player& p, const google::protobuf::Message& message);
+    void acceptInit(Player& p);
+    // The token check and role creation of accounts (DevServerAccounts.h).
+    bool admit(Player& p, const std::string& token);
+    void onCreateRole(Player& p, const google::protobuf::Message& message);
     void onInit2(Player& p);
     void onRequestMedia(Player& p, const google::protobuf::Message& message);
     void onClientReady(Player& p);
@@ -124,6 +146,8 @@ private:
     DevServerOptions m_options;
     std::ostream& m_log;
     WorldGenerator m_world;
+    std::unique_ptr<WorldObjects> m_objects;
+    double m_lastObjectStep = 0;
     // Blocks already generated, in their network form: the world does not change.
     std::map<v3s16, std::pair<std::string, uint32_t>, V3s16Less> m_blockCache;
     std::map<std::string, std::string> m_media; // name -> bytes
@@ -142,6 +166,10 @@ private:
     std::atomic<int> m_blockRequests{0};
     std::atomic<int> m_acknowledgedBlocks{0};
     std::atomic<int> m_inventoryActions{0};
+
+    std::mutex m_outboxMutex;
+    std::vector<std::pair<int, std::string>> m_outbox; // command, serialized message
+    std::atomic<int> m_pushed{0};
 
     int m_listenFd = -1;
     int m_wakeFd = -1;

@@ -49,6 +49,22 @@ std::vector<std::pair<content_t, ContentFeatures>> WorldGenerator::nodeKinds()
     leaves.light_propagates = true;
     leaves.is_ground_content = false;
     kinds.emplace_back(LEAVES, leaves);
+    ContentFeatures torch;
+    torch.name = "default:torch";
+    torch.showname = "Torch";
+    torch.drawtype = NDT_TORCHLIKE;
+    torch.param_type = CPT_LIGHT;
+    torch.param_type_2 = CPT2_WALLMOUNTED;
+    torch.light_propagates = true;
+    torch.sunlight_propagates = true;
+    torch.walkable = false;
+    torch.light_source = 13;
+    torch.groups["dig_immediate"] = 3;
+    torch.selection_box.type = NODEBOX_WALLMOUNTED;
+    for (TileDef& t : torch.tiledef)
+        t.name = "default_torch.png";
+    torch.effectfile = TORCH_EFFECT;
+    kinds.emplace_back(TORCH, torch);
     return kinds;
 }
 
@@ -83,6 +99,11 @@ int WorldGenerator::groundHeight(int x, int z) const
     return kBaseHeight + static_cast<int>(std::floor(n * kHillHeight));
 }
 
+v3s16 WorldGenerator::torchPos() const
+{
+    return v3s16(11, static_cast<s16>(groundHeight(11, 8) + 1), 8);
+}
+
 bool WorldGenerator::hasTree(int x, int z) const
 {
     return groundHeight(x, z) > kWaterLevel && hash(x, z, 2) % 97 == 0;
@@ -107,6 +128,8 @@ MapNode WorldGenerator::generated(int x, int y, int z) const
         return MapNode(DIRT, 0, 0);
     if (y == ground)
         return MapNode(ground <= kWaterLevel ? SAND : GRASS, 0, 0);
+    if (x == 11 && z == 8 && y == ground + 1)
+        return MapNode(TORCH, sunlit(), 1); // standing on the floor
     if (hasTree(x, z) && y <= ground + kTrunkHeight)
         return MapNode(TREE, 0, 0);
     // Leaves around the top of the trees within two columns.

@@ -1,7 +1,7 @@
 #pragma once
 // The dev server's world: rolling ground from a seeded height field, with stone under
-// a few nodes of dirt, grass on top, sand in the hollows and now and then a tree. The
-// same seed always gives the same world.
+// a few nodes of dirt, grass on top, sand in the hollows, now and then a tree, and one
+// torch with a flame effect near the spawn point. The same seed always gives the same world.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,6 +24,9 @@ public:
     static constexpr content_t SAND = 131;
     static constexpr content_t TREE = 132;
     static constexpr content_t LEAVES = 133;
+    static constexpr content_t TORCH = 134;
+    // The effect every torch carries (a particle-universe effect, played at the node).
+    static constexpr const char* TORCH_EFFECT = "torch_flame.pu";
 
     explicit WorldGenerator(uint64_t seed) : m_seed(seed) {}
     uint64_t seed() const { return m_seed; }
@@ -33,6 +36,8 @@ public:
 
     // Height of the ground (the grass node) at a node column.
     int groundHeight(int x, int z) const;
+    // The one torch of the world: on the ground near the spawn point, at (11, ground + 1, 8).
+    v3s16 torchPos() const;
     // The node at a position: the generated one, or the one a player put there.
     MapNode node(int x, int y, int z) const;
     // Changes one node of the world (digging, placing).

@@ -2,16 +2,21 @@
 //
 //   devserver [--port N] [--seed N] [--radius N] [--server-id N] [--ser-version N]
 //             [--legacy-init] [--media DIR] [--no-http-media] [--no-hash-only]
-//             [--data-interval SECONDS] [--quiet]
+//             [--data-interval SECONDS] [--quiet] [--http-port N] [--accounts FILE]
 //
 // Prints "127.0.0.1:PORT" on the first line of standard output once it listens (with
 // --port 0, the default, on a free port), logs to standard error, and serves until it
-// gets SIGINT or SIGTERM. A bad option exits 2 with one line on standard error.
+// gets SIGINT or SIGTERM. With --http-port (0 picks a free port) the account service and the
+// server list listen too, and the second line is "http://127.0.0.1:PORT/"; the game server
+// then checks logins and has new accounts create a role. --accounts keeps the accounts in a
+// file across runs. A bad option exits 2 with one line on standard error.
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "DevHttpServices.h"
 #include "DevServer.h"
 
 namespace {
@@ -44,6 +49,8 @@ int usage(const std::string& problem)
 int main(int argc, char** argv)
 {
     devserver::DevServerOptions options;
+    long httpPort = -1;
+    std::string accountsFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -74,6 +81,12 @@ int main(int argc, char** argv)
         } else if (arg == "--data-interval" && parseInt(value, 1, 3600, n)) {
             options.dataInterval = static_cast<float>(n);
             ++i;
+        } else if (arg == "--http-port" && parseInt(value, 0, 65535, n)) {
+            httpPort = n;
+            ++i;
+        } else if (arg == "--accounts" && value) {
+            accountsFile = value;
+            ++i;
         } else if (arg == "--media" && value) {
             options.mediaDir = value;
             ++i;
@@ -83,6 +96,8 @@ int main(int argc, char** argv)
     }
 
     std::signal(SIGPIPE, SIG_IGN);
+    if (httpPort >= 0 || !accountsFile.empty())
+        options.accounts = std::make_shared<devserver::AccountStore>(accountsFile);
     devserver::DevServer server(options, std::cerr);
     std::string error;
     if (!server.listen(error)) {
@@ -90,6 +105,18 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "127.0.0.1:" << server.port() << std::endl;
+    std::unique_ptr<devserver::DevHttpServices> http;
+    if (httpPort >= 0) {
+        devserver::DevHttpOptions httpOptions;
+        httpOptions.port = static_cast<int>(httpPort);
+        httpOptions.gamePort = server.port();
+        http = std::make_unique<devserver::DevHttpServices>(httpOptions, options.accounts, std::cerr);
+        if (!http->start(error)) {
+            std::cerr << "devserver: " << error << std::endl;
+            return 1;
+        }
+        std::cout << http->baseUrl() << std::endl;
+    }
     g_server = &server;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

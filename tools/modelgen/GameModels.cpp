@@ -203,6 +203,75 @@ SMS3DModel playerAction(const std::string& action) {
     return m;
 }
 
+// --- the role templates of the role creation screen ---
+
+namespace {
+
+enum RoleCell { ROLE_SHIRT, ROLE_SKIN, ROLE_PANTS, ROLE_SHOES, ROLE_HAIR, ROLE_EYE, ROLE_BELT };
+
+// The role figures stand 1.38 units tall (the player's figure at 0.72), so the role screen's
+// scale of 260 fits one into its page.
+constexpr float ROLE_SIZE = 0.72f;
+
+SMS3DModel scaled(SMS3DModel m, float factor) {
+    for (auto& v : m.vertices) v.pos *= factor;
+    for (auto& j : m.joints) {
+        j.position *= factor;
+        for (auto& k : j.positionKeys) k.value *= factor;
+    }
+    return m;
+}
+
+} // namespace
+
+SMS3DModel roleModel(bool female) {
+    SMS3DModel m = playerSkeleton();
+    textured(m, female ? "role_f.png" : "role_m.png");
+    box(m, {-0.25f, 0.85f, -0.13f}, {0.25f, 1.5f, 0.13f}, "Bip001 Spine", ROLE_SHIRT);
+    box(m, {-0.26f, 0.85f, -0.14f}, {0.26f, 0.92f, 0.14f}, "Bip001 Spine", ROLE_BELT);
+    box(m, {0.25f, 0.9f, -0.09f}, {0.4f, 1.5f, 0.09f}, "Bip001 L UpperArm", ROLE_SHIRT);
+    box(m, {-0.4f, 0.9f, -0.09f}, {-0.25f, 1.5f, 0.09f}, "Bip001 R UpperArm", ROLE_SHIRT);
+    box(m, {0.26f, 0.75f, -0.08f}, {0.39f, 0.9f, 0.08f}, "Bip001 L Hand", ROLE_SKIN);
+    box(m, {-0.39f, 0.75f, -0.08f}, {-0.26f, 0.9f, 0.08f}, "Bip001 R Hand", ROLE_SKIN);
+    box(m, {0.f, 0.1f, -0.1f}, {0.23f, 0.85f, 0.1f}, "Bip001 L Thigh", ROLE_PANTS);
+    box(m, {-0.23f, 0.1f, -0.1f}, {0.f, 0.85f, 0.1f}, "Bip001 R Thigh", ROLE_PANTS);
+    box(m, {0.f, 0.f, -0.14f}, {0.23f, 0.1f, 0.1f}, "Bip001 L Thigh", ROLE_SHOES);
+    box(m, {-0.23f, 0.f, -0.14f}, {0.f, 0.1f, 0.1f}, "Bip001 R Thigh", ROLE_SHOES);
+    box(m, {-0.2f, 1.5f, -0.2f}, {0.2f, 1.88f, 0.2f}, "Bip001 Head", ROLE_SKIN);
+    box(m, {-0.21f, 1.8f, -0.21f}, {0.21f, 1.92f, 0.21f}, "Bip001 Head", ROLE_HAIR);
+    box(m, {0.06f, 1.68f, -0.21f}, {0.12f, 1.74f, -0.19f}, "Bip001 Head", ROLE_EYE);
+    box(m, {-0.12f, 1.68f, -0.21f}, {-0.06f, 1.74f, -0.19f}, "Bip001 Head", ROLE_EYE);
+    if (female) {
+        // Long hair down the back and the sides, and a skirt over the legs.
+        box(m, {-0.22f, 1.35f, 0.12f}, {0.22f, 1.9f, 0.23f}, "Bip001 Head", ROLE_HAIR);
+        box(m, {0.19f, 1.5f, -0.12f}, {0.23f, 1.85f, 0.2f}, "Bip001 Head", ROLE_HAIR);
+        box(m, {-0.23f, 1.5f, -0.12f}, {-0.19f, 1.85f, 0.2f}, "Bip001 Head", ROLE_HAIR);
+        box(m, {-0.27f, 0.55f, -0.15f}, {0.27f, 0.88f, 0.15f}, "Bip001 Spine", ROLE_PANTS);
+    }
+    return scaled(m, ROLE_SIZE);
+}
+
+SMS3DModel roleAction(const std::string& action) {
+    SMS3DModel m = skeletonOf(playerSkeleton());
+    if (action == "idle") {
+        rotationKeys(m, "Bip001 L UpperArm", swing(40, {3, 0, 0}));
+        rotationKeys(m, "Bip001 R UpperArm", swing(40, {-3, 0, 0}));
+        rotationKeys(m, "Bip001 Head", {{0, {0, -6, 0}}, {20, {0, 6, 0}}, {40, {0, -6, 0}}});
+        positionKeys(m, "Bip001 Spine", {{0, {0, 0, 0}}, {20, {0, 0.012f, 0}}, {40, {0, 0, 0}}});
+    } else if (action == "dance") {
+        // Both arms up, swaying from side to side, twice.
+        rotationKeys(m, "Bip001 L UpperArm", {{0, {0, 0, 0}}, {8, {0, 0, 150}}, {16, {0, 0, 120}}, {24, {0, 0, 150}},
+                                              {32, {0, 0, 120}}, {40, {0, 0, 0}}});
+        rotationKeys(m, "Bip001 R UpperArm", {{0, {0, 0, 0}}, {8, {0, 0, -150}}, {16, {0, 0, -120}}, {24, {0, 0, -150}},
+                                              {32, {0, 0, -120}}, {40, {0, 0, 0}}});
+        rotationKeys(m, "Bip001 Spine", {{0, {0, 0, 0}}, {10, {0, 0, 8}}, {20, {0, 0, -8}}, {30, {0, 0, 8}}, {40, {0, 0, 0}}});
+        positionKeys(m, "Bip001", {{0, {0, 0, 0}}, {10, {0, 0.05f, 0}}, {20, {0, 0, 0}}, {30, {0, 0.05f, 0}}, {40, {0, 0, 0}}});
+    } else {
+        throw std::runtime_error("no role action " + action);
+    }
+    return scaled(m, ROLE_SIZE);
+}
+
 // --- the mob ---
 
 namespace {
@@ -263,6 +332,13 @@ std::vector<ModelFile> buildGameModels() {
     models.emplace_back("player_head.ms3d", playerHead());
     for (const char* a : {"stand", "walk", "dig", "attack", "wave", "die"})
         models.emplace_back(std::string("player_") + a + ".ms3d", playerAction(a));
+    // The role templates' files keep the names the role screen asks for ("role/<model>.c3b");
+    // their bytes are Milkshape models like the others.
+    for (const auto& [prefix, female] : std::vector<std::pair<std::string, bool>>{{"role_m", false}, {"role_f", true}}) {
+        models.emplace_back(prefix + ".c3b", roleModel(female));
+        for (const char* a : {"idle", "dance"})
+            models.emplace_back(prefix + "_" + a + ".c3b", roleAction(a));
+    }
     models.emplace_back("mob_boar.ms3d", boar());
     for (const char* a : {"stand", "walk"})
         models.emplace_back(std::string("mob_boar_") + a + ".ms3d", boarAction(a));
@@ -280,6 +356,20 @@ std::vector<ModelFile> buildGameModels() {
                                                   {62, 42, 30, 255},
                                                   {92, 60, 30, 255},
                                                   {20, 20, 24, 255}})});
+    files.push_back({"role_m.png", paletteTexture({{58, 124, 196, 255},
+                                                  {232, 182, 140, 255},
+                                                  {56, 58, 96, 255},
+                                                  {62, 42, 30, 255},
+                                                  {92, 60, 30, 255},
+                                                  {20, 20, 24, 255},
+                                                  {122, 76, 16, 255}})});
+    files.push_back({"role_f.png", paletteTexture({{200, 72, 84, 255},
+                                                  {240, 196, 160, 255},
+                                                  {120, 54, 96, 255},
+                                                  {70, 40, 40, 255},
+                                                  {236, 190, 90, 255},
+                                                  {30, 40, 80, 255},
+                                                  {247, 196, 112, 255}})});
     files.push_back({"mob_boar.png", paletteTexture({{122, 82, 52, 255},
                                                     {204, 142, 122, 255},
                                                     {70, 48, 34, 255},

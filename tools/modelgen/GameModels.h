@@ -30,13 +30,18 @@ irr::scene::SMS3DModel playerHead();
 // A player action: "stand", "walk", "dig", "attack", "die" (whole body) or "wave" (keys on
 // the right arm only, played as a sub action).
 irr::scene::SMS3DModel playerAction(const std::string& action);
+// A role template of the role creation screen (the player's figure in one part): the man
+// ("role_m") or the woman ("role_f"), and their actions "idle" and "dance".
+irr::scene::SMS3DModel roleModel(bool female);
+irr::scene::SMS3DModel roleAction(const std::string& action);
 irr::scene::SMS3DModel boar();
 // "stand" or "walk".
 irr::scene::SMS3DModel boarAction(const std::string& action);
 
 // Every file above under its media name ("first_idle.ms3d", "player_body.ms3d",
-// "player_walk.ms3d", "mob_boar.ms3d", "mob_boar_walk.ms3d", ...) and the two textures
-// "player.png" and "mob_boar.png". Throws std::runtime_error when a model does not encode.
+// "player_walk.ms3d", "mob_boar.ms3d", "mob_boar_walk.ms3d", ...; the roles as "role_m.c3b",
+// "role_m_idle.c3b", "role_m_dance.c3b" and the same for "role_f") and the textures
+// "player.png", "role_m.png", "role_f.png" and "mob_boar.png". Throws std::runtime_error when a model does not encode.
 std::vector<ModelFile> buildGameModels();
 
 } // namespace vxmodels

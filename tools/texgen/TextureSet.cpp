@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "TextureSet.h"
 
 #include <cerrno>
@@ -137,6 +138,14 @@ unsigned tilePixel(const std::string& tile, int x, int y)
             return argb(0, 0, 0, 0);
         return argb(255, 40 + n, 120 + n, 35 + n / 2);
     }
+    if (tile == "default_torch.png") {
+        // A stick two pixels wide in the middle, its top four rows a flame; clear around it.
+        if (x < 7 || x > 8 || y < 3)
+            return argb(0, 0, 0, 0);
+        if (y < 7)
+            return y < 5 ? argb(255, 255, 230, 90) : argb(255, 255, 150, 30);
+        return argb(255, 100 + n / 2, 70 + n / 2, 35);
+    }
     if (tile == "crack_anylength.png") {
         // Five stages, each a 16 x 16 square, more cracked the further down.
         const int stage = y / kTileSide;
@@ -144,6 +153,18 @@ unsigned tilePixel(const std::string& tile, int x, int y)
         const bool line = (x == ly) || (x + ly == 15 && stage >= 1) || (x == 8 && stage >= 2) ||
                           (ly == 8 && stage >= 3) || (hash(uint32_t(x), uint32_t(ly), 5) % 5 == 0 && stage >= 4);
         return line ? argb(200, 20, 20, 20) : argb(0, 0, 0, 0);
+    }
+    if (tile == "default_tool_stonepick.png") {
+        // The pick held in the hand: a wooden handle from the lower left up to a stone head
+        // across the top right, on a clear background.
+        if (x + y == 15 && x >= 2 && x <= 12)
+            return argb(255, 120 + n, 82 + n, 40);
+        const bool head = (x - y == 9 && y <= 4) || (y - x == -9 && y <= 4) || (x >= 9 && x <= 15 && y + (15 - x) == 6) ||
+                          (y >= 0 && y <= 2 && x >= 9 && x <= 14 && x + y >= 11 && x + y <= 13) ||
+                          (std::abs(x - 12) + std::abs(y - 3) <= 2 && (x + y) >= 13 && (x + y) <= 17);
+        if (head)
+            return argb(255, 130 + n, 130 + n, 136 + n);
+        return argb(0, 0, 0, 0);
     }
     if (tile == "halo.png") {
         const bool edge = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
@@ -193,6 +214,8 @@ std::vector<TextureFile> makeTextureSet()
         files.push_back({tile, png(kTileSide, kTileSide, tile)});
     files.push_back({"crack_anylength.png", png(kTileSide, kTileSide * 5, "crack_anylength.png")});
     files.push_back({"halo.png", png(kTileSide, kTileSide, "halo.png")});
+    files.push_back({"default_tool_stonepick.png", png(kTileSide, kTileSide, "default_tool_stonepick.png")});
+    files.push_back({"default_torch.png", png(kTileSide, kTileSide, "default_torch.png")});
     const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
     files.push_back({"modtexpak.png", atlasPng()});
     files.push_back({"modtexpak.plist", atlasPlist(atlasTiles(), kAtlasColumns * kAtlasCell, rows * kAtlasCell)});

@@ -1,7 +1,7 @@
 #pragma once
 // The texture set of the dev server's world, made from code: a distinct 16 x 16 picture for
-// each node kind (stone, dirt, grass, sand, tree, leaves), the crack strip and the highlight
-// halo the world view asks for, the block atlas "modtexpak.png" holding the node pictures
+// each node kind (stone, dirt, grass, sand, tree, leaves), the pick the player holds, the
+// crack strip and the highlight halo the world view asks for, the block atlas "modtexpak.png" holding the node pictures
 // (each in a cell of its own with its edges repeated around it, so that filtering never
 // bleeds one tile into the next; the atlas stays a power of two on each side), and
 // its sprite-sheet list "modtexpak.plist" in the form the client takes as the atlas (property

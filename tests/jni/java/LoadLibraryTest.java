@@ -1,4 +1,6 @@
-// Loads the game library the way the app does and calls one of its native exports.
+// Loads the game library the way the app does and calls its native exports: each is found by
+// its exact name (a wrong one throws UnsatisfiedLinkError). The string query answers at once;
+// the others hand their work to the library's GL thread, which this program does not run.
 import org.ombrix.Voxelheim2.AppActivity;
 
 public class LoadLibraryTest {
@@ -11,6 +13,21 @@ public class LoadLibraryTest {
             System.err.println("androidGetStrRes gave \"" + text + "\"");
             System.exit(1);
         }
-        System.out.println("1 passed, 0 failed");
+        AppActivity.getVersion("1.2.3.4");
+        AppActivity.sendToServerZSDK("code", "user", "zsdkkm");
+        AppActivity.onLogined6172("code", "user");
+        AppActivity.SwitchUserAccount6172("code", "user");
+        AppActivity.Logout6172();
+        AppActivity.SaveOpenIdOpenKey("id", "key");
+        AppActivity.ZsdkDelUserDefault();
+        AppActivity.isLogin6172(true);
+        AppActivity.OmbrixOnResume();
+        AppActivity.OmbrixOnPause();
+        AppActivity.saveImageToPhotosOk();
+        org.ombrix.Voxelheim2.qhapi.QHEntryActivity.QHGetLoginId("code");
+        org.ombrix.Voxelheim2.qhapi.QHEntryActivity.QHShareToServer();
+        com.halvaro.rudvik.Voxelheim.qhapi.QHEntryActivity.QHGetLoginId("code");
+        com.halvaro.rudvik.Voxelheim.qhapi.QHEntryActivity.QHShareToServer();
+        System.out.println("16 passed, 0 failed");
     }
 }

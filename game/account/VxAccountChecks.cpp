@@ -1,0 +1,17 @@
+#include "VxAccountChecks.h"
+
+#include "app/VxGetStrRes.h"
+#include "app/VxNotificationCenter.h"
+
+#include <string>
+
+bool vxPassChecks(std::initializer_list<VxCheck> checks)
+{
+    for (const VxCheck& check : checks) {
+        if (check.failed) {
+            postNotification("game.ui.showmessage", std::string(getStrData(check.key)));
+            return false;
+        }
+    }
+    return true;
+}

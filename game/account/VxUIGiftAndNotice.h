@@ -1,0 +1,35 @@
+#pragma once
+// Two small screens around the account service:
+//
+//  - "get_award" (VxUIGetAward): the player types a gift code; the account service redeems it
+//    for the player of the last player record and its reply message is shown; a redeemed code
+//    closes the screen. A failed exchange is not sent again (the player may press again).
+//  - "system_notice" (VxUISystemNotice): the news item of the server list ("news2": title,
+//    body, optional link) on "game.ui.open_system_notice"; its link opens in the system
+//    browser (http and https only).
+//
+// GL thread only. The gift reply needs nothing of the screen, which may be gone by then.
+
+#include "ui/VxUIBase.h"
+
+#include <string>
+
+class VxUIGetAward : public VxUIBase {
+public:
+    static constexpr const char* kName = "get_award";
+
+    void onInit() override;
+    void redeem();
+    // The redemption URL of a code for the saved player record ("" without one).
+    static std::string awardUrl(const std::string& code);
+    // The reply's handling (also for a failed exchange, with an empty body).
+    static void handleReply(const std::string& body);
+};
+
+class VxUISystemNotice : public VxUIBase {
+public:
+    static constexpr const char* kName = "system_notice";
+
+    void onInit() override;
+    void openNotice();
+};

@@ -1,0 +1,55 @@
+// The game controller's blueprint preview: the scene of a connection, showing a blueprint,
+// closing it, and the touches that turn and zoom its camera.
+#include "VxAppGame.h"
+
+#include "VxNotificationCenter.h"
+#include "view/VxPreviewScene.h"
+#include "world/Client.h"
+
+#include "base/Event.h"
+
+#include <ISceneManager.h>
+
+#include <cmath>
+
+std::unique_ptr<VxPreviewSceneView> VxAppGame::createPreviewScene()
+{
+    irr::scene::ISceneManager* smgr = getSceneManager();
+    if (!smgr || !m_worldClient)
+        return nullptr;
+    return std::make_unique<VxPreviewScene>(smgr, m_worldClient);
+}
+
+void VxAppGame::showBlueprintPreview(const std::string& blueprint)
+{
+    postNotification("game.ui.show", "blueprint_view");
+    if (m_previewScene)
+        m_previewScene->setupPreviewMesh(blueprint);
+    m_showPreview = true;
+}
+
+void VxAppGame::closeBlueprintPreview()
+{
+    if (m_previewScene)
+        m_previewScene->removeMeshBuffer();
+    m_showPreview = false;
+}
+
+void VxAppGame::previewTouchesMoved(const std::vector<e2d::Touch*>& touches)
+{
+    if (touches.size() != 2 || !m_showPreview || !m_previewScene)
+        m_previewPinch = -1.0f;
+    if (!m_showPreview || !m_previewScene)
+        return;
+    if (touches.size() == 1) {
+        const e2d::Vec2 delta = touches[0]->getDelta();
+        m_previewScene->onCameraMove(delta.x, delta.y);
+    } else if (touches.size() == 2) {
+        const e2d::Vec2 a = touches[0]->getLocation(), b = touches[1]->getLocation();
+        const float now = std::hypot(a.x - b.x, a.y - b.y);
+        // The first event of a pinch only measures where it starts.
+        if (m_previewPinch >= 0.0f)
+            m_previewScene->onCameraZoom((now - m_previewPinch) / 10.0f);
+        m_previewPinch = now;
+    }
+}

@@ -1,0 +1,180 @@
+#include "HostScript.h"
+
+#include "app/VxAppGame.h"
+#include "ui/VxUIBase.h"
+#include "ui/VxUIMgr.h"
+#include "world/Client.h"
+
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "render/Image.h"
+#include "text/IMEDispatcher.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr double kScreenWait = 30.0;
+constexpr double kWorldWait = 60.0;
+
+bool visibleInTree(const e2d::Node* node)
+{
+    for (; node; node = node->getParent())
+        if (!node->isVisible())
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool HostScript::load(const std::string& path, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return loadText(text.str(), error);
+}
+
+bool HostScript::loadText(const std::string& text, std::string& error)
+{
+    static const std::vector<std::string> verbs{"tap", "type", "return", "wait", "wait-shown", "wait-hidden",
+                                                "wait-playing", "shot"};
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        Command c;
+        c.line = number;
+        std::istringstream words(line.substr(first));
+        words >> c.verb;
+        // What follows the verb and one run of blanks, as typed.
+        const size_t afterVerb = first + c.verb.size();
+        const size_t restAt = line.find_first_not_of(" \t", afterVerb);
+        c.rest = restAt == std::string::npos ? std::string() : line.substr(restAt);
+        for (std::string w; words >> w;)
+            c.words.push_back(w);
+        bool known = false;
+        for (const std::string& v : verbs)
+            known = known || v == c.verb;
+        const bool shaped = c.verb == "return" || c.verb == "wait-playing" || c.verb == "type" ||
+                            (c.verb == "tap" && c.words.size() == 2) ||
+                            ((c.verb == "wait" || c.verb == "wait-shown" || c.verb == "wait-hidden" || c.verb == "shot") &&
+                             c.words.size() == 1);
+        if (!known || !shaped) {
+            error = "script line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+        m_commands.push_back(c);
+    }
+    return true;
+}
+
+bool HostScript::playing()
+{
+    return VxAppGame::s_instance && VxAppGame::s_instance->getState() == VxAppGame::STATE_PLAYING &&
+           Client::s_instance && Client::s_instance->playerInfoReceived();
+}
+
+bool HostScript::fail(const Command& c, const std::string& why)
+{
+    m_error = "script line " + std::to_string(c.line) + ": " + why;
+    m_failed = true;
+    return false;
+}
+
+bool HostScript::tap(const Command& c)
+{
+    e2d::Vec2 point;
+    char* endX = nullptr;
+    char* endY = nullptr;
+    const float x = std::strtof(c.words[0].c_str(), &endX);
+    const float y = std::strtof(c.words[1].c_str(), &endY);
+    if (*endX == '\0' && *endY == '\0') {
+        point = e2d::Vec2(x, y);
+    } else {
+        const UINodeInfo* screen = VxUIMgr::getInstance()->findLoaded(c.words[0]);
+        if (!screen || !screen->pUINode)
+            return fail(c, "no screen " + c.words[0] + " is loaded");
+        e2d::Node* widget = VxUIBase::_getNodeByName(c.words[1], screen->pUINode);
+        if (!widget || !visibleInTree(widget))
+            return fail(c, "no widget " + c.words[1] + " is shown on " + c.words[0]);
+        const e2d::Size size = widget->getContentSize();
+        point = widget->convertToWorldSpace(e2d::Vec2(size.width / 2, size.height / 2));
+    }
+    e2d::EventDispatcher* events = e2d::Director::getInstance()->getEventDispatcher();
+    events->dispatchTouch(e2d::TouchPhase::Began, 0, point);
+    events->dispatchTouch(e2d::TouchPhase::Ended, 0, point);
+    return true;
+}
+
+HostScript::Status HostScript::step(const std::function<bool(e2d::Image&)>& grab)
+{
+    while (!m_failed && m_next < m_commands.size()) {
+        const Command& c = m_commands[m_next];
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_waiting) {
+            m_waiting = true;
+            m_waitStart = now;
+        }
+        const double waited = std::chrono::duration<double>(now - m_waitStart).count();
+        bool done = true;
+        if (c.verb == "tap") {
+            if (!tap(c))
+                break;
+        } else if (c.verb == "type") {
+            e2d::IMEDispatcher::instance().dispatchInsertText(c.rest);
+        } else if (c.verb == "return") {
+            e2d::IMEDispatcher::instance().dispatchReturn();
+        } else if (c.verb == "wait") {
+            done = waited >= std::atof(c.words[0].c_str());
+        } else if (c.verb == "wait-shown" || c.verb == "wait-hidden") {
+            const bool shown = VxUIMgr::getInstance()->isShow(c.words[0]);
+
+            done = c.verb == "wait-shown" ? shown : !shown;
+            if (!done && waited > kScreenWait) {
+                fail(c, c.words[0] + (c.verb == "wait-shown" ? " never showed" : " never went"));
+                break;
+            }
+        } else if (c.verb == "wait-playing") {
+            done = playing();
+            if (!done && waited > kWorldWait) {
+                fail(c, "the player never reached the world");
+                break;
+            }
+        } else if (c.verb == "shot") {
+            // The frame drawn after the commands before it: wait one frame, then grab it.
+            done = waited > 0.0;
+            if (done) {
+                e2d::Image frame;
+                if (!grab(frame) || !frame.saveToFile(c.words[0])) {
+                    fail(c, "cannot write " + c.words[0]);
+                    break;
+                }
+            } else {
+                return Status::Running;
+            }
+        }
+        if (!done)
+            return Status::Running;
+        m_waiting = false;
+        ++m_next;
+        // One touch or key a frame, so every screen sees what came before it.
+        if (c.verb == "tap" || c.verb == "type" || c.verb == "return")
+            return Status::Running;
+    }
+    if (m_failed)
+        return Status::Failed;
+    return Status::Done;
+}

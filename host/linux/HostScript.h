@@ -1,0 +1,61 @@
+#pragma once
+// A script of player actions for a run of the program (--script FILE): touches on widgets or
+// points, typed text, waits for screens and for the world, and screenshots, so a whole session
+// can be played without a person (the end-to-end tests, scripts/play without a display).
+//
+// One command a line; "#" starts a comment line:
+//   tap SCREEN WIDGET      a touch (down and up) at the centre of a widget of a loaded screen
+//   tap X Y                a touch at a design point
+//   type TEXT              the rest of the line, typed into the field that has the keyboard
+//   return                 the return key
+//   wait SECONDS           let time pass
+//   wait-shown SCREEN      until the screen shows (at most 30 s)
+//   wait-hidden SCREEN     until it does not
+//   wait-playing           until the player is in the world (at most 60 s)
+//   shot FILE              the next frame as a PNG
+// Touches go through the 2D engine's dispatcher like the mouse's, so a widget hidden under
+// another is not reached. A failing command (a widget that is not shown, a wait that runs out)
+// ends the run with exit status 3 and one line on standard error naming the script's line.
+//
+// Threads: GL thread (between frames).
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2d {
+class Image;
+}
+
+class HostScript
+{
+public:
+    // Reads the script; false with the reason.
+    bool load(const std::string& path, std::string& error);
+    bool loadText(const std::string& text, std::string& error);
+
+    enum class Status { Running, Done, Failed };
+    // Runs what can run before the next frame; `grab` reads the last frame back.
+    Status step(const std::function<bool(e2d::Image&)>& grab);
+    const std::string& error() const { return m_error; }
+
+    // Whether the player is in the world: the controller plays and the player record came.
+    static bool playing();
+
+private:
+    struct Command {
+        int line = 0;
+        std::string verb;
+        std::vector<std::string> words;
+        std::string rest;
+    };
+    bool fail(const Command& c, const std::string& why);
+    bool tap(const Command& c);
+
+    std::vector<Command> m_commands;
+    size_t m_next = 0;
+    bool m_waiting = false;
+    std::chrono::steady_clock::time_point m_waitStart;
+    std::string m_error;
+    bool m_failed = false;
+};

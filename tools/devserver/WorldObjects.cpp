@@ -1,0 +1,199 @@
+#include "WorldObjects.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "GenericCAOWire.h"
+#include "constants.h"
+#include "packet_toclient.pb.h"
+#include "util/serialize.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+ObjectProperties playerProperties()
+{
+    ObjectProperties p;
+    p.hp_max = 20;
+    p.visual = "mesh";
+    p.mesh = "player_body.ms3d";
+    p.textures = {"player.png"};
+    p.collisionbox = aabb3f(-0.3f, 0.f, -0.3f, 0.3f, 1.9f, 0.3f);
+    p.makes_footstep_sound = true;
+    return p;
+}
+
+std::string assembledPlayer()
+{
+    return gob::cmdAssembled({"player_body.ms3d", "player_head.ms3d", ""}, {"player.png", "player.png", ""});
+}
+
+// The server animation of a figure: for players the main action id, for others the animation file.
+std::string animation(int first, int last, int fps, u32 mainId, const std::string& file)
+{
+    return gob::cmdAnimation(static_cast<float>(first), static_cast<float>(last), static_cast<float>(fps), 0, mainId,
+                             file, 0);
+}
+
+std::string init(u16 id, const std::string& name, bool player, v3f pos, float yaw, s16 hp, u32 pid,
+                 const std::vector<std::string>& messages)
+{
+    return gob::initData(2, name, player, static_cast<s16>(id), pos, yaw, hp, pid, messages);
+}
+
+} // namespace
+
+WorldObjects::WorldObjects(std::function<int(int, int)> ground, unsigned seed)
+    : m_ground(std::move(ground)), m_random(seed)
+{
+    const v3f spawn = onGround(8 * BS, 8 * BS);
+    m_objects.push_back({FIRST_ID, "walker", true, spawn + v3f(4 * BS, 0, 0), 0, spawn, spawn, 0, Object::Walker});
+    const v3f homes[] = {onGround(14 * BS, 4 * BS), onGround(3 * BS, 13 * BS)};
+    for (int i = 0; i < 2; ++i)
+        m_objects.push_back({static_cast<u16>(FIRST_ID + 1 + i), "mob_world:boar", false, homes[i], 0, homes[i],
+                             homes[i], 0, Object::Mob});
+    const v3f drop = onGround(10 * BS, 9 * BS);
+    m_objects.push_back({static_cast<u16>(FIRST_ID + 3), "__builtin:item", false, drop, 0, drop, drop, 0, Object::Item});
+}
+
+v3f WorldObjects::onGround(float x, float z) const
+{
+    const int ground = m_ground(static_cast<int>(std::floor(x / BS + 0.5f)), static_cast<int>(std::floor(z / BS + 0.5f)));
+    return v3f(x, ground * BS + BS / 2, z);
+}
+
+std::string WorldObjects::playerInit(u16 id, const std::string& name, u32 pid, v3f position)
+{
+    return init(id, name, true, position, 0, 20, pid, {gob::cmdProperties(playerProperties()), assembledPlayer()});
+}
+
+std::string WorldObjects::initData(const Object& o) const
+{
+    switch (o.kind) {
+    case Object::Walker:
+        return init(o.id, o.name, true, o.position, o.yaw, 20, o.id,
+                    {gob::cmdProperties(playerProperties()), assembledPlayer(), animation(168, 187, 30, 2, "")});
+    case Object::Mob: {
+        ObjectProperties p;
+        p.hp_max = 10;
+        p.visual = "mesh";
+        p.mesh = "mob_boar.ms3d";
+        p.textures = {"mob_boar.png"};
+        p.collisionbox = aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f);
+        return init(o.id, o.name, false, o.position, o.yaw, 10, 0,
+                    {gob::cmdProperties(p), animation(0, 20, 20, 0, "mob_boar_walk.ms3d")});
+    }
+    case Object::Item: {
+        ObjectProperties p;
+        p.visual = "wielditem";
+        p.textures = {"default:dirt"};
+        p.visual_size = v2f(0.4f, 0.4f);
+        p.automatic_rotate = kPi / 2;
+        p.collisionbox = aabb3f(-0.15f, -0.15f, -0.15f, 0.15f, 0.15f, 0.15f);
+        return init(o.id, o.name, false, o.position + v3f(0, 2, 0), 0, 1, 0, {gob::cmdProperties(p)});
+    }
+    }
+    return "";
+}
+
+std::string WorldObjects::addAll(u16 playerId, const std::string& playerData) const
+{
+    std::ostringstream os(std::ios::binary);
+    writeU16(os, 0);
+    writeU16(os, static_cast<u16>(m_objects.size() + (playerId != 0 ? 1 : 0)));
+    auto add = [&os](u16 id, const std::string& data) {
+        writeU16(os, id);
+        writeU8(os, 101);
+        os << serializeLongString(data);
+    };
+    if (playerId != 0)
+        add(playerId, playerData);
+    for (const Object& o : m_objects)
+        add(o.id, initData(o));
+    return os.str();
+}
+
+std::string WorldObjects::step(float dtime)
+{
+    m_time += dtime;
+    std::ostringstream os(std::ios::binary);
+    bool any = false;
+    for (Object& o : m_objects) {
+        if (o.kind == Object::Item)
+            continue;
+        if (o.kind == Object::Walker) {
+            // Once round a circle of 4 nodes every 20 s, facing the way it walks.
+            const float a = m_time * 2 * kPi / 20.f;
+            o.position = onGround(o.home.X + std::cos(a) * 4 * BS, o.home.Z + std::sin(a) * 4 * BS);
+            o.yaw = -a * 180.f / kPi - 90.f;
+        } else {
+            o.timer -= dtime;
+            if (o.timer <= 0) {
+                std::uniform_real_distribution<float> offset(-5 * BS, 5 * BS);
+                std::uniform_real_distribution<float> wait(3.f, 6.f);
+                o.target = onGround(o.home.X + offset(m_random), o.home.Z + offset(m_random));
+                o.timer = wait(m_random);
+            }
+            v3f to = o.target - o.position;
+            to.Y = 0;
+            const float d = to.getLength();
+            const float stepLength = 1.5f * BS * dtime; // a node and a half a second
+            if (d < 0.5f)
+                continue;
+            const v3f move = to * (std::min(stepLength, d) / d);
+            o.position = onGround(o.position.X + move.X, o.position.Z + move.Z);
+            o.yaw = std::atan2(-to.X, to.Z) * 180.f / kPi;
+        }
+        writeU16(os, o.id);
+        os << serializeString(gob::cmdPosition(o.position, v3f(0, 0, 0), v3f(0, 0, 0), o.yaw, true, false, dtime));
+        any = true;
+    }
+    return any ? os.str() : std::string();
+}
+
+void WorldObjects::fillMovement(proto::PROTO_TOCLIENT_MOVEMENT& movement)
+{
+    struct Row {
+        const char* action;
+        int start, end, actid;
+        const char* mesh;
+        bool loop;
+    };
+    const Row rows[] = {{"NO_ANIM", 0, 40, 1, "player_stand", true},   {"WALK_ANIM", 0, 20, 2, "player_walk", true},
+                        {"DIG_ANIM", 0, 10, 3, "player_dig", true},    {"ATTACK_1_ANIM", 0, 12, 6, "player_attack", false},
+                        {"ATTACK_2_ANIM", 0, 12, 7, "player_attack", false},
+                        {"ATTACK_3_ANIM", 0, 12, 8, "player_attack", false},
+                        {"DIE_ANIM", 0, 20, 9, "player_die", false}};
+    for (const Row& r : rows) {
+        proto::PROTO_PLAYER_ACTION_FRAME* frame = movement.add_actionframe();
+        frame->set_action(r.action);
+        frame->set_startframe(r.start);
+        frame->set_endframe(r.end);
+        frame->set_speed(30);
+        frame->set_sex(0);
+        frame->set_model(0);
+        frame->set_name(r.mesh);
+        frame->set_actid(r.actid);
+        frame->set_isloop(r.loop);
+    }
+    // Walking on the boar: the rider stands, the boar walks.
+    proto::PROTO_PLAYER_ACTION_FRAME* ride = movement.add_actionframe();
+    ride->set_action("WALK_ANIM");
+    ride->set_startframe(0);
+    ride->set_endframe(40);
+    ride->set_speed(30);
+    ride->set_name("player_stand");
+    ride->set_actid(2);
+    ride->set_isloop(true);
+    ride->set_mountid1(7);
+    ride->set_mountid2(7);
+    ride->set_mountaction("mob_boar_walk");
+    proto::MOUNT_INFO* mount = movement.add_mountlist();
+    mount->set_id(7);
+    mount->set_name("boar");
+    mount->set_filename("mob_boar");
+    mount->add_bone("Body");
+    mount->set_scale(1500);
+    mount->set_texture("mob_boar.png");
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The devserver's objects besides the players: a scripted walker (another player, walking a
+// circle around the spawn), two boars that wander near their homes, and a dropped item
+// turning on the ground; the player's own object; the action table and mount list that go
+// with MOVEMENT. Everything is written in the wire form of object init data and messages
+// (generic objects, type 101) with the world model's serialisers.
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ObjectProperties.h"
+#include "irr_v3d.h"
+
+namespace proto {
+class PROTO_TOCLIENT_MOVEMENT;
+}
+
+class WorldObjects {
+public:
+    // `ground(x, z)` is the height of the ground node at a node column.
+    WorldObjects(std::function<int(int, int)> ground, unsigned seed);
+
+    // Init data of a player's own object (the client knows it by the name).
+    static std::string playerInit(u16 id, const std::string& name, u32 pid, v3f position);
+    // The ACTIVE_OBJECT_REMOVE_ADD data adding every scripted object, and the player's
+    // object when `playerId` is not 0.
+    std::string addAll(u16 playerId = 0, const std::string& playerData = "") const;
+    // Moves the script on by dtime seconds; the ACTIVE_OBJECT_MESSAGES data of what moved
+    // (empty when nothing did).
+    std::string step(float dtime);
+    // The action table and the mount list of MOVEMENT.
+    static void fillMovement(proto::PROTO_TOCLIENT_MOVEMENT& movement);
+
+    struct Object {
+        u16 id;
+        std::string name;
+        bool player;
+        v3f position; // world units
+        float yaw;    // degrees
+        v3f home;
+        v3f target;
+        float timer = 0;
+        enum Kind { Walker, Mob, Item } kind;
+    };
+    const std::vector<Object>& objects() const { return m_objects; }
+    // Object ids of the scripted objects start here (players use their connection number).
+    static constexpr u16 FIRST_ID = 1000;
+
+private:
+    std::string initData(const Object& o) const;
+    v3f onGround(float x, float z) const;
+
+    std::function<int(int, int)> m_ground;
+    std::mt19937 m_random;
+    std::vector<Object> m_objects;
+    float m_time = 0;
+};
