@@ -10,6 +10,8 @@
 #include "ClientEnvironment.h"
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
+#include "GenericCAO.h"
+#include "WieldMeshSceneNode.h"
 #include "IItemDefManager.h"
 #include "ItemDefinition.h"
 #include "LocalPlayer.h"
@@ -104,7 +106,7 @@ float VxAppGame::wieldedReach(const ItemDefinition& wielded) const
 v3f VxAppGame::cameraPosition() const
 {
     if (m_camera)
-        return m_camera->getNodePosition();
+        return m_camera->getPosition();
     LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
     return player ? player->getPosition() + v3f(0, kEyeHeight, 0) : v3f(0, 0, 0);
 }
@@ -115,7 +117,8 @@ v3f VxAppGame::cameraDirection() const
         return m_camera->getDirection();
     const float yaw = (m_runData ? m_runData->cam_yaw : 0.0f) * irr::core::DEGTORAD;
     const float pitch = (m_runData ? m_runData->cam_pitch : 0.0f) * irr::core::DEGTORAD;
-    return v3f(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    // As the camera turns: the yaw turns the view from +Z toward -X.
+    return v3f(-std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
 }
 
 v3s16 VxAppGame::cameraOffset() const
@@ -149,7 +152,10 @@ line3d<float> VxAppGame::rayFromScreen(v2f point) const
         const irr::core::dimension2du screen = driver->getScreenSize();
         const irr::core::position2di pixel(static_cast<irr::s32>(point.X * screen.Width / view.X),
                                            static_cast<irr::s32>(point.Y * screen.Height / view.Y));
-        return smgr->getSceneCollisionManager()->getRayFromScreenCoordinates(pixel, active);
+        // The scene is drawn relative to the camera offset; the line is in world units.
+        line3d<float> ray = smgr->getSceneCollisionManager()->getRayFromScreenCoordinates(pixel, active);
+        const v3f offset = toWorld(cameraOffset());
+        return line3d<float>(ray.start + offset, ray.end + offset);
     }
     // No scene camera: the eyes' view with the setting's field of view.
     v3f dir = cameraDirection();
@@ -380,7 +386,7 @@ void VxAppGame::drawSelectionBoxes(std::vector<aabbox3df>& boxes)
     driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
     driver->setMaterial(material);
     LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
-    const bool swimming = player && player->swimming;
+    const bool swimming = player && player->in_liquid;
     const irr::video::SColor colour = swimming ? irr::video::SColor(0xFFFF0000) : irr::video::SColor(0xFF3232FF);
     for (const aabbox3df& box : boxes)
         driver->draw3DBox(box, colour);
@@ -398,7 +404,7 @@ void VxAppGame::drawFishingLine()
     m_worldClient->getEnv().getActiveObjects(player->getPosition(), 120.0f * BS, objects);
     bool materialSet = false;
     for (const DistanceSortedActiveObject& entry : objects) {
-        const auto* angler = dynamic_cast<const VxAngler*>(entry.obj);
+        auto* angler = dynamic_cast<GenericCAO*>(entry.obj);
         if (!angler || !angler->isFishing())
             continue;
         if (!materialSet) {
@@ -409,6 +415,11 @@ void VxAppGame::drawFishingLine()
             driver->setMaterial(material);
             materialSet = true;
         }
-        driver->draw3DLine(angler->getRodTipWorldPos(), angler->getFishingLineEnd(), irr::video::SColor(0xFFFFFFFF));
+        // From the top of the wielded rod (the object itself without one) to the float; the
+        // scene is drawn relative to the camera offset, as the wield mesh's node is.
+        const v3f offset = toWorld(cameraOffset());
+        WieldMeshSceneNode* rod = angler->getWieldMeshSceneNode();
+        const v3f start = rod ? rod->getTopPointWorldPos() : angler->getPosition() - offset;
+        driver->draw3DLine(start, angler->getFishingPos() - offset, irr::video::SColor(0xFFFFFFFF));
     }
 }

@@ -39,6 +39,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -576,12 +577,21 @@ u32 playMs(void*)
     return g_playMs;
 }
 
-// Turns the view from the player's eyes toward a world point.
-void aimAt(VxAppGame& game, LocalPlayer& player, v3f target)
+// Turns the view so that the line through the centre of the view meets a world point: from
+// the player's eyes first, then again from where the scene's camera has its lines start.
+void aimAt(VxAppGame& game, LocalPlayer& player, v3f target, const std::function<void()>& frame)
 {
-    const v3f d = target - (player.getPosition() + v3f(0, 1.625f * BS, 0));
-    game.getRunData()->cam_yaw = std::atan2(d.X, d.Z) * irr::core::RADTODEG;
-    game.getRunData()->cam_pitch = -std::asin(d.Y / d.getLength()) * irr::core::RADTODEG;
+    v3f from = player.getPosition() + v3f(0, 1.625f * BS, 0);
+    const v2f centre = game.getViewSize() * 0.5f;
+    for (int pass = 0; pass < 3; ++pass) {
+        const v3f d = target - from;
+        // Yaw turns the view from +Z toward -X.
+        game.getRunData()->cam_yaw = std::atan2(-d.X, d.Z) * irr::core::RADTODEG;
+        game.getRunData()->cam_pitch = -std::asin(d.Y / d.getLength()) * irr::core::RADTODEG;
+        for (int i = 0; i < 3; ++i)
+            frame();
+        from = game.rayFromScreen(centre).start;
+    }
 }
 
 } // namespace
@@ -627,7 +637,7 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     e2d::EventDispatcher& touches = *e2d::Director::getInstance()->getEventDispatcher();
 
     // Held on the top face: digging, until the server's answer makes the node air.
-    aimAt(game, player, v3f(dug.X * BS, dug.Y * BS + 5, dug.Z * BS));
+    aimAt(game, player, v3f(dug.X * BS, dug.Y * BS + 5, dug.Z * BS), frame);
     touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
     EXPECT_TRUE(waitUntil([&] { return client->getClientMap().getNode(dug).getContent() == CONTENT_AIR; },
                           kWaitTimeout, frame));
@@ -639,7 +649,7 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     // Dirt (bag slot 1) with a tap on the top of the node beyond.
     client->selectPlayerItem(1);
     frame();
-    aimAt(game, player, v3f(beyond.X * BS, beyond.Y * BS + 5, beyond.Z * BS));
+    aimAt(game, player, v3f(beyond.X * BS, beyond.Y * BS + 5, beyond.Z * BS), frame);
     touches.dispatchTouch(e2d::TouchPhase::Began, 0, centre);
     frame();
     touches.dispatchTouch(e2d::TouchPhase::Ended, 0, centre);

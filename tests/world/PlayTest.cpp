@@ -5,13 +5,17 @@
 
 #include "app/VxGetStrRes.h"
 #include "render/Image.h"
-#include "app/VxPlayInterfaces.h"
+#include "GenericCAO.h"
+#include "ObjectWorld.h"
+#include "util/serialize.h"
 
 #include "MapNode.h"
 #include "NodeMetadata.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace vxtest {
 namespace {
@@ -464,33 +468,29 @@ TEST_F(PlayDrawn, ThePointedNodesOutlineIsDrawnBlueAndRedWhileSwimming)
     const e2d::Image dry = drawOutline("outline.png");
     EXPECT_GT(countNear(dry, e2d::Color4B(0x32, 0x32, 0xFF, 255)), 200);
     EXPECT_EQ(0, countNear(dry, e2d::Color4B(0xFF, 0, 0, 255)));
-    player()->swimming = true;
+    player()->in_liquid = true;
     const e2d::Image wet = drawOutline("outline-swimming.png");
     EXPECT_GT(countNear(wet, e2d::Color4B(0xFF, 0, 0, 255)), 200);
     EXPECT_EQ(0, countNear(wet, e2d::Color4B(0x32, 0x32, 0xFF, 255)));
 }
 
-// An angler whose line is out from its rod's tip to a float.
-class Angler : public ClientActiveObject, public VxAngler {
-public:
-    using ClientActiveObject::ClientActiveObject;
-    v3f getPosition() const override { return v3f(-10, 5, 15); }
-    bool isFishing() const override { return fishing; }
-    v3f getRodTipWorldPos() const override { return v3f(-10, 12, 15); }
-    v3f getFishingLineEnd() const override { return v3f(10, 5, 15); }
-    bool fishing = true;
-};
-
-TEST_F(PlayDrawn, AnAnglersLineIsAWhiteLineFromTheRodTipToItsEnd)
+TEST_F(PlayDrawn, AnAnglersLineIsAWhiteLineToItsFloat)
 {
-    ClientActiveObject::setFactory([](u16 id, u8 type, IGameDef* gamedef, ClientEnvironment* env) {
-        return std::make_unique<Angler>(id, type, gamedef, env);
-    });
-    auto* angler = static_cast<Angler*>(world->getEnv().addActiveObject(5, 101, ""));
+    // A player object at (0, 0, 0) without a rod: the line starts at the object.
+    auto* angler = dynamic_cast<GenericCAO*>(
+        world->getEnv().addActiveObject(5, 101, wire::init(2, "angler", true, 5, v3f(0, 0, 0), 0, 20, 5)));
     ASSERT_NE(nullptr, angler);
+    auto fishing = [&](const std::string& where) {
+        std::ostringstream os(std::ios::binary);
+        writeU8(os, 16);
+        os << serializeString(where);
+        angler->processMessage(os.str());
+    };
+    fishing("0,0,2");
+    ASSERT_TRUE(angler->isFishing());
     const e2d::Image out = draw("fishing-line.png", [&] { game->drawFishingLine(); });
     EXPECT_GT(countNear(out, e2d::Color4B(255, 255, 255, 255)), 100);
-    angler->fishing = false;
+    fishing("");
     const e2d::Image in = draw("fishing-none.png", [&] { game->drawFishingLine(); });
     EXPECT_EQ(0, countNear(in, e2d::Color4B(255, 255, 255, 255)));
 }
