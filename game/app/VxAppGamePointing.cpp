@@ -383,13 +383,21 @@ void VxAppGame::drawSelectionBoxes(std::vector<aabbox3df>& boxes)
     material.Thickness = 2.0f;
     material.Lighting = false;
     material.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
+    // The 2D pass in between set its own view: the scene's camera sets it back.
+    irr::scene::ISceneManager* smgr = getSceneManager();
+    if (irr::scene::ICameraSceneNode* camera = smgr ? smgr->getActiveCamera() : nullptr) {
+        driver->setTransform(irr::video::ETS_PROJECTION, camera->getProjectionMatrix());
+        driver->setTransform(irr::video::ETS_VIEW, camera->getViewMatrix());
+    }
     driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
     driver->setMaterial(material);
     LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
     const bool swimming = player && player->in_liquid;
     const irr::video::SColor colour = swimming ? irr::video::SColor(0xFFFF0000) : irr::video::SColor(0xFF3232FF);
+    // The boxes are in world units; the scene is drawn relative to the camera offset.
+    const v3f offset = toWorld(cameraOffset());
     for (const aabbox3df& box : boxes)
-        driver->draw3DBox(box, colour);
+        driver->draw3DBox(aabbox3df(box.MinEdge - offset, box.MaxEdge - offset), colour);
     // The 3D library keeps no material to hand back: the plain one goes in again.
     driver->setMaterial(irr::video::SMaterial());
 }
