@@ -170,7 +170,7 @@ struct Scene {
             const float yaw = static_cast<float>(i) * 11.25f * irr::core::DEGTORAD;
             const float pitch = (-30.0f + static_cast<float>(i % 8) * 12.0f) * irr::core::DEGTORAD;
             Line l;
-            l.dir = v3f(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+            l.dir = v3f(-std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
             l.line = line3d<float>(eye, eye + l.dir * 10010.0f);
             gather(l);
             lines.push_back(std::move(l));

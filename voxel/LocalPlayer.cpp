@@ -75,7 +75,8 @@ void LocalPlayer::applyControl(float /*dtime*/)
         wish += v3f(-1, 0, 0);
     if (control.right)
         wish += v3f(1, 0, 0);
-    wish.rotateXZBy(-m_yaw);
+    // Turned like the camera: yaw 90 looks (and walks) towards -X.
+    wish.rotateXZBy(m_yaw);
     if (wish.getLengthSQ() > 0)
         wish.normalize();
     const float walk = movement_speed_walk > 0 ? movement_speed_walk : 4.0f * BS;

@@ -117,7 +117,7 @@ v3f VxAppGame::cameraDirection() const
         return m_camera->getDirection();
     const float yaw = (m_runData ? m_runData->cam_yaw : 0.0f) * irr::core::DEGTORAD;
     const float pitch = (m_runData ? m_runData->cam_pitch : 0.0f) * irr::core::DEGTORAD;
-    // As the camera turns: the yaw turns the view from +Z toward -X.
+    // As the camera turns: yaw 0 looks along +Z, yaw 90 along -X.
     return v3f(-std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
 }
 
@@ -144,20 +144,11 @@ v2f VxAppGame::getViewSize() const
 line3d<float> VxAppGame::rayFromScreen(v2f point) const
 {
     const v2f view = getViewSize();
+    // The ray through the eyes' view, from the camera as this frame placed it (the scene
+    // camera's own frustum is only brought up to date when the scene is drawn), with the
+    // scene camera's field of view when there is one.
     irr::scene::ISceneManager* smgr = getSceneManager();
     irr::scene::ICameraSceneNode* active = smgr ? smgr->getActiveCamera() : nullptr;
-    irr::video::IVideoDriver* driver = m_engineDevice ? m_engineDevice->getVideoDriver() : nullptr;
-    if (active && driver && smgr->getSceneCollisionManager()) {
-        // The collision manager works in the driver's pixels.
-        const irr::core::dimension2du screen = driver->getScreenSize();
-        const irr::core::position2di pixel(static_cast<irr::s32>(point.X * screen.Width / view.X),
-                                           static_cast<irr::s32>(point.Y * screen.Height / view.Y));
-        // The scene is drawn relative to the camera offset; the line is in world units.
-        line3d<float> ray = smgr->getSceneCollisionManager()->getRayFromScreenCoordinates(pixel, active);
-        const v3f offset = toWorld(cameraOffset());
-        return line3d<float>(ray.start + offset, ray.end + offset);
-    }
-    // No scene camera: the eyes' view with the setting's field of view.
     v3f dir = cameraDirection();
     dir.normalize();
     v3f up = m_camera ? m_camera->getNodeUpVector() : v3f(0, 1, 0);
@@ -166,7 +157,7 @@ line3d<float> VxAppGame::rayFromScreen(v2f point) const
         right = v3f(1, 0, 0);
     right.normalize();
     up = dir.crossProduct(right);
-    const float fov = g_settings->getFloat("fov") * irr::core::DEGTORAD;
+    const float fov = active ? active->getFOV() : g_settings->getFloat("fov") * irr::core::DEGTORAD;
     const float tanY = std::tan(fov * 0.5f);
     const float tanX = tanY * view.X / view.Y;
     const float nx = 2.0f * point.X / view.X - 1.0f;

@@ -33,6 +33,7 @@
 #include "render/GLView.h"
 #include "porting.h"
 
+#include <functional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -577,21 +578,17 @@ u32 playMs(void*)
     return g_playMs;
 }
 
-// Turns the view so that the line through the centre of the view meets a world point: from
-// the player's eyes first, then again from where the scene's camera has its lines start.
+// Turns the view from the player's eyes toward a world point.
+// Turns the view towards `target`, with frames until the camera looks that way.
 void aimAt(VxAppGame& game, LocalPlayer& player, v3f target, const std::function<void()>& frame)
 {
-    v3f from = player.getPosition() + v3f(0, 1.625f * BS, 0);
-    const v2f centre = game.getViewSize() * 0.5f;
-    for (int pass = 0; pass < 3; ++pass) {
-        const v3f d = target - from;
-        // Yaw turns the view from +Z toward -X.
-        game.getRunData()->cam_yaw = std::atan2(-d.X, d.Z) * irr::core::RADTODEG;
-        game.getRunData()->cam_pitch = -std::asin(d.Y / d.getLength()) * irr::core::RADTODEG;
-        for (int i = 0; i < 3; ++i)
-            frame();
-        from = game.rayFromScreen(centre).start;
-    }
+    v3f d = target - (player.getPosition() + v3f(0, 1.625f * BS, 0));
+    game.getRunData()->cam_yaw = std::atan2(-d.X, d.Z) * irr::core::RADTODEG;
+    game.getRunData()->cam_pitch = -std::asin(d.Y / d.getLength()) * irr::core::RADTODEG;
+    d.normalize();
+    EXPECT_TRUE(waitUntil(
+        [&] { return game.getCamera() && (game.getCamera()->getDirection() - d).getLength() < 0.01f; },
+        kWaitTimeout, frame));
 }
 
 } // namespace
@@ -619,6 +616,8 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     }
 
     JoinHarness join(dir.mkdir("user"));
+    // In first person: the pointing line starts at the player's eyes.
+    e2d::UserDefault::getInstance()->setIntegerForKey("gameset_camera_mode", 0);
     ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "fay"));
     porting::setTimeGetter(playMs, nullptr);
     Client* client = join.client();
