@@ -179,8 +179,6 @@ public:
     bool isAttacking = false;
     // Aim assist: a held attack button looks for an object around the view.
     bool aimMode = false;
-    // The player swims (the outline of the pointed node turns red).
-    bool swimming = false;
 
     // The last chat line of each speaker, by sender id.
     struct PlayerChatLastMsg {

@@ -48,7 +48,6 @@
 #include "LocalPlayer.h"
 #include "ToolCapabilities.h"
 #include "VxCameraPosControl.h"
-#include "VxPlayInterfaces.h"
 #include "irr_v3d.h"
 
 #include <aabbox3d.h>
@@ -90,6 +89,7 @@ class VxSoundMaker;
 class VxCraftDefManager;
 class Client;
 class ClientActiveObject;
+class GenericCAO;
 struct ItemDefinition;
 
 namespace e2d {
@@ -599,9 +599,8 @@ private:
     void postDigProgress(int percent);
     void postCannotDig(v3s16 nodePos);
     ClientActiveObject* findObject(u16 id) const;
-    VxCameraAnimations* cameraAnimations() const;
-    VxAvatarAnimations* avatarAnimations() const;
-    VxCameraGestureTarget* cameraRig() const;
+    // The player's own object with its actions (null before the server adds it).
+    GenericCAO* avatarObject() const;
     // The guide's update 0.8 s after NextLead.
     void leadUpdate();
     // The level of the last saved player update (0 before one).
@@ -669,9 +668,6 @@ private:
     // The input listeners registered by initInputEvent.
     std::shared_ptr<e2d::EventListener> m_touchListener;
     std::shared_ptr<e2d::EventListener> m_keyListener;
-    // Preview touch memory: the last single point and the last pair (zero: unset).
-    v2f m_previewTouch;
-    v2f m_previewPair[2];
     int m_crackAnimationLength = 5;
     double m_startupInterval = 0.01;
     VxFileUtils* m_fileUtils = nullptr;

@@ -16,6 +16,7 @@
 #include "ClientEnvironment.h"
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
+#include "GenericCAO.h"
 #include "IItemDefManager.h"
 #include "ItemDefinition.h"
 #include "LocalPlayer.h"
@@ -56,20 +57,10 @@ ClientActiveObject* VxAppGame::findObject(u16 id) const
     return m_worldClient->getEnv().getActiveObject(id);
 }
 
-VxCameraAnimations* VxAppGame::cameraAnimations() const
-{
-    return dynamic_cast<VxCameraAnimations*>(m_camera.get());
-}
-
-VxAvatarAnimations* VxAppGame::avatarAnimations() const
+GenericCAO* VxAppGame::avatarObject() const
 {
     LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
-    return player ? dynamic_cast<VxAvatarAnimations*>(player->avatar) : nullptr;
-}
-
-VxCameraGestureTarget* VxAppGame::cameraRig() const
-{
-    return dynamic_cast<VxCameraGestureTarget*>(m_camera.get());
+    return player ? dynamic_cast<GenericCAO*>(player->avatar) : nullptr;
 }
 
 void VxAppGame::postDigProgress(int percent)
@@ -181,15 +172,15 @@ void VxAppGame::processPlayerInteraction(float dtime)
     if (m_digReleased) {
         if (m_bowDrawing) {
             m_worldClient->interact(4, PointedThing(), static_cast<int>(rd.digTime * 1000.0f));
-            if (VxCameraAnimations* cam = cameraAnimations())
-                cam->setHandAnimation("first_idle.ms3d", true, 10.0f);
-            if (VxAvatarAnimations* avatar = avatarAnimations())
+            if (m_camera)
+                m_camera->playHandAnimation("first_idle.ms3d", true, 10.0f);
+            if (GenericCAO* avatar = avatarObject())
                 avatar->resetToolAnimation();
         }
         stopDigging();
         m_digReleased = false;
-        if (VxCameraAnimations* cam = cameraAnimations())
-            cam->resetToolAnimation();
+        if (m_camera)
+            m_camera->resetToolAnimation();
         m_bowDrawing = false;
         return;
     }
@@ -199,11 +190,11 @@ void VxAppGame::processPlayerInteraction(float dtime)
         rd.digTimeComplete = static_cast<float>(useTimeMax);
         if (!m_bowDrawing && !m_dragRotating && rd.digTime > 0.5f && !anyMovement(rd.control)) {
             m_bowDrawing = true;
-            if (VxCameraAnimations* cam = cameraAnimations()) {
-                cam->playToolAnimation();
-                cam->setHandAnimation("first_archer.ms3d", true, 10.0f);
+            if (m_camera) {
+                m_camera->playToolAnimation();
+                m_camera->playHandAnimation("first_archer.ms3d", true, 10.0f);
             }
-            if (VxAvatarAnimations* avatar = avatarAnimations())
+            if (GenericCAO* avatar = avatarObject())
                 avatar->playToolAnimation();
             m_digActive = true;
         }
@@ -216,10 +207,10 @@ void VxAppGame::processPlayerInteraction(float dtime)
     if (!m_centreAim && m_selectedPointed.type == POINTEDTHING_OBJECT)
         remembered = rd.selectedObject;
 
-    VxAvatarAnimations* avatar = avatarAnimations();
+    GenericCAO* avatar = avatarObject();
     PointedThing result;
     bool aimFound = false;
-    if (player->aimMode && cameraMode() != 2 && rd.control.attack && !(avatar && avatar->isPlayingAttack()) &&
+    if (player->aimMode && cameraMode() != 2 && rd.control.attack && !(avatar && avatar->isPlayAttackAnimation()) &&
         !m_centreAim) {
         const int n = cameraMode() == 1 ? 10 : 5;
         for (const v2s32& point : aimAssistPoints(n, getViewSize())) {
@@ -257,8 +248,8 @@ void VxAppGame::processPlayerInteraction(float dtime)
     if (!m_centreAim && rd.selectedObject == 0 && m_selectedPointed.type == POINTEDTHING_OBJECT)
         rd.selectedObject = remembered;
 
-    if (m_selectedPointed.type != POINTEDTHING_OBJECT && avatar && avatar->isPlayingAttack())
-        avatar->playAction("NO_ANIM", 1.0f);
+    if (m_selectedPointed.type != POINTEDTHING_OBJECT && avatar && avatar->isPlayAttackAnimation())
+        avatar->playActionByName("NO_ANIM", 1.0f);
 
     if (m_digActive)
         player->isAttacking = m_selectedPointed.type == POINTEDTHING_OBJECT;
@@ -268,9 +259,8 @@ void VxAppGame::processPlayerInteraction(float dtime)
             confirmTeleportFlag(stack);
         } else if (useTimeMax == 0) {
             m_worldClient->interact(4, result, 0);
-            if (wielded.type == ITEM_TOOL)
-                if (VxCameraAnimations* cam = cameraAnimations())
-                    cam->setDigging(true);
+            if (wielded.type == ITEM_TOOL && m_camera)
+                m_camera->setDigging(0);
         }
         m_tapPending = false;
         return;
@@ -420,8 +410,8 @@ void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefi
         return;
     }
 
-    if (VxCameraAnimations* cam = cameraAnimations())
-        cam->setDigging(true);
+    if (m_camera)
+        m_camera->setDigging(1);
     // One place per tap: after a prediction the server hears of the place once, whatever the
     // predicted node is.
     if (nodePlacementPredictionEx(*m_worldClient, definition, nodePos, neighbourPos)) {
@@ -507,9 +497,6 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
         postDigProgress(-1);
         postCannotDig(nodePos);
     }
-
-    if (VxCameraAnimations* cam = cameraAnimations())
-        cam->setDigging(false);
 }
 
 // ---- Objects --------------------------------------------------------------------------------
@@ -530,20 +517,19 @@ void VxAppGame::handlePointingAtObject(const PointedThing& pointed, const ItemSt
             return;
         v3f direction = object->getPosition() - playerPos;
         direction.normalize();
-        bool send = true;
-        if (auto* punchable = dynamic_cast<VxPunchable*>(object))
-            send = punchable->directReportPunch(direction, stack, rd.timeSinceLastPunch);
+        // The object may keep the punch to itself.
+        const bool keep = object->directReportPunch(direction, &stack, rd.timeSinceLastPunch);
         rd.timeSinceLastPunch = 0;
-        if (!send)
+        if (keep)
             return;
         m_worldClient->interact(0, pointed, 0);
-        if (cameraMode() == 0)
-            if (VxCameraAnimations* cam = cameraAnimations())
-                cam->setDigging(true);
-        VxAvatarAnimations* avatar = avatarAnimations();
-        if (avatar && !avatar->isPlayingAttack()) {
+        if (cameraMode() == 0 && m_camera)
+            m_camera->setDigging(0);
+        GenericCAO* avatar = avatarObject();
+        if (avatar && !avatar->isPlayAttackAnimation()) {
             static const char* const kAttacks[] = {"ATTACK_1_ANIM", "ATTACK_2_ANIM", "ATTACK_3_ANIM"};
-            avatar->playAction(kAttacks[VxRandom::getInstance().next() % 3], static_cast<float>(attackSpeed) / 10000.0f);
+            avatar->playActionByName(kAttacks[VxRandom::getInstance().next() % 3],
+                                     static_cast<float>(attackSpeed) / 10000.0f);
         }
     } else if (m_tapPending) {
         m_tapPending = false;

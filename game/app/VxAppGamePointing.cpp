@@ -10,6 +10,8 @@
 #include "ClientEnvironment.h"
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
+#include "GenericCAO.h"
+#include "WieldMeshSceneNode.h"
 #include "IItemDefManager.h"
 #include "ItemDefinition.h"
 #include "LocalPlayer.h"
@@ -104,7 +106,7 @@ float VxAppGame::wieldedReach(const ItemDefinition& wielded) const
 v3f VxAppGame::cameraPosition() const
 {
     if (m_camera)
-        return m_camera->getNodePosition();
+        return m_camera->getPosition();
     LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
     return player ? player->getPosition() + v3f(0, kEyeHeight, 0) : v3f(0, 0, 0);
 }
@@ -372,13 +374,21 @@ void VxAppGame::drawSelectionBoxes(std::vector<aabbox3df>& boxes)
     material.Thickness = 2.0f;
     material.Lighting = false;
     material.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
+    // The 2D pass in between set its own view: the scene's camera sets it back.
+    irr::scene::ISceneManager* smgr = getSceneManager();
+    if (irr::scene::ICameraSceneNode* camera = smgr ? smgr->getActiveCamera() : nullptr) {
+        driver->setTransform(irr::video::ETS_PROJECTION, camera->getProjectionMatrix());
+        driver->setTransform(irr::video::ETS_VIEW, camera->getViewMatrix());
+    }
     driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
     driver->setMaterial(material);
     LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
-    const bool swimming = player && player->swimming;
+    const bool swimming = player && player->in_liquid;
     const irr::video::SColor colour = swimming ? irr::video::SColor(0xFFFF0000) : irr::video::SColor(0xFF3232FF);
+    // The boxes are in world units; the scene is drawn relative to the camera offset.
+    const v3f offset = toWorld(cameraOffset());
     for (const aabbox3df& box : boxes)
-        driver->draw3DBox(box, colour);
+        driver->draw3DBox(aabbox3df(box.MinEdge - offset, box.MaxEdge - offset), colour);
     // The 3D library keeps no material to hand back: the plain one goes in again.
     driver->setMaterial(irr::video::SMaterial());
 }
@@ -393,7 +403,7 @@ void VxAppGame::drawFishingLine()
     m_worldClient->getEnv().getActiveObjects(player->getPosition(), 120.0f * BS, objects);
     bool materialSet = false;
     for (const DistanceSortedActiveObject& entry : objects) {
-        const auto* angler = dynamic_cast<const VxAngler*>(entry.obj);
+        auto* angler = dynamic_cast<GenericCAO*>(entry.obj);
         if (!angler || !angler->isFishing())
             continue;
         if (!materialSet) {
@@ -404,6 +414,11 @@ void VxAppGame::drawFishingLine()
             driver->setMaterial(material);
             materialSet = true;
         }
-        driver->draw3DLine(angler->getRodTipWorldPos(), angler->getFishingLineEnd(), irr::video::SColor(0xFFFFFFFF));
+        // From the top of the wielded rod (the object itself without one) to the float; the
+        // scene is drawn relative to the camera offset, as the wield mesh's node is.
+        const v3f offset = toWorld(cameraOffset());
+        WieldMeshSceneNode* rod = angler->getWieldMeshSceneNode();
+        const v3f start = rod ? rod->getTopPointWorldPos() : angler->getPosition() - offset;
+        driver->draw3DLine(start, angler->getFishingPos() - offset, irr::video::SColor(0xFFFFFFFF));
     }
 }

@@ -1,7 +1,7 @@
 // The game controller's camera and touch control: one finger on the 3D view points, digs,
 // places (VxAppGameInteract.cpp) or, dragged, turns the view; two fingers in third-person
-// view pinch or swing the camera (VxCameraPosControl); while a blueprint preview is open the
-// same gestures orbit and zoom it. The keyboard sets the movement flags of the control
+// view pinch or swing the camera (VxCameraPosControl); while a blueprint preview is open its
+// screen takes the touches. The keyboard sets the movement flags of the control
 // record, which goes to the world client every frame with the player's key bits.
 #include "VxAppGame.h"
 
@@ -24,11 +24,6 @@ constexpr float kLookRate = 0.2f;
 // A move of more than this many points starts turning the view.
 constexpr float kDragThreshold = 2.0f;
 constexpr float kPitchLimit = 89.5f;
-
-bool isZero(v2f p)
-{
-    return p.X == 0.0f && p.Y == 0.0f;
-}
 
 v2f pointOf(const e2d::Touch* touch)
 {
@@ -91,13 +86,8 @@ void VxAppGame::onKey(e2d::KeyCode key, bool pressed)
 
 void VxAppGame::onTouchesBegan(const std::vector<e2d::Touch*>& touches)
 {
-    if (m_showPreview) {
-        if (touches.size() == 2)
-            m_previewPair[0] = m_previewPair[1] = v2f(0, 0);
-        else if (touches.size() == 1)
-            m_previewTouch = v2f(0, 0);
+    if (m_showPreview)
         return;
-    }
     if (touches.size() != 1 || m_digActive)
         return;
     if (!m_runData)
@@ -113,37 +103,16 @@ void VxAppGame::onTouchesBegan(const std::vector<e2d::Touch*>& touches)
 
 void VxAppGame::onTouchesMoved(const std::vector<e2d::Touch*>& touches)
 {
-    if (m_showPreview) {
-        auto* preview = dynamic_cast<VxPreviewGestures*>(m_previewScene.get());
-        if (touches.size() == 1) {
-            const v2f p = pointOf(touches[0]);
-            if (isZero(m_previewTouch))
-                m_previewTouch = p;
-            const v2f delta = p - m_previewTouch;
-            if (std::fabs(delta.X) < 100.0f && std::fabs(delta.Y) < 100.0f && preview)
-                preview->orbit(delta.X, delta.Y);
-            m_previewTouch = p;
-        } else if (touches.size() == 2) {
-            const v2f a = pointOf(touches[0]), b = pointOf(touches[1]);
-            if (isZero(m_previewPair[0]) || isZero(m_previewPair[1])) {
-                m_previewPair[0] = a;
-                m_previewPair[1] = b;
-            }
-            const float change = a.getDistanceFrom(b) - m_previewPair[0].getDistanceFrom(m_previewPair[1]);
-            if (preview)
-                preview->zoom(change / 10.0f);
-            m_previewPair[0] = a;
-            m_previewPair[1] = b;
-        }
+    // The preview's screen turns and zooms it.
+    if (m_showPreview)
         return;
-    }
     if (touches.size() == 2) {
         const std::vector<v2f> points{pointOf(touches[0]), pointOf(touches[1])};
         if (m_cameraPosControl.isActive()) {
             m_cameraPosControl.set_cur_touchs(points);
-        } else if (VxCameraGestureTarget* rig = cameraRig()) {
-            if (rig->isThirdPerson() && m_cameraPosControl.set_camera(rig)) {
-                m_cameraPosControl.set_append_pos_prime(rig->getThirdPersonOffset());
+        } else if (VxCameraView* rig = m_camera.get()) {
+            if (rig->getCameraMode() != 0 && m_cameraPosControl.set_camera(rig)) {
+                m_cameraPosControl.set_append_pos_prime(rig->getViewOffset());
                 m_cameraPosControl.set_prime_touchs(points);
                 m_cameraPosControl.start();
             }
@@ -185,8 +154,6 @@ void VxAppGame::onTouchesEnded(const std::vector<e2d::Touch*>& touches)
     m_digReleased = m_digActive;
     m_touchDown = false;
     m_digActive = false;
-    m_previewTouch = v2f(0, 0);
-    m_previewPair[0] = m_previewPair[1] = v2f(0, 0);
 }
 
 void VxAppGame::onTouchesCancelled(const std::vector<e2d::Touch*>& touches)
@@ -203,26 +170,26 @@ void VxAppGame::updateCameraControl(float dtime)
 {
     if (m_cameraModeTogglePending) {
         m_cameraModeTogglePending = false;
-        LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
-        if (!player || !player->avatar || !m_camera)
+        VxEnvironmentView* env = m_client ? m_client->getEnv() : nullptr;
+        VxLocalPlayerView* player = env ? env->getLocalPlayer() : nullptr;
+        if (!player || !player->hasAvatar() || !m_camera)
             return;
         const int mode = m_camera->getCameraMode() == 0 ? 1 : 0;
         m_camera->setCameraMode(mode);
         e2d::UserDefault::getInstance()->setIntegerForKey("gameset_camera_mode", mode);
-        if (VxEnvironmentView* env = m_client ? m_client->getEnv() : nullptr)
-            if (VxLocalPlayerView* view = env->getLocalPlayer())
-                view->setAvatarVisible(mode > 0);
+        // The avatar shows in third-person view.
+        player->setAvatarVisible(mode > 0);
     }
-    if (VxCameraGestureTarget* rig = cameraRig()) {
-        if (rig->isThirdPerson() && m_runData) {
-            v3f offset = rig->getThirdPersonOffset();
-            if (m_runData->control.cameraIn && compareVectors(offset, rig->getThirdPersonOffsetMin()) > 0) {
+    if (VxCameraView* rig = m_camera.get()) {
+        if (rig->getCameraMode() != 0 && m_runData) {
+            v3f offset = rig->getViewOffset();
+            if (m_runData->control.cameraIn && compareVectors(offset, rig->getViewOffsetMin()) > 0) {
                 offset.Z -= 0.1f;
-                rig->setThirdPersonOffset(offset);
+                rig->setViewOffset(offset);
             }
-            if (m_runData->control.cameraOut && compareVectors(offset, rig->getThirdPersonOffsetMax()) < 0) {
+            if (m_runData->control.cameraOut && compareVectors(offset, rig->getViewOffsetMax()) < 0) {
                 offset.Z += 0.1f;
-                rig->setThirdPersonOffset(offset);
+                rig->setViewOffset(offset);
             }
         }
         if (m_cameraPosControl.getCamera() != rig)

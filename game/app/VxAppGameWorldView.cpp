@@ -2,7 +2,6 @@
 // (behind the narrow views of VxWorldInterfaces.h), and the frame's camera update, which puts
 // the camera on the local player's eyes and tells the client map and the clouds where it is.
 #include "VxAppGame.h"
-#include "VxPlayInterfaces.h"
 
 #include "Camera.h"
 #include "ClientEnvironment.h"
@@ -75,7 +74,7 @@ private:
 
 // The camera of the world client's local player; the touch gestures move its third-person
 // offset and swing, the interaction plays its hand and tool animations.
-class CameraView final : public VxCameraView, public VxCameraGestureTarget, public VxCameraAnimations {
+class CameraView final : public VxCameraView {
 public:
     CameraView(std::unique_ptr<Camera> camera, Client& client) : m_camera(std::move(camera)), m_client(&client) {}
 
@@ -116,28 +115,6 @@ public:
     void playToolAnimation() override { m_camera->playToolAnimation(); }
     void resetToolAnimation() override { m_camera->resetToolAnimation(); }
     void setUsingItem(bool usingItem) override { m_camera->setUsingItem(usingItem); }
-
-    // VxCameraGestureTarget: the offset from the head and the swing (yaw and pitch offsets).
-    bool isThirdPerson() const override { return m_camera->getCameraMode() > 0; }
-    v3f getThirdPersonOffset() const override { return m_camera->getViewOffset(); }
-    void setThirdPersonOffset(const v3f& offset) override { m_camera->setViewOffset(offset); }
-    v3f getThirdPersonOffsetMin() const override { return m_camera->getViewOffsetMin(); }
-    v3f getThirdPersonOffsetMax() const override { return m_camera->getViewOffsetMax(); }
-    float getSwingYaw() const override { return m_camera->getYawOffset(); }
-    void setSwingYaw(float degrees) override { m_camera->setYawOffset(degrees); }
-    float getSwingPitch() const override { return m_camera->getPitchOffset(); }
-    void setSwingPitch(float degrees) override { m_camera->setPitchOffset(degrees); }
-
-    // VxCameraAnimations: digging strokes with the left button (a stroke ends by itself).
-    void setDigging(bool on) override
-    {
-        if (on)
-            m_camera->setDigging(0);
-    }
-    void setHandAnimation(const std::string& file, bool loop, float speed) override
-    {
-        m_camera->playHandAnimation(file, loop, speed);
-    }
 
 private:
     std::unique_ptr<Camera> m_camera;

@@ -1,13 +1,13 @@
 #include "VxCameraPosControl.h"
 
-#include "VxPlayInterfaces.h"
+#include "VxWorldInterfaces.h"
 
 #include <algorithm>
 #include <cmath>
 
 const v3f VxCameraPosControl::adjust_span(0.0f, 0.0f, 0.01f);
 
-bool VxCameraPosControl::set_camera(VxCameraGestureTarget* camera)
+bool VxCameraPosControl::set_camera(VxCameraView* camera)
 {
     if (m_active)
         return false;
@@ -72,27 +72,27 @@ void VxCameraPosControl::step(float dtime)
             const int prime = static_cast<int>(m_primeTouches[0].getDistanceFrom(m_primeTouches[1]));
             v3f offset = m_appendPosPrime + adjust_span * static_cast<float>(now - prime);
             offset.Z = std::min(std::max(offset.Z, m_minOffsetZ), m_maxOffsetZ);
-            m_camera->setThirdPersonOffset(offset);
+            m_camera->setViewOffset(offset);
         } else if (m_state == SWING) {
             const v2f mid = (m_curTouches[0] + m_curTouches[1]) * 0.5f;
-            float yaw = m_camera->getSwingYaw() + (mid.X - m_lastMid.X) * kSwingRate;
+            float yaw = m_camera->getYawOffset() + (mid.X - m_lastMid.X) * kSwingRate;
             if (yaw >= 180.0f)
                 yaw = std::fmod(yaw, 180.0f) - 180.0f;
             else if (yaw < -180.0f)
                 yaw = std::fmod(yaw, 180.0f) + 180.0f;
-            m_camera->setSwingYaw(yaw);
-            const float pitch = m_camera->getSwingPitch() - (mid.Y - m_lastMid.Y) * kSwingRate;
-            m_camera->setSwingPitch(std::min(std::max(pitch, -179.0f), 179.0f));
+            m_camera->setYawOffset(yaw);
+            const float pitch = m_camera->getPitchOffset() - (mid.Y - m_lastMid.Y) * kSwingRate;
+            m_camera->setPitchOffset(std::min(std::max(pitch, -179.0f), 179.0f));
             m_lastMid = mid;
         }
         return;
     }
     if (m_state == RETURNING && m_camera) {
-        const float yaw = m_camera->getSwingYaw();
+        const float yaw = m_camera->getYawOffset();
         const float change = kReturnRate * dtime;
         if (yaw > 0.0f)
-            m_camera->setSwingYaw(yaw - change <= 0.0f ? 0.0f : yaw - change);
+            m_camera->setYawOffset(yaw - change <= 0.0f ? 0.0f : yaw - change);
         else if (yaw < 0.0f)
-            m_camera->setSwingYaw(yaw + change >= 0.0f ? 0.0f : yaw + change);
+            m_camera->setYawOffset(yaw + change >= 0.0f ? 0.0f : yaw + change);
     }
 }

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class VxCameraGestureTarget;
+class VxCameraView;
 
 class VxCameraPosControl
 {
@@ -25,7 +25,7 @@ public:
     static constexpr float kReturnRate = 200.0f;
 
     // Takes the camera unless a gesture is active; whether it did.
-    bool set_camera(VxCameraGestureTarget* camera);
+    bool set_camera(VxCameraView* camera);
     void set_append_pos_prime(const v3f& offset) { m_appendPosPrime = offset; }
     // Take the list; the flag is set only for exactly two points (prime copies into cur).
     void set_prime_touchs(const std::vector<v2f>& touches);
@@ -42,7 +42,7 @@ public:
     bool isActive() const { return m_active; }
     int getState() const { return m_state; }
     void setState(int state) { m_state = state; }
-    VxCameraGestureTarget* getCamera() const { return m_camera; }
+    VxCameraView* getCamera() const { return m_camera; }
     // The camera leaves (the connection ends): no gesture may reach it.
     void forgetCamera()
     {
@@ -52,7 +52,7 @@ public:
 
 private:
     bool m_active = false;
-    VxCameraGestureTarget* m_camera = nullptr;
+    VxCameraView* m_camera = nullptr;
     v3f m_appendPosPrime;
     std::vector<v2f> m_primeTouches;
     std::vector<v2f> m_curTouches;

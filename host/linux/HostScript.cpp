@@ -43,8 +43,8 @@ bool HostScript::load(const std::string& path, std::string& error)
 
 bool HostScript::loadText(const std::string& text, std::string& error)
 {
-    static const std::vector<std::string> verbs{"tap", "type", "return", "wait", "wait-shown", "wait-hidden",
-                                                "wait-playing", "shot"};
+    static const std::vector<std::string> verbs{"tap", "down", "move", "up", "key", "type", "return", "wait",
+                                                "wait-shown", "wait-hidden", "wait-playing", "shot"};
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -69,7 +69,10 @@ bool HostScript::loadText(const std::string& text, std::string& error)
         for (const std::string& v : verbs)
             known = known || v == c.verb;
         const bool shaped = c.verb == "return" || c.verb == "wait-playing" || c.verb == "type" ||
-                            (c.verb == "tap" && c.words.size() == 2) ||
+                            ((c.verb == "tap" || c.verb == "down" || c.verb == "move" || c.verb == "up") &&
+                             c.words.size() == 2) ||
+                            (c.verb == "key" && c.words.size() == 2 && keyOf(c.words[0]) != e2d::KeyCode::NONE &&
+                             (c.words[1] == "down" || c.words[1] == "up")) ||
                             ((c.verb == "wait" || c.verb == "wait-shown" || c.verb == "wait-hidden" || c.verb == "shot") &&
                              c.words.size() == 1);
         if (!known || !shaped) {
@@ -79,6 +82,17 @@ bool HostScript::loadText(const std::string& text, std::string& error)
         m_commands.push_back(c);
     }
     return true;
+}
+
+e2d::KeyCode HostScript::keyOf(const std::string& name)
+{
+    if (name == "space")
+        return e2d::KeyCode::SPACE;
+    if (name == "shift")
+        return e2d::KeyCode::SHIFT;
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+        return static_cast<e2d::KeyCode>(static_cast<int>(e2d::KeyCode::KEY_A) + (name[0] - 'a'));
+    return e2d::KeyCode::NONE;
 }
 
 bool HostScript::playing()
@@ -133,6 +147,21 @@ HostScript::Status HostScript::step(const std::function<bool(e2d::Image&)>& grab
         if (c.verb == "tap") {
             if (!tap(c))
                 break;
+        } else if (c.verb == "down" || c.verb == "move" || c.verb == "up") {
+            char* endX = nullptr;
+            char* endY = nullptr;
+            const float x = std::strtof(c.words[0].c_str(), &endX);
+            const float y = std::strtof(c.words[1].c_str(), &endY);
+            if (*endX != '\0' || *endY != '\0') {
+                fail(c, "a point is two numbers");
+                break;
+            }
+            const e2d::TouchPhase phase = c.verb == "down"   ? e2d::TouchPhase::Began
+                                          : c.verb == "move" ? e2d::TouchPhase::Moved
+                                                             : e2d::TouchPhase::Ended;
+            e2d::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, 0, e2d::Vec2(x, y));
+        } else if (c.verb == "key") {
+            e2d::Director::getInstance()->getEventDispatcher()->dispatchKey(keyOf(c.words[0]), c.words[1] == "down");
         } else if (c.verb == "type") {
             e2d::IMEDispatcher::instance().dispatchInsertText(c.rest);
         } else if (c.verb == "return") {
@@ -171,7 +200,8 @@ HostScript::Status HostScript::step(const std::function<bool(e2d::Image&)>& grab
         m_waiting = false;
         ++m_next;
         // One touch or key a frame, so every screen sees what came before it.
-        if (c.verb == "tap" || c.verb == "type" || c.verb == "return")
+        if (c.verb == "tap" || c.verb == "type" || c.verb == "return" || c.verb == "down" || c.verb == "move" ||
+            c.verb == "up" || c.verb == "key")
             return Status::Running;
     }
     if (m_failed)

@@ -6,6 +6,8 @@
 // One command a line; "#" starts a comment line:
 //   tap SCREEN WIDGET      a touch (down and up) at the centre of a widget of a loaded screen
 //   tap X Y                a touch at a design point
+//   down X Y, move X Y, up X Y   one finger's touch in steps (a hold, a drag), design points
+//   key NAME down|up       a key held or let go: a letter, space or shift
 //   type TEXT              the rest of the line, typed into the field that has the keyboard
 //   return                 the return key
 //   wait SECONDS           let time pass
@@ -23,8 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Event.h"
+
 namespace e2d {
 class Image;
+enum class KeyCode;
 }
 
 class HostScript
@@ -41,6 +46,8 @@ public:
 
     // Whether the player is in the world: the controller plays and the player record came.
     static bool playing();
+    // The key of a script's key name (NONE for a name it does not know).
+    static e2d::KeyCode keyOf(const std::string& name);
 
 private:
     struct Command {

@@ -1,9 +1,8 @@
-// Two-finger gestures on the third-person camera and the blueprint preview, through the 2D
-// engine's event dispatcher as the host delivers touches, and the camera-distance keys.
+// Two-finger gestures on the third-person camera, through the 2D engine's event dispatcher as
+// the host delivers touches, the camera-distance keys and the camera mode's toggle.
 #include "ControllerFixture.h"
 
 #include "app/VxCameraPosControl.h"
-#include "app/VxPlayInterfaces.h"
 
 #include "base/EventDispatcher.h"
 
@@ -14,28 +13,16 @@ using e2d::TouchPhase;
 using e2d::Vec2;
 
 // The fake camera with a third-person rig.
-struct RigCamera : FakeCamera, VxCameraGestureTarget {
-    explicit RigCamera(Log& l) : FakeCamera(l) {}
-    bool thirdPerson = true;
+struct RigCamera : FakeCamera {
+    explicit RigCamera(Log& l) : FakeCamera(l) { mode = 1; }
     v3f offset{0, 0, -2};
     float swingYaw = 0, swingPitch = 0;
-    bool isThirdPerson() const override { return thirdPerson; }
-    v3f getThirdPersonOffset() const override { return offset; }
-    void setThirdPersonOffset(const v3f& o) override { offset = o; }
-    v3f getThirdPersonOffsetMin() const override { return v3f(0, 0, -4); }
-    v3f getThirdPersonOffsetMax() const override { return v3f(0, 0, 0.8f); }
-    float getSwingYaw() const override { return swingYaw; }
-    void setSwingYaw(float d) override { swingYaw = d; }
-    float getSwingPitch() const override { return swingPitch; }
-    void setSwingPitch(float d) override { swingPitch = d; }
-};
-
-struct Preview : FakePreview, VxPreviewGestures {
-    explicit Preview(Log& l) : FakePreview(l) {}
-    std::vector<std::pair<float, float>> orbits;
-    std::vector<float> zooms;
-    void orbit(float dx, float dy) override { orbits.emplace_back(dx, dy); }
-    void zoom(float amount) override { zooms.push_back(amount); }
+    v3f getViewOffset() const override { return offset; }
+    void setViewOffset(v3f o) override { offset = o; }
+    float getYawOffset() const override { return swingYaw; }
+    void setYawOffset(float d) override { swingYaw = d; }
+    float getPitchOffset() const override { return swingPitch; }
+    void setPitchOffset(float d) override { swingPitch = d; }
 };
 
 class CameraTouch : public ControllerTest {
@@ -99,7 +86,7 @@ TEST_F(CameraTouch, TwoFingersMovingTogetherSwingTheCameraAroundThePlayer) {
 }
 
 TEST_F(CameraTouch, TwoFingersDoNothingInFirstPersonView) {
-    rig->thirdPerson = false;
+    rig->mode = 0;
     const Vec2 a(600, 300), b(700, 300);
     two(TouchPhase::Began, a, b);
     two(TouchPhase::Moved, a, b);
@@ -128,28 +115,24 @@ TEST_F(CameraTouch, TheCameraKeysPullTheOffsetInAndOutUpToItsLimits) {
     keys.dispatchKey(e2d::KeyCode::KEY_Z, false);
 }
 
-TEST_F(CameraTouch, WhileThePreviewIsOpenTouchesOrbitAndZoomIt) {
-    auto preview = std::make_unique<Preview>(log);
-    Preview* shown = preview.get();
-    game->setPreviewScene(std::move(preview));
-    game->m_showPreview = true;
-    auto& d = *director->getEventDispatcher();
-    d.dispatchTouch(TouchPhase::Began, 0, Vec2(500, 300));
-    d.dispatchTouch(TouchPhase::Moved, 0, Vec2(510, 295));
-    d.dispatchTouch(TouchPhase::Moved, 0, Vec2(530, 300));
-    // A jump of 100 points or more is no orbit.
-    d.dispatchTouch(TouchPhase::Moved, 0, Vec2(700, 300));
-    d.dispatchTouch(TouchPhase::Ended, 0, Vec2(700, 300));
-    ASSERT_EQ(2u, shown->orbits.size());
-    EXPECT_EQ(std::make_pair(20.0f, 5.0f), shown->orbits[1]);
-    two(TouchPhase::Began, Vec2(500, 300), Vec2(600, 300));
-    two(TouchPhase::Moved, Vec2(500, 300), Vec2(600, 300));
-    two(TouchPhase::Moved, Vec2(480, 300), Vec2(620, 300));
-    ASSERT_EQ(2u, shown->zooms.size());
-    EXPECT_FLOAT_EQ(4.0f, shown->zooms[1]);
-    EXPECT_FALSE(game->getCameraPosControl().isActive());
-    two(TouchPhase::Ended, Vec2(480, 300), Vec2(620, 300));
-    game->m_showPreview = false;
+TEST_F(CameraTouch, TogglingTheCameraTwiceReturnsToFirstPersonAndStoresIt) {
+    FakePlayer& player = world.client->env.player;
+    rig->mode = 0;
+    // Without the avatar the toggle is dropped.
+    game->changeCameraAngle();
+    frame();
+    EXPECT_EQ(0, rig->mode);
+    player.avatar = true;
+    game->changeCameraAngle();
+    frame();
+    EXPECT_EQ(1, rig->mode);
+    EXPECT_TRUE(player.avatarVisible);
+    EXPECT_EQ(1, e2d::UserDefault::getInstance()->getIntegerForKey("gameset_camera_mode", -1));
+    game->changeCameraAngle();
+    frame();
+    EXPECT_EQ(0, rig->mode);
+    EXPECT_FALSE(player.avatarVisible);
+    EXPECT_EQ(0, e2d::UserDefault::getInstance()->getIntegerForKey("gameset_camera_mode", -1));
 }
 
 } // namespace

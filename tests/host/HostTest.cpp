@@ -17,6 +17,7 @@
 #include "render/Image.h"
 #include "platform/FileUtils.h"
 #include "services/AudioEngine.h"
+#include "services/UserDefault.h"
 
 #include "app/VxAppGame.h"
 #include "app/VxDefaultSettings.h"
@@ -230,6 +231,8 @@ TEST(HostInput, TheMouseLooksAndTheKeysMoveThroughTheGameController) {
     e2d::Director* director = e2d::Director::getInstance();
     director->reset();
     e2d::FileUtils::getInstance()->setWritablePath(dir.path() + "/");
+    e2d::UserDefault::destroyInstance();
+    e2d::UserDefault::setDirectory(dir.path());
     porting::setPaths(dir.path(), "assets");
     e2d::AudioEngine::setInstance(std::make_unique<e2d::SilentAudioEngine>());
     e2d::GLView::Options o;
@@ -275,4 +278,5 @@ TEST(HostInput, TheMouseLooksAndTheKeysMoveThroughTheGameController) {
     view.reset();
     director->reset();
     e2d::AudioEngine::end();
+    e2d::UserDefault::destroyInstance();
 }

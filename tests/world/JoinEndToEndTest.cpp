@@ -25,7 +25,6 @@
 #include "WorldGenerator.h"
 #include "world/Client.h"
 #include "app/VxAppGame.h"
-#include "app/VxPlayInterfaces.h"
 #include "app/VxDefaultSettings.h"
 #include "app/VxNotificationCenter.h"
 #include "services/UserDefault.h"
@@ -41,6 +40,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -634,12 +634,6 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     // Touches point through the camera as the last frame placed it: from the eyes.
     ASSERT_NE(nullptr, game.getCamera());
     game.getCamera()->setCameraMode(0);
-    // The gestures and the interaction's animations reach the world view's camera.
-    auto* rig = dynamic_cast<VxCameraGestureTarget*>(game.getCamera());
-    ASSERT_NE(nullptr, rig);
-    EXPECT_FALSE(rig->isThirdPerson());
-    rig->setSwingYaw(0);
-    EXPECT_NE(nullptr, dynamic_cast<VxCameraAnimations*>(game.getCamera()));
     const e2d::Size size = e2d::Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
     const e2d::Vec2 centre(size.width / 2, size.height / 2);
     e2d::EventDispatcher& touches = *e2d::Director::getInstance()->getEventDispatcher();

@@ -4,15 +4,18 @@
 #include "PlayFixture.h"
 
 #include "app/VxGetStrRes.h"
-#include "EngineFixtures.h"
 #include "render/Image.h"
-#include "app/VxPlayInterfaces.h"
+#include "GenericCAO.h"
+#include "ObjectWorld.h"
+#include "util/serialize.h"
 
 #include "MapNode.h"
 #include "NodeMetadata.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace vxtest {
 namespace {
@@ -306,6 +309,24 @@ TEST_F(Play, ATapOnANodeWithAFormOpensItAndPlacesNothing)
     EXPECT_EQ(CONTENT_AIR, nodeAt(v3s16(0, 1, 1)).getContent());
 }
 
+TEST_F(Play, InCentreAimModeTheCentreOfTheViewIsSelectedWithoutATouch)
+{
+    frame(50);
+    EXPECT_EQ(PointedThing(), game->getSelectPointed());
+    game->changeToCenteraim(true);
+    frame(50);
+    EXPECT_EQ(PointedThing::node(v3s16(0, 0, 1), v3s16(0, 1, 1)), game->getSelectPointed());
+    EXPECT_EQ("node", player()->pointedKind);
+    ASSERT_EQ(1u, game->getSelectionBoxes().size());
+    // Looking up at the sky selects nothing.
+    game->getRunData()->cam_pitch = -60;
+    frame(50);
+    EXPECT_EQ(PointedThing(), game->getSelectPointed());
+    EXPECT_EQ("", player()->pointedKind);
+    EXPECT_TRUE(game->getSelectionBoxes().empty());
+    game->changeToCenteraim(false);
+}
+
 TEST_F(Play, ANodeThatCannotBeDugIsToldOncePerAttempt)
 {
     allowInteraction();
@@ -393,13 +414,18 @@ protected:
         game->setSelectPointed(grass);
         game->updatePointedThingToSelectBox(grass, boxes);
         EXPECT_EQ(1u, boxes.size());
+        return draw(name, [&] { game->drawSelectionBoxes(boxes); });
+    }
+    // What `pass` draws over the scene seen from the player's eyes, as a picture.
+    e2d::Image draw(const std::string& name, const std::function<void()>& pass)
+    {
         irr::scene::ISceneManager* smgr = game->getSceneManager();
         irr::video::IVideoDriver* driver = game->getDevice()->getVideoDriver();
         if (!camera)
             camera = smgr->addCameraSceneNode(nullptr, v3f(0, 5 + 1.625f * BS, 0), v3f(0, 0, 10));
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         smgr->drawAll();
-        game->drawSelectionBoxes(boxes);
+        pass();
         driver->endScene();
         e2d::Image picture;
         irr::video::IImage* shot = driver->createScreenShot();
@@ -428,8 +454,10 @@ protected:
     {
         int n = 0;
         for (int y = 0; y < picture.getHeight(); ++y)
-            for (int x = 0; x < picture.getWidth(); ++x)
-                n += colourNear(picture.getPixel(x, y), colour, 24) ? 1 : 0;
+            for (int x = 0; x < picture.getWidth(); ++x) {
+                const e2d::Color4B c = picture.getPixel(x, y);
+                n += std::abs(c.r - colour.r) <= 24 && std::abs(c.g - colour.g) <= 24 && std::abs(c.b - colour.b) <= 24;
+            }
         return n;
     }
     irr::scene::ICameraSceneNode* camera = nullptr;
@@ -440,10 +468,31 @@ TEST_F(PlayDrawn, ThePointedNodesOutlineIsDrawnBlueAndRedWhileSwimming)
     const e2d::Image dry = drawOutline("outline.png");
     EXPECT_GT(countNear(dry, e2d::Color4B(0x32, 0x32, 0xFF, 255)), 200);
     EXPECT_EQ(0, countNear(dry, e2d::Color4B(0xFF, 0, 0, 255)));
-    player()->swimming = true;
+    player()->in_liquid = true;
     const e2d::Image wet = drawOutline("outline-swimming.png");
     EXPECT_GT(countNear(wet, e2d::Color4B(0xFF, 0, 0, 255)), 200);
     EXPECT_EQ(0, countNear(wet, e2d::Color4B(0x32, 0x32, 0xFF, 255)));
+}
+
+TEST_F(PlayDrawn, AnAnglersLineIsAWhiteLineToItsFloat)
+{
+    // A player object at (0, 0, 0) without a rod: the line starts at the object.
+    auto* angler = dynamic_cast<GenericCAO*>(
+        world->getEnv().addActiveObject(5, 101, wire::init(2, "angler", true, 5, v3f(0, 0, 0), 0, 20, 5)));
+    ASSERT_NE(nullptr, angler);
+    auto fishing = [&](const std::string& where) {
+        std::ostringstream os(std::ios::binary);
+        writeU8(os, 16);
+        os << serializeString(where);
+        angler->processMessage(os.str());
+    };
+    fishing("0,0,2");
+    ASSERT_TRUE(angler->isFishing());
+    const e2d::Image out = draw("fishing-line.png", [&] { game->drawFishingLine(); });
+    EXPECT_GT(countNear(out, e2d::Color4B(255, 255, 255, 255)), 100);
+    fishing("");
+    const e2d::Image in = draw("fishing-none.png", [&] { game->drawFishingLine(); });
+    EXPECT_EQ(0, countNear(in, e2d::Color4B(255, 255, 255, 255)));
 }
 
 TEST(AimAssist, TheGridCoversTwelveToEightyEightPercentOfTheViewRowByRow)
