@@ -45,16 +45,23 @@ bool overlaps(const aabb3f& a, const aabb3f& b, int axis, float eps)
     return axisMin(a, axis) < axisMax(b, axis) - eps && axisMax(a, axis) > axisMin(b, axis) + eps;
 }
 
+// Nodes along each axis that one step looks at for collisions.
+constexpr int kMaxSweptNodes = 32;
+
 void collectBoxes(Map* map, IGameDef* gamedef, const aabb3f& swept, v3s16 own_node, std::vector<SweptBox>& out)
 {
     const INodeDefManager* ndef = map->getNodeDefManager();
     const bool passwall = gamedef && gamedef->checkLocalPrivilege("passwall");
     const v3s16 lo = floatToInt(swept.MinEdge - v3f(BS, BS, BS));
-    const v3s16 hi = floatToInt(swept.MaxEdge + v3f(BS, BS, BS));
-    for (s16 x = lo.X; x <= hi.X; ++x)
-        for (s16 y = lo.Y; y <= hi.Y; ++y)
-            for (s16 z = lo.Z; z <= hi.Z; ++z) {
-                const v3s16 p(x, y, z);
+    v3s16 hi = floatToInt(swept.MaxEdge + v3f(BS, BS, BS));
+    // Boxes and positions come from the server: the region looked at is at most
+    // kMaxSweptNodes nodes along each axis, so a huge box cannot stall the frame.
+    auto bound = [](s16 from, s16 to) { return static_cast<s16>(std::min<int>(to, from + kMaxSweptNodes - 1)); };
+    hi = v3s16(bound(lo.X, hi.X), bound(lo.Y, hi.Y), bound(lo.Z, hi.Z));
+    for (int x = lo.X; x <= hi.X; ++x)
+        for (int y = lo.Y; y <= hi.Y; ++y)
+            for (int z = lo.Z; z <= hi.Z; ++z) {
+                const v3s16 p(static_cast<s16>(x), static_cast<s16>(y), static_cast<s16>(z));
                 if (map->getNodeMask(p) & 0x2)
                     continue;
                 bool valid = false;

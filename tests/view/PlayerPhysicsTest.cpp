@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace vxtest;
 
 namespace {
@@ -146,6 +148,21 @@ TEST(Collision, AnOverlongStepIsCutToHalfASecondAndSpeedsAreClamped)
     collisionMoveSimple(w.map, w.gamedef.get(), 5, kBox, 6, 0.001f, pos, speed, accel);
     EXPECT_FLOAT_EQ(5000, speed.X);
     EXPECT_FLOAT_EQ(-5000, speed.Z);
+}
+
+// Boxes and positions come from the server: a far position or a huge box ends the step
+// (it once counted nodes past the end of the node range, and a huge box looked at millions).
+TEST(Collision, FarPositionsAndHugeBoxesEndTheStep)
+{
+    FloorWorld w;
+    EXPECT_EQ(v3s16(32767, -32768, 0), floatToInt(v3f(1e9f, -1e9f, std::nanf(""))));
+    const aabb3f huge(-1e6f, -1e6f, -1e6f, 1e6f, 1e6f, 1e6f);
+    for (v3f pos : {v3f(0, 5, 0), v3f(327670, 5, -327680), v3f(1e9f, 1e9f, 1e9f)}) {
+        v3f speed(10, 0, 0), accel(0, -98.1f, 0);
+        collisionMoveSimple(w.map, w.gamedef.get(), 5, huge, 6, 0.05f, pos, speed, accel);
+        collisionMoveSimple(w.map, w.gamedef.get(), 5, kBox, 6, 0.05f, pos, speed, accel);
+        collisionDown(w.map, w.gamedef.get(), 1.25f, pos);
+    }
 }
 
 TEST(FallDamage, TheScaledLandingSpeedAbove140DoesDamage)
