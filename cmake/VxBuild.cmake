@@ -8,6 +8,11 @@ if(VX_SANITIZE OR VX_SANITIZE_THREAD)
   # and the build folders a fraction of a full debug build.
   add_compile_options(-g1 -O1)
 endif()
+if(NOT VX_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Debug info stays in a .dwo file beside each object instead of being copied into every
+  # test program that links the whole library: build folders shrink several times over.
+  add_compile_options(-gsplit-dwarf)
+endif()
 if(VX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
