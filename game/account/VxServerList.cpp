@@ -9,14 +9,10 @@
 #include "platform/FileUtils.h"
 #include "services/Log.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ServerList {
 
@@ -77,25 +73,9 @@ void saveServerList(const Json::Value& document, const std::string& path)
 {
     if (path.empty())
         return;
-    // A fresh file of its own beside the copy (two fetches may save at once), renamed over
-    // it: a reader sees the old copy or the new.
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(&temporary[0]);
-    if (fd < 0)
-        return;
-    const std::string text = vxCompactJson(document) + "\n";
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    if (written != text.size() || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
-        ::unlink(temporary.c_str());
+    // A temporary file of this save's own beside the copy (two fetches may save at once),
+    // renamed over it: a reader sees the old copy or the new.
+    e2d::FileUtils::getInstance()->writeStringToFile(vxCompactJson(document) + "\n", path);
 }
 
 void saveServerList(const Json::Value& document)
