@@ -79,7 +79,7 @@ public:
     // Runs at every PBKDF2 run, on the calling thread (set it before the store is shared).
     void setHashObserver(std::function<void()> observer) { m_hashObserver = std::move(observer); }
     // Whether some call holds the store's lock at this moment; asked from a thread that holds
-    // none of it (the hash observer's helper in a test, say).
+    // none of it (a thread that a test starts from the hash observer, say).
     bool lockedNow() const;
 
     // md5 of a text as 32 lower-case hexadecimal digits (the login digest of a registration).
