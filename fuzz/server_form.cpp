@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the server form-spec parser as the server's form texts arrive:
 // the screen lookup (which may post "closeui" hides), every record parser with node metadata
 // at hand (so "${key}" defaults are followed), the explicit size, and the answer built from
-// the records. Nothing observes the notifications and no world client is installed.
+// the records. Nothing observes the notifications and no world client is installed. Inputs
+// run up to the length in server_form.options and a seed starts past every record cap.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,8 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     form->openUIName(text, target);
     std::vector<VxFieldSpec> fields;
     std::vector<VxListDrawSpec> lists;
+    // However long the form, its records stay within the caps.
+    auto checkCaps = [&] {
+        if (fields.size() + lists.size() > VxUIFormSpec::kMaxFormRecords)
+            __builtin_trap();
+        for (const VxFieldSpec& field : fields)
+            if (field.items.size() > VxUIFormSpec::kMaxIconListEntries)
+                __builtin_trap();
+    };
     form->getFiles(fields, lists, text, meta);
+    checkCaps();
+    fields.clear();
+    lists.clear();
     form->getFiles(fields, lists, text, nullptr);
+    checkCaps();
     v2f formSize;
     int sizeType = 0;
     VxUIFormSpec::isExplicitSize(text, formSize, sizeType);

@@ -136,6 +136,7 @@ struct HttpClient::Job {
             response->setResponseData(std::move(data));
         } else {
             std::string error;
+            response->setTooLarge(tooLarge);
             if (tooLarge) error = "response larger than " + std::to_string(maxSize) + " bytes";
             else if (errorBuffer[0]) error = errorBuffer;
             else error = curl_easy_strerror(code);
@@ -199,6 +200,8 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         job->totalMs = static_cast<long>(totalTimeout_.count());
         job->caBundle = caBundle_;
         job->maxSize = maxResponseSize_;
+        const size_t own = job->request->getMaxResponseSize();
+        if (own > 0 && own < job->maxSize) job->maxSize = own;
         incoming_.push_back(std::move(job));
     }
     wake_.notify_all();

@@ -7,7 +7,8 @@
 // Only http and https URLs are fetched; redirects are not followed. TLS peer and host
 // verification are always on; the only TLS setting is the CA bundle used to verify. Each exchange
 // has a connect time-out and a total time-out (by default 30 s and 60 s); a reply body larger
-// than the limit (64 MiB by default) fails the exchange.
+// than the limit (64 MiB by default, or a request's own smaller limit) fails the exchange
+// without the body, as soon as the worker has read past the limit.
 //
 // Destruction cancels every exchange still queued or in flight and stops the worker; no reply
 // callback of this client runs after the destructor has started, even one already posted.

@@ -37,6 +37,11 @@ public:
     const std::string& getTag() const { return tag_; }
     void setResponseCallback(Callback callback) { callback_ = std::move(callback); }
     const Callback& getResponseCallback() const { return callback_; }
+    // The most bytes this exchange's reply body may hold, below the client's own limit (0
+    // leaves the client's limit). The client stops reading a longer body on its own thread:
+    // the exchange fails and the response says isTooLarge, with no body.
+    void setMaxResponseSize(size_t bytes) { maxResponseSize_ = bytes; }
+    size_t getMaxResponseSize() const { return maxResponseSize_; }
 
 private:
     Type type_ = Type::GET;
@@ -45,6 +50,7 @@ private:
     std::vector<char> data_;
     std::string tag_;
     Callback callback_;
+    size_t maxResponseSize_ = 0;
 };
 
 class HttpResponse {
@@ -68,6 +74,9 @@ public:
     std::string getResponseHeader(const std::string& name) const;
     // Why the exchange failed; empty on success.
     const std::string& getErrorBuffer() const { return error_; }
+    // The exchange failed because the reply body was over the limit (the request's or the
+    // client's); nothing of the body is kept.
+    bool isTooLarge() const { return tooLarge_; }
 
     // Filled in by the HTTP client.
     void setSucceed(bool succeed) { succeed_ = succeed; }
@@ -75,6 +84,7 @@ public:
     void setResponseData(std::vector<char> data) { data_ = std::move(data); }
     void setResponseHeaders(std::vector<std::string> headers) { headers_ = std::move(headers); }
     void setErrorBuffer(std::string error) { error_ = std::move(error); }
+    void setTooLarge(bool tooLarge) { tooLarge_ = tooLarge; }
 
 private:
     std::shared_ptr<HttpRequest> request_;
@@ -83,6 +93,7 @@ private:
     std::vector<char> data_;
     std::vector<std::string> headers_;
     std::string error_;
+    bool tooLarge_ = false;
 };
 
 } // namespace e2d

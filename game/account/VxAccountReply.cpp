@@ -3,6 +3,8 @@
 #include "VxAccountText.h"
 #include "VxJson.h"
 
+#include "services/HttpRequest.h"
+
 namespace {
 
 // A member as text: strings as they are, numbers in decimal, anything else empty.
@@ -15,6 +17,13 @@ std::string textOf(const Json::Value& value)
     if (value.isUInt64())
         return std::to_string(value.asUInt64());
     return std::string();
+}
+
+VxAccountReply tooLarge()
+{
+    VxAccountReply reply;
+    reply.error = "reply larger than " + std::to_string(kAccountReplyMaxBytes) + " bytes";
+    return reply;
 }
 
 } // namespace
@@ -37,6 +46,8 @@ std::string vxAccountUrl(const std::string& base, const std::string& path, const
 
 VxAccountReply parseAccountReply(const std::string& body)
 {
+    if (body.size() > kAccountReplyMaxBytes)
+        return tooLarge();
     VxAccountReply reply;
     Json::Value document;
     if (!vxParseJson(body, document, &reply.error))
@@ -60,4 +71,11 @@ VxAccountReply parseAccountReply(const std::string& body)
         reply.token = textOf(record["token"]);
     }
     return reply;
+}
+
+VxAccountReply readAccountReply(const e2d::HttpResponse& response)
+{
+    if (response.isSucceed())
+        return parseAccountReply(response.getResponseDataString());
+    return response.isTooLarge() ? tooLarge() : parseAccountReply(std::string());
 }

@@ -8,10 +8,19 @@
 // Reply: a JSON array whose element 0 is an object with "ret" (0: success) and "msg" (the text
 // to show otherwise); on success element 1 is an object with "name", "accid" and "token".
 // Parsing never throws and never recurses deeper than a small limit, whatever the bytes.
+//
+// A reply holds a few short texts, so its body may hold at most kAccountReplyMaxBytes: the
+// requests ask the HTTP client for that limit, which stops reading a longer body on its own
+// thread, and such a reply is unreadable, with nothing of it parsed.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace e2d {
+class HttpResponse;
+}
 
 using VxQuery = std::vector<std::pair<std::string, std::string>>;
 
@@ -36,4 +45,10 @@ struct VxAccountReply {
     std::string token;
 };
 
+constexpr size_t kAccountReplyMaxBytes = 1u << 20;
+
+// A body over kAccountReplyMaxBytes is unreadable unparsed.
 VxAccountReply parseAccountReply(const std::string& body);
+// The reply of an exchange: the parsed body of a complete response; unreadable for a body
+// over the limit; for a failed exchange, the reading of an empty body (unreadable too).
+VxAccountReply readAccountReply(const e2d::HttpResponse& response);

@@ -11,7 +11,9 @@
 // ("game.ui.login.state", "game.ui.login.register.call") or by notification and user defaults.
 // A request whose exchange fails is sent again after a pause that doubles each time (1 s, 2 s,
 // 4 s); when the last try fails too the wait screen goes and the player sees the text of
-// "login_fail_relogin". Replies, tokens, codes and passwords are never written to the log.
+// "login_fail_relogin". A reply body over the account replies' size limit is an unreadable
+// reply, not a failed exchange: it is not sent again. Replies, tokens, codes and passwords
+// are never written to the log.
 //
 // Threads: every member is called on the GL thread.
 

@@ -54,10 +54,9 @@ void postLoginRecord(const std::string& notification, const std::string& kind, c
     postNotification(notification, &record);
 }
 
-void handleReply(const AccountCall& call, const std::string& body)
+void handleReply(const AccountCall& call, const VxAccountReply& reply)
 {
     postNotification("game.ui.hide", std::string("network_bad"));
-    const VxAccountReply reply = parseAccountReply(body);
     switch (reply.kind) {
     case VxAccountReply::Kind::Unreadable:
         e2d::log("GetParseErro %s\n", reply.error.c_str());
@@ -90,10 +89,13 @@ void sendAccountCall(std::shared_ptr<const AccountCall> call)
     request->setUrl(vxAccountUrl(g_settings->get("voxelheim_url"), call->path, call->query,
                                  g_settings->get("game_language")));
     request->setTag(call->tag);
+    request->setMaxResponseSize(kAccountReplyMaxBytes);
     auto tries = std::make_shared<size_t>(0);
     request->setResponseCallback([call, tries](e2d::HttpClient* client, e2d::HttpResponse* response) {
-        if (response->isSucceed()) {
-            handleReply(*call, response->getResponseDataString());
+        // An oversized reply is an answer too, an unreadable one: sending again would only
+        // fetch it again.
+        if (response->isSucceed() || response->isTooLarge()) {
+            handleReply(*call, readAccountReply(*response));
             return;
         }
         e2d::log("account request %s failed: %s", call->tag.c_str(), response->getErrorBuffer().c_str());

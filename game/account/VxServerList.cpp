@@ -9,12 +9,10 @@
 #include "platform/FileUtils.h"
 #include "services/Log.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ServerList {
 
@@ -75,21 +73,9 @@ void saveServerList(const Json::Value& document, const std::string& path)
 {
     if (path.empty())
         return;
-    // A fresh file beside the copy, renamed over it: a reader sees the old copy or the new.
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return;
-        out << vxCompactJson(document) << '\n';
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        std::remove(temporary.c_str());
+    // A temporary file of this save's own beside the copy (two fetches may save at once),
+    // renamed over it: a reader sees the old copy or the new.
+    e2d::FileUtils::getInstance()->writeStringToFile(vxCompactJson(document) + "\n", path);
 }
 
 void saveServerList(const Json::Value& document)

@@ -64,17 +64,17 @@ void VxUIGetAward::redeem()
     request->setRequestType(e2d::HttpRequest::Type::GET);
     request->setUrl(awardUrl(code));
     request->setTag("get_award");
+    request->setMaxResponseSize(kAccountReplyMaxBytes);
     request->setResponseCallback([](e2d::HttpClient*, e2d::HttpResponse* response) {
-        handleReply(response->isSucceed() ? response->getResponseDataString() : std::string());
+        handleReply(readAccountReply(*response));
     });
     VxSdkConnect::httpClient()->send(request);
     postNotification("game.ui.show", std::string("network_bad"));
 }
 
-void VxUIGetAward::handleReply(const std::string& body)
+void VxUIGetAward::handleReply(const VxAccountReply& reply)
 {
     postNotification("game.ui.hide", std::string("network_bad"));
-    const VxAccountReply reply = parseAccountReply(body);
     if (reply.kind == VxAccountReply::Kind::Unreadable) {
         e2d::log("GetParseErro %s\n", reply.error.c_str());
         return;

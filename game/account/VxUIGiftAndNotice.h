@@ -3,7 +3,8 @@
 //
 //  - "get_award" (VxUIGetAward): the player types a gift code; the account service redeems it
 //    for the player of the last player record and its reply message is shown; a redeemed code
-//    closes the screen. A failed exchange is not sent again (the player may press again).
+//    closes the screen. A failed exchange is not sent again (the player may press again); a
+//    reply over the account replies' size limit is unreadable.
 //  - "system_notice" (VxUISystemNotice): the news item of the server list ("news2": title,
 //    body, optional link) on "game.ui.open_system_notice"; its link opens in the system
 //    browser (http and https only).
@@ -11,6 +12,8 @@
 // GL thread only. The gift reply needs nothing of the screen, which may be gone by then.
 
 #include "ui/VxUIBase.h"
+
+#include "VxAccountReply.h"
 
 #include <string>
 
@@ -22,8 +25,8 @@ public:
     void redeem();
     // The redemption URL of a code for the saved player record ("" without one).
     static std::string awardUrl(const std::string& code);
-    // The reply's handling (also for a failed exchange, with an empty body).
-    static void handleReply(const std::string& body);
+    // The reply's handling (also for a failed exchange, read as an empty body).
+    static void handleReply(const VxAccountReply& reply);
 };
 
 class VxUISystemNotice : public VxUIBase {

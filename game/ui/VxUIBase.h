@@ -206,7 +206,9 @@ public:
     // ----- rich text -----
     // Shows `text` with its colour tags ("[RRGGBB]" starts a coloured run, "#" ends it) as a
     // rich text named after the node + "_richText" in place of the text node, which is hidden.
-    // An untagged text goes into the text node itself; the result is then null.
+    // An untagged text goes into the text node itself; the result is then null. So does the
+    // text without its tags when the node has no parent and no companion exists: a new rich
+    // text would have nowhere to live.
     e2d::ui::RichText* createRichText(e2d::Node* node, const std::string& text,
                                       bool replaceInList);
     e2d::ui::RichText* setValueRichText(const std::string& name, const std::string& text,

@@ -316,6 +316,17 @@ ui::RichText* VxUIBase::createRichText(Node* node, const std::string& text, bool
         return nullptr;
     }
 
+    // A new rich text lives beside the text widget; a text widget outside any tree has no such
+    // place, so it shows the runs' text itself, without their colours.
+    if (!companion && !parent) {
+        std::string plain;
+        for (const auto& segment : segments)
+            plain += segment.text;
+        label->setVisible(true);
+        setNodeValue(label, plain);
+        return nullptr;
+    }
+
     // Keep the text widget alive while it may be taken out of its parent below.
     const e2d::NodePtr keep = label->shared_from_this();
     ui::RichTextPtr created;

@@ -107,8 +107,12 @@ void VxUIMgr::releaseAllUI()
         if (it->second.pUINode) {
             hide(name);
             it = m_uiInfoMap.find(name);
-            if (it == m_uiInfoMap.end() || !it->second.pUINode)
+            if (it == m_uiInfoMap.end())
                 continue;
+        }
+        // A screen whose onHide released itself has no root left, but its entry and screen
+        // objects still go, so the next use of the name starts afresh.
+        if (it->second.pUINode) {
             e2d::Node* node = it->second.pUINode;
             root = node->shared_from_this();
             node->unscheduleAllCallbacks();

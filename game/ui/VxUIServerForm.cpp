@@ -84,10 +84,34 @@ uint32_t readHex(const std::string& text)
     return static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 16));
 }
 
+// Where the piece that starts at `at` ends: at the next delimiter that no backslash makes
+// ordinary, or at the end of the text. A piece is the text between, backslashes included.
+size_t pieceEnd(const std::string& text, size_t at, char delimiter)
+{
+    for (size_t i = at; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == delimiter)
+            return i;
+    }
+    return text.size();
+}
+
+// The piece at `at`; `at` moves to the next piece, or to npos after the last. Walking a text
+// this way holds one piece at a time, however many delimiters it has.
+std::string nextPiece(const std::string& text, size_t& at, char delimiter)
+{
+    const size_t end = pieceEnd(text, at, delimiter);
+    std::string piece = text.substr(at, end - at);
+    at = end < text.size() ? end + 1 : std::string::npos;
+    return piece;
+}
+
 // The two halves of "a,b"; a missing half is empty.
 std::pair<std::string, std::string> pairOf(const std::string& text)
 {
-    std::vector<std::string> pieces = VxUIFormSpec::vxsplit(text, ',');
+    size_t count = 0;
+    std::vector<std::string> pieces = VxUIFormSpec::vxsplitFirst(text, ',', 2, count);
     return {pieces[0], pieces.size() > 1 ? pieces[1] : std::string()};
 }
 
@@ -123,14 +147,14 @@ std::string resolveMeta(std::string text, const NodeMetadata* meta)
     return text;
 }
 
-std::vector<std::string> lines(const std::string& text)
+// The first `most` lines of a text (cut at line breaks).
+std::vector<std::string> lines(const std::string& text, size_t most)
 {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == '\n')
-            out.emplace_back();
-        else
-            out.back() += c;
+    std::vector<std::string> out;
+    for (size_t at = 0; at != std::string::npos && out.size() < most;) {
+        const size_t end = text.find('\n', at);
+        out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? end : end + 1;
     }
     return out;
 }
@@ -167,17 +191,23 @@ bool VxUIFormSpec::is_number(const std::string& text)
 
 std::vector<std::string> VxUIFormSpec::vxsplit(const std::string& text, char delimiter)
 {
-    std::vector<std::string> pieces(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\') {
-            pieces.back() += c;
-            if (i + 1 < text.size())
-                pieces.back() += text[++i];
-        } else if (c == delimiter) {
-            pieces.emplace_back();
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at != std::string::npos;)
+        pieces.push_back(nextPiece(text, at, delimiter));
+    return pieces;
+}
+
+std::vector<std::string> VxUIFormSpec::vxsplitFirst(const std::string& text, char delimiter, size_t most,
+                                                    size_t& count)
+{
+    std::vector<std::string> pieces;
+    count = 0;
+    for (size_t at = 0; at != std::string::npos; ++count) {
+        if (pieces.size() < most) {
+            pieces.push_back(nextPiece(text, at, delimiter));
         } else {
-            pieces.back() += c;
+            const size_t end = pieceEnd(text, at, delimiter);
+            at = end < text.size() ? end + 1 : std::string::npos;
         }
     }
     return pieces;
@@ -200,8 +230,9 @@ std::string VxUIFormSpec::unescape_string(const std::string& text)
 
 bool VxUIFormSpec::parseVersionDirect(const std::string& element)
 {
-    std::vector<std::string> pieces = vxsplit(element, '[');
-    return pieces.size() == 2 && trim(pieces[0]) == "formspec_version" && is_number(pieces[1]);
+    size_t count = 0;
+    std::vector<std::string> pieces = vxsplitFirst(element, '[', 2, count);
+    return count == 2 && trim(pieces[0]) == "formspec_version" && is_number(pieces[1]);
 }
 
 // ---- Finding the screen -----------------------------------------------------------------
@@ -213,7 +244,8 @@ void VxUIFormSpec::parseTypeDirect(const std::string& element, std::string& text
         number = 0;
         return;
     }
-    std::vector<std::string> pieces = vxsplit(element, '[');
+    size_t count = 0;
+    std::vector<std::string> pieces = vxsplitFirst(element, '[', 3, count);
     const std::string type = trim(pieces[0]);
     const std::string argument = pieces.size() > 1 ? trim(pieces[1]) : std::string();
     if (pieces.size() > 2 && is_number(trim(pieces[2])))
@@ -231,12 +263,14 @@ void VxUIFormSpec::parseTypeDirect(const std::string& element, std::string& text
 void VxUIFormSpec::openUIName(const std::string& formText, std::string& target)
 {
     target.clear();
-    std::vector<std::string> elements = vxsplit(formText, ']');
-    size_t first = !elements.empty() && parseVersionDirect(elements[0]) ? 1 : 0;
-    for (size_t i = first; i < elements.size(); ++i) {
+    size_t at = 0;
+    for (bool first = true; at != std::string::npos; first = false) {
+        const std::string element = nextPiece(formText, at, ']');
+        if (first && parseVersionDirect(element))
+            continue;
         std::string text;
         int number = 0;
-        parseTypeDirect(elements[i], text, number);
+        parseTypeDirect(element, text, number);
         if (!text.empty()) {
             target = text;
             return;
@@ -307,18 +341,20 @@ bool VxUIFormSpec::readLocation(const std::string& text, InventoryLocation& loca
 void VxUIFormSpec::getFiles(std::vector<VxFieldSpec>& fields, std::vector<VxListDrawSpec>& lists,
                             const std::string& formText, const NodeMetadata* nodeMetadata)
 {
-    std::vector<std::string> elements = vxsplit(formText, ']');
     int version = 0;
-    size_t first = 0;
-    if (!elements.empty() && parseVersionDirect(elements[0])) {
-        version = readInt(vxsplit(elements[0], '[')[1]);
-        first = 1;
-    }
-    for (size_t i = first; i < elements.size(); ++i) {
-        if (elements[i].empty())
+    RecordRoom room;
+    size_t at = 0;
+    for (bool first = true; at != std::string::npos; first = false) {
+        const std::string element = nextPiece(formText, at, ']');
+        if (first && parseVersionDirect(element)) {
+            version = readInt(element.substr(element.find('[') + 1));
             continue;
-        parseElement(elements[i], version, fields, lists, nodeMetadata);
+        }
+        if (!element.empty())
+            parseElement(element, version, fields, lists, nodeMetadata, room);
     }
+    if (room.dropped > 0)
+        vxUILog("Form has more than %zu records: %zu dropped", kMaxFormRecords, room.dropped);
 }
 
 void VxUIFormSpec::getFiles(std::vector<VxFieldSpec>& fields, std::vector<VxListDrawSpec>& lists,
@@ -335,15 +371,17 @@ void VxUIFormSpec::getFiles(std::vector<VxFieldSpec>& fields, std::vector<VxList
 
 void VxUIFormSpec::parseElement(const std::string& element, int version,
                                 std::vector<VxFieldSpec>& fields, std::vector<VxListDrawSpec>& lists,
-                                const NodeMetadata* meta)
+                                const NodeMetadata* meta, RecordRoom& room)
 {
-    std::vector<std::string> brackets = vxsplit(element, '[');
-    if (brackets.size() != 2)
+    size_t pieces = 0;
+    std::vector<std::string> brackets = vxsplitFirst(element, '[', 2, pieces);
+    if (pieces != 2)
         return; // no "[" or more than one: no record
     const std::string type = trim(brackets[0]);
     const std::string argument = brackets[1];
-    const std::vector<std::string> parts = vxsplit(element, ';');
-    const size_t n = parts.size();
+    // No element reads past its seventh part; n counts them all.
+    size_t n = 0;
+    const std::vector<std::string> parts = vxsplitFirst(element, ';', 7, n);
     const bool extended = version > 1;
 
     // A record of `kind` placed by the first two parts (position, size).
@@ -360,7 +398,9 @@ void VxUIFormSpec::parseElement(const std::string& element, int version,
             invalid(type, element);
         return ok;
     };
-    auto addField = [&fields](VxFieldSpec spec) {
+    auto addField = [&fields, &room](VxFieldSpec spec) {
+        if (!room.take())
+            return;
         spec.id = 258 + static_cast<int32_t>(fields.size());
         fields.push_back(std::move(spec));
     };
@@ -395,16 +435,19 @@ void VxUIFormSpec::parseElement(const std::string& element, int version,
             vxUILog("Invalid list element: '%s'", printable(element).c_str());
             return;
         }
-        lists.push_back(std::move(spec));
+        if (room.take())
+            lists.push_back(std::move(spec));
     } else if (type == "iconlist") {
         if (!accepted(n == 4 || n == 5 || (n > 5 && extended)))
             return;
         VxFieldSpec spec = placed(VxFieldSpec::KIND_ICONLIST);
         spec.iconFlag = readInt(parts[2]) != 0;
-        for (const std::string& entry : vxsplit(parts[3], '^')) {
+        for (size_t at = 0; at != std::string::npos && spec.items.size() < kMaxIconListEntries;) {
+            const std::string entry = nextPiece(parts[3], at, '^');
             if (entry.empty())
                 break;
-            const std::vector<std::string> item = vxsplit(entry, '=');
+            size_t count = 0;
+            const std::vector<std::string> item = vxsplitFirst(entry, '=', 2, count);
             spec.items.push_back({item[0], readInt(item.size() > 1 ? item[1] : std::string())});
         }
         spec.value = n > 4 ? readFloat(parts[4]) : 0.f;
@@ -458,7 +501,7 @@ void VxUIFormSpec::parseElement(const std::string& element, int version,
         if (!accepted(plus ? n == 4 : (n == 2 || (n > 2 && extended))))
             return;
         const v2f pos = readV2f(afterBracket(parts[0]));
-        for (const std::string& line : lines(unescape_string(parts[1]))) {
+        for (const std::string& line : lines(unescape_string(parts[1]), kMaxLabelLines)) {
             VxFieldSpec spec;
             spec.kind = VxFieldSpec::KIND_LABEL;
             spec.pos = pos;
@@ -477,14 +520,16 @@ bool VxUIFormSpec::isExplicitSize(const std::string& formText, v2f& size, int& s
 {
     sizeType = 0;
     bool found = false;
-    for (const std::string& element : vxsplit(formText, ']')) {
-        std::vector<std::string> pieces = vxsplit(element, '[');
-        if (pieces.size() != 2)
+    for (size_t at = 0; at != std::string::npos;) {
+        const std::string element = nextPiece(formText, at, ']');
+        size_t count = 0;
+        std::vector<std::string> pieces = vxsplitFirst(element, '[', 2, count);
+        if (count != 2)
             continue;
         const std::string type = trim(pieces[0]);
         if (type == "size") {
-            std::vector<std::string> wh = vxsplit(pieces[1], ',');
-            if (wh.size() != 2)
+            std::vector<std::string> wh = vxsplitFirst(pieces[1], ',', 2, count);
+            if (count != 2)
                 continue;
             size = v2f(readFloat(wh[0]), readFloat(wh[1]));
             found = true;

@@ -46,6 +46,14 @@ public:
     // More slots than this in one inventory list make the list invalid: the screens create a
     // cell per slot, and 16-bit columns and rows would otherwise allow a billion.
     static constexpr int kMaxListSlots = 4096;
+    // A record takes far more memory than the few bytes of text that can make one (a line of
+    // a label is one byte), so one form makes at most kMaxFormRecords records (field and list
+    // specs together; later elements make none but are still read for "closeui"), a label at
+    // most kMaxLabelLines lines and an icon list at most kMaxIconListEntries entries. The text
+    // is walked one element at a time, never cut into a string per delimiter.
+    static constexpr size_t kMaxFormRecords = 1024;
+    static constexpr size_t kMaxLabelLines = 256;
+    static constexpr size_t kMaxIconListEntries = 256;
 
     static VxUIFormSpec* getInstance();
 
@@ -88,12 +96,31 @@ public:
     static std::string trim(const std::string& text);
     static bool is_number(const std::string& text);
     static std::vector<std::string> vxsplit(const std::string& text, char delimiter);
+    // The first `most` pieces vxsplit would give (all when there are fewer); `count` becomes
+    // the number of pieces it would give. Only the pieces handed back are made.
+    static std::vector<std::string> vxsplitFirst(const std::string& text, char delimiter, size_t most,
+                                                 size_t& count);
     static std::string unescape_string(const std::string& text);
 
 private:
+    // The records one form may still make, and those it could not.
+    struct RecordRoom {
+        size_t left = kMaxFormRecords;
+        size_t dropped = 0;
+        bool take()
+        {
+            if (left == 0) {
+                ++dropped;
+                return false;
+            }
+            --left;
+            return true;
+        }
+    };
+
     VxUIFormSpec() = default;
     void parseElement(const std::string& element, int version, std::vector<VxFieldSpec>& fields,
-                      std::vector<VxListDrawSpec>& lists, const NodeMetadata* meta);
+                      std::vector<VxListDrawSpec>& lists, const NodeMetadata* meta, RecordRoom& room);
     bool readLocation(const std::string& text, InventoryLocation& location) const;
 
     std::string m_formName;

@@ -238,6 +238,53 @@ TEST_F(AccountRequests, AFailedExchangeIsResentAfterGrowingPausesAndThenReported
     EXPECT_EQ(recorder.count("game.ui.login.state"), 0);
 }
 
+TEST_F(AccountRequests, RepliesOverTheSizeLimitAreUnreadableUnparsedAndNotSentAgain) {
+    // A refusal whose text pads the body to exactly `size` bytes.
+    auto refusal = [](size_t size) {
+        const std::string head = R"([{"ret":3,"msg":")", tail = R"("}])";
+        return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+    };
+    struct Case {
+        const char* what;
+        size_t size;
+        bool channel;
+        std::string message; // "" for none
+    };
+    const std::vector<Case> cases{
+        {"a reply of the limit is read", kAccountReplyMaxBytes, false, std::string(kAccountReplyMaxBytes - 20, 'x')},
+        {"one byte more is unreadable", kAccountReplyMaxBytes + 1, false, ""},
+        {"a channel login tells the player", kAccountReplyMaxBytes + 1, true, "login_fail_relogin"},
+        {"far larger is cut off just the same", 8u << 20, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.posts.clear();
+        engineLines.clear();
+        stub.reply("GET", "/login/", {200, refusal(c.size)});
+        const size_t before = stub.requestCount();
+        ASSERT_TRUE(answered([&] {
+            if (c.channel)
+                VxSdkConnect::QHGetLoginId("code", nullptr, nullptr);
+            else
+                VxSdkConnect::VXLoginStart("ann", "x");
+        }));
+        // Past every resend pause: an unreadable answer is never asked for again.
+        frames(1, 10.f);
+        frames(2);
+        EXPECT_EQ(stub.requestCount(), before + 1);
+        EXPECT_EQ(recorder.count("game.ui.hide", "network_bad"), 1);
+        EXPECT_EQ(recorder.count("game.ui.showmessage"), c.message.empty() ? 0 : 1);
+        if (!c.message.empty()) {
+            EXPECT_EQ(recorder.last("game.ui.showmessage")->text, c.message);
+        }
+        if (c.size > kAccountReplyMaxBytes) {
+            EXPECT_TRUE(engineLogged("GetParseErro reply larger than 1048576 bytes")) << engineLog();
+        }
+    }
+    EXPECT_EQ(parseAccountReply(refusal(kAccountReplyMaxBytes + 1)).kind, VxAccountReply::Kind::Unreadable)
+        << "the parser refuses such a body unread too";
+}
+
 TEST(AccountReply, ParsesTheServiceShapesAndNothingElse) {
     struct Case {
         const char* body;

@@ -1,7 +1,8 @@
 // The devserver's account service and server list driven by the client's own requests over
 // real HTTP, its file of salted hashes, and its game server's side of a login: a token the
 // service issued admits the player, a wrong one is refused, and an account without a role
-// creates one before the join goes on.
+// creates one before the join goes on. The store alone: one password hash per check, run
+// outside its lock; its file made with its mode; a file that is no accounts file refused.
 
 #include "AccountFixture.h"
 
@@ -21,12 +22,26 @@
 #include "packet_toclient.pb.h"
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 using namespace accounttest;
+
+// Every change of the process's file mask in this program is counted: the mask belongs to
+// every thread, so the account store must create its file with the mode instead.
+namespace {
+std::atomic<int> g_umaskCalls{0};
+}
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    ++g_umaskCalls;
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -184,4 +199,109 @@ TEST_F(DevAccounts, TheGameServerAdmitsIssuedTokensAndHasANewAccountCreateItsRol
     server.stop();
     serving.join();
     clientPacketMgr::getInstance()->clearPacket();
+}
+
+TEST(DevAccountStore, EveryPasswordCheckCostsOneHashOutsideTheLock) {
+    devserver::AccountStore store;
+    devserver::AccountRecord named, record;
+    std::string error;
+    ASSERT_TRUE(store.registerNamed("annlee", md5("secret"), named, error)) << error;
+    const devserver::AccountRecord guest = store.registerGuest();
+    const devserver::AccountRecord channel = store.channelLogin("qh", "u1");
+    int hashes = 0;
+    int underLock = 0;
+    store.setHashObserver([&] {
+        ++hashes;
+        // The game server's token check, from its own thread, must not find the store taken.
+        bool locked = true;
+        std::thread other([&] { locked = store.lockedNow(); });
+        other.join();
+        underLock += locked;
+    });
+    const std::string right = md5(md5("secret")), wrong = md5(md5("nope"));
+    struct Case {
+        const char* what;
+        std::function<bool()> check;
+        bool admitted;
+    };
+    const std::vector<Case> cases{
+        {"the right password", [&] { return store.login("annlee", right, record, error); }, true},
+        {"a wrong password", [&] { return store.login("annlee", wrong, record, error); }, false},
+        {"an unknown name", [&] { return store.login("nobody", wrong, record, error); }, false},
+        {"a guest's name", [&] { return store.login(guest.name, wrong, record, error); }, false},
+        {"a channel account's name", [&] { return store.login(channel.name, wrong, record, error); }, false},
+        {"a password change for an unknown name", [&] { return store.changePassword("nobody", wrong, wrong, record, error); }, false},
+        {"a password change with a wrong password", [&] { return store.changePassword("annlee", wrong, wrong, record, error); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hashes = 0;
+        EXPECT_EQ(c.check(), c.admitted);
+        EXPECT_EQ(hashes, 1) << "one hash, whether or not the name has a password";
+    }
+    // Registration, binding and a password change hash outside the lock too.
+    hashes = 0;
+    ASSERT_TRUE(store.registerNamed("bobby", md5("x"), record, error)) << error;
+    ASSERT_TRUE(store.bindGuest(guest.accid, guest.token, "guestnew", md5("y"), record, error)) << error;
+    ASSERT_TRUE(store.changePassword("annlee", right, md5(md5("better")), record, error)) << error;
+    EXPECT_EQ(hashes, 4);
+    EXPECT_EQ(underLock, 0) << "no hash ran under the store's lock";
+    EXPECT_TRUE(store.login("annlee", md5(md5("better")), record, error));
+}
+
+TEST(DevAccountStore, TheFileIsCreatedWithItsModeAndTheProcessMaskIsLeftAlone) {
+    vxtest::TempDir dir("accounts-");
+    const std::string path = dir.file("accounts.json");
+    // A stale temporary readable by all must not lend the new file its mode.
+    dir.write("accounts.json.tmp", "old");
+    ::chmod(dir.file("accounts.json.tmp").c_str(), 0644);
+    g_umaskCalls = 0;
+    devserver::AccountStore store(path);
+    devserver::AccountRecord record;
+    std::string error;
+    ASSERT_TRUE(store.registerNamed("annlee", md5("secret"), record, error)) << error;
+    store.registerGuest();
+    EXPECT_EQ(g_umaskCalls.load(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(::access(dir.file("accounts.json.tmp").c_str(), F_OK), 0) << "no temporary is left";
+    EXPECT_EQ(devserver::AccountStore(path).accountCount(), 2u);
+}
+
+TEST(DevAccountStore, AFileThatIsNoAccountsFileIsReportedAndNeverWritten) {
+    struct Case {
+        const char* text;
+        bool good;
+    };
+    const std::vector<Case> cases{
+        {R"({"accounts":[1]})", false},
+        {"not json", false},
+        {"", true},
+        {"[]", false},
+        {R"({"accounts":{}})", false},
+        {R"({"accounts":[{"accid":5}]})", false},
+        {R"({"accounts":[{"name":"annlee"}]})", false},
+        {R"({"accounts":[{"accid":"1001","guest":"no"}]})", false},
+        {R"({"accounts":[{"accid":"1001","role":3}]})", false},
+        {R"({"nextId":"x"})", false},
+        {"{}", true},
+        {R"({"nextId":1002,"accounts":[{"name":"annlee","accid":"1001","role":{"template":1,"name":"Ann"}}]})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        vxtest::TempDir dir("accounts-");
+        const std::string path = dir.write("accounts.json", c.text);
+        devserver::AccountStore store(path);
+        EXPECT_EQ(store.loadError().empty(), c.good) << store.loadError();
+        store.registerGuest();
+        if (c.good) {
+            EXPECT_NE(dir.read("accounts.json"), c.text) << "a good file takes the change";
+        } else {
+            EXPECT_NE(store.loadError().find(path), std::string::npos) << "the error names the file";
+            EXPECT_EQ(dir.read("accounts.json"), c.text) << "a file that was not read is never written";
+        }
+    }
+    vxtest::TempDir dir("accounts-");
+    EXPECT_EQ(devserver::AccountStore(dir.file("none.json")).loadError(), "") << "no file yet is a fresh store";
 }

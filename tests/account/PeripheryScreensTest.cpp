@@ -6,6 +6,7 @@
 
 #include "ClientParts.h"
 
+#include "account/VxAccountReply.h"
 #include "account/VxUIAccountForms.h"
 #include "account/VxUIFeedBack.h"
 #include "account/VxUIGiftAndNotice.h"
@@ -145,10 +146,19 @@ TEST_F(Periphery, AGiftCodeIsRedeemedForTheSavedPlayerAndItsReplyShown) {
     EXPECT_EQ(lastMessage(), "5 gold");
     EXPECT_EQ(recorder.count("game.ui.hide", "get_award"), 1);
 
+    // A reply over the size limit is unreadable: nothing of it is shown.
+    const std::string head = R"([{"ret":0,"msg":")", tail = R"("}])";
+    stub.reply("GET", "/bonus/", {200, head + std::string(kAccountReplyMaxBytes, 'x') + tail});
+    const std::string shown = lastMessage();
+    ASSERT_TRUE(answered([&] { award->redeem(); }));
+    EXPECT_EQ(lastMessage(), shown);
+    EXPECT_EQ(recorder.count("game.ui.hide", "get_award"), 1) << "not redeemed";
+    EXPECT_TRUE(engineLogged("GetParseErro reply larger than")) << engineLog();
+
     // A reply that comes after the screen was released still closes the wait screen.
     stub.holdReplies();
     award->redeem();
-    ASSERT_TRUE(stub.waitForRequests(3));
+    ASSERT_TRUE(stub.waitForRequests(4));
     mgr()->releaseUIInfoByName("get_award");
     mgr()->dropReleased();
     stub.releaseReplies();

@@ -12,6 +12,10 @@
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 using namespace accounttest;
@@ -256,4 +260,23 @@ TEST(ServerListFiles, EntriesAreReadLooselyAndSavedCopiesReplaceTheOldOne) {
     EXPECT_EQ(dir.read("copy.json"), "{\"list\":[]}\n");
     ServerList::saveServerList(small, dir.file("no/such/folder/copy.json"));
     EXPECT_EQ(dir.read("copy.json"), "{\"list\":[]}\n") << "a copy that cannot be written leaves the old one";
+}
+
+TEST(ServerListFiles, ASaveNeverTouchesTheTemporaryOfAnotherSaveUnderWay) {
+    vxtest::TempDir dir("serverlist-");
+    const std::string path = dir.file("copy.json");
+    // What a second fetch of this process is writing beside the copy at the same time.
+    const std::string other = "copy.json.tmp" + std::to_string(::getpid());
+    dir.write(other, "half of another list");
+    Json::Value doc;
+    doc["list"] = Json::Value(Json::arrayValue);
+    ServerList::saveServerList(doc, path);
+    ServerList::saveServerList(doc, path);
+    EXPECT_EQ(dir.read("copy.json"), "{\"list\":[]}\n");
+    EXPECT_EQ(dir.read(other), "half of another list");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"copy.json", other})) << "no temporary of its own is left";
 }

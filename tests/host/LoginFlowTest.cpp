@@ -120,3 +120,15 @@ TEST(LoginFlow, ANewPlayerRegistersPicksTheServerCreatesARoleAndEntersTheWorld) 
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
 }
+
+TEST(LoginFlow, TheDevserverDoesNotStartOverAnAccountsFileItCannotRead) {
+    vxtest::TempDir dir("login-flow-");
+    const std::string accounts = dir.write("accounts.json", R"({"accounts":[1]})");
+    vxtest::ChildProcess server({VX_DEVSERVER_PATH, "--quiet", "--http-port", "0", "--accounts", accounts},
+                                dir.file("devserver.err"));
+    EXPECT_FALSE(server.readLine()) << "it never listens";
+    EXPECT_EQ(server.wait(), 1);
+    const std::string errors = dir.read("devserver.err");
+    EXPECT_NE(errors.find("accounts.json: not an accounts file"), std::string::npos) << errors;
+    EXPECT_EQ(dir.read("accounts.json"), R"({"accounts":[1]})");
+}

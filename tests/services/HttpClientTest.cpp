@@ -26,6 +26,7 @@ template <typename Pred> bool eventually(Pred done) {
 struct Reply {
     bool called = false;
     bool succeed = false;
+    bool tooLarge = false;
     long code = -1;
     std::string body, error, tag, header;
     std::thread::id thread;
@@ -46,6 +47,7 @@ protected:
         r->setResponseCallback([&out](HttpClient*, HttpResponse* resp) {
             out.called = true;
             out.succeed = resp->isSucceed();
+            out.tooLarge = resp->isTooLarge();
             out.code = resp->getResponseCode();
             out.body = resp->getResponseDataString();
             out.error = resp->getErrorBuffer();
@@ -155,6 +157,35 @@ TEST_F(HttpClientTest, FailedExchangesAreReportedAsErrorsOnTheGlThread) {
         EXPECT_EQ(reply.thread, std::this_thread::get_id());
         if (!c.hold && std::string(c.name) != "oversized body") {
             EXPECT_EQ(reply.code, 0);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ARequestMayLowerTheClientsBodyLimitButNotRaiseIt) {
+    stub.reply("GET", "/100", {200, std::string(100, 'x')});
+    stub.reply("GET", "/101", {200, std::string(101, 'x')});
+    stub.reply("GET", "/2000", {200, std::string(2000, 'x')});
+    client->setMaxResponseSize(1024);
+    struct Case {
+        const char* path;
+        size_t limit;
+        bool tooLarge;
+    } cases[] = {
+        {"/100", 100, false},  {"/101", 100, true},  {"/2000", 4096, true},
+        {"/2000", 0, true},    {"/101", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit));
+        Reply reply;
+        auto r = request(HttpRequest::Type::GET, stub.url(c.path), reply);
+        r->setMaxResponseSize(c.limit);
+        client->send(r);
+        frameUntil(reply);
+        EXPECT_EQ(reply.succeed, !c.tooLarge);
+        EXPECT_EQ(reply.tooLarge, c.tooLarge);
+        if (c.tooLarge) {
+            EXPECT_TRUE(reply.body.empty());
+            EXPECT_NE(reply.error.find("response larger than"), std::string::npos) << reply.error;
         }
     }
 }

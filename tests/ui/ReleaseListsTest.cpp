@@ -127,6 +127,38 @@ TEST_F(ReleaseLists, AScreenInItsHideAnimationGoesWithoutASecondOnHide) {
     frames(20); // the dropped animation never calls back into the released screen
 }
 
+TEST_F(ReleaseLists, AScreenThatReleasesItselfOnHideStillLosesItsEntry) {
+    // A screen that gives up its layout as soon as it is hidden.
+    struct SelfReleasing : ProbeScreen {
+        void onHide() override {
+            ProbeScreen::onHide();
+            VxUIMgr::getInstance()->releaseUIInfoByName("chest");
+        }
+    };
+    std::vector<std::shared_ptr<SelfReleasing>> made;
+    layout("chest", layoutJson(""));
+    mgr()->registerModule("chest", [&made] {
+        made.push_back(std::make_shared<SelfReleasing>());
+        return made.back();
+    });
+    startManager();
+    mgr()->show("chest");
+    ASSERT_EQ(made.size(), 1u);
+    std::weak_ptr<SelfReleasing> old = made.front();
+    mgr()->releaseAllUI();
+    EXPECT_EQ(made.front()->hides, 1);
+    EXPECT_EQ(made.front()->getUINode(), nullptr);
+    EXPECT_EQ(mgr()->findLoaded("chest"), nullptr);
+    made.clear();
+    frames(1);
+    EXPECT_TRUE(old.expired()) << "the manager holds the released screen object no longer";
+
+    mgr()->show("chest");
+    ASSERT_EQ(made.size(), 1u) << "shown again: a new screen object, not the released one";
+    EXPECT_EQ(made.front()->inits, 1);
+    EXPECT_TRUE(mgr()->isShow("chest"));
+}
+
 using ReleaseCache = UIFixture;
 
 TEST_F(ReleaseCache, TheTextureCacheIsEmptiedOnlyWhenSomethingIsReleased) {

@@ -7,6 +7,8 @@
 
 #include "NodeMetadata.h"
 
+#include "AllocationHooks.h"
+
 #include <cfloat>
 
 using namespace uitest;
@@ -280,6 +282,57 @@ TEST_F(FormSpec, IconListsAndNumbersOutOfRange) {
     EXPECT_TRUE(lists.empty());
 }
 
+TEST_F(FormSpec, AFormMakesABoundedNumberOfRecordsWhateverItsLength) {
+    const size_t most = VxUIFormSpec::kMaxFormRecords;
+    auto repeat = [](const std::string& piece, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    // One label of many lines: the first lines only, and the element after it still counts.
+    parse("label[1,2;" + repeat("l\n", 5000) + "]button[0,0;1,1;b;B]");
+    ASSERT_EQ(fields.size(), VxUIFormSpec::kMaxLabelLines + 1);
+    EXPECT_EQ(fields[0].label, "l");
+    EXPECT_EQ(fields[0].pos, v2f(1, 2));
+    EXPECT_EQ(fields.back().kind, VxFieldSpec::KIND_BUTTON);
+
+    // Records past the form's limit are dropped, fields and lists together, and said once;
+    // a later "closeui" still hides its screen.
+    posted.clear();
+    parse(repeat("button[0,0;1,1;b;B]", most - 100) + repeat("list[context;main;0,0;1,1;]", 300) +
+          repeat("label[0,0;x]", 50) + "closeui[bag]");
+    EXPECT_EQ(fields.size() + lists.size(), most);
+    EXPECT_EQ(lists.size(), 100u);
+    EXPECT_EQ(fields.back().id, 258 + static_cast<int32_t>(fields.size()) - 1);
+    EXPECT_TRUE(logged("Form has more than 1024 records: 250 dropped"));
+    EXPECT_EQ(postsOf("game.ui.hide"), 1);
+    // Each call is a form of its own.
+    parse("button[0,0;1,1;b;B]");
+    EXPECT_EQ(fields.size(), 1u);
+
+    parse("iconlist[0,0;1,1;0;" + repeat("a=1^", 1000) + ";1]");
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].items.size(), VxUIFormSpec::kMaxIconListEntries);
+
+    // Long runs of delimiters are walked, never cut into a string object per byte.
+    const size_t length = 1u << 20;
+    for (const std::string& text : {std::string(length, ']'), "label[0,0;" + std::string(length, '\n') + "]",
+                                    "button[" + std::string(length, ';') + "]", "x[" + std::string(length, '[') + "]",
+                                    "iconlist[0,0;1,1;0;" + repeat("=^", length / 2) + ";1]"}) {
+        SCOPED_TRACE(text.substr(0, 12));
+        v2f size;
+        int sizeType = 0;
+        vxtest::AllocationWatch watch;
+        parse(text);
+        VxUIFormSpec::isExplicitSize(text, size, sizeType);
+        std::string target;
+        form()->openUIName(text, target);
+        watch.stop();
+        EXPECT_LE(fields.size(), most);
+        EXPECT_LT(watch.largest(), 2 * text.size()) << "no allocation far beyond the text itself";
+    }
+}
+
 TEST_F(FormSpec, ExplicitSizeAndTheSyntaxHelpers) {
     v2f size;
     int type = -1;
@@ -293,6 +346,11 @@ TEST_F(FormSpec, ExplicitSizeAndTheSyntaxHelpers) {
 
     EXPECT_EQ(VxUIFormSpec::vxsplit("a]b\\]c]", ']'), (std::vector<std::string>{"a", "b\\]c", ""}));
     EXPECT_EQ(VxUIFormSpec::vxsplit("", ';'), std::vector<std::string>{""});
+    size_t count = 0;
+    EXPECT_EQ(VxUIFormSpec::vxsplitFirst("a;b\\;c;;d\\", ';', 2, count), (std::vector<std::string>{"a", "b\\;c"}));
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(VxUIFormSpec::vxsplitFirst("a;b", ';', 5, count), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(count, 2u);
     EXPECT_EQ(VxUIFormSpec::unescape_string("a\\\\b\\"), "a\\b");
     EXPECT_TRUE(VxUIFormSpec::is_number("0123"));
     EXPECT_FALSE(VxUIFormSpec::is_number("-1"));

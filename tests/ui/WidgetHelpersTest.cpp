@@ -200,6 +200,29 @@ TEST_F(WidgetHelpers, RichTextSplitsColourTagsIntoRuns) {
     EXPECT_EQ(screen->setValueRichText("Panel_2", "[ff0000]x", false), nullptr) << "not a text";
 }
 
+TEST_F(WidgetHelpers, ATextOutsideAnyTreeShowsItsTaggedTextPlainly) {
+    for (bool replaceInList : {false, true}) {
+        SCOPED_TRACE(replaceInList);
+        const ui::TextPtr loose = ui::Text::create("old", "", 20);
+        loose->setName("loose");
+        loose->setVisible(false);
+        EXPECT_EQ(screen->createRichText(loose.get(), "a[ff0000]red#b", replaceInList), nullptr)
+            << "a new rich text would have no owner";
+        EXPECT_TRUE(loose->isVisible());
+        EXPECT_EQ(loose->getString(), "aredb");
+    }
+    // With a companion in the layout, that one shows the runs.
+    auto* title = get<ui::Text>("txt_title");
+    ASSERT_NE(screen->setValueRichText("txt_title", "[ff0000]r", false), nullptr);
+    const e2d::NodePtr detached = title->shared_from_this();
+    detached->removeFromParent();
+    ui::RichText* rich = screen->createRichText(title, "[00ff00]g", false);
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich, screen->getNodeByName("txt_title_richText"));
+    ASSERT_EQ(rich->getElements().size(), 1u);
+    EXPECT_EQ(dynamic_cast<ui::RichElementText*>(rich->getElements()[0].get())->getText(), "g");
+}
+
 TEST_F(WidgetHelpers, TouchListenersSeeEveryPhaseAndTheGuideHearsEachOne) {
     watch("game.ui.lead.callback", false);
     std::vector<ui::Widget::TouchEventType> phases;

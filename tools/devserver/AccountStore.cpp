@@ -4,11 +4,16 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace devserver {
 
@@ -16,6 +21,9 @@ namespace {
 
 constexpr int kRounds = 20000;
 const char* const kHexDigits = "0123456789abcdef";
+// What a digest is checked against when the name has no password: it matches nothing, and
+// costs what a real check costs.
+const char* const kDummySalt = "00000000000000000000000000000000";
 
 std::string toHex(const unsigned char* data, size_t n)
 {
@@ -74,8 +82,10 @@ std::string AccountStore::randomHex(size_t bytes)
     return toHex(buffer.data(), bytes);
 }
 
-std::string AccountStore::hashOf(const std::string& loginDigest, const std::string& saltHex)
+std::string AccountStore::hashOf(const std::string& loginDigest, const std::string& saltHex) const
 {
+    if (m_hashObserver)
+        m_hashObserver();
     unsigned char out[32];
     if (PKCS5_PBKDF2_HMAC(loginDigest.data(), static_cast<int>(loginDigest.size()),
                           reinterpret_cast<const unsigned char*>(saltHex.data()), static_cast<int>(saltHex.size()),
@@ -123,10 +133,33 @@ const AccountStore::Account* AccountStore::findById(const std::string& accid) co
     return nullptr;
 }
 
-void AccountStore::setPassword(Account& a, const std::string& loginDigest)
+std::pair<std::string, std::string> AccountStore::saltedHash(const std::string& loginDigest) const
 {
-    a.salt = randomHex(16);
-    a.hash = hashOf(loginDigest, a.salt);
+    std::string salt = randomHex(16);
+    std::string hash = hashOf(loginDigest, salt);
+    return {std::move(salt), std::move(hash)};
+}
+
+bool AccountStore::passwordMatches(const std::string& user, const std::string& loginDigest, std::string& hash)
+{
+    std::string salt = kDummySalt;
+    hash.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Account* a = findByName(user);
+        if (a && !a->guest && !a->hash.empty()) {
+            salt = a->salt;
+            hash = a->hash;
+        }
+    }
+    const std::string computed = hashOf(loginDigest, salt);
+    return !hash.empty() && !computed.empty() && equalConstantTime(computed, hash);
+}
+
+bool AccountStore::lockedNow() const
+{
+    std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+    return !lock.owns_lock();
 }
 
 AccountRecord AccountStore::issue(Account& a)
@@ -139,7 +172,6 @@ AccountRecord AccountStore::issue(Account& a)
 bool AccountStore::registerNamed(const std::string& user, const std::string& passwordDigest, AccountRecord& out,
                                  std::string& error)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (!validName(user)) {
         error = "Account names need 4 to 24 letters, digits or _.";
         return false;
@@ -148,6 +180,8 @@ bool AccountStore::registerNamed(const std::string& user, const std::string& pas
         error = "The password did not arrive in the expected form.";
         return false;
     }
+    auto [salt, hash] = saltedHash(md5Hex(passwordDigest));
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (findByName(user)) {
         error = "That account name is taken.";
         return false;
@@ -155,7 +189,8 @@ bool AccountStore::registerNamed(const std::string& user, const std::string& pas
     Account a;
     a.name = user;
     a.accid = std::to_string(m_nextId++);
-    setPassword(a, md5Hex(passwordDigest));
+    a.salt = std::move(salt);
+    a.hash = std::move(hash);
     m_accounts.push_back(a);
     out = issue(m_accounts.back());
     saveLocked();
@@ -179,9 +214,12 @@ AccountRecord AccountStore::registerGuest()
 
 bool AccountStore::login(const std::string& user, const std::string& loginDigest, AccountRecord& out, std::string& error)
 {
+    std::string checked;
+    const bool matches = passwordMatches(user, loginDigest, checked);
     std::lock_guard<std::mutex> lock(m_mutex);
     Account* a = findByName(user);
-    if (!a || a->guest || a->hash.empty() || !equalConstantTime(hashOf(loginDigest, a->salt), a->hash)) {
+    // The password may have changed while it was checked: only the one checked admits.
+    if (!matches || !a || a->hash != checked) {
         error = "Wrong account name or password.";
         return false;
     }
@@ -210,9 +248,8 @@ AccountRecord AccountStore::channelLogin(const std::string& platform, const std:
 bool AccountStore::changePassword(const std::string& user, const std::string& oldLoginDigest,
                                   const std::string& newLoginDigest, AccountRecord& out, std::string& error)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Account* a = findByName(user);
-    if (!a || a->hash.empty() || !equalConstantTime(hashOf(oldLoginDigest, a->salt), a->hash)) {
+    std::string checked;
+    if (!passwordMatches(user, oldLoginDigest, checked)) {
         error = "The old password is wrong.";
         return false;
     }
@@ -220,7 +257,15 @@ bool AccountStore::changePassword(const std::string& user, const std::string& ol
         error = "The password did not arrive in the expected form.";
         return false;
     }
-    setPassword(*a, newLoginDigest);
+    auto [salt, hash] = saltedHash(newLoginDigest);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Account* a = findByName(user);
+    if (!a || a->hash != checked) {
+        error = "The old password is wrong.";
+        return false;
+    }
+    a->salt = std::move(salt);
+    a->hash = std::move(hash);
     out = issue(*a);
     saveLocked();
     return true;
@@ -229,23 +274,39 @@ bool AccountStore::changePassword(const std::string& user, const std::string& ol
 bool AccountStore::bindGuest(const std::string& accid, const std::string& token, const std::string& user,
                              const std::string& passwordDigest, AccountRecord& out, std::string& error)
 {
+    const std::string presented = tokenHash(token);
+    // The guest, its name and its token are checked before the hash and again after it, as
+    // the store may have changed meanwhile.
+    auto refused = [&](Account*& a) {
+        a = findById(accid);
+        if (!a || !a->guest || a->token.empty() || !equalConstantTime(a->token, presented)) {
+            error = "This guest account cannot be bound; please log in again.";
+            return true;
+        }
+        if (!validName(user) || findByName(user)) {
+            error = validName(user) ? "That account name is taken." : "Account names need 4 to 24 letters, digits or _.";
+            return true;
+        }
+        if (!validDigest(passwordDigest)) {
+            error = "The password did not arrive in the expected form.";
+            return true;
+        }
+        return false;
+    };
+    Account* a = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (refused(a))
+            return false;
+    }
+    auto [salt, hash] = saltedHash(md5Hex(passwordDigest));
     std::lock_guard<std::mutex> lock(m_mutex);
-    Account* a = findById(accid);
-    if (!a || !a->guest || a->token.empty() || !equalConstantTime(a->token, tokenHash(token))) {
-        error = "This guest account cannot be bound; please log in again.";
+    if (refused(a))
         return false;
-    }
-    if (!validName(user) || findByName(user)) {
-        error = validName(user) ? "That account name is taken." : "Account names need 4 to 24 letters, digits or _.";
-        return false;
-    }
-    if (!validDigest(passwordDigest)) {
-        error = "The password did not arrive in the expected form.";
-        return false;
-    }
     a->name = user;
     a->guest = false;
-    setPassword(*a, md5Hex(passwordDigest));
+    a->salt = std::move(salt);
+    a->hash = std::move(hash);
     out = issue(*a);
     saveLocked();
     return true;
@@ -253,9 +314,10 @@ bool AccountStore::bindGuest(const std::string& accid, const std::string& token,
 
 bool AccountStore::checkToken(const std::string& accid, const std::string& token) const
 {
+    const std::string presented = tokenHash(token);
     std::lock_guard<std::mutex> lock(m_mutex);
     const Account* a = findById(accid);
-    return a && !a->token.empty() && equalConstantTime(a->token, tokenHash(token));
+    return a && !a->token.empty() && equalConstantTime(a->token, presented);
 }
 
 std::optional<RoleRecord> AccountStore::role(const std::string& accid) const
@@ -301,17 +363,68 @@ void AccountStore::load()
 {
     if (m_file.empty())
         return;
-    std::ifstream in(m_file);
-    if (!in)
+    std::ifstream in(m_file, std::ios::binary);
+    if (!in) {
+        if (errno != ENOENT)
+            m_loadError = m_file + ": cannot be read: " + std::strerror(errno);
         return;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    // An empty file holds no accounts: the store starts afresh.
+    if (text.str().find_first_not_of(" \t\r\n") == std::string::npos)
+        return;
+    std::string error;
+    if (!readAccounts(text.str(), error)) {
+        m_loadError = m_file + ": not an accounts file: " + error;
+        m_accounts.clear();
+        m_nextId = 1001;
+        m_nextGuest = 1;
+    }
+}
+
+bool AccountStore::readAccounts(const std::string& text, std::string& error)
+{
     Json::Value doc;
     Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!Json::parseFromStream(builder, in, &doc, &errors) || !doc.isObject())
-        return;
+    if (!reader->parse(text.data(), text.data() + text.size(), &doc, &errors)) {
+        error = "not JSON";
+        return false;
+    }
+    if (!doc.isObject()) {
+        error = "not a JSON object";
+        return false;
+    }
+    // Each member, when present, must be of its kind.
+    auto isText = [](const Json::Value& v, const char* key) { return !v.isMember(key) || v[key].isString(); };
+    auto isNumber = [](const Json::Value& v, const char* key) { return !v.isMember(key) || v[key].isInt(); };
+    if (!isNumber(doc, "nextId") || !isNumber(doc, "nextGuest")) {
+        error = "\"nextId\" and \"nextGuest\" must be whole numbers";
+        return false;
+    }
     m_nextId = doc.get("nextId", 1001).asInt();
     m_nextGuest = doc.get("nextGuest", 1).asInt();
-    for (const Json::Value& v : doc["accounts"]) {
+    const Json::Value& accounts = doc["accounts"];
+    if (!accounts.isNull() && !accounts.isArray()) {
+        error = "\"accounts\" must be a list";
+        return false;
+    }
+    for (Json::ArrayIndex i = 0; i < accounts.size(); ++i) {
+        const Json::Value& v = accounts[i];
+        const std::string which = "account " + std::to_string(i);
+        if (!v.isObject()) {
+            error = which + " is not an object";
+            return false;
+        }
+        const Json::Value& role = v["role"];
+        if (!isText(v, "name") || !isText(v, "accid") || !isText(v, "salt") || !isText(v, "hash") ||
+            !isText(v, "token") || (v.isMember("guest") && !v["guest"].isBool()) ||
+            (v.isMember("role") && (!role.isObject() || !isNumber(role, "template") || !isText(role, "name")))) {
+            error = which + " has a member of the wrong kind";
+            return false;
+        }
         Account a;
         a.name = v.get("name", "").asString();
         a.accid = v.get("accid", "").asString();
@@ -319,16 +432,20 @@ void AccountStore::load()
         a.salt = v.get("salt", "").asString();
         a.hash = v.get("hash", "").asString();
         a.token = v.get("token", "").asString();
+        if (a.accid.empty()) {
+            error = which + " has no \"accid\"";
+            return false;
+        }
         if (v.isMember("role"))
-            a.role = RoleRecord{v["role"].get("template", 0).asInt(), v["role"].get("name", "").asString()};
-        if (!a.accid.empty())
-            m_accounts.push_back(a);
+            a.role = RoleRecord{role.get("template", 0).asInt(), role.get("name", "").asString()};
+        m_accounts.push_back(a);
     }
+    return true;
 }
 
 void AccountStore::saveLocked() const
 {
-    if (m_file.empty())
+    if (m_file.empty() || !m_loadError.empty())
         return;
     Json::Value doc;
     doc["nextId"] = m_nextId;
@@ -348,20 +465,26 @@ void AccountStore::saveLocked() const
         }
         doc["accounts"].append(v);
     }
+    // The temporary is made afresh with the owner's mode from the start: the process's umask
+    // belongs to every thread and stays as it is.
     const std::string temporary = m_file + ".tmp";
-    {
-        const mode_t old = ::umask(077);
-        std::ofstream out(temporary, std::ios::trunc);
-        ::umask(old);
-        if (!out)
-            return;
-        Json::StreamWriterBuilder writer;
-        out << Json::writeString(writer, doc) << "\n";
-        if (!out)
-            return;
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    Json::StreamWriterBuilder writer;
+    const std::string text = Json::writeString(writer, doc) + "\n";
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
     }
-    ::chmod(temporary.c_str(), 0600);
-    std::rename(temporary.c_str(), m_file.c_str());
+    if (::close(fd) != 0 || written != text.size() || std::rename(temporary.c_str(), m_file.c_str()) != 0)
+        ::unlink(temporary.c_str());
 }
 
 } // namespace devserver

@@ -9,7 +9,8 @@
 // gets SIGINT or SIGTERM. With --http-port (0 picks a free port) the account service and the
 // server list listen too, and the second line is "http://127.0.0.1:PORT/"; the game server
 // then checks logins and has new accounts create a role. --accounts keeps the accounts in a
-// file across runs. A bad option exits 2 with one line on standard error.
+// file across runs. A bad option exits 2 with one line on standard error; an accounts file
+// that exists but cannot be read as one exits 1, leaving the file as it is.
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -96,8 +97,14 @@ int main(int argc, char** argv)
     }
 
     std::signal(SIGPIPE, SIG_IGN);
-    if (httpPort >= 0 || !accountsFile.empty())
+    if (httpPort >= 0 || !accountsFile.empty()) {
         options.accounts = std::make_shared<devserver::AccountStore>(accountsFile);
+        // Starting on an empty store would write it over the accounts the file holds.
+        if (!options.accounts->loadError().empty()) {
+            std::cerr << "devserver: " << options.accounts->loadError() << std::endl;
+            return 1;
+        }
+    }
     devserver::DevServer server(options, std::cerr);
     std::string error;
     if (!server.listen(error)) {
