@@ -92,6 +92,16 @@ class Client : public con::PeerHandler,
 public:
     static Client* s_instance;
 
+    // The listener a command's handler is registered as: a call of one handler on one
+    // client. The packet registry keeps it as the listener function itself, so which
+    // handler serves which command can be read back from the registry.
+    struct CommandListener {
+        Client* client;
+        int command;
+        void (Client::*handler)(NetworkPacket*);
+        void operator()(google::protobuf::Message* message) const;
+    };
+
     // The account's login id is the player's name and its login token the password; the
     // stores, sources and services belong to the caller. The host is the game controller.
     Client(irr::IrrlichtDevice* device, const char* playername, std::string password, MapDrawControl& control,

@@ -162,12 +162,12 @@ void Client::registerListeners()
     VxProto& toClient = VxProtoMgr::getInstance()->toClient;
     // Only the newest client's handlers run.
     toClient.clearListener();
-    for (const Entry& entry : table) {
-        const int command = entry.command;
-        void (Client::*handler)(NetworkPacket*) = entry.handler;
-        toClient.addListener(command, [this, command, handler](google::protobuf::Message* message) {
-            NetworkPacket pkt(message, 0, command);
-            (this->*handler)(&pkt);
-        });
-    }
+    for (const Entry& entry : table)
+        toClient.addListener(entry.command, CommandListener{this, entry.command, entry.handler});
+}
+
+void Client::CommandListener::operator()(google::protobuf::Message* message) const
+{
+    NetworkPacket pkt(message, 0, command);
+    (client->*handler)(&pkt);
 }

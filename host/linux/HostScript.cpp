@@ -4,6 +4,7 @@
 #include "ui/VxUIBase.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
+#include "world/MeshUpdateThread.h"
 
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr double kScreenWait = 30.0;
 constexpr double kWorldWait = 60.0;
+constexpr int kDrawnFrames = 30;
 
 bool visibleInTree(const e2d::Node* node)
 {
@@ -44,7 +46,7 @@ bool HostScript::load(const std::string& path, std::string& error)
 bool HostScript::loadText(const std::string& text, std::string& error)
 {
     static const std::vector<std::string> verbs{"tap", "down", "move", "up", "key", "type", "return", "wait",
-                                                "wait-shown", "wait-hidden", "wait-playing", "shot"};
+                                                "wait-shown", "wait-hidden", "wait-playing", "wait-drawn", "shot"};
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -68,7 +70,8 @@ bool HostScript::loadText(const std::string& text, std::string& error)
         bool known = false;
         for (const std::string& v : verbs)
             known = known || v == c.verb;
-        const bool shaped = c.verb == "return" || c.verb == "wait-playing" || c.verb == "type" ||
+        const bool shaped = c.verb == "return" || c.verb == "wait-playing" || c.verb == "wait-drawn" ||
+                            c.verb == "type" ||
                             ((c.verb == "tap" || c.verb == "down" || c.verb == "move" || c.verb == "up") &&
                              c.words.size() == 2) ||
                             (c.verb == "key" && c.words.size() == 2 && keyOf(c.words[0]) != e2d::KeyCode::NONE &&
@@ -99,6 +102,19 @@ bool HostScript::playing()
 {
     return VxAppGame::s_instance && VxAppGame::s_instance->getState() == VxAppGame::STATE_PLAYING &&
            Client::s_instance && Client::s_instance->playerInfoReceived();
+}
+
+std::optional<std::pair<size_t, size_t>> HostScript::meshedWorld()
+{
+    if (!playing())
+        return std::nullopt;
+    MeshUpdateThread& meshes = Client::s_instance->getMeshUpdateThread();
+    if (meshes.m_queue_in.size() > 0 || meshes.resultCount() > 0)
+        return std::nullopt;
+    ClientMap& map = Client::s_instance->getClientMap();
+    if (map.getDrawListSize() == 0)
+        return std::nullopt;
+    return std::make_pair(map.blockCount(), map.getDrawListSize());
 }
 
 bool HostScript::fail(const Command& c, const std::string& why)
@@ -180,6 +196,19 @@ HostScript::Status HostScript::step(const std::function<bool(e2d::Image&)>& grab
             done = playing();
             if (!done && waited > kWorldWait) {
                 fail(c, "the player never reached the world");
+                break;
+            }
+        } else if (c.verb == "wait-drawn") {
+            // A block that arrives or finishes its mesh starts the count again.
+            const std::optional<std::pair<size_t, size_t>> meshed = meshedWorld();
+            m_stableFrames = meshed && meshed == m_lastMeshed ? m_stableFrames + 1 : 0;
+            m_lastMeshed = meshed;
+            done = m_stableFrames >= kDrawnFrames;
+            if (done) {
+                m_stableFrames = 0;
+                m_lastMeshed.reset();
+            } else if (waited > kWorldWait) {
+                fail(c, "the world around the player was never drawn");
                 break;
             }
         } else if (c.verb == "shot") {

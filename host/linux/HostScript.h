@@ -14,6 +14,9 @@
 //   wait-shown SCREEN      until the screen shows (at most 30 s)
 //   wait-hidden SCREEN     until it does not
 //   wait-playing           until the player is in the world (at most 60 s)
+//   wait-drawn             until the world around the player is drawn: in the world, no
+//                          block waiting for its mesh and the blocks drawn unchanged for 30
+//                          frames in a row (at most 60 s)
 //   shot FILE              the next frame as a PNG
 // Touches go through the 2D engine's dispatcher like the mouse's, so a widget hidden under
 // another is not reached. A failing command (a widget that is not shown, a wait that runs out)
@@ -22,7 +25,9 @@
 // Threads: GL thread (between frames).
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Event.h"
@@ -46,6 +51,9 @@ public:
 
     // Whether the player is in the world: the controller plays and the player record came.
     static bool playing();
+    // The world client's blocks and drawn blocks when the player is in the world and no block
+    // waits for the mesh worker, else nothing.
+    static std::optional<std::pair<size_t, size_t>> meshedWorld();
     // The key of a script's key name (NONE for a name it does not know).
     static e2d::KeyCode keyOf(const std::string& name);
 
@@ -63,6 +71,9 @@ private:
     size_t m_next = 0;
     bool m_waiting = false;
     std::chrono::steady_clock::time_point m_waitStart;
+    // wait-drawn: the frames in a row the meshed world has stayed as it was.
+    std::optional<std::pair<size_t, size_t>> m_lastMeshed;
+    int m_stableFrames = 0;
     std::string m_error;
     bool m_failed = false;
 };

@@ -5,14 +5,27 @@
 
 #include <gtest/gtest.h>
 
+// Every digest is a known constant, computed apart from this code. Fails when the text is
+// hashed up to its first zero byte (`strlen(text.c_str())` as the length), when only its first
+// 64-byte block is hashed, and when the digits are upper case.
 TEST(AccountText, Md5GivesTheRfcDigestsInLowerCaseHex) {
-    EXPECT_EQ(md5(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(md5("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
+    const struct {
+        std::string text;
+        const char* digest;
+    } cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string("a\0b", 3), "70350f6027bce3713f6b76473084309b"},
+        {"\xe4\xb8\xad\xe6\x96\x87", "a7bac2239fcdcb3a067903d8077c4a07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(md5(c.text), c.digest) << c.text;
     // The login's double digest hashes the 32-character text of the first.
-    EXPECT_EQ(md5(md5("abc")), md5("900150983cd24fb0d6963f7d28e17f72"));
-    EXPECT_EQ(md5(std::string("a\0b", 3)), md5(std::string("a\0b", 3)));
-    EXPECT_NE(md5(std::string("a\0b", 3)), md5("a"));
+    EXPECT_EQ(md5(md5("abc")), "ec0405c5aef93e771cd80e0db180b88b");
+    EXPECT_EQ(md5(md5("secret1")), "afd432a0f0df38c3847338a3862bc8d6");
 }
 
 TEST(AccountText, ShownNamesKeepSixBytesAndNeverSplitACharacter) {

@@ -300,10 +300,20 @@ TEST_F(ControllerTest, PreviewFrameDrawsOnlyThePreviewButStillClearsWithTheSkyCo
     EXPECT_TRUE(has("map.renderPostFx 0"));
 }
 
+// Clearing never hands the world's GL and scene owners to a thread of their own: the camera,
+// the definition stores and the texture and shader sources wait in the release queue and go
+// one a frame, on the thread that runs the frames (the GL thread). Each fake records the
+// thread its destructor ran on, and an update of the frame records the frame's thread. Fails
+// when releaseOne() runs the release on another thread (`std::thread(std::ref(release)).join()`
+// in place of `release()`); the log and the counts fail when clear() frees them at once or a
+// frame frees more than one.
 TEST_F(ControllerTest, ClearFreesTheWorldClientAtOnceAndTheRestOneAFrameOnTheGLThread) {
     startGame();
     joinWorld(7);
-    const std::thread::id glThread = std::this_thread::get_id();
+    std::thread::id frameThread;
+    int target = 0;
+    director->getScheduler()->scheduleUpdate([&](float) { frameThread = std::this_thread::get_id(); }, &target, 0,
+                                             false);
     log.clear();
     game->clear();
     EXPECT_EQ(log, (Log{"client.deleted", "sky.remove", "sky.deleted", "clouds.remove", "clouds.deleted"}));
@@ -316,20 +326,22 @@ TEST_F(ControllerTest, ClearFreesTheWorldClientAtOnceAndTheRestOneAFrameOnTheGLT
     // A second clear finds nothing more to hand over.
     game->clear();
     EXPECT_EQ(game->pendingReleaseCount(), 5u);
+    EXPECT_TRUE(world.deletedOn.empty());
 
     log.clear();
-    std::vector<std::thread::id> threads;
+    std::vector<size_t> pending;
     for (int frame = 0; frame < 8; ++frame) {
-        const size_t before = log.size();
         director->advance(1.f / 30);
-        for (size_t i = before; i < log.size(); ++i)
-            threads.push_back(std::this_thread::get_id());
+        pending.push_back(game->pendingReleaseCount());
     }
+    director->getScheduler()->unscheduleUpdate(&target);
     // Camera, item, node and craft definitions (no log lines), texture and shader sources.
     EXPECT_EQ(log, (Log{"camera.deleted", "tsrc.deleted", "shsrc.deleted"}));
-    EXPECT_EQ(game->pendingReleaseCount(), 0u);
-    for (auto id : threads)
-        EXPECT_EQ(id, glThread);
+    EXPECT_EQ(pending, (std::vector<size_t>{4, 3, 2, 1, 0, 0, 0, 0}));
+    ASSERT_NE(frameThread, std::thread::id());
+    ASSERT_EQ(world.deletedOn.size(), 3u);
+    for (const auto& deleted : world.deletedOn)
+        EXPECT_EQ(deleted.second, frameThread) << deleted.first << " was freed off the GL thread";
 }
 
 TEST_F(ControllerTest, ANewWorldAndExitFreeWhatTheLastWorldLeftPending) {

@@ -21,7 +21,46 @@
 
 using namespace ctltest;
 
+// GL calls made on each thread. This program defines the entry points through which anything
+// that makes, finds or asks a GL context goes (context creation and binding, the entry-point
+// lookup, the first queries a driver makes): the dynamic linker binds the 3D library's and the
+// game's calls to these definitions, which count and forward to the GL library's own.
+namespace {
+thread_local int t_glCalls = 0;
+
+template <class Fn>
+Fn nextGL(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+#define VX_COUNTED_GL(ret, name, params, args)                  \
+    extern "C" ret name params {                                \
+        ++t_glCalls;                                            \
+        static const auto real = nextGL<ret(*) params>(#name);  \
+        return real args;                                       \
+    }
+VX_COUNTED_GL(void*, glXGetProcAddress, (const unsigned char* n), (n))
+VX_COUNTED_GL(void*, glXGetProcAddressARB, (const unsigned char* n), (n))
+VX_COUNTED_GL(int, glXQueryExtension, (void* d, int* e, int* v), (d, e, v))
+VX_COUNTED_GL(int, glXQueryVersion, (void* d, int* major, int* minor), (d, major, minor))
+VX_COUNTED_GL(void*, glXChooseVisual, (void* d, int screen, int* attributes), (d, screen, attributes))
+VX_COUNTED_GL(void*, glXCreateContext, (void* d, void* visual, void* share, int direct), (d, visual, share, direct))
+VX_COUNTED_GL(void*, glXCreateNewContext, (void* d, void* config, int type, void* share, int direct),
+              (d, config, type, share, direct))
+VX_COUNTED_GL(int, glXMakeCurrent, (void* d, unsigned long drawable, void* context), (d, drawable, context))
+VX_COUNTED_GL(int, glXMakeContextCurrent, (void* d, unsigned long draw, unsigned long read, void* context),
+              (d, draw, read, context))
+VX_COUNTED_GL(const unsigned char*, glGetString, (unsigned name), (name))
+VX_COUNTED_GL(void, glGetIntegerv, (unsigned name, int* value), (name, value))
+#undef VX_COUNTED_GL
+
+// The creation record is made before any GL context exists, so building it asks nothing of
+// GL. Fails when the constructor makes a device of its own (`irr::createDeviceEx(m_params)`)
+// or looks up GL entry points (`VxGLCalls::createProcess()`); the counter's own check is that
+// an OpenGL view opened on the same thread is counted.
 TEST_F(ControllerTest, DeviceRecordAsksForDepth24AndStencilAndTouchesNoGL) {
+    t_glCalls = 0;
     VxEngineDevice device;
     const irr::SIrrlichtCreationParameters& p = device.getCreationParameters();
     EXPECT_EQ(p.ZBufferBits, 24);
@@ -34,6 +73,13 @@ TEST_F(ControllerTest, DeviceRecordAsksForDepth24AndStencilAndTouchesNoGL) {
     EXPECT_TRUE(device.queryFeature(VxAppGame::kDeferredSetupFeature));
     EXPECT_FALSE(device.queryFeature(irr::video::EVDF_RENDER_TO_TARGET));
     EXPECT_FALSE(device.queryFeature(-1));
+    EXPECT_EQ(t_glCalls, 0) << "the device record made GL calls";
+
+    const std::string why = vxtest::HeadlessFrame::unavailableReason(e2d::GLView::DriverKind::OpenGL);
+    if (!why.empty())
+        GTEST_SKIP() << "the GL call counter is not checked: " << why;
+    openView(e2d::GLView::DriverKind::OpenGL, 64, 64, true);
+    EXPECT_GT(t_glCalls, 0) << "an OpenGL view's calls went past the counter";
 }
 
 TEST_F(ControllerTest, DeviceTakesTheGLViewsDriverAndSizesFromDesignAndFrame) {

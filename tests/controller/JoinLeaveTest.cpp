@@ -1,7 +1,7 @@
 // The game controller joining and leaving a world: the reactions to each connection event,
 // the order of clientClear, the world client's events, the HUD-only view, the tasks of the
 // next frame, and the real world client on the real socket client: failures, a clear and a
-// connect asked for from inside packet processing.
+// connect asked for from inside packet processing, and the forbidden-text rule.
 //
 // Screens are the real screen manager's, with screens that log what happens to them; every
 // notification the controller posts about screens is logged beside them, in one log.
@@ -601,6 +601,46 @@ TEST_F(JoinLeave, AConnectFromInsidePacketProcessingIsBuiltAfterTheClearThatWait
     ASSERT_TRUE(init);
     EXPECT_EQ(init->accid(), "bob");
     removeObserver(&moved);
+}
+
+// The forbidden-text rule as a player meets it, on the real world client and socket: the
+// client asks the controller about a chat line, the controller refuses one holding a listed
+// word, and lets everything pass once the server has made the player an admin. Lines reach
+// the server in order, so the first chat it reads shows the refused line never left. Fails
+// when the controller drops its admin exemption or the client sends without asking.
+TEST_F(JoinLeave, NoForbiddenChatLeavesUnlessTheServerMadeThePlayerAnAdmin) {
+    dir.write("res/conf/specialchar.csv", "char\nbadword\n");
+    game->loadSpecialCharList();
+    ScriptedServer server;
+    game->connectServer("127.0.0.1", server.port(), "alice", "tok");
+    ASSERT_TRUE(server.waitForClient());
+    ASSERT_TRUE(framesUntilSent(server, 16));
+    Client* const client = game->getWorldClient();
+    ASSERT_NE(client, nullptr);
+    // The chat lines the server has read, in order, once it has read `last`.
+    auto chatUntil = [&](const std::string& last) {
+        std::vector<std::string> lines;
+        framesUntil([&] {
+            lines.clear();
+            for (const ReceivedFrame& f : server.frames())
+                if (f.command == 50)
+                    lines.push_back(f.as<proto::PROTO_TOSERVER_CHAT_MESSAGE>()->msg());
+            return !lines.empty() && lines.back() == last;
+        });
+        return lines;
+    };
+
+    client->sendChatMessage("a badword here", 4, "");
+    client->sendChatMessage("hello", 4, "");
+    EXPECT_EQ(chatUntil("hello"), (std::vector<std::string>{"hello"}));
+
+    proto::PROTO_TOCLIENT_PRIVILEGES privileges;
+    privileges.add_privs("admin");
+    ASSERT_TRUE(server.send(65, privileges));
+    ASSERT_TRUE(framesUntil([&] { return client->checkLocalPrivilege("admin"); }));
+    client->sendChatMessage("a badword here", 4, "");
+    client->sendChatMessage("bye", 4, "");
+    EXPECT_EQ(chatUntil("bye"), (std::vector<std::string>{"hello", "a badword here", "bye"}));
 }
 
 TEST_F(JoinLeave, ABlueprintShowsInThePreviewWhichTakesTheTouchesUntilItCloses) {

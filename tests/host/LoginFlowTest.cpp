@@ -1,7 +1,8 @@
-// The whole login track end to end, as processes: the devserver with its account service and
-// server list, and the program played headless by a script of touches and typing. A new
-// player registers, sees the logged-in panel, picks the devserver in the server list, creates
-// a role and reaches the playing state; a screenshot of each step is kept under
+// The whole login track end to end, as processes: the devserver with its account service,
+// server list and media (its texture set and the game's models, as the play script serves
+// them), and the program played headless by a script of touches and typing. A new player
+// registers, sees the logged-in panel, picks the devserver in the server list, creates a role
+// and sees the world drawn around them; a screenshot of each step is kept under
 // <build>/test-shots/login-flow/ and checked for what the player should see. A second run logs
 // the same account in and enters without creating a role again.
 
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,11 +57,35 @@ int count(const e2d::Image& image, const Rect& box, const std::function<bool(con
 
 bool amber(const Color4B& c) { return c.r > 200 && c.g > 140 && c.b < 150; }
 
+// How many horizontally neighbouring pixel pairs of `box` differ by more than 12 over the
+// three channels: the grain of a texture, which smooth shading of flat colour lacks.
+int texturedPairs(const e2d::Image& image, const Rect& box) {
+    int n = 0;
+    for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y)
+        for (int x = static_cast<int>(box.getMinX()); x + 1 < static_cast<int>(box.getMaxX()); ++x) {
+            const Color4B a = vxtest::pixelFromBottom(image, x, y), b = vxtest::pixelFromBottom(image, x + 1, y);
+            n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12;
+        }
+    return n;
+}
+
+// The media the devserver sends, as the play script gathers them: its texture set and the
+// game's models, in one folder.
+std::string gatherMedia(const vxtest::TempDir& dir) {
+    const std::string media = dir.mkdir("media");
+    for (const char* from : {VX_DEVMEDIA_DIR, VX_MODELS_DIR})
+        for (const auto& entry : std::filesystem::directory_iterator(from))
+            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+                std::filesystem::copy_file(entry.path(), media + "/" + entry.path().filename().string());
+    return media;
+}
+
 } // namespace
 
 TEST(LoginFlow, ANewPlayerRegistersPicksTheServerCreatesARoleAndEntersTheWorld) {
     vxtest::TempDir dir("login-flow-");
-    vxtest::ChildProcess server({VX_DEVSERVER_PATH, "--quiet", "--http-port", "0", "--accounts", dir.file("accounts.json")},
+    vxtest::ChildProcess server({VX_DEVSERVER_PATH, "--quiet", "--media", gatherMedia(dir), "--http-port", "0",
+                                 "--accounts", dir.file("accounts.json")},
                                 dir.file("devserver.err"));
     ASSERT_TRUE(server.readLine());
     const std::optional<std::string> http = server.readLine();
@@ -81,7 +107,7 @@ TEST(LoginFlow, ANewPlayerRegistersPicksTheServerCreatesARoleAndEntersTheWorld) 
                               "tap login btn_server\nwait-shown server_item\nwait 0.6\nshot " + shots +
                               "/05_server_list.png\ntap server_item btn_item0\nwait-hidden server_item\n"
                               "tap login goto_game\nwait-shown create_role\nwait 1.5\nshot " + shots +
-                              "/06_create_role.png\ntap create_role create_role_enter\nwait-playing\nwait 0.5\nshot " +
+                              "/06_create_role.png\ntap create_role create_role_enter\nwait-playing\nwait-drawn\nshot " +
                               shots + "/07_world.png\n";
     ASSERT_EQ(play(dir, *http, steps, errors), 0) << errors;
 
@@ -91,6 +117,8 @@ TEST(LoginFlow, ANewPlayerRegistersPicksTheServerCreatesARoleAndEntersTheWorld) 
     ASSERT_TRUE(registered.initWithImageFile(shots + "/04_logged_in.png"));
     ASSERT_TRUE(list.initWithImageFile(shots + "/05_server_list.png"));
     ASSERT_TRUE(role.initWithImageFile(shots + "/06_create_role.png"));
+    e2d::Image world;
+    ASSERT_TRUE(world.initWithImageFile(shots + "/07_world.png"));
     EXPECT_GT(count(login, Rect(50, 640, 480, 90), amber), 2000) << "the title";
     EXPECT_GT(count(login, Rect(520, 277, 300, 22), amber), 3000) << "the amber login button";
     EXPECT_LT(count(registered, Rect(520, 277, 300, 22), amber), 100) << "the button gave way to the logged-in panel";
@@ -103,6 +131,17 @@ TEST(LoginFlow, ANewPlayerRegistersPicksTheServerCreatesARoleAndEntersTheWorld) 
     EXPECT_GT(count(role, Rect(560, 150, 220, 420), [](const Color4B& c) { return c.r > 180 && c.g > 130 && c.b > 100 && c.b < 190; }),
               300)
         << "the role figure's face and hands";
+    // The world once the blocks around the player are drawn, with the media the devserver sent:
+    // grass covers the ground, its texture's grain shows, and no block has the dark red of a
+    // block without its texture. Without the media every block is that red, shaded smooth, and
+    // each of the three checks fails.
+    const Rect whole(0, 0, 1334, 750), lower(0, 0, 1334, 375);
+    EXPECT_LT(count(world, whole, [](const Color4B& c) { return c.r > 100 && c.g < 50 && c.b < 40; }), 1000)
+        << "blocks without their texture";
+    EXPECT_GT(count(world, lower, [](const Color4B& c) { return c.g > 110 && c.g > c.r + 40 && c.g > c.b + 60; }),
+              150000)
+        << "the grass of the ground";
+    EXPECT_GT(texturedPairs(world, lower), 10000) << "the grain of the ground's texture";
 
     // The account now has its role: logging in again enters the world at once.
     std::ifstream accounts(dir.file("accounts.json"));

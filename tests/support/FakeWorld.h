@@ -12,13 +12,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vxtest {
 
 using Log = std::vector<std::string>;
+// The thread each fake that records it was deleted on, by the name of its log line.
+using DeletionThreads = std::map<std::string, std::thread::id>;
 
 struct FakePlayer : VxLocalPlayerView {
     v3f position{100, 50, -30};
@@ -174,8 +178,13 @@ struct FakeCamera : VxCameraView {
     Log& log;
     int mode = 0;
     std::vector<ItemStack> wielded;
+    DeletionThreads* deletedOn = nullptr;
     explicit FakeCamera(Log& l) : log(l) {}
-    ~FakeCamera() override { log.push_back("camera.deleted"); }
+    ~FakeCamera() override {
+        log.push_back("camera.deleted");
+        if (deletedOn)
+            (*deletedOn)["camera.deleted"] = std::this_thread::get_id();
+    }
     int getCameraMode() const override { return mode; }
     void setCameraMode(int m) override { mode = m; }
     v3f getDirection() const override { return v3f(0, 0, 1); }
@@ -200,8 +209,13 @@ struct FakeCamera : VxCameraView {
 struct FakeSource : VxQueueSource {
     Log& log;
     std::string name;
+    DeletionThreads* deletedOn = nullptr;
     FakeSource(Log& l, std::string n) : log(l), name(std::move(n)) {}
-    ~FakeSource() override { log.push_back(name + ".deleted"); }
+    ~FakeSource() override {
+        log.push_back(name + ".deleted");
+        if (deletedOn)
+            (*deletedOn)[name + ".deleted"] = std::this_thread::get_id();
+    }
     void processQueue() override { log.push_back(name + ".processQueue"); }
 };
 
@@ -250,14 +264,20 @@ struct FakeWorld {
     FakeClient* client = nullptr;
     FakeSky* sky = nullptr;
     FakeCamera* camera = nullptr;
+    // Where the camera and the texture and shader sources were deleted.
+    DeletionThreads deletedOn;
     explicit FakeWorld(Log& l) : log(l) {}
     VxWorldObjects make() {
         VxWorldObjects o;
         auto c = std::make_unique<FakeClient>(log);
         client = c.get();
         o.client = std::move(c);
-        o.textureSource = std::make_unique<FakeSource>(log, "tsrc");
-        o.shaderSource = std::make_unique<FakeSource>(log, "shsrc");
+        auto tsrc = std::make_unique<FakeSource>(log, "tsrc");
+        tsrc->deletedOn = &deletedOn;
+        o.textureSource = std::move(tsrc);
+        auto shsrc = std::make_unique<FakeSource>(log, "shsrc");
+        shsrc->deletedOn = &deletedOn;
+        o.shaderSource = std::move(shsrc);
         o.itemdef.reset(createItemDefManager());
         o.nodedef.reset(createNodeDefManager());
         auto s = std::make_unique<FakeSky>(log);
@@ -266,6 +286,7 @@ struct FakeWorld {
         o.clouds = std::make_unique<FakeClouds>(log);
         auto cam = std::make_unique<FakeCamera>(log);
         camera = cam.get();
+        cam->deletedOn = &deletedOn;
         o.camera = std::move(cam);
         return o;
     }

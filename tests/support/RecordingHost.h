@@ -26,7 +26,10 @@ public:
     bool mapUpdate = true;
     bool reconnecting = false;
     bool fishing = false;
-    std::set<std::string> forbidden{"badword"};
+    // The texts the host refuses as forbidden (the controller's word list and admin rule are
+    // its own), and every text the client asked about, in order.
+    std::set<std::string> refusedTexts;
+    std::vector<std::string> checkedTexts;
     std::string userFolder;
     std::vector<std::string> blueprints;
     std::vector<int> accountTypes;
@@ -63,12 +66,8 @@ public:
     bool isFishing() const override { return fishing; }
     bool isHaveSpecialChar(const std::string& text) override
     {
-        if (text.empty() || (Client::s_instance && Client::s_instance->checkLocalPrivilege("admin")))
-            return false;
-        for (const std::string& word : forbidden)
-            if (text.find(word) != std::string::npos)
-                return true;
-        return false;
+        checkedTexts.push_back(text);
+        return refusedTexts.count(text) > 0;
     }
     void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message) override
     {

@@ -216,26 +216,43 @@ TEST_F(WorldSenders, EachSenderFillsItsFieldsByItsRules)
     EXPECT_TRUE(host.finishedLevels.empty());
 }
 
-TEST_F(WorldSenders, ForbiddenTextsAreRefusedUnlessThePlayerIsAnAdmin)
+// The client asks the controller about each text a player wrote before it sends it, and
+// sends nothing when the controller refuses one (which words are refused, and that an admin
+// may write anything, is the controller's own rule). Fails when a sender skips the question
+// or sends after a refusal; the family action asks about the introduction first and stops
+// there, and skips an empty part.
+TEST_F(WorldSenders, TextsTheControllerRefusesAreNotSent)
 {
+    host.refusedTexts = {"a badword here", "badword", "badword intro", "badword notice"};
     client->sendChatMessage("a badword here", 4, "");
     std::string comment = "badword";
     client->sendAddComments(0, comment);
-    // A forbidden introduction stops the message before the notice is looked at.
     client->sendFramilyAction("badword intro", "badword notice", false);
+    client->sendFramilyAction("", "badword notice", false);
     EXPECT_TRUE(sent().empty());
+    EXPECT_EQ((std::vector<std::string>{"a badword here", "badword", "badword intro", "badword notice"}),
+              host.checkedTexts);
     ASSERT_EQ(2u, postsOf("game.ui.textmessage").size());
     EXPECT_EQ("entervalue_error", postsOf("game.ui.textmessage")[0].text);
-    ASSERT_EQ(1u, postsOf("game.ui.showmessage").size());
+    EXPECT_EQ("entervalue_error", postsOf("game.ui.textmessage")[1].text);
+    ASSERT_EQ(2u, postsOf("game.ui.showmessage").size());
     EXPECT_EQ("entervalue_error", postsOf("game.ui.showmessage")[0].text);
 
-    proto::PROTO_TOCLIENT_PRIVILEGES privs;
-    privs.add_privs("admin");
-    deliver(65, privs);
+    // The same texts go out once the controller lets them pass.
+    host.refusedTexts.clear();
+    host.checkedTexts.clear();
     client->sendChatMessage("a badword here", 4, "");
-    std::vector<ReceivedFrame> chat = sentOf(50);
-    ASSERT_EQ(1u, chat.size());
-    EXPECT_EQ("a badword here", chat[0].as<proto::PROTO_TOSERVER_CHAT_MESSAGE>()->msg());
+    client->sendAddComments(0, comment);
+    client->sendFramilyAction("badword intro", "badword notice", false);
+    EXPECT_EQ((std::vector<std::string>{"a badword here", "badword", "badword intro", "badword notice"}),
+              host.checkedTexts);
+    ASSERT_EQ(1u, sentOf(50).size());
+    EXPECT_EQ("a badword here", sentOf(50)[0].as<proto::PROTO_TOSERVER_CHAT_MESSAGE>()->msg());
+    ASSERT_EQ(1u, sentOf(93).size());
+    EXPECT_EQ("text: \"badword\"", sentOf(93)[0].parse()->ShortDebugString());
+    ASSERT_EQ(1u, sentOf(105).size());
+    EXPECT_EQ("intro: \"badword intro\" msg: \"badword notice\"", sentOf(105)[0].parse()->ShortDebugString());
+    EXPECT_EQ(2u, postsOf("game.ui.textmessage").size());
 }
 
 TEST_F(WorldSenders, ShortcutsRespectTheLevelAndRefuseArmour)

@@ -13,6 +13,7 @@
 #include "WorldGen.h"
 #include "util/serialize.h"
 
+#include <algorithm>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -35,6 +36,206 @@ protected:
         return n;
     }
 };
+
+// Which handler serves which server command, by id; a command with two rows calls them in
+// the order written. DELETE_PARTICLESPAWNER (83) carries no spawner id and has a handler
+// of its own; 35, 37, 38, 40, 106 and 190 have none.
+struct ListenerRow {
+    int command;
+    const char* name; // the command's name in the packet registry
+    void (Client::*handler)(NetworkPacket*);
+    const char* handlerName;
+};
+#define VX_LISTENER(id, word, handler) {id, "TOCLIENT_" #word, &Client::handler, #handler}
+const ListenerRow kListenerTable[] = {
+    VX_LISTENER(2, HELLO, handleCommand_Hello),
+    VX_LISTENER(3, AUTH_ACCEPT, handleCommand_AuthAccept),
+    VX_LISTENER(10, ACCESS_DENIED, handleCommand_AccessDenied),
+    VX_LISTENER(14, INIT_NOROLE, handleCommand_InitNoRole),
+    VX_LISTENER(15, CREATE_ROLE_RESULT, handleCommand_CreateRoleResult),
+    VX_LISTENER(16, INIT_LEGACY, handleCommand_InitLegacy),
+    VX_LISTENER(32, BLOCKDATA, handleCommand_BlockData),
+    VX_LISTENER(33, ADDNODE, handleCommand_AddNode),
+    VX_LISTENER(34, REMOVENODE, handleCommand_RemoveNode),
+    VX_LISTENER(36, PLAYERINFO, handleCommand_PlayerInfo),
+    VX_LISTENER(39, INVENTORY, handleCommand_Inventory),
+    VX_LISTENER(41, TIME_OF_DAY, handleCommand_TimeOfDay),
+    VX_LISTENER(48, CHAT_MESSAGE, handleCommand_ChatMessage),
+    VX_LISTENER(49, ACTIVE_OBJECT_REMOVE_ADD, handleCommand_ActiveObjectRemoveAdd),
+    VX_LISTENER(50, ACTIVE_OBJECT_MESSAGES, handleCommand_ActiveObjectMessages),
+    VX_LISTENER(51, HP, handleCommand_HP),
+    VX_LISTENER(52, MOVE_PLAYER, handleCommand_MovePlayer),
+    VX_LISTENER(52, MOVE_PLAYER, handleCommand_Move_Play),
+    VX_LISTENER(54, PLAYERITEM, handleCommand_PlayerItem),
+    VX_LISTENER(55, DEATHSCREEN, handleCommand_DeathScreen),
+    VX_LISTENER(56, MEDIA, handleCommand_Media),
+    VX_LISTENER(57, TOOLDEF, handleCommand_ToolDef),
+    VX_LISTENER(58, NODEDEF, handleCommand_NodeDef),
+    VX_LISTENER(59, CRAFTITEMDEF, handleCommand_CraftItemDef),
+    VX_LISTENER(60, ANNOUNCE_MEDIA, handleCommand_AnnounceMedia),
+    VX_LISTENER(61, ITEMDEF, handleCommand_ItemDef),
+    VX_LISTENER(63, PLAY_SOUND, handleCommand_PlaySound),
+    VX_LISTENER(64, STOP_SOUND, handleCommand_StopSound),
+    VX_LISTENER(65, PRIVILEGES, handleCommand_Privileges),
+    VX_LISTENER(66, INVENTORY_FORMSPEC, handleCommand_InventoryFormSpec),
+    VX_LISTENER(67, DETACHED_INVENTORY, handleCommand_DetachedInventory),
+    VX_LISTENER(68, SHOW_FORMSPEC, handleCommand_ShowFormSpec),
+    VX_LISTENER(69, MOVEMENT, handleCommand_Movement),
+    VX_LISTENER(70, SPAWN_PARTICLE, handleCommand_SpawnParticle),
+    VX_LISTENER(71, ADD_PARTICLESPAWNER, handleCommand_AddParticleSpawner),
+    VX_LISTENER(72, DELETE_PARTICLESPAWNER_LEGACY, handleCommand_DeleteParticleSpawner),
+    VX_LISTENER(73, HUDADD, handleCommand_HudAdd),
+    VX_LISTENER(74, HUDRM, handleCommand_HudRemove),
+    VX_LISTENER(75, HUDCHANGE, handleCommand_HudChange),
+    VX_LISTENER(76, HUD_SET_FLAGS, handleCommand_HudSetFlags),
+    VX_LISTENER(77, HUD_SET_PARAM, handleCommand_HudSetParam),
+    VX_LISTENER(78, BREATH, handleCommand_Breath),
+    VX_LISTENER(79, SET_SKY, handleCommand_HudSetSky),
+    VX_LISTENER(80, OVERRIDE_DAY_NIGHT_RATIO, handleCommand_OverrideDayNightRatio),
+    VX_LISTENER(81, LOCAL_PLAYER_ANIMATIONS, handleCommand_LocalPlayerAnimations),
+    VX_LISTENER(82, EYE_OFFSET, handleCommand_EyeOffset),
+    VX_LISTENER(83, DELETE_PARTICLESPAWNER, handleCommand_DeleteParticleSpawnerWithoutId),
+    VX_LISTENER(85, CRAFT, handleCommand_Craft),
+    VX_LISTENER(87, SHOPINFO, handleCommand_ShopInfo),
+    VX_LISTENER(88, SHOPBUY, handleCommand_ShopBuy),
+    VX_LISTENER(89, MAILLIST, handleCommand_EmailInfo),
+    VX_LISTENER(96, SHORTITEM, handleCommand_ShortItem),
+    VX_LISTENER(97, EVERYDAYGIFT, handleCommand_Giftlist),
+    VX_LISTENER(98, SALEITEM, handleCommand_SaleReceive),
+    VX_LISTENER(99, TASKLIST, handleCommand_TaskListInfo),
+    VX_LISTENER(100, TASK_ACTION, handleCommand_taskProcessAction),
+    VX_LISTENER(101, TASKUPDATE, handleCommand_taskProcessUpdate),
+    VX_LISTENER(103, ACHIEVEMENT_LIST, handleCommand_AchievementListInfo),
+    VX_LISTENER(104, ACHIEVEMENT_UPDATE, handleCommand_AchievementProcessUpdate),
+    VX_LISTENER(105, ACHIEVEMENT_GET, handleCommand_AchievementProcessAction),
+    VX_LISTENER(107, PLAYER_UPDATE, handleCommand_PlayerUpdate),
+    VX_LISTENER(108, GOBACKHOME, handleCommand_GobackHome),
+    VX_LISTENER(109, GOBACKHOME_INFO, handleCommand_GobackHome_Info),
+    VX_LISTENER(111, REGION, handleCommand_Region),
+    VX_LISTENER(112, LEAD_LIST, handleCommand_Lead),
+    VX_LISTENER(113, FASTBUILD, handleCommand_FastBuild),
+    VX_LISTENER(114, FRIEND, handleCommand_Friend),
+    VX_LISTENER(115, NEARFRIEND, handleCommand_NearPlayer),
+    VX_LISTENER(116, FRIENDUPDATE, handleCommand_FriendUpdate),
+    VX_LISTENER(117, SITELIST, handleCommand_AreaTransfer),
+    VX_LISTENER(118, HOME, handleCommand_Home),
+    VX_LISTENER(119, PLAYER_DROP, handleCommand_Player_Drop),
+    VX_LISTENER(120, RANK_LIST, handleCommand_rank_list),
+    VX_LISTENER(121, AUCTION_LIST, handleCommand_Auction_List),
+    VX_LISTENER(122, AUCTION_ITEM_METADATA, handleCommand_Auction_Item_Metadata),
+    VX_LISTENER(123, COMMENTS_LIST, handleCommand_CommentsList),
+    VX_LISTENER(124, AUCTION_SELL, handleCommand_Auction_Sell),
+    VX_LISTENER(125, RANKLIST_AWARD_GET, handleCommand_Ranklist_Award_Get),
+    VX_LISTENER(126, COMMENTS_UPDATE, handleCommand_CommentsUpdate),
+    VX_LISTENER(128, RANKLIST_UPDATE, handleCommand_Ranklist_Upadate),
+    VX_LISTENER(129, FARM, handleCommand_Fram),
+    VX_LISTENER(130, POSTNOTIFICATION, handleCommand_PostNotification),
+    VX_LISTENER(131, FAMILY_INFO, handleCommand_FamilyInfo),
+    VX_LISTENER(132, FAMILY_MEMBER, handleCommand_FamilyMember),
+    VX_LISTENER(133, FAMILY_LIST, handleCommand_FamilyList),
+    VX_LISTENER(134, FAMILY_NEWS_LIST, handleCommand_FamilyNewsList),
+    VX_LISTENER(135, FAMILY_NEWS_ADD, handleCommand_FamilyNewsAdd),
+    VX_LISTENER(136, FAMILY_MY, handleCommand_FamilyMy),
+    VX_LISTENER(137, FAMILY_REQUEST_LIST, handleCommand_FamilyRequestList),
+    VX_LISTENER(138, FAMILY_MEMBER_UPDATE, handleCommand_FamilyMemberUpdate),
+    VX_LISTENER(144, FAMILY, handleCommand_Family),
+    VX_LISTENER(145, FAMILY_REQ, handleCommand_FamilyReq),
+    VX_LISTENER(146, PROGRESS_UI, handleProgressUI),
+    VX_LISTENER(147, APP_POST, handleCommand_App_post),
+    VX_LISTENER(148, NODE_MASK, handleCommand_NodeMask),
+    VX_LISTENER(149, FAMILY_INVENTORY, handleCommand_Family_Inventory),
+    VX_LISTENER(150, FAMILY_INVENTORY_UPDATE, handleCommand_Family_InventoryUpdate),
+    VX_LISTENER(151, ITEM_METADATA, handleCommand_ItemMetadata),
+    VX_LISTENER(152, BUFF, handleCommand_Buff),
+    VX_LISTENER(153, INVENTORY_UPDATE, handleCommand_InventoryUpdate),
+    VX_LISTENER(154, PLAYER_BUFF, handleCommand_PlayerBuff),
+    VX_LISTENER(155, TITLE_ALL, handleCommand_TitleAll),
+    VX_LISTENER(156, TITLE_MY, handleCommand_TitleMy),
+    VX_LISTENER(157, ACTIVITY_LIST, handleCommand_Activitylist),
+    VX_LISTENER(158, POS_METADATA, handleCommand_POSMetadata),
+    VX_LISTENER(159, TREASURE_LIST, handleCommand_TreasureList),
+    VX_LISTENER(160, TREASURE_DATA, handleCommand_Treasuredata),
+    VX_LISTENER(161, TREASURE_ADD, handleCommand_TreasureAdd),
+    VX_LISTENER(162, OPEN_CRAFT_GROUP, handleCommand_OpenCraftGroup),
+    VX_LISTENER(163, CRAFT_HISTORY, handleCommand_Craft_History),
+    VX_LISTENER(164, TEAM_INFO, handleCommand_Team_Info),
+    VX_LISTENER(165, TEAM_POS, handleCommand_Team_Pos),
+    VX_LISTENER(166, CONFIRM_MSG, handleCommand_Confirm_Msg),
+    VX_LISTENER(167, HOME_LOG, handleCommand_Home_LOG),
+    VX_LISTENER(168, ITEM_BOOK, handleCommand_Item_Book),
+    VX_LISTENER(169, ITEM_BOOK_UPDATE, handleCommand_Item_Book_Update),
+    VX_LISTENER(170, LOVE_INFO, handleCommand_LoveInfo),
+    VX_LISTENER(171, LOVE_POS, handleCommand_LovePos),
+    VX_LISTENER(172, NPC_DIALOG, handleCommand_NpcLog),
+    VX_LISTENER(173, OBJ_SAY, handleCommand_ObjSay),
+    VX_LISTENER(174, ITEM_FIX, handleCommand_FixTool),
+    VX_LISTENER(175, BAG_OPEN, handleCommand_BagOpen),
+    VX_LISTENER(176, INVITE_INFO, handleCommand_Invite_Info),
+    VX_LISTENER(178, SAVE_FILE, handleCommand_Save_File),
+    VX_LISTENER(179, MAGIC_CRAFT, handleCommand_Magic_Craft),
+    VX_LISTENER(180, MAGIC_OPEN, handleCommand_Magic_Open),
+    VX_LISTENER(181, RECYCLE_LIST, handleCommand_Recycle_List),
+    VX_LISTENER(182, RECYCLE_RECOVER, handleCommand_Recycle_Recover),
+    VX_LISTENER(183, EQUMENTUP_INFO, handleCommand_Equmentup_Info),
+    VX_LISTENER(184, EQUMENTUP_RESULT, handleCommand_Equmentup_Result),
+    VX_LISTENER(185, SKILL_LIST, handleCommand_Skill_List),
+    VX_LISTENER(186, SKILL_CD, handleCommand_Skill_CD),
+    VX_LISTENER(187, SKILL, handleCommand_Skill),
+    VX_LISTENER(188, SELECT_PROFESS, handleCommand_Select_Profess),
+    VX_LISTENER(189, SHOP_ITEMLIMIT, handleCommand_Shop_Itemlimit),
+    VX_LISTENER(191, ROBGIFT_INFO, handleCommand_RobGift),
+    VX_LISTENER(192, ITEM_ADDMAGIC, handleCommand_ItemAddmagic),
+    VX_LISTENER(193, CHANGE_SERVER, handleCommand_ChangeServer),
+    VX_LISTENER(194, ITEM_PRICE, handleCommand_ItemPrice),
+    VX_LISTENER(195, GIFT_TOPLAYER, handleCommand_Gift_ToPlayer),
+    VX_LISTENER(196, ACTION_LIST, handleCommand_ActionList),
+    VX_LISTENER(197, ITEM_ADDPOWER, handleCommand_Item_Addpower),
+    VX_LISTENER(198, NODE_EFFECT, handleCommand_AddEffectToPos),
+};
+#undef VX_LISTENER
+
+// Every (command, handler) pair the packet registry holds, as "id handler" lines in call
+// order; each listener must be a call of a handler on `owner`.
+std::vector<std::string> registeredListeners(const Client* owner)
+{
+    std::vector<std::string> out;
+    const VxProto& table = VxProtoMgr::getInstance()->toClient;
+    for (size_t id = 0; id < table.size(); ++id) {
+        const PacketInfo* info = table.getPacketInfo(static_cast<int>(id));
+        if (!info)
+            continue;
+        for (const auto& fn : info->listeners.items()) {
+            const auto* listener = fn.target<Client::CommandListener>();
+            std::string line = std::to_string(id) + " ";
+            if (!listener) {
+                out.push_back(line + "(not a handler call)");
+                continue;
+            }
+            const char* name = "(a handler missing from the table)";
+            for (const ListenerRow& row : kListenerTable)
+                if (row.handler == listener->handler)
+                    name = row.handlerName;
+            line += name;
+            if (listener->command != static_cast<int>(id))
+                line += " (wraps command " + std::to_string(listener->command) + ")";
+            if (listener->client != owner)
+                line += " (of another client)";
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+// Each line that differs, as its own failure.
+void expectSameListeners(const std::vector<std::string>& expected, const std::vector<std::string>& registered)
+{
+    EXPECT_EQ(expected.size(), registered.size());
+    for (size_t i = 0; i < std::max(expected.size(), registered.size()); ++i) {
+        const std::string want = i < expected.size() ? expected[i] : "(none)";
+        const std::string got = i < registered.size() ? registered[i] : "(none)";
+        EXPECT_EQ(want, got) << "registration " << i;
+    }
+}
 
 // An object that keeps what it was made with and what it was sent.
 class RecordingObject : public ClientActiveObject {
@@ -74,18 +275,29 @@ std::string objectAdds(const std::vector<u16>& removed, const std::vector<std::p
 
 } // namespace
 
-TEST_F(WorldState, TheListenerTableHas143RegistrationsWithTwoForMovePlayer)
+// The registry's listeners, read back, against the table above. Fails when two handlers of
+// the client's table trade commands (ADDNODE and REMOVENODE, say), when a listener wraps
+// another command id than it is registered under, and when MOVE_PLAYER's two handlers run in
+// the other order; the rows' names fail when a row's id is not the command it names.
+TEST_F(WorldState, EachServerCommandIsServedByItsOwnHandler)
 {
     makeClient();
+    std::vector<std::string> expected;
+    for (const ListenerRow& row : kListenerTable) {
+        expected.push_back(std::to_string(row.command) + " " + row.handlerName);
+        const PacketInfo* info = VxProtoMgr::getInstance()->toClient.getPacketInfo(row.command);
+        ASSERT_NE(nullptr, info) << row.command;
+        EXPECT_EQ(row.name, info->name) << row.command;
+    }
+    EXPECT_EQ(143u, expected.size());
+    expectSameListeners(expected, registeredListeners(client.get()));
     EXPECT_EQ(143u, allListeners());
     EXPECT_EQ(2u, listenerCount(52));
     for (int unheard : {35, 37, 38, 40, 106, 190})
         EXPECT_EQ(0u, listenerCount(unheard)) << unheard;
-    EXPECT_EQ(1u, listenerCount(72));
-    EXPECT_EQ(1u, listenerCount(83));
     // A second client replaces the first one's listeners instead of adding to them.
     std::unique_ptr<Client> second = parts.makeClient("other", "");
-    EXPECT_EQ(143u, allListeners());
+    expectSameListeners(expected, registeredListeners(second.get()));
     EXPECT_EQ(second.get(), Client::s_instance);
     second.reset();
     EXPECT_EQ(nullptr, Client::s_instance);
