@@ -22,8 +22,10 @@
 //
 // BM_StepCommitOverRaw is the hitch a player would feel: 100 blocks stored as the BLOCKDATA
 // handler stores them, then the world client's periodic commit, timed on the calling (GL)
-// thread on the store the client opens, against raw SQLite writing and committing the same
-// rows. "gl_share" is the GL thread's time over the raw time, with the longest of each.
+// thread on the store the client opens (its writer thread does the writes and the commit,
+// and is waited for outside the time), against raw SQLite writing and committing the same
+// rows with the same journal. "gl_share" is the GL thread's time over the raw time, with the
+// longest of each.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -40,6 +42,7 @@
 #include "Database_SQLite3.h"
 #include "Map.h"
 #include "MapBlock.h"
+#include "QueuedDatabase.h"
 #include "ServerMap.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -85,6 +88,8 @@ struct Files {
     vxtest::TempDir dir{"vxbench-cache-"};
     std::string cacheFolder = dir.mkdir("cache");
     std::string rawFolder = dir.mkdir("raw");
+    std::string stepFolder = dir.mkdir("step");
+    std::string rawStepFolder = dir.mkdir("raw-step");
     Files() { set_default_settings(g_settings); }
 };
 
@@ -128,13 +133,16 @@ struct Raw {
     sqlite3_stmt* write = nullptr;
     sqlite3_stmt* erase = nullptr;
 
-    explicit Raw(const std::string& folder)
+    // writeAhead: the write-ahead log, as the world client's store has it.
+    explicit Raw(const std::string& folder, bool writeAhead = false)
     {
         const std::string path = folder + "/map.sqlite";
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             std::abort();
         const std::string sync = "PRAGMA synchronous = " + std::to_string(g_settings->getS32("sqlite_synchronous"));
         sqlite3_exec(db, sync.c_str(), nullptr, nullptr, nullptr);
+        if (writeAhead)
+            sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS `blocks` (`pos` INT PRIMARY KEY, `data` BLOB)", nullptr, nullptr,
                      nullptr);
         sqlite3_prepare_v2(db, "SELECT `data` FROM `blocks` WHERE `pos` = ? LIMIT 1", -1, &read, nullptr);
@@ -267,9 +275,9 @@ void BM_ReadOverRaw(benchmark::State& state)
 const size_t kStepBlocks = 100;
 
 // The world client's store on a folder, as it opens it.
-std::unique_ptr<Database> openClientStore(const std::string& folder)
+std::unique_ptr<QueuedDatabase> openClientStore(const std::string& folder)
 {
-    auto db = std::make_unique<Database_SQLite3>(folder);
+    auto db = QueuedDatabase::openSQLite3(folder);
     db->beginSave();
     return db;
 }
@@ -292,12 +300,15 @@ Clock::duration stepCommit(Database& db, int round)
 // of each.
 void BM_StepCommitOverRaw(benchmark::State& state)
 {
-    std::unique_ptr<Database> db = openClientStore(files().cacheFolder);
-    Raw raw(files().rawFolder);
+    std::unique_ptr<QueuedDatabase> db = openClientStore(files().stepFolder);
+    Raw raw(files().rawStepFolder, true);
     Clock::duration gl{}, baseline{}, glMax{}, rawMax{};
     int round = 1;
     for (auto _ : state) {
         const Clock::duration ours = stepCommit(*db, round);
+        // The writer's work is not the GL thread's, but it must not pile up either, nor
+        // share the disk with the baseline.
+        db->waitForWriter();
         const Clock::duration theirs = rawWrite(raw, kStepBlocks, round);
         gl += ours;
         baseline += theirs;

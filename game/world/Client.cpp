@@ -14,7 +14,7 @@
 #include "ContentMapBlock.h"
 #include "ItemVisualsMaker.h"
 #include "MapBlock.h"
-#include "Database_SQLite3.h"
+#include "QueuedDatabase.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
 #include "NodeMetadata.h"
@@ -219,7 +219,7 @@ void Client::initLocalMapSaving(const std::string& /*address*/, bool is_local_se
         return;
     }
     try {
-        useLocalMapDatabase(std::make_unique<Database_SQLite3>(folder));
+        useLocalMapDatabase(QueuedDatabase::openSQLite3(folder));
     } catch (const DatabaseException& e) {
         errorstream << "Client: local map saving is off: " << e.what() << std::endl;
         m_localdb.reset();
@@ -263,8 +263,12 @@ void Client::clearMapCache()
         }
         m_localdb.reset();
     }
-    if (m_host)
-        std::remove((localMapCacheFolder() + "/map.sqlite").c_str());
+    if (m_host) {
+        // The write-ahead log goes too: SQLite would read a stale one into the new file.
+        const std::string file = localMapCacheFolder() + "/map.sqlite";
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::remove((file + suffix).c_str());
+    }
     initLocalMapSaving("", false);
     postNotification("game.ui.hide", std::string("network_bad"));
 }

@@ -7,6 +7,7 @@
 #include "Database_SQLite3.h"
 #include "LogCapture.h"
 #include "MapBlock.h"
+#include "QueuedDatabase.h"
 #include "SqliteFile.h"
 
 #include <sys/stat.h>
@@ -28,11 +29,21 @@ protected:
         struct stat st;
         return ::stat(cacheFile().c_str(), &st) == 0;
     }
-    // The step commits the save transaction every 5 s.
+    // Waits for the cache's writer thread to do what is queued.
+    void settleCache()
+    {
+        if (auto* queued = dynamic_cast<QueuedDatabase*>(client->getLocalMapDatabase()))
+            queued->waitForWriter();
+    }
+    // The step commits the save transaction every 5 s; the writer has done the writes before
+    // (a failure of theirs is reported by that commit) and the commit after.
     void commitByTime()
     {
+        settleCache();
         for (int i = 0; i < 3; ++i)
             frame(2.0f);
+        if (client)
+            settleCache();
     }
     void playerInfo(int serverid)
     {
@@ -161,8 +172,8 @@ TEST_F(WorldBlockCache, ACacheThatCannotServeIsReportedAndTheWorldGoesOnWithoutI
          {}, "locked"},
         {"opened read-only", {},
          [this] {
-             client->useLocalMapDatabase(std::make_unique<Database_SQLite3>(
-                 dir.file("worlds/mapcache"), Database_SQLite3::Mode::ReadOnly));
+             client->useLocalMapDatabase(
+                 QueuedDatabase::openSQLite3(dir.file("worlds/mapcache"), Database_SQLite3::Mode::ReadOnly));
          },
          "read-only"},
     };
@@ -180,6 +191,7 @@ TEST_F(WorldBlockCache, ACacheThatCannotServeIsReportedAndTheWorldGoesOnWithoutI
         const std::string bytes = stoneBlock();
         deliver(32, blockData(v3s16(0, 0, 0), &bytes, 5));
         EXPECT_TRUE(hasStone(v3s16(0, 0, 0)));
+        commitByTime();
         EXPECT_EQ(nullptr, client->getLocalMapDatabase());
         EXPECT_TRUE(log.contains("local map saving is off")) << c.reason;
         EXPECT_TRUE(log.contains(c.reason));
@@ -206,6 +218,7 @@ TEST_F(WorldBlockCache, ACacheTakenByAnotherConnectionMidGameLosesNothingThatWas
     SqliteFile other(cacheFile());
     other.exec("BEGIN EXCLUSIVE;");
     deliver(32, blockData(v3s16(1, 0, 0), &bytes, 2));
+    commitByTime();
     EXPECT_TRUE(log.contains("local map saving is off"));
     EXPECT_EQ(nullptr, client->getLocalMapDatabase());
     EXPECT_TRUE(hasStone(v3s16(0, 0, 0)));
