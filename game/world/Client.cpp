@@ -759,8 +759,10 @@ void Client::addUpdateMeshTask(v3s16 blockpos, bool ack_to_server, bool /*urgent
         return;
     if (m_host && !m_host->getMapUpdateOnOff())
         return;
-    m_mesh_update_thread->m_queue_in.addBlock(blockpos, block, ack_to_server);
+    // Marked before it is queued: the worker builds only a block marked so, and may take
+    // the entry the moment it is in the queue.
     block->mesh_state = MESHSTATE_BUILD_QUEUED;
+    m_mesh_update_thread->m_queue_in.addBlock(blockpos, block, ack_to_server);
 }
 
 void Client::addUpdateMeshTaskWithEdge(v3s16 blockpos, bool ack_to_server, bool urgent)
