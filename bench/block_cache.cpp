@@ -16,14 +16,24 @@
 // block inside BEGIN ... COMMIT with the record built the same way, and one prepared SELECT
 // per block whose header is checked and whose bytes are copied out.
 //
-// BM_*OverRaw run both in one loop and report "rate": the baseline's time over the
-// cache's, so 1.0 means the cache costs nothing beyond SQLite (the goal is at least 0.8).
+// BM_WriteOverRaw and BM_ReadOverRaw run both in one loop and report "rate": the baseline's
+// time over the cache's, so 1.0 means the cache costs nothing beyond SQLite (the goal is at
+// least 0.8).
+//
+// BM_StepCommitOverRaw is the hitch a player would feel: 100 blocks stored as the BLOCKDATA
+// handler stores them, then the world client's periodic commit, timed on the calling (GL)
+// thread on the store the client opens (its writer thread does the writes and the commit,
+// and is waited for outside the time), against raw SQLite writing and committing the same
+// rows with the same journal. "gl_share" is the GL thread's time over the raw time, with the
+// longest of each.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +42,7 @@
 #include "Database_SQLite3.h"
 #include "Map.h"
 #include "MapBlock.h"
+#include "QueuedDatabase.h"
 #include "ServerMap.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -77,6 +88,8 @@ struct Files {
     vxtest::TempDir dir{"vxbench-cache-"};
     std::string cacheFolder = dir.mkdir("cache");
     std::string rawFolder = dir.mkdir("raw");
+    std::string stepFolder = dir.mkdir("step");
+    std::string rawStepFolder = dir.mkdir("raw-step");
     Files() { set_default_settings(g_settings); }
 };
 
@@ -120,13 +133,16 @@ struct Raw {
     sqlite3_stmt* write = nullptr;
     sqlite3_stmt* erase = nullptr;
 
-    explicit Raw(const std::string& folder)
+    // writeAhead: the write-ahead log, as the world client's store has it.
+    explicit Raw(const std::string& folder, bool writeAhead = false)
     {
         const std::string path = folder + "/map.sqlite";
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             std::abort();
         const std::string sync = "PRAGMA synchronous = " + std::to_string(g_settings->getS32("sqlite_synchronous"));
         sqlite3_exec(db, sync.c_str(), nullptr, nullptr, nullptr);
+        if (writeAhead)
+            sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS `blocks` (`pos` INT PRIMARY KEY, `data` BLOB)", nullptr, nullptr,
                      nullptr);
         sqlite3_prepare_v2(db, "SELECT `data` FROM `blocks` WHERE `pos` = ? LIMIT 1", -1, &read, nullptr);
@@ -153,16 +169,18 @@ void putLE32(char* out, int v)
         out[i] = static_cast<char>((static_cast<unsigned>(v) >> (8 * i)) & 0xFF);
 }
 
-Clock::duration rawWrite(Raw& raw)
+// The first `count` blocks of the area (all by default) in one transaction, their hashes moved
+// on by `round` so that every row changes.
+Clock::duration rawWrite(Raw& raw, size_t count, int round)
 {
     const Area& a = area();
     std::string record;
     const auto t0 = Clock::now();
     sqlite3_exec(raw.db, "BEGIN;", nullptr, nullptr, nullptr);
-    for (size_t i = 0; i < a.positions.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         char header[8];
         putLE32(header, kTag);
-        putLE32(header + 4, a.hashes[i]);
+        putLE32(header + 4, a.hashes[i] + round);
         record.clear();
         record.append(header, 8);
         record += a.bytes[i];
@@ -177,6 +195,11 @@ Clock::duration rawWrite(Raw& raw)
     }
     sqlite3_exec(raw.db, "COMMIT;", nullptr, nullptr, nullptr);
     return Clock::now() - t0;
+}
+
+Clock::duration rawWrite(Raw& raw)
+{
+    return rawWrite(raw, area().positions.size(), 0);
 }
 
 Clock::duration rawRead(Raw& raw)
@@ -247,8 +270,62 @@ void BM_ReadOverRaw(benchmark::State& state)
     overRaw<cacheRead, rawRead>(state);
 }
 
+// ---- The periodic commit as the GL thread sees it ----
+
+const size_t kStepBlocks = 100;
+
+// The world client's store on a folder, as it opens it.
+std::unique_ptr<QueuedDatabase> openClientStore(const std::string& folder)
+{
+    auto db = QueuedDatabase::openSQLite3(folder);
+    db->beginSave();
+    return db;
+}
+
+// What the GL thread spends on 100 blocks as the BLOCKDATA handler stores them and on the
+// step's commit and new transaction after them.
+Clock::duration stepCommit(Database& db, int round)
+{
+    const Area& a = area();
+    const auto t0 = Clock::now();
+    for (size_t i = 0; i < kStepBlocks; ++i)
+        ServerMap::saveBlock(a.positions[i], a.bytes[i], kTag, a.hashes[i] + round, &db);
+    db.endSave();
+    db.beginSave();
+    return Clock::now() - t0;
+}
+
+// Counters: "gl_share", the GL thread's time over raw SQLite writing and committing the same
+// rows with the same durability (the disk's work); "gl_max_ms" and "raw_max_ms", the longest
+// of each.
+void BM_StepCommitOverRaw(benchmark::State& state)
+{
+    std::unique_ptr<QueuedDatabase> db = openClientStore(files().stepFolder);
+    Raw raw(files().rawStepFolder, true);
+    Clock::duration gl{}, baseline{}, glMax{}, rawMax{};
+    int round = 1;
+    for (auto _ : state) {
+        const Clock::duration ours = stepCommit(*db, round);
+        // The writer's work is not the GL thread's, but it must not pile up either, nor
+        // share the disk with the baseline.
+        db->waitForWriter();
+        const Clock::duration theirs = rawWrite(raw, kStepBlocks, round);
+        gl += ours;
+        baseline += theirs;
+        glMax = std::max(glMax, ours);
+        rawMax = std::max(rawMax, theirs);
+        ++round;
+    }
+    db.reset();
+    state.counters["gl_share"] = baseline.count() > 0 ? double(gl.count()) / double(baseline.count()) : 0.0;
+    state.counters["gl_max_ms"] = std::chrono::duration<double, std::milli>(glMax).count();
+    state.counters["raw_max_ms"] = std::chrono::duration<double, std::milli>(rawMax).count();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kStepBlocks));
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteOverRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOverRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepCommitOverRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -19,7 +19,7 @@
 //
 // BM_*OverInflate run reader and baseline in one loop on the same bytes and report the
 // counter "ratio" (reader time / baseline time; 1.0 would mean reading costs nothing
-// beyond inflating). The goal is a ratio of at most 1.43 for terrain and flat ground.
+// beyond inflating). The goal is a ratio of at most 1.15 for terrain and flat ground.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>

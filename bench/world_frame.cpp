@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <irrlicht.h>
 
@@ -47,6 +49,7 @@ struct World {
     vxtest::HeadlessFrame frame;
     vxtest::TempDir media{"vxframe-"};
     std::unique_ptr<e2d::FileUtils> previousFiles;
+    bool filesInstalled = false;
     std::unique_ptr<vxtest::ViewGameDef> gamedef;
     ClientMap* map = nullptr;
     MapDrawControl control;
@@ -70,6 +73,7 @@ struct World {
         auto files = std::make_unique<e2d::FileUtils>();
         files->addSearchPath(media.path());
         previousFiles = e2d::FileUtils::setDelegate(std::move(files));
+        filesInstalled = true;
         gamedef = std::make_unique<vxtest::ViewGameDef>(frame.view().getDevice());
         gamedef->tsrc->setModTexturePackPlistData(plist);
         gamedef->tsrc->loadTexturePackPlist();
@@ -142,7 +146,9 @@ struct World {
         }
         gamedef.reset();
         frame.close();
-        if (previousFiles)
+        // The file utilities that were there before come back (none: a plain one is made
+        // on next use); this world's go with it.
+        if (filesInstalled)
             e2d::FileUtils::setDelegate(std::move(previousFiles));
     }
 
@@ -167,13 +173,28 @@ struct World {
     }
 };
 
+// The worlds made so far, in the order they were made. Each one installs its file utilities
+// over those before it, so main takes them down in the reverse order, and before the exit
+// destroys the process's statics (the file utilities' own slot among them).
+std::vector<std::pair<e2d::GLView::DriverKind, std::unique_ptr<World>>>& worlds()
+{
+    static std::vector<std::pair<e2d::GLView::DriverKind, std::unique_ptr<World>>> made;
+    return made;
+}
+
 World& world(e2d::GLView::DriverKind driver)
 {
-    static std::unique_ptr<World> burnings, opengl;
-    std::unique_ptr<World>& w = driver == e2d::GLView::DriverKind::OpenGL ? opengl : burnings;
-    if (!w)
-        w = std::make_unique<World>(driver);
-    return *w;
+    for (auto& entry : worlds())
+        if (entry.first == driver)
+            return *entry.second;
+    worlds().emplace_back(driver, std::make_unique<World>(driver));
+    return *worlds().back().second;
+}
+
+void closeWorlds()
+{
+    while (!worlds().empty())
+        worlds().pop_back();
 }
 
 e2d::GLView::DriverKind driverOf(const benchmark::State& state)
@@ -246,4 +267,13 @@ BENCHMARK(BM_WorldFrameOverBare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    closeWorlds();
+    return 0;
+}

@@ -8,6 +8,9 @@
 // join, read from a loopback socket, cut into frames, every message parsed, the two
 // definition sets inflated and parsed and every block read into a map block.
 // BM_JoinOverBare runs both in turn and reports their ratio as the counter "ratio".
+// BM_JoinToDrawnWorld goes on from playing to the first frame in which the world the player
+// sees is meshed and drawn (the null driver draws nothing, but the map does all of its work);
+// the goal is a drawn world within 1 s.
 // The join's frames run back to back without sleeping, so its CPU time is its wall time;
 // the devserver's blocks are generated once, before anything is timed.
 #include "DevServer.h"
@@ -34,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -140,18 +144,49 @@ vxtest::JoinHarness& harness()
     return *join;
 }
 
-bool joinOnce()
+bool playingWithAllBlocks(vxtest::JoinHarness& join)
 {
+    return join.playing() && join.client()->getClientMap().blockCount() >= kBlocks;
+}
+
+struct JoinTimes {
+    double playing = 0; // seconds from the connect to playing with every block applied
+    double drawn = 0;   // ... to the first frame of a drawn world (0 unless asked for)
+    int frames = 0;     // frames run
+};
+
+// One join, up to playing or, with untilDrawn, on to a drawn world; false when it took more
+// than 10 s. Frames of 1/30 s run back to back, or, paced, no sooner than the program's
+// director would run them (30 a second).
+bool joinOnce(bool untilDrawn = false, JoinTimes* times = nullptr, bool paced = false)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto interval = std::chrono::microseconds(33333);
     vxtest::JoinHarness& join = harness();
+    const auto start = Clock::now();
     if (!join.connect("127.0.0.1", devServer().server.port(), "bench", "bench-token"))
         return false;
+    const auto end = start + std::chrono::seconds(10);
+    JoinTimes t;
     bool done = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done && std::chrono::steady_clock::now() < end) {
+    auto nextFrame = start;
+    while (!done && Clock::now() < end) {
+        if (paced) {
+            std::this_thread::sleep_until(nextFrame);
+            nextFrame = std::max(nextFrame + interval, Clock::now());
+        }
         join.frame(1.0f / 30.0f);
-        done = join.playing() && join.client()->getClientMap().blockCount() >= kBlocks;
+        ++t.frames;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (t.playing == 0 && playingWithAllBlocks(join))
+            t.playing = elapsed;
+        if (untilDrawn && t.playing > 0 && join.worldDrawn())
+            t.drawn = elapsed;
+        done = untilDrawn ? t.drawn > 0 : t.playing > 0;
     }
     join.leave();
+    if (times)
+        *times = t;
     return done;
 }
 
@@ -223,6 +258,33 @@ void BM_Join(benchmark::State& state)
     state.counters["blocks"] = static_cast<double>(kBlocks);
 }
 BENCHMARK(BM_Join)->Unit(benchmark::kMillisecond);
+
+// From the connect to the first frame of a drawn world (JoinHarness::worldDrawn), frames
+// paced as the program runs them: "playing_ms" and "drawn_ms" are the mean wall times to
+// playing with every block applied and to the drawn world, "drawn_max_ms" the longest,
+// "frames" the mean number of frames to the drawn world.
+void BM_JoinToDrawnWorld(benchmark::State& state)
+{
+    joinStream();
+    double playing = 0, drawn = 0, drawnMax = 0, frames = 0;
+    for (auto _ : state) {
+        JoinTimes t;
+        if (!joinOnce(true, &t, true)) {
+            state.SkipWithError("the join did not reach a drawn world");
+            return;
+        }
+        playing += t.playing;
+        drawn += t.drawn;
+        drawnMax = std::max(drawnMax, t.drawn);
+        frames += t.frames;
+    }
+    const double n = double(state.iterations());
+    state.counters["playing_ms"] = playing * 1000 / n;
+    state.counters["drawn_ms"] = drawn * 1000 / n;
+    state.counters["drawn_max_ms"] = drawnMax * 1000;
+    state.counters["frames"] = frames / n;
+}
+BENCHMARK(BM_JoinToDrawnWorld)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_BareReadAndParse(benchmark::State& state)
 {

@@ -18,7 +18,7 @@ bool isBusy(int code)
 }
 } // namespace
 
-Database_SQLite3::Database_SQLite3(const std::string& folder, Mode mode, int busyTimeoutMs)
+Database_SQLite3::Database_SQLite3(const std::string& folder, Mode mode, int busyTimeoutMs, Journal journal)
     : m_path(folder + "/map.sqlite")
 {
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -36,6 +36,8 @@ Database_SQLite3::Database_SQLite3(const std::string& folder, Mode mode, int bus
             const std::string pragma =
                 "PRAGMA synchronous = " + std::to_string(sync >= 0 && sync <= 2 ? sync : 2) + ";";
             exec(pragma.c_str(), "set the durability");
+            if (journal == Journal::WriteAhead)
+                exec("PRAGMA journal_mode = WAL;", "switch to the write-ahead log");
             exec(kCreate, "make the table");
         }
         // Reading the schema is the first access to the file: a file that is not a database

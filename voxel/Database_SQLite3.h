@@ -11,7 +11,13 @@
 // transaction open, so a later endSave may still commit it. The durability of a commit
 // follows the setting "sqlite_synchronous" (0 off, 1 normal, 2 full).
 //
-// One thread only (the world client uses it on the GL thread).
+// Journal: the rollback journal by default, under which a commit waits for the readers of
+// other connections and they wait for it. With the write-ahead log ("map.sqlite-wal"; a
+// read-write store switches the file to it, and the file keeps it) readers and the writer
+// never wait for each other: each read sees the last commit made before it began.
+//
+// One thread at a time: each connection is used by one thread (the world client reads on
+// its GL thread and writes through a second connection on a writer thread, QueuedDatabase).
 #include <string>
 #include "Database.h"
 
@@ -21,13 +27,14 @@ struct sqlite3_stmt;
 class Database_SQLite3 : public Database {
 public:
     enum class Mode { ReadWrite, ReadOnly };
+    enum class Journal { Rollback, WriteAhead };
     static constexpr int kDefaultBusyTimeoutMs = 250;
 
     // Opens (ReadWrite: makes) "<folder>/map.sqlite" and checks it; throws
-    // DatabaseException when the file cannot be opened, is not a database or lacks the
-    // table (read-only).
+    // DatabaseException when the file cannot be opened, is not a database, lacks the table
+    // (read-only) or cannot be switched to the write-ahead log (held by another connection).
     explicit Database_SQLite3(const std::string& folder, Mode mode = Mode::ReadWrite,
-                              int busyTimeoutMs = kDefaultBusyTimeoutMs);
+                              int busyTimeoutMs = kDefaultBusyTimeoutMs, Journal journal = Journal::Rollback);
     // Commits an open save transaction when it can; never throws.
     ~Database_SQLite3() override;
     Database_SQLite3(const Database_SQLite3&) = delete;

@@ -29,12 +29,13 @@ std::string quoteIfNeeded(const std::string& s)
 }
 
 // Words that, written bare as an item name, select one of the old item-string forms.
-bool isLegacyItemKeyword(const std::string& name)
+bool isLegacyItemKeyword(std::string_view name)
 {
-    static const char* const keywords[] = {"MaterialItem", "MaterialItem2", "MaterialItem3", "MBOItem",
-                                           "node",         "NodeItem",      "craft",         "CraftItem",
-                                           "tool",         "ToolItem"};
-    for (const char* k : keywords)
+    // Views compare their lengths first: most names differ from every keyword by length.
+    static constexpr std::string_view keywords[] = {"MaterialItem", "MaterialItem2", "MaterialItem3", "MBOItem",
+                                                    "node",         "NodeItem",      "craft",         "CraftItem",
+                                                    "tool",         "ToolItem"};
+    for (std::string_view k : keywords)
         if (name == k)
             return true;
     return false;
@@ -49,10 +50,10 @@ int peekChar(std::string_view text)
 }
 
 // Reads up to the next space or the end of the input.
-std::string readPlainWord(std::string_view& text)
+std::string_view readPlainWord(std::string_view& text)
 {
     const size_t n = std::min(text.find(' '), text.size());
-    std::string word(text.substr(0, n));
+    const std::string_view word = text.substr(0, n);
     text.remove_prefix(n);
     return word;
 }
@@ -64,7 +65,7 @@ std::string readTextWord(std::string_view& text)
 {
     if (peekChar(text) == '"')
         return deSerializeJsonString(text);
-    return readPlainWord(text);
+    return std::string(readPlainWord(text));
 }
 
 // Consumes the single space before the next part; false at the end of the input.
@@ -119,16 +120,23 @@ bool readLong(std::string_view& text, long& value)
     return true;
 }
 
-u16 parseU16(const std::string& word, const char* what)
+// The number at the front of a word as strtol reads it in base 10 (white space, a sign, then
+// digits; what follows them is ignored).
+u16 parseU16(std::string_view word, const char* what)
 {
-    if (word.empty())
-        return 0;
-    char* end = nullptr;
-    long v = std::strtol(word.c_str(), &end, 10);
-    if (end == word.c_str())
+    std::string_view digits = word;
+    skipSpace(digits);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    unsigned long v = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (result.ptr == digits.data())
         return 0; // not a number: reads as 0, as the item string format always did
-    if (v < 0 || v > 0xFFFF)
-        throw SerializationError(std::string("item ") + what + " out of range: " + word);
+    if (result.ec != std::errc() || v > 0xFFFF || (negative && v != 0))
+        throw SerializationError(std::string("item ") + what + " out of range: " + std::string(word));
     return static_cast<u16>(v);
 }
 
@@ -272,7 +280,9 @@ std::string ItemStack::getItemString() const
 void ItemStack::deSerialize(std::string_view text, IItemDefManager* itemdef)
 {
     // The text describes the whole stack: nothing of an earlier content survives.
-    *this = ItemStack();
+    clear();
+    title.clear();
+    author.clear();
 
     bool quoted = false;
     if (peekChar(text) == '"') {
@@ -282,7 +292,7 @@ void ItemStack::deSerialize(std::string_view text, IItemDefManager* itemdef)
         if (c != EOF && c != ' ')
             throw SerializationError("Unexpected text after item name");
     } else {
-        name = readPlainWord(text);
+        name.assign(readPlainWord(text));
     }
 
     // The old forms are chosen by a bare keyword only; a quoted name is always a name.
@@ -324,13 +334,13 @@ void ItemStack::deSerialize(std::string_view text, IItemDefManager* itemdef)
         do {
             if (!nextPart(text))
                 break;
-            std::string countStr = readPlainWord(text);
+            const std::string_view countStr = readPlainWord(text);
             if (countStr.empty())
                 break;
             count = parseU16(countStr, "count");
             if (!nextPart(text))
                 break;
-            std::string wearStr = readPlainWord(text);
+            const std::string_view wearStr = readPlainWord(text);
             if (wearStr.empty())
                 break;
             wear = parseU16(wearStr, "wear");
@@ -377,7 +387,9 @@ u32 InventoryList::getUsedSlots() const
 
 void InventoryList::clearItems()
 {
-    m_items.assign(m_size, ItemStack());
+    // Fresh empty stacks rather than copies of one: no text is copied.
+    m_items.clear();
+    m_items.resize(m_size);
 }
 
 void InventoryList::from(const proto::PROTO_INVENTORY_LIST* msg, u32 nowSeconds, u32 maxSlots)
@@ -454,9 +466,7 @@ void InventoryList::readLines(Lines& lines)
         } else if (word == "Item") {
             if (itemIndex >= getSize())
                 throw SerializationError("too many items");
-            ItemStack item;
-            item.deSerialize(rest, m_itemdef);
-            m_items[itemIndex++] = std::move(item);
+            m_items[itemIndex++].deSerialize(rest, m_itemdef);
         } else if (word == "Empty") {
             if (itemIndex >= getSize())
                 throw SerializationError("too many items");
@@ -657,7 +667,9 @@ void Inventory::readLines(Lines& lines)
         if (totalSlots > INVENTORY_MAX_SLOTS)
             throw SerializationError("inventory too large: more than " + std::to_string(INVENTORY_MAX_SLOTS) +
                                      " slots at " + std::string(line));
-        auto* list = new InventoryList(std::string(listName), static_cast<u32>(listSize), m_itemdef);
+        // Made without slots: reading the list makes them, once.
+        auto* list = new InventoryList(std::string(listName), 0, m_itemdef);
+        list->m_size = static_cast<u32>(listSize);
         m_lists.push_back(list);
         list->readLines(lines);
     }

@@ -14,7 +14,7 @@
 #include "ContentMapBlock.h"
 #include "ItemVisualsMaker.h"
 #include "MapBlock.h"
-#include "Database_SQLite3.h"
+#include "QueuedDatabase.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
 #include "NodeMetadata.h"
@@ -219,7 +219,7 @@ void Client::initLocalMapSaving(const std::string& /*address*/, bool is_local_se
         return;
     }
     try {
-        useLocalMapDatabase(std::make_unique<Database_SQLite3>(folder));
+        useLocalMapDatabase(QueuedDatabase::openSQLite3(folder));
     } catch (const DatabaseException& e) {
         errorstream << "Client: local map saving is off: " << e.what() << std::endl;
         m_localdb.reset();
@@ -263,8 +263,12 @@ void Client::clearMapCache()
         }
         m_localdb.reset();
     }
-    if (m_host)
-        std::remove((localMapCacheFolder() + "/map.sqlite").c_str());
+    if (m_host) {
+        // The write-ahead log goes too: SQLite would read a stale one into the new file.
+        const std::string file = localMapCacheFolder() + "/map.sqlite";
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::remove((file + suffix).c_str());
+    }
     initLocalMapSaving("", false);
     postNotification("game.ui.hide", std::string("network_bad"));
 }
@@ -755,8 +759,10 @@ void Client::addUpdateMeshTask(v3s16 blockpos, bool ack_to_server, bool /*urgent
         return;
     if (m_host && !m_host->getMapUpdateOnOff())
         return;
-    m_mesh_update_thread->m_queue_in.addBlock(blockpos, block, ack_to_server);
+    // Marked before it is queued: the worker builds only a block marked so, and may take
+    // the entry the moment it is in the queue.
     block->mesh_state = MESHSTATE_BUILD_QUEUED;
+    m_mesh_update_thread->m_queue_in.addBlock(blockpos, block, ack_to_server);
 }
 
 void Client::addUpdateMeshTaskWithEdge(v3s16 blockpos, bool ack_to_server, bool urgent)

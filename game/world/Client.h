@@ -242,9 +242,11 @@ public:
     LocalPlayer* getLocalPlayer();
     ClientMap& getClientMap();
     // The local map-block cache ("map.sqlite" under "worlds/mapcache" in the user folder),
-    // null while it is off. A cache that fails (damaged, read-only, held by another
-    // connection) is reported and closed; the world goes on without it, every block then
-    // coming in full.
+    // null while it is off. Its writes and commits run on the cache's writer thread
+    // (QueuedDatabase), so the GL thread never waits for the disk; reads see the writes
+    // still queued. A cache that fails (damaged, read-only, held by another connection) is
+    // reported and closed; the world goes on without it, every block then coming in full.
+    // A failed write is reported by the cache's next use (a block or the periodic commit).
     Database* getLocalMapDatabase() const { return m_localdb.get(); }
     void initLocalMapSaving(const std::string& address, bool is_local_server);
     void clearMapCache();

@@ -83,8 +83,15 @@ void Client::handleCommand_BlockData(NetworkPacket* pkt)
         }
     }
     if (hit) {
-        applyBlockData(p, cached);
-        return;
+        // A row that does not decode counts as a miss (the block stays as it was): the
+        // server's answer carries the bytes, which replace the row.
+        try {
+            applyBlockData(p, cached);
+            return;
+        } catch (const SerializationError& e) {
+            errorstream << "Client: the cached block at (" << p.X << "," << p.Y << "," << p.Z
+                        << ") does not decode, asking for it: " << e.what() << std::endl;
+        }
     }
     proto::PROTO_TOSERVER_BLOCKDATA request;
     request.mutable_p()->set_x(p.X);

@@ -1,12 +1,14 @@
 // The local map-block store on real SQLite files: the row key, the record that the cache
-// writes and when it takes one back, the save transaction, and a file that is not a
-// database, opened read-only or held by another connection.
+// writes and when it takes one back, the save transaction under either journal, and a file
+// that is not a database, opened read-only or held by another connection.
 #include <gtest/gtest.h>
 
 #include "Database_SQLite3.h"
 #include "ServerMap.h"
 #include "SqliteFile.h"
 #include "TempDir.h"
+
+#include <sys/stat.h>
 
 #include <chrono>
 
@@ -137,6 +139,22 @@ TEST(BlockCache, ACommitRefusedForAReaderStaysOpenAndCommitsLater)
     EXPECT_TRUE(db.inSave());
     other.endRead();
     db.endSave();
+    EXPECT_EQ(1u, other.blockRows().size());
+}
+
+TEST(BlockCache, UnderTheWriteAheadLogACommitGoesThroughAReadersTransaction)
+{
+    Store s;
+    Database_SQLite3 db(s.dir.path(), Database_SQLite3::Mode::ReadWrite, 10, Database_SQLite3::Journal::WriteAhead);
+    struct stat st;
+    EXPECT_EQ(0, ::stat(s.dir.file("map.sqlite-wal").c_str(), &st));
+    SqliteFile other(s.file());
+    db.beginSave();
+    db.saveBlock(v3s16(1, 1, 1), "kept");
+    other.beginRead();
+    db.endSave();
+    EXPECT_FALSE(db.inSave());
+    other.endRead();
     EXPECT_EQ(1u, other.blockRows().size());
 }
 

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "ClientMap.h"
+#include "MapBlock.h"
 #include "app/VxAppGame.h"
 #include "porting.h"
 #include "world/Client.h"
@@ -65,6 +67,31 @@ bool JoinHarness::playing() const
 {
     const VxWorldClient* world = m_game->getClient();
     return world && m_game->getState() == VxAppGame::STATE_PLAYING && world->playerInfoReceived();
+}
+
+bool JoinHarness::worldDrawn() const
+{
+    Client* world = client();
+    if (!world || !world->getBuildList().empty())
+        return false;
+    ClientMap& map = world->getClientMap();
+    const MapDrawControl& control = map.getControl();
+    const v3f eye = map.getCameraPosition();
+    const v3f dir = map.getCameraDirection();
+    const float fov = map.getCameraFov() * 1.2f;
+    const float range = control.range_all ? 1000000.0f : control.wanted_range * BS;
+    bool drawn = map.getLastDrawCalls() > 0;
+    map.forEachBlock([&](MapBlock* block) {
+        if (!drawn || !ClientMap::isBlockInSight(block->getPos(), eye, dir, fov, range, nullptr))
+            return;
+        if (block->mesh_state.load() != MESHSTATE_IDLE)
+            drawn = false;
+        else if (block->mesh)
+            drawn = map.isOnDrawList(block->getPos());
+        else
+            drawn = block->mesh_empty.load();
+    });
+    return drawn;
 }
 
 int JoinHarness::controllerState() const

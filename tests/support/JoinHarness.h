@@ -39,6 +39,12 @@ public:
     bool runUntilPlaying(float dt, int timeoutMs);
 
     bool playing() const;
+    // The world as the player sees it is complete: no block waits to be rebuilt for a
+    // neighbour, and every block the map's draw list takes in sight (its test, with its
+    // widened field of view) is meshed from its current data, or known to have nothing to
+    // show, and with a mesh is on the draw list of the last frame drawn. Blocks out of sight
+    // are meshed only once they come into sight, so they do not count.
+    bool worldDrawn() const;
     // The controller's states: 0 idle, 1 initialised, 2 connecting, 3 connected, 4 loading,
     // 7 playing.
     int controllerState() const;

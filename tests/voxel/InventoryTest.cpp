@@ -140,6 +140,27 @@ TEST(ItemString, NamesThatAreOldFormKeywordsReadBackAsNames)
     }
 }
 
+TEST(ItemString, NumbersReadTheirLeadingDigitsAndATextOverAStackReplacesAllOfIt)
+{
+    const struct {
+        const char* text;
+        u16 count;
+        u16 wear;
+    } cases[] = {
+        {"stone +5", 5, 0},       {"stone 5x 7y", 5, 7},  {"stone 65535 0", 65535, 0},
+        {"stone -0 3", 0, 0},     {"stone x 3", 0, 0},    {"stone 2 +", 2, 0},
+        {"stone 007 010", 7, 10},
+    };
+    for (const auto& c : cases) {
+        // Whatever the stack held before, the text gives all of it.
+        ItemStack s = stack("book", 9, 9, "m", "T", "A");
+        s.addmagic = "fire";
+        s.deSerialize(c.text);
+        const ItemStack expected = c.count ? stack("stone", c.count, c.wear) : ItemStack();
+        EXPECT_EQ(s, expected) << c.text;
+    }
+}
+
 TEST(ItemString, MalformedTextIsASerializationError)
 {
     for (const char* text : {"\"default:stone\"x 5", "MBOItem 1", "\"unterminated", "name 70000", "name 1 -3",

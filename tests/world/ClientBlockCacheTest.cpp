@@ -7,6 +7,7 @@
 #include "Database_SQLite3.h"
 #include "LogCapture.h"
 #include "MapBlock.h"
+#include "QueuedDatabase.h"
 #include "SqliteFile.h"
 
 #include <sys/stat.h>
@@ -28,11 +29,21 @@ protected:
         struct stat st;
         return ::stat(cacheFile().c_str(), &st) == 0;
     }
-    // The step commits the save transaction every 5 s.
+    // Waits for the cache's writer thread to do what is queued.
+    void settleCache()
+    {
+        if (auto* queued = dynamic_cast<QueuedDatabase*>(client->getLocalMapDatabase()))
+            queued->waitForWriter();
+    }
+    // The step commits the save transaction every 5 s; the writer has done the writes before
+    // (a failure of theirs is reported by that commit) and the commit after.
     void commitByTime()
     {
+        settleCache();
         for (int i = 0; i < 3; ++i)
             frame(2.0f);
+        if (client)
+            settleCache();
     }
     void playerInfo(int serverid)
     {
@@ -161,8 +172,8 @@ TEST_F(WorldBlockCache, ACacheThatCannotServeIsReportedAndTheWorldGoesOnWithoutI
          {}, "locked"},
         {"opened read-only", {},
          [this] {
-             client->useLocalMapDatabase(std::make_unique<Database_SQLite3>(
-                 dir.file("worlds/mapcache"), Database_SQLite3::Mode::ReadOnly));
+             client->useLocalMapDatabase(
+                 QueuedDatabase::openSQLite3(dir.file("worlds/mapcache"), Database_SQLite3::Mode::ReadOnly));
          },
          "read-only"},
     };
@@ -180,6 +191,7 @@ TEST_F(WorldBlockCache, ACacheThatCannotServeIsReportedAndTheWorldGoesOnWithoutI
         const std::string bytes = stoneBlock();
         deliver(32, blockData(v3s16(0, 0, 0), &bytes, 5));
         EXPECT_TRUE(hasStone(v3s16(0, 0, 0)));
+        commitByTime();
         EXPECT_EQ(nullptr, client->getLocalMapDatabase());
         EXPECT_TRUE(log.contains("local map saving is off")) << c.reason;
         EXPECT_TRUE(log.contains(c.reason));
@@ -206,6 +218,7 @@ TEST_F(WorldBlockCache, ACacheTakenByAnotherConnectionMidGameLosesNothingThatWas
     SqliteFile other(cacheFile());
     other.exec("BEGIN EXCLUSIVE;");
     deliver(32, blockData(v3s16(1, 0, 0), &bytes, 2));
+    commitByTime();
     EXPECT_TRUE(log.contains("local map saving is off"));
     EXPECT_EQ(nullptr, client->getLocalMapDatabase());
     EXPECT_TRUE(hasStone(v3s16(0, 0, 0)));
@@ -241,4 +254,80 @@ TEST_F(WorldBlockCache, ClearingTheCacheWipesTheFileBehindTheWaitingScreen)
     EXPECT_EQ(1u, askedFor().size());
     deliver(32, blockData(v3s16(0, 0, 0), &bytes, 1));
     EXPECT_NE("", client->getLocalMapDatabase()->loadBlock(v3s16(0, 0, 0)));
+}
+
+TEST_F(WorldBlockCache, ACachedBlockThatDoesNotDecodeIsAMissAndTheResentBytesReplaceIt)
+{
+    // Three content bytes the reader takes, then no zlib stream: it throws on these.
+    const std::string broken("\x08\x02\x02" "not a block", 14);
+    const std::string bytes = stoneBlock();
+    const v3s16 p(2, 0, -1);
+    const std::string pSent = "p { x: 2 y: 0 z: -1 }";
+    const struct {
+        const char* what;
+        bool committed;  // the broken row was committed before the hash came
+        bool newSession; // ... and the hash comes to a client of a later session
+    } cases[] = {
+        {"right after its bytes", false, false},
+        {"from the file", true, false},
+        {"in a later session", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(cacheFile().c_str());
+        makeClient();
+        joinToPlaying(7);
+        {
+            LogCapture log;
+            // The bytes are stored before they are read, so the broken row is in the cache.
+            deliver(32, blockData(p, &broken, 41));
+            EXPECT_EQ(nullptr, client->getClientMap().getBlockNoCreateNoEx(p));
+        }
+        if (c.committed)
+            commitByTime();
+        if (c.newSession) {
+            client.reset();
+            makeClient();
+            joinToPlaying(7);
+        }
+
+        LogCapture log;
+        deliver(32, blockData(p, nullptr, 41));
+        EXPECT_EQ(nullptr, client->getClientMap().getBlockNoCreateNoEx(p));
+        EXPECT_EQ((std::vector<std::string>{pSent}), askedFor());
+        EXPECT_TRUE(log.contains("(2,0,-1)"));
+        EXPECT_NE(nullptr, client->getLocalMapDatabase()) << "a broken row is no failure of the cache";
+
+        // The server answers with the block's bytes: they replace the row and are applied,
+        // and the same hash then hits.
+        deliver(32, blockData(p, &bytes, 41));
+        EXPECT_TRUE(hasStone(p));
+        client->getClientMap().deleteBlock(p);
+        deliver(32, blockData(p, nullptr, 41));
+        EXPECT_TRUE(hasStone(p));
+        EXPECT_EQ(1u, askedFor().size());
+        commitByTime();
+        client.reset();
+        const auto rows = SqliteFile(cacheFile()).blockRows();
+        ASSERT_EQ(1u, rows.size());
+        EXPECT_EQ(le32(7) + le32(41) + bytes, rows[0].second);
+    }
+}
+
+TEST_F(WorldBlockCache, ACachedBlockThatDoesNotDecodeLeavesTheBlockInTheMapAsItWas)
+{
+    makeClient();
+    joinToPlaying(7);
+    const std::string stone = stoneBlock();
+    deliver(32, blockData(v3s16(0, 0, 0), &stone, 1));
+    // A broken row for the same block under another hash, as another program could leave it.
+    commitByTime();
+    {
+        SqliteFile other(cacheFile());
+        other.exec("UPDATE `blocks` SET `data` = X'070000000200000008020278' WHERE `pos` = 0;");
+    }
+    LogCapture log;
+    deliver(32, blockData(v3s16(0, 0, 0), nullptr, 2));
+    EXPECT_TRUE(hasStone(v3s16(0, 0, 0)));
+    EXPECT_EQ((std::vector<std::string>{"p { x: 0 y: 0 z: 0 }"}), askedFor());
 }

@@ -665,3 +665,19 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     porting::setTimeGetter(nullptr, nullptr);
     join.leave();
 }
+
+// Every join ends in a drawn world: no block the player sees is left without its mesh, as
+// happened when the worker took a build before the block was marked for it.
+TEST_F(JoinEndToEnd, EveryBlockInSightIsMeshedAndDrawnAfterEachJoin)
+{
+    InProcessServer dev("", false);
+    JoinHarness join(dir.mkdir("user"));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("join " + std::to_string(i + 1));
+        ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "dana"));
+        EXPECT_TRUE(waitUntil([&] { return join.worldDrawn(); }, kWaitTimeout, [&] { join.frame(1.0f / 30.0f); }));
+        EXPECT_GT(join.client()->getClientMap().getDrawListSize(), 0u);
+        join.leave();
+        join.frame(1.0f / 30.0f);
+    }
+}
