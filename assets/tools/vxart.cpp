@@ -69,6 +69,14 @@ public:
             }
         }
     }
+    // Sets a pixel outright (no blending).
+    void set(int x, int y, const Rgba& c) {
+        uint8_t* d = &px_[(size_t(y) * w_ + x) * 4];
+        d[0] = c.r;
+        d[1] = c.g;
+        d[2] = c.b;
+        d[3] = c.a;
+    }
     bool save(const std::string& path) const {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
@@ -288,6 +296,27 @@ int main(int argc, char** argv) {
         paintRoleHead(c, 64, Rgba{236, 190, 90, 255}, true);
         out.addAt("ui/icon/loginicon.png", "loginicon.png", c);
         out.addText("ui/icon/loginicon.plist", "loginicon.plist", loginIconSheet({"role_m_icon.png", "role_f_icon.png"}));
+    }
+
+    // The world's pictures the client asks for at every start: the round shadow under figures,
+    // the blueprint preview's sky and the particles' soft dot (of the torch's flame).
+    {
+        auto radial = [](int side, const Rgba& colour, float power) {
+            Canvas c(side, side);
+            const float r = side / 2.f;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+                    const float k = d >= 1.f ? 0.f : std::pow(1.f - d, power);
+                    c.set(x, y, Rgba{colour.r, colour.g, colour.b, uint8_t(std::lround(colour.a * k))});
+                }
+            return c;
+        };
+        out.addAt("textures/shadow.png", "shadow.png", radial(64, Rgba{0, 0, 0, 150}, 0.6f));
+        out.addAt("effects/flame.png", "flame.png", radial(32, kWhite, 1.5f));
+        Canvas sky(64, 64);
+        sky.paintGradient(Rgba{66, 112, 178, 255}, Rgba{176, 208, 238, 255}, [](float, float) { return true; });
+        out.addAt("textures/preview_bg.png", "preview_bg.png", sky);
     }
 
     std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);
