@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -131,4 +133,25 @@ TEST_F(HostJoin, ARefusedLoginIsSaidWithTheServersReason) {
               std::string::npos)
         << fileText(dir.file("denied.log"));
     EXPECT_TRUE(server.running());
+}
+
+// The devserver's own command line: --help lists every option it takes on standard output with
+// status 0; a bad option is one line on standard error and status 2.
+TEST(Devserver, HelpListsItsOptionsAndABadOneIsOneLine) {
+    vxtest::TempDir dir("devserver-help-");
+    auto run = [&](const std::string& args) {
+        const std::string cmd = std::string("'") + VX_DEVSERVER_PATH + "' " + args + " >'" + dir.file("out") + "' 2>'" +
+                                dir.file("err") + "'";
+        const int raw = std::system(cmd.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    ASSERT_EQ(run("--help"), 0);
+    const std::string help = fileText(dir.file("out"));
+    for (const char* option : {"--port", "--http-port", "--accounts", "--media", "--no-http-media", "--seed", "--radius",
+                               "--server-id", "--ser-version", "--legacy-init", "--no-hash-only", "--data-interval",
+                               "--quiet", "--help", "voxelheim_url=", "serverlist_url="})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_TRUE(fileText(dir.file("err")).empty());
+    EXPECT_EQ(run("--bogus"), 2);
+    EXPECT_EQ(fileText(dir.file("err")), "devserver: bad option --bogus (see devserver --help)\n");
 }
