@@ -142,6 +142,17 @@ Canvas plate(int size, float radius, float border, const Rgba& edge, const Rgba&
     return c;
 }
 
+// A plate of `size` with `margin` clear rows below it (a button that sits on the screen's
+// bottom edge keeps its lower border in view).
+Canvas plateAbove(int size, int margin, float radius, float border, const Rgba& edge, const Rgba& top,
+                  const Rgba& bottom) {
+    Canvas c(size, size + margin);
+    const Canvas shape(size, size);
+    c.paint(edge, rounded(shape, 0.5f, radius));
+    c.paintGradient(top, bottom, rounded(shape, 0.5f + border, std::max(1.f, radius - border)));
+    return c;
+}
+
 std::function<bool(float, float)> box(float x0, float y0, float x1, float y1) {
     return [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
 }
@@ -264,6 +275,20 @@ int main(int argc, char** argv) {
     out.add("skin_button_disabled.png", plate(48, 12, 2, kGreyEdge, kGrey, kGrey));
     out.add("skin_tab.png", plate(48, 12, 2, kPanelEdge, kTab, kTab));
     out.add("skin_tab_selected.png", plate(48, 12, 2, kAmberEdge, kAmberLight, kAmber));
+    // The tab with 12 clear rows below (cap insets {12, 12, 24, 24}: the lower cap holds them).
+    out.add("skin_tab_edge.png", plateAbove(48, 12, 12, 2, kPanelEdge, kTab, kTab));
+    // A choice among a few (the role templates): a ring, and the ring round an amber dot.
+    {
+        Canvas ring(40, 40);
+        ring.paint(kPanelEdge, disc(20, 20, 18));
+        ring.paint(kInset, disc(20, 20, 15));
+        out.add("skin_choice.png", ring);
+        Canvas chosen(40, 40);
+        chosen.paint(kAmberEdge, disc(20, 20, 18));
+        chosen.paint(kInset, disc(20, 20, 15));
+        chosen.paint(kAmberLight, disc(20, 20, 10));
+        out.add("skin_choice_selected.png", chosen);
+    }
 
     // The close button: a red disc with a white cross.
     {
