@@ -104,9 +104,11 @@ bool HostApp::watchJoin(const HostOptions& opt, JoinWatch& join)
     const VxWorldClient* world = game->getClient();
     if (game->getState() == VxAppGame::STATE_PLAYING && world && world->playerInfoReceived()) {
         m_playing = true;
-        std::printf("voxelheim: playing on %s:%d as %s after %ld frames\n", opt.joinHost.c_str(), opt.joinPort,
-                    opt.name.c_str(), m_frames);
+        const std::string line = "voxelheim: playing on " + opt.joinHost + ":" + std::to_string(opt.joinPort) + " as " +
+                                 opt.name + " after " + std::to_string(m_frames) + " frames";
+        std::printf("%s\n", line.c_str());
         std::fflush(stdout);
+        HostLog::record(line);
         return true;
     }
     // Back in state 0 after the connect: the connection failed or was refused. Said once,

@@ -61,6 +61,11 @@ void HostLog::say(const std::string& line)
     toFile("voxelheim: " + line);
 }
 
+void HostLog::record(const std::string& line)
+{
+    toFile(line);
+}
+
 HostLog::Quiet::Quiet(const HostLog& log)
 {
     if (log.path().empty())

@@ -22,6 +22,8 @@ public:
 
     // "voxelheim: <line>" on standard error and in the file.
     static void say(const std::string& line);
+    // A line in the file only (one the program printed on standard output).
+    static void record(const std::string& line);
 
     // While one lives, what a library writes to standard error (the sound system's probing
     // for a device) lands in the file only, and so do the 2D engine's lines.

@@ -1,8 +1,8 @@
 // The devserver's spawn as a player first sees it, drawn by the real program: joined straight
 // into the world with the textures and the game's models as media, in the default third-person
 // camera, the player's own figure stands at its size (about 1.8 nodes: hundreds of pixels high
-// in a 1334 x 750 frame) in the middle of the view. On the software driver always, and on
-// OpenGL in a window when a display exists (xvfb-run).
+// in a 1334 x 750 frame) in the middle of the view, and the run logged no missing file. On the
+// software driver always, and on OpenGL in a window when a display exists (xvfb-run).
 
 #include "BuildPaths.h"
 #include "ChildProcess.h"
@@ -98,6 +98,12 @@ TEST_P(SpawnPicture, ThePlayersOwnFigureStandsAtItsSizeInTheFirstView) {
     const int height = figureHeight(image);
     EXPECT_GT(height, 250) << shot;
     EXPECT_LT(height, 600) << shot;
+    // Whatever the client asks for at every start is there: the figures' shadow, the preview's
+    // sky, the particles' material list and the torch's flame.
+    const std::string log = fileText(dir.file("user/voxelheim.log"));
+    ASSERT_NE(log.find("voxelheim: playing on"), std::string::npos) << "the run's log";
+    for (const char* missing : {"Could not load image", "particle effect: no"})
+        EXPECT_EQ(log.find(missing), std::string::npos) << missing;
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
 }
