@@ -74,7 +74,8 @@ const char* HostOptions::usage()
            "\n"
            "Exit status: 0 on a clean end, 2 for a bad start (a bad option, no display without\n"
            "--headless, a screenshot that cannot be written where asked, no resource pack), 1 for\n"
-           "a failed join or screenshot, 3 for a failed script line.\n";
+           "a failed join with --until-playing or a screenshot not written, 3 for a failed script\n"
+           "line.\n";
 }
 
 bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, std::string& error)

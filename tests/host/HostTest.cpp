@@ -7,6 +7,7 @@
 #include "HostInput.h"
 #include "HostOptions.h"
 
+#include "EngineFixtures.h"
 #include "TempDir.h"
 
 #include "base/Director.h"
@@ -222,9 +223,9 @@ TEST(HostBinary, NoDisplayWithoutHeadlessIsOneLineAndStatusTwo) {
 // A window without a sound device says once that sound is off; the sound system's own
 // complaints while it looks for a device go to the log file, not the terminal.
 TEST(HostBinary, AWindowWithoutSoundSaysSoOnce) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display for a window";
+    const std::string unavailable = vxtest::HeadlessFrame::unavailableReason(e2d::GLView::DriverKind::OpenGL);
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
     vxtest::TempDir dir("vxhostsound-");
     dir.mkdir("pack");
     const std::string common = " --frames 3 --assets '" + dir.file("pack") + "' --user-dir '" + dir.file("user") + "'";
