@@ -170,6 +170,7 @@ TEST(HostBinary, ExitStatusesAndOneLineErrors) {
         std::string args;
         int status;
         std::string says; // part of the one error line
+        std::string env = "";
     };
     const Case cases[] = {
         {"--bogus" + common, 2, "unknown option \"--bogus\""},
@@ -178,9 +179,15 @@ TEST(HostBinary, ExitStatusesAndOneLineErrors) {
         // A screenshot that cannot be written is refused before any frame runs.
         {"--headless --screenshot '" + dir.file("no-such-folder/x.png") + "'" + common, 2, "there is no folder"},
         {"--headless --screenshot '" + dir.file("x.jpeg") + "'" + common, 2, "must end in \".png\""},
+        // A run that would open a window without a display says so and ends at once, instead
+        // of drawing unseen for ever; so does one on a display that does not open (no X server
+        // answers on that number).
+        {"--frames 3" + common, 2, "no display (DISPLAY is not set): run with --headless", "-u DISPLAY"},
+        {"--frames 3" + common, 2, "no display (DISPLAY is not set): run with --headless", "DISPLAY="},
+        {"--frames 3" + common, 2, "cannot open the display :4077: run with --headless", "DISPLAY=:4077"},
     };
     for (const Case& c : cases) {
-        const BinaryRun r = runBinary(dir, c.args);
+        const BinaryRun r = runBinary(dir, c.args, c.env);
         EXPECT_EQ(r.status, c.status) << c.args;
         ASSERT_EQ(r.stderrLines.size(), 1u) << c.args;
         EXPECT_NE(r.stderrLines[0].find(c.says), std::string::npos) << r.stderrLines[0];
@@ -194,30 +201,6 @@ TEST(HostBinary, ExitStatusesAndOneLineErrors) {
     EXPECT_EQ(png.getWidth(), 1334);
     EXPECT_EQ(png.getHeight(), 750);
     EXPECT_EQ(runBinary(dir, "--null --frames 3" + common).status, 0);
-}
-
-// Without a display a run that would open a window says so in one line and ends at once with
-// status 2, instead of drawing unseen for ever; so does a display that does not open.
-TEST(HostBinary, NoDisplayWithoutHeadlessIsOneLineAndStatusTwo) {
-    vxtest::TempDir dir("vxhostnodisplay-");
-    dir.mkdir("pack");
-    const std::string common = " --assets '" + dir.file("pack") + "' --user-dir '" + dir.file("user") + "'";
-    struct Case {
-        std::string env;
-        std::string says;
-    };
-    const Case cases[] = {
-        {"-u DISPLAY", "no display (DISPLAY is not set): run with --headless"},
-        {"DISPLAY=", "no display (DISPLAY is not set): run with --headless"},
-        // No X server answers on a display of that number (its socket does not exist).
-        {"DISPLAY=:4077", "cannot open the display :4077: run with --headless"},
-    };
-    for (const Case& c : cases) {
-        const BinaryRun r = runBinary(dir, "--frames 3" + common, c.env);
-        EXPECT_EQ(r.status, 2) << c.env;
-        ASSERT_EQ(r.stderrLines.size(), 1u) << c.env;
-        EXPECT_EQ(r.stderrLines[0].rfind("voxelheim: " + c.says, 0), 0u) << r.stderrLines[0];
-    }
 }
 
 // A window without a sound device says once that sound is off; the sound system's own

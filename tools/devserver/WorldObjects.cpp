@@ -55,11 +55,12 @@ WorldObjects::WorldObjects(std::function<int(int, int)> ground, unsigned seed)
 {
     // A player joining at the spawn (8, 8) looks along +z: the walker and the boars are ahead of
     // it, in its first view, but off the few nodes in front of it where it digs, builds and
-    // walks first (up to z 14): the walker circles from z 15 to 21, the boars roam from z 19 on.
+    // walks first (up to z 14): the walker circles from z 15 to 21, the boars roam from z 16 on,
+    // on the open side left of the spawn (the trees stand to its right).
     const v3f centre = onGround(8 * BS, 18 * BS);
     m_objects.push_back({FIRST_ID, "walker", true, centre + v3f(kWalkerRadius * BS, 0, 0), 0, centre, centre, 0,
                          Object::Walker});
-    const v3f homes[] = {onGround(2 * BS, 25 * BS), onGround(14 * BS, 27 * BS)};
+    const v3f homes[] = {onGround(3 * BS, 21 * BS), onGround(-2 * BS, 24 * BS)};
     for (int i = 0; i < 2; ++i)
         m_objects.push_back({static_cast<u16>(FIRST_ID + 1 + i), "mob_world:boar", false, homes[i], 0, homes[i],
                              homes[i], 0, Object::Mob});
