@@ -69,6 +69,14 @@ public:
             }
         }
     }
+    // Sets a pixel outright (no blending).
+    void set(int x, int y, const Rgba& c) {
+        uint8_t* d = &px_[(size_t(y) * w_ + x) * 4];
+        d[0] = c.r;
+        d[1] = c.g;
+        d[2] = c.b;
+        d[3] = c.a;
+    }
     bool save(const std::string& path) const {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
@@ -131,6 +139,17 @@ Canvas plate(int size, float radius, float border, const Rgba& edge, const Rgba&
     Canvas c(size, size);
     c.paint(edge, rounded(c, 0.5f, radius));
     c.paintGradient(top, bottom, rounded(c, 0.5f + border, std::max(1.f, radius - border)));
+    return c;
+}
+
+// A plate of `size` with `margin` clear rows below it (a button that sits on the screen's
+// bottom edge keeps its lower border in view).
+Canvas plateAbove(int size, int margin, float radius, float border, const Rgba& edge, const Rgba& top,
+                  const Rgba& bottom) {
+    Canvas c(size, size + margin);
+    const Canvas shape(size, size);
+    c.paint(edge, rounded(shape, 0.5f, radius));
+    c.paintGradient(top, bottom, rounded(shape, 0.5f + border, std::max(1.f, radius - border)));
     return c;
 }
 
@@ -256,6 +275,20 @@ int main(int argc, char** argv) {
     out.add("skin_button_disabled.png", plate(48, 12, 2, kGreyEdge, kGrey, kGrey));
     out.add("skin_tab.png", plate(48, 12, 2, kPanelEdge, kTab, kTab));
     out.add("skin_tab_selected.png", plate(48, 12, 2, kAmberEdge, kAmberLight, kAmber));
+    // The tab with 12 clear rows below (cap insets {12, 12, 24, 24}: the lower cap holds them).
+    out.add("skin_tab_edge.png", plateAbove(48, 12, 12, 2, kPanelEdge, kTab, kTab));
+    // A choice among a few (the role templates): a ring, and the ring round an amber dot.
+    {
+        Canvas ring(40, 40);
+        ring.paint(kPanelEdge, disc(20, 20, 18));
+        ring.paint(kInset, disc(20, 20, 15));
+        out.add("skin_choice.png", ring);
+        Canvas chosen(40, 40);
+        chosen.paint(kAmberEdge, disc(20, 20, 18));
+        chosen.paint(kInset, disc(20, 20, 15));
+        chosen.paint(kAmberLight, disc(20, 20, 10));
+        out.add("skin_choice_selected.png", chosen);
+    }
 
     // The close button: a red disc with a white cross.
     {
@@ -288,6 +321,27 @@ int main(int argc, char** argv) {
         paintRoleHead(c, 64, Rgba{236, 190, 90, 255}, true);
         out.addAt("ui/icon/loginicon.png", "loginicon.png", c);
         out.addText("ui/icon/loginicon.plist", "loginicon.plist", loginIconSheet({"role_m_icon.png", "role_f_icon.png"}));
+    }
+
+    // The world's pictures the client asks for at every start: the round shadow under figures,
+    // the blueprint preview's sky and the particles' soft dot (of the torch's flame).
+    {
+        auto radial = [](int side, const Rgba& colour, float power) {
+            Canvas c(side, side);
+            const float r = side / 2.f;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+                    const float k = d >= 1.f ? 0.f : std::pow(1.f - d, power);
+                    c.set(x, y, Rgba{colour.r, colour.g, colour.b, uint8_t(std::lround(colour.a * k))});
+                }
+            return c;
+        };
+        out.addAt("textures/shadow.png", "shadow.png", radial(64, Rgba{0, 0, 0, 150}, 0.6f));
+        out.addAt("effects/flame.png", "flame.png", radial(32, kWhite, 1.5f));
+        Canvas sky(64, 64);
+        sky.paintGradient(Rgba{66, 112, 178, 255}, Rgba{176, 208, 238, 255}, [](float, float) { return true; });
+        out.addAt("textures/preview_bg.png", "preview_bg.png", sky);
     }
 
     std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);

@@ -236,10 +236,12 @@ bool GLView::readFramePixels(Image& out) const {
         const u32 pitch = frameTarget_->getPitch() / 4;
         const int w = static_cast<int>(frameSize_.width), h = static_cast<int>(frameSize_.height);
         out.initWithColor(w, h, Color4B(0, 0, 0, 0));
+        // A frame is opaque, as on a screen: what blending wrote into the target's alpha is
+        // not part of the picture.
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 u32 c = px[static_cast<size_t>(y) * pitch + x];
-                out.setPixel(x, y, Color4B((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, (c >> 24) & 0xff));
+                out.setPixel(x, y, Color4B((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, 255));
             }
         frameTarget_->unlock();
         return true;

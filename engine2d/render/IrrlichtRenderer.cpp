@@ -59,6 +59,15 @@ IrrlichtRenderer::IrrlichtRenderer(GLView& view) : view_(view) {
     m.TextureLayer[0].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
     m.TextureLayer[0].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
     if (view_.getDriverKind() != GLView::DriverKind::OpenGL) m.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    if (view_.getDriverKind() == GLView::DriverKind::Burnings) {
+        // White at every alpha, texel i having alpha i (two rows: a one-row texture is not
+        // sampled reliably).
+        std::vector<uint8_t> ramp(256 * 2 * 4, 255);
+        for (size_t i = 0; i < 256 * 2; ++i) ramp[i * 4 + 3] = static_cast<uint8_t>(i % 256);
+        alphaRamp_ = std::make_unique<Texture>();
+        alphaRamp_->initWithData(ramp.data(), ramp.size(), Texture::PixelFormat::RGBA8888, 256, 2);
+        alphaRamp_->setAliasTexParameters();
+    }
     useSharedWhite();
 }
 
@@ -66,7 +75,8 @@ void IrrlichtRenderer::useSharedWhite() {
     SharedAtlas& atlas = SharedAtlas::getInstance();
     if (whitePage_ != atlas.whitePage()) {
         whitePage_ = atlas.whitePage();
-        setWhiteTexel(whitePage_.get(), atlas.whiteUv());
+        whitePageUv_ = atlas.whiteUv();
+        setWhiteTexel(whitePage_.get(), whitePageUv_);
     }
 }
 
@@ -244,6 +254,7 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
     }
     if (!viewDrawable_) return;
     applyMaterial(tex, source->isAntiAlias(), blend);
+    video::ITexture* ramp = alphaRamp_ ? alphaRamp_->getDeviceTexture() : nullptr;
 
     const Vec2 uvScale = source->getUvScale();
     const bool flip = source->isFlippedVertically();
@@ -287,6 +298,23 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
     auto invisible = [&](const Quad& q) {
         return burnings && q.bl.color.a == 0 && q.br.color.a == 0 && q.tl.color.a == 0 && q.tr.color.a == 0;
     };
+    // A translucent untextured quad (a dialog's dimmed backdrop) is drawn there from the alpha
+    // ramp instead, each corner at the texel of its own alpha, which Burnings does blend by.
+    const bool whiteSource = source == white_.get() || source == whitePage_.get();
+    auto translucentFlat = [&](const Quad& q) {
+        if (!ramp || !whiteSource) return false;
+        if (source == whitePage_.get() &&
+            !(q.bl.uv == whitePageUv_ && q.br.uv == whitePageUv_ && q.tl.uv == whitePageUv_ && q.tr.uv == whitePageUv_))
+            return false;
+        return q.bl.color.a < 255 || q.br.color.a < 255 || q.tl.color.a < 255 || q.tr.color.a < 255;
+    };
+    auto putRamp = [&](video::S3DVertex& out, const QuadVertex& q) {
+        out.Pos.set(q.position.x, q.position.y, 0.5f);
+        out.Normal.set(0.f, 0.f, -1.f);
+        out.Color.set(255, q.color.r, q.color.g, q.color.b);
+        out.TCoords.set(q.color.a / 256.f, 0.f); // Burnings' texel centres lie on whole texels
+    };
+    bool onRamp = false;
 
     // The vertices of up to MAX_QUADS_PER_DRAW quads at a time, drawn with the one index list
     // every batch shares: (bl, br, tl) and (tl, br, tr) of each quad.
@@ -316,14 +344,29 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
         for (size_t i = 0; i < runs[r].count; ++i) {
             const Quad& q = runs[r].quads[i];
             if (invisible(q)) continue;
+            if (translucentFlat(q) != onRamp) {
+                drawVertices();
+                onRamp = !onRamp;
+                if (onRamp)
+                    applyMaterial(ramp, false, blend);
+                else
+                    applyMaterial(tex, source->isAntiAlias(), blend);
+            }
             if (quads == MAX_QUADS_PER_DRAW) drawVertices();
             if (vertices_.size() < (quads + 1) * 4) vertices_.resize(std::max<size_t>(64, vertices_.size() * 2));
-            const Vec2 offset = burnings ? samplingOffset(q) : Vec2();
             video::S3DVertex* v = &vertices_[quads * 4];
-            put(v[0], q.bl, offset);
-            put(v[1], q.br, offset);
-            put(v[2], q.tl, offset);
-            put(v[3], q.tr, offset);
+            if (onRamp) {
+                putRamp(v[0], q.bl);
+                putRamp(v[1], q.br);
+                putRamp(v[2], q.tl);
+                putRamp(v[3], q.tr);
+            } else {
+                const Vec2 offset = burnings ? samplingOffset(q) : Vec2();
+                put(v[0], q.bl, offset);
+                put(v[1], q.br, offset);
+                put(v[2], q.tl, offset);
+                put(v[3], q.tr, offset);
+            }
             ++quads;
         }
     }

@@ -16,7 +16,9 @@
 // Blending: on OpenGL every blend function is honoured (one-texture blend material, texture
 // modulated by vertex colour and alpha). Burnings has no such material: it draws every blend
 // as texture-alpha blending modulated by the vertex colour, and ignores vertex alpha
-// (opacity): wholly transparent quads are left out, partly transparent ones draw as opaque.
+// (opacity): wholly transparent quads are left out, partly transparent textured ones draw as
+// opaque. Translucent untextured quads (a dialog's dimmed backdrop) are drawn there from an
+// alpha ramp, a white texture whose texel i has alpha i, so they blend as on OpenGL.
 //
 // Threads: GL thread only.
 
@@ -95,6 +97,8 @@ private:
     bool depthTest_ = false;
     std::unique_ptr<Texture> white_;
     std::shared_ptr<Texture> whitePage_; // the shared atlas page untextured quads are drawn from
+    Vec2 whitePageUv_;                   // and its white texel
+    std::unique_ptr<Texture> alphaRamp_; // Burnings: white, texel i of alpha i
     std::vector<irr::video::S3DVertex> vertices_;
     std::vector<uint16_t> indices_;
 

@@ -17,6 +17,11 @@ LogSink& logSink() {
     return sink;
 }
 
+LogSink& traceSink() {
+    static LogSink sink;
+    return sink;
+}
+
 std::string format(const char* fmt, va_list args) {
     va_list copy;
     va_copy(copy, args);
@@ -36,20 +41,45 @@ std::string format(const char* fmt, va_list args) {
 
 void setLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(logMutex());
+    traceSink() = sink;
     logSink() = std::move(sink);
 }
 
-void vlog(const char* fmt, va_list args) {
-    if (!fmt) return;
-    std::string line = format(fmt, args);
+void setLogSink(LogSink sink, LogSink trace) {
     std::lock_guard<std::mutex> lock(logMutex());
-    if (logSink()) {
-        logSink()(line);
+    logSink() = std::move(sink);
+    traceSink() = std::move(trace);
+}
+
+namespace {
+
+void emit(const LogSink& sink, std::string line) {
+    if (sink) {
+        sink(line);
         return;
     }
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+}
+
+} // namespace
+
+void vlog(const char* fmt, va_list args) {
+    if (!fmt) return;
+    std::string line = format(fmt, args);
+    std::lock_guard<std::mutex> lock(logMutex());
+    emit(logSink(), std::move(line));
+}
+
+void logTrace(const char* fmt, ...) {
+    if (!fmt) return;
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    std::lock_guard<std::mutex> lock(logMutex());
+    emit(traceSink(), std::move(line));
 }
 
 void log(const char* fmt, ...) {

@@ -30,7 +30,7 @@ std::optional<JavaResult> callJava(const char* classPath, const char* method, co
     JavaSide* side = JavaSide::getInstance();
     std::optional<JavaResult> result =
         side ? side->callStatic(JavaCall{classPath, method, signature, std::move(args)}) : std::nullopt;
-    e2d::log("jni:%s is %s", logName ? logName : method, result ? "ok" : "null");
+    e2d::logTrace("jni:%s is %s", logName ? logName : method, result ? "ok" : "null");
     return result;
 }
 
@@ -120,7 +120,7 @@ std::string VxSdkConnect::getIDFA()
     const auto result = callActivity("getAndroidID", "()Ljava/lang/String;");
     const std::string id = result ? result->text : std::string();
     // The id names the device to the account service; it stays out of the log.
-    e2d::log(" VxSdkConnect::getIDFA()_%s", id.empty() ? "" : "<set>");
+    e2d::logTrace(" VxSdkConnect::getIDFA()_%s", id.empty() ? "" : "<set>");
     return id;
 }
 

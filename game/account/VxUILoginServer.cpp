@@ -92,7 +92,7 @@ void VxUILogin::initDeviceIdentity()
         identity = md5(buffer);
     }
     // The identity stands for the device at the account service: it is not written out.
-    e2d::log(" VxUILogin::onInit_md5dev_%s", "<set>");
+    e2d::logTrace(" VxUILogin::onInit_md5dev_%s", "<set>");
     defaults()->setStringForKey("login_dev", identity);
     g_settings->set("login_dev", identity);
 }

@@ -1,12 +1,15 @@
 #include "HostApp.h"
 
+#include "HostDisplay.h"
 #include "HostInput.h"
 #include "HostJavaSide.h"
+#include "HostLog.h"
 #include "HostScript.h"
-
+#include "JoinDiagnosis.h"
 
 #include "app/AppDelegate.h"
 #include "app/VxAppGame.h"
+#include "app/VxNotificationCenter.h"
 
 #include "Settings.h"
 #include "porting.h"
@@ -62,6 +65,21 @@ std::string withSlash(const std::string& path)
     return !path.empty() && path.back() == '/' ? path : path + "/";
 }
 
+// Why a screenshot could not be written where --screenshot asks; "" when it can.
+std::string screenshotProblem(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    if (!isDirectory(folder))
+        return "--screenshot " + file + ": there is no folder " + folder;
+    if (access(folder.c_str(), W_OK) != 0)
+        return "--screenshot " + file + ": the folder " + folder + " is not writable";
+    return "";
+}
+
+// How long the host's own look at a failed join's server may wait for an answer.
+constexpr int kProbeTimeoutMs = 5000;
+
 } // namespace
 
 std::string HostApp::defaultAssets()
@@ -81,24 +99,31 @@ std::string HostApp::defaultUserDir()
 bool HostApp::watchJoin(const HostOptions& opt, JoinWatch& join)
 {
     VxAppGame* game = VxAppGame::s_instance;
-    if (!game || m_playing)
+    if (!game || m_playing || join.failed)
         return m_playing;
     const VxWorldClient* world = game->getClient();
     if (game->getState() == VxAppGame::STATE_PLAYING && world && world->playerInfoReceived()) {
         m_playing = true;
-        std::printf("voxelheim: playing on %s:%d as %s after %ld frames\n", opt.joinHost.c_str(), opt.joinPort,
-                    opt.name.c_str(), m_frames);
+        const std::string line = "voxelheim: playing on " + opt.joinHost + ":" + std::to_string(opt.joinPort) + " as " +
+                                 opt.name + " after " + std::to_string(m_frames) + " frames";
+        std::printf("%s\n", line.c_str());
         std::fflush(stdout);
+        HostLog::record(line);
         return true;
     }
-    // Back in state 0 after the connect: the connection failed or was refused.
+    // Back in state 0 after the connect: the connection failed or was refused. Said once,
+    // with the reason.
     join.failed = game->getState() == VxAppGame::STATE_IDLE;
+    if (join.failed) {
+        join.why = joindiagnosis::reason(opt.joinHost, opt.joinPort, join.connected, join.refusal, kProbeTimeoutMs);
+        HostLog::say("the join of " + opt.joinHost + ":" + std::to_string(opt.joinPort) + " failed: " + join.why);
+    }
     return false;
 }
 
 int HostApp::fail(int status, const std::string& line)
 {
-    std::fprintf(stderr, "voxelheim: %s\n", line.c_str());
+    HostLog::say(line);
     return status;
 }
 
@@ -112,22 +137,47 @@ int HostApp::run(const std::vector<std::string>& args)
         std::fputs(HostOptions::usage(), stdout);
         return 0;
     }
+    if (!opt.screenshot.empty()) {
+        const std::string problem = screenshotProblem(opt.screenshot);
+        if (!problem.empty())
+            return fail(2, problem);
+    }
+    const bool window = !opt.headless && !opt.null;
+    const char* display = std::getenv("DISPLAY");
+    if (window && (!display || !*display))
+        return fail(2, "no display (DISPLAY is not set): run with --headless to draw on the software driver, or "
+                       "under xvfb-run for OpenGL");
+    if (window && !displayOpens())
+        return fail(2, std::string("cannot open the display ") + display +
+                           ": run with --headless to draw on the software driver, or under xvfb-run for OpenGL");
     const std::string assets = opt.assets.empty() ? defaultAssets() : opt.assets;
     if (!isDirectory(assets))
         return fail(2, "no resource pack at " + assets + " (build it, or name one with --assets DIR)");
     const std::string userDir = opt.userDir.empty() ? defaultUserDir() : opt.userDir;
     if (!makeFolders(userDir))
         return fail(2, "cannot use " + userDir + " as the user folder");
+    HostLog log;
+    if (!log.open(withSlash(userDir) + kLogFile))
+        HostLog::say("cannot write the log file in " + userDir + "; logging to the terminal only");
 
     e2d::FileUtils* fu = e2d::FileUtils::getInstance();
     fu->setDefaultResourceRootPath(withSlash(assets));
     fu->setWritablePath(withSlash(userDir));
     e2d::UserDefault::setDirectory(userDir);
     // Sound goes with a window; headless runs (tests, CI, screenshots) open no audio device.
-    if (opt.headless || opt.null)
+    if (!window) {
         e2d::AudioEngine::setInstance(std::make_unique<e2d::SilentAudioEngine>());
-    else
-        e2d::AudioEngine::setInstance(e2d::createAudioEngine());
+    } else {
+        std::unique_ptr<e2d::AudioEngine> audio;
+        {
+            // The sound system's probing for a device is the log's business, not the terminal's.
+            HostLog::Quiet quiet(log);
+            audio = e2d::createAudioEngine();
+        }
+        if (dynamic_cast<e2d::SilentAudioEngine*>(audio.get()))
+            HostLog::say("no sound device: sound is off");
+        e2d::AudioEngine::setInstance(std::move(audio));
+    }
     HostJavaSide java(VX_APP_VERSION);
     JavaSide::setInstance(&java);
     porting::setKillFlag(false);
@@ -141,15 +191,25 @@ int HostApp::run(const std::vector<std::string>& args)
 
     e2d::GLView::Options vo;
     vo.title = "Voxelheim";
+    // A window is OpenGL or nothing: drawing headless instead would run unseen for ever.
     vo.driver = opt.null ? e2d::GLView::DriverKind::Null
-                         : opt.headless ? e2d::GLView::DriverKind::Burnings : e2d::GLView::DriverKind::Auto;
-    vo.window = !opt.headless && !opt.null;
+                         : opt.headless ? e2d::GLView::DriverKind::Burnings : e2d::GLView::DriverKind::OpenGL;
+    vo.window = window;
+    vo.frameWidth = opt.width;
+    vo.frameHeight = opt.height;
     std::unique_ptr<e2d::GLView> view = e2d::GLView::create(vo);
     if (!view) {
         vxAppShutdown();
         JavaSide::setInstance(nullptr);
+        e2d::AudioEngine::end();
+        if (window)
+            return fail(2, std::string("cannot open an OpenGL window on display ") + display +
+                               ": run with --headless to draw on the software driver");
         return fail(1, "cannot make a GL view");
     }
+    if (opt.headless)
+        HostLog::say("drawing headless on Irrlicht's software driver (Burnings), no window; without --headless "
+                     "it draws with OpenGL in a window");
     view->setFrameCapture(!opt.screenshot.empty() || !opt.script.empty());
     e2d::Director* director = e2d::Director::getInstance();
     view->attachToDirector(director);
@@ -167,6 +227,10 @@ int HostApp::run(const std::vector<std::string>& args)
         }
     }
     app->applicationDidFinishLaunching();
+    // Again after the start-up, which writes some settings of its own at every start (the view
+    // range among them): what the command line asks for holds.
+    for (const auto& kv : opt.settings)
+        g_settings->set(kv.first, kv.second);
     HostInput input(*view, view->getDevice()->getEventReceiver());
     view->getDevice()->setEventReceiver(&input);
 
@@ -176,6 +240,15 @@ int HostApp::run(const std::vector<std::string>& args)
         std::string token = opt.token;
         if (token.empty() && g_settings->exists("login_token"))
             token = g_settings->get("login_token");
+        // What the join's failure can be told from: whether a connection was made, and the
+        // message the game showed when the server refused the login.
+        addObserver("net.connected", [&join](void*) { join.connected = true; }, &join);
+        addObserver("game.ui.showmessage",
+                    [&join](void* text) {
+                        if (join.connected && text)
+                            join.refusal = static_cast<const char*>(text);
+                    },
+                    &join);
         game->connectServer(opt.joinHost.c_str(), opt.joinPort, opt.name.c_str(), token.c_str());
         join.active = true;
     }
@@ -189,7 +262,7 @@ int HostApp::run(const std::vector<std::string>& args)
                 break;
         }
         if (join.failed && opt.untilPlaying) {
-            status = fail(1, "the join of " + opt.joinHost + ":" + std::to_string(opt.joinPort) + " failed");
+            status = 1; // the reason was said
             break;
         }
         if (!view->pollEvents())
@@ -220,6 +293,7 @@ int HostApp::run(const std::vector<std::string>& args)
             status = fail(1, "cannot write the screenshot " + opt.screenshot);
     }
 
+    removeObserver(&join);
     view->getDevice()->setEventReceiver(nullptr);
     vxAppShutdown();
     director->end();

@@ -8,9 +8,14 @@
 // With --join it joins that game server as soon as it has started (no login screens), says on
 // standard output when the world is played; the connection ends with the program.
 //
-// Exit status: 0 on a clean end, 2 for a bad option or a missing resource pack (one line on
-// standard error), 1 when no GL view can be made or the screenshot cannot be written, and with
-// --until-playing when the join failed or the frames ran out before the world was played.
+// Exit status: 0 on a clean end; 2, before any frame and with one line on standard error, for
+// a bad option, a screenshot that cannot go where asked, no display (or no OpenGL window on
+// it) without --headless or --null, or a missing resource pack; 1 when no GL view can be made
+// or the screenshot cannot be written, and with --until-playing when the join failed (its
+// reason said) or the frames ran out before the world was played.
+//
+// The whole log goes to "voxelheim.log" in the user folder (see HostLog), named on the first
+// line of standard error.
 #include "HostOptions.h"
 
 #include "render/Image.h"
@@ -31,12 +36,17 @@ public:
     // The pack used when --assets is not given.
     static std::string defaultAssets();
     static std::string defaultUserDir();
+    // The log file's name in the user folder.
+    static constexpr const char* kLogFile = "voxelheim.log";
 
 private:
     struct JoinWatch
     {
         bool active = false;
         bool failed = false;
+        bool connected = false; // the connection was made
+        std::string refusal;    // what the game showed after it (the server's refusal)
+        std::string why;        // the reason said for the failure
     };
     int fail(int status, const std::string& line);
     // Whether the joined world is being played (says so once on standard output); marks the

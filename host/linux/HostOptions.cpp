@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -21,13 +22,60 @@ std::string absolute(const std::string& path)
 
 const char* HostOptions::usage()
 {
-    return "usage: voxelheim [--headless | --null] [--frames N] [--screenshot FILE] [--user-dir DIR]\n"
-           "                 [--assets DIR] [--set KEY=VALUE]... [--script FILE]\n"
-           "                 [--join HOST:PORT [--name NAME] [--token TOKEN] [--until-playing]]\n"
-           "  --script FILE      play a script of touches, typing, waits and screenshots\n"
-           "  --join HOST:PORT   join a game server directly (development: no login screens; the\n"
-           "                     token is --token, else the setting login_token)\n"
-           "  --until-playing    exit 0 once playing, 1 if --frames run out or the join fails\n";
+    return "usage: voxelheim [OPTION]...\n"
+           "Runs the Voxelheim client from its login screen: in an OpenGL window on the display,\n"
+           "or headless.\n"
+           "\n"
+           "Drawing and running:\n"
+           "  --headless          no window: draw off-screen on Irrlicht's software driver (Burnings),\n"
+           "                      for screenshots and scripts on a machine without a display\n"
+           "  --null              the null driver: no pixels at all, the game's logic only\n"
+           "  --size WxH          the frame in pixels (default 1334x750: the window, or the headless\n"
+           "                      frame); the screens keep their design width of 1334 points\n"
+           "  --frames N          run N frames, then exit; without it the run lasts until the\n"
+           "                      window is closed (or SIGINT/SIGTERM)\n"
+           "  --screenshot FILE   write the last frame as a PNG file at exit (FILE ends in .png,\n"
+           "                      in a folder that exists and is writable)\n"
+           "  --script FILE       play a script of touches, typing, waits and screenshots (below);\n"
+           "                      the run ends with it, exit status 3 when a line fails\n"
+           "\n"
+           "Files:\n"
+           "  --user-dir DIR      the user folder: settings, accounts' last login, the media and map\n"
+           "                      caches, and the log \"voxelheim.log\" (the whole log of the run;\n"
+           "                      the terminal shows errors and actions). Default\n"
+           "                      $XDG_DATA_HOME/voxelheim, else ~/.local/share/voxelheim\n"
+           "  --assets DIR        the resource pack (default: the one built with the program)\n"
+           "\n"
+           "Settings:\n"
+           "  --set KEY=VALUE     a setting over the defaults (repeatable); they hold over what the\n"
+           "                      start-up writes. Keys a player needs:\n"
+           "                        voxelheim_url=URL          the account service (login, register)\n"
+           "                        serverlist_url=URL         the server list\n"
+           "                        viewing_range_nodes_max=N  the farthest view, in nodes (start-up\n"
+           "                                                   sets 42)\n"
+           "\n"
+           "Development and tests:\n"
+           "  --join HOST:PORT    join a game server at once, skipping the login screens; a failed\n"
+           "                      join is said with its reason\n"
+           "  --name NAME         the account for --join (default \"player\")\n"
+           "  --token TOKEN       its login token (default: the setting login_token)\n"
+           "  --until-playing     with --join: exit 0 once the world is played, 1 when the join fails\n"
+           "                      or --frames run out first\n"
+           "  --help              this text\n"
+           "\n"
+           "Scripts (--script): one command a line, \"#\" starts a comment; points are design points\n"
+           "(1334 wide, origin bottom left):\n"
+           "  tap SCREEN WIDGET | tap X Y       a touch on a widget of a shown screen, or at a point\n"
+           "  down X Y, move X Y, up X Y        one finger in steps (holds and drags)\n"
+           "  key NAME down|up                  a key held or let go (a letter, space, shift)\n"
+           "  type TEXT, return                 typing into the focused field, the return key\n"
+           "  wait SECONDS, wait-shown SCREEN, wait-hidden SCREEN, wait-playing\n"
+           "  shot FILE                         the next frame as a PNG\n"
+           "\n"
+           "Exit status: 0 on a clean end, 2 for a bad start (a bad option, no display without\n"
+           "--headless, a screenshot that cannot be written where asked, no resource pack), 1 for\n"
+           "a failed join with --until-playing or a screenshot not written, 3 for a failed script\n"
+           "line.\n";
 }
 
 bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, std::string& error)
@@ -65,6 +113,22 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
         } else if (a == "--screenshot") {
             if (!value(out.screenshot))
                 return false;
+            if (out.screenshot.size() < 5 || out.screenshot.compare(out.screenshot.size() - 4, 4, ".png") != 0) {
+                error = "--screenshot writes a PNG file: its name must end in \".png\", not \"" + out.screenshot + "\"";
+                return false;
+            }
+        } else if (a == "--size") {
+            std::string text;
+            if (!value(text))
+                return false;
+            int w = 0, h = 0;
+            char rest = 0;
+            if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT in pixels, each from 64 to 8192, not \"" + text + "\"";
+                return false;
+            }
+            out.width = w;
+            out.height = h;
         } else if (a == "--user-dir") {
             if (!value(out.userDir))
                 return false;

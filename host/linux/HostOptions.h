@@ -3,8 +3,9 @@
 //
 //   --headless           no window even when a display exists (the software driver)
 //   --null               the null driver: no pixels at all (logic runs)
+//   --size WxH           the frame in pixels (default 1334x750)
 //   --frames N           run N frames, then exit 0
-//   --screenshot FILE    write the last frame as PNG at exit
+//   --screenshot FILE    write the last frame as PNG at exit (FILE must end in ".png")
 //   --user-dir DIR       the writable path (default: a per-user folder)
 //   --assets DIR         the resource pack (default: the one built with the program)
 //   --set KEY=VALUE      a setting, applied over the defaults (repeatable)
@@ -29,6 +30,8 @@ struct HostOptions
     bool headless = false;
     bool null = false;
     long frames = -1; // -1: until the window closes or a signal arrives
+    int width = 1334;
+    int height = 750;
     std::string screenshot;
     std::string userDir;
     std::string assets;

@@ -1,6 +1,7 @@
 // The program's development entry end to end: `voxelheim --headless --join HOST:PORT
-// --until-playing` against the devserver run as a process of its own, and the two ways it
-// fails: nobody listens, or the frames run out before the world is played.
+// --until-playing` against the devserver run as a process of its own, and the ways it fails,
+// each said with its reason: nobody listens, the server refuses the login, or the frames run
+// out before the world is played.
 
 #include "ChildProcess.h"
 #include "ScriptedServer.h"
@@ -10,6 +11,8 @@
 
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -87,10 +90,21 @@ TEST_F(HostJoin, UntilPlayingExitsOneWhenTheJoinFailsOrTheFramesRunOut) {
         ChildProcess refused(client("127.0.0.1:" + std::to_string(port), {"--until-playing", "--frames", "900"}),
                              dir.file("refused.log"));
         EXPECT_EQ(refused.wait(std::chrono::seconds(30)), 1);
-        EXPECT_NE(fileText(dir.file("refused.log")).find("voxelheim: the join of 127.0.0.1:" + std::to_string(port) +
-                                                          " failed"),
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        EXPECT_NE(fileText(dir.file("refused.log"))
+                      .find("voxelheim: the join of " + address + " failed: " + address +
+                            " refused the connection (no game server listens there)\n"),
                   std::string::npos)
             << fileText(dir.file("refused.log"));
+    }
+    {
+        // Without --until-playing the run goes on; the reason is said all the same, once.
+        ChildProcess going(client("127.0.0.1:" + std::to_string(port), {"--frames", "30"}), dir.file("going.log"));
+        EXPECT_EQ(going.wait(std::chrono::seconds(30)), 0);
+        const std::string log = fileText(dir.file("going.log"));
+        const size_t said = log.find(" refused the connection");
+        EXPECT_NE(said, std::string::npos) << log;
+        EXPECT_EQ(log.find(" refused the connection", said + 1), std::string::npos) << log;
     }
 
     ChildProcess server({VX_DEVSERVER_PATH, "--port", "0", "--radius", "0"}, dir.file("devserver.log"));
@@ -101,4 +115,43 @@ TEST_F(HostJoin, UntilPlayingExitsOneWhenTheJoinFailsOrTheFramesRunOut) {
     EXPECT_NE(fileText(dir.file("hurried.log")).find("voxelheim: not playing after 1 frames"), std::string::npos)
         << fileText(dir.file("hurried.log"));
     EXPECT_TRUE(server.running());
+}
+
+// A server that checks logins refuses a bad token with its reason, which the program says.
+TEST_F(HostJoin, ARefusedLoginIsSaidWithTheServersReason) {
+    ChildProcess server({VX_DEVSERVER_PATH, "--port", "0", "--radius", "0", "--accounts", dir.file("accounts.json")},
+                        dir.file("devserver.log"));
+    const std::optional<std::string> first = server.readLine();
+    ASSERT_TRUE(first);
+    ChildProcess denied(client(*first, {"--name", "nobody", "--until-playing", "--frames", "900", "--set",
+                                        "login_token=not-a-token"}),
+                        dir.file("denied.log"));
+    EXPECT_EQ(denied.wait(std::chrono::seconds(30)), 1);
+    EXPECT_NE(fileText(dir.file("denied.log"))
+                  .find("voxelheim: the join of " + *first +
+                        " failed: the server refused the login: Your login has expired. Please log in again.\n"),
+              std::string::npos)
+        << fileText(dir.file("denied.log"));
+    EXPECT_TRUE(server.running());
+}
+
+// The devserver's own command line: --help lists every option it takes on standard output with
+// status 0; a bad option is one line on standard error and status 2.
+TEST(Devserver, HelpListsItsOptionsAndABadOneIsOneLine) {
+    vxtest::TempDir dir("devserver-help-");
+    auto run = [&](const std::string& args) {
+        const std::string cmd = std::string("'") + VX_DEVSERVER_PATH + "' " + args + " >'" + dir.file("out") + "' 2>'" +
+                                dir.file("err") + "'";
+        const int raw = std::system(cmd.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    ASSERT_EQ(run("--help"), 0);
+    const std::string help = fileText(dir.file("out"));
+    for (const char* option : {"--port", "--http-port", "--accounts", "--media", "--no-http-media", "--seed", "--radius",
+                               "--server-id", "--ser-version", "--legacy-init", "--no-hash-only", "--data-interval",
+                               "--quiet", "--help", "voxelheim_url=", "serverlist_url="})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_TRUE(fileText(dir.file("err")).empty());
+    EXPECT_EQ(run("--bogus"), 2);
+    EXPECT_EQ(fileText(dir.file("err")), "devserver: bad option --bogus (see devserver --help)\n");
 }

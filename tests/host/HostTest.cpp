@@ -7,6 +7,7 @@
 #include "HostInput.h"
 #include "HostOptions.h"
 
+#include "EngineFixtures.h"
 #include "TempDir.h"
 
 #include "base/Director.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -38,20 +40,33 @@ namespace {
 struct BinaryRun {
     int status = -1;
     std::vector<std::string> stderrLines;
+    std::string out;
 };
 
 // Runs the real program with `args` (already quoted for the shell) and collects its exit
-// status and standard error.
-BinaryRun runBinary(const vxtest::TempDir& dir, const std::string& args) {
-    const std::string err = dir.file("stderr.txt");
-    const std::string cmd = std::string("'") + VOXELHEIM_BINARY + "' " + args + " >/dev/null 2>'" + err + "'";
+// status, standard output and standard error. `env` goes before the program (env's words).
+BinaryRun runBinary(const vxtest::TempDir& dir, const std::string& args, const std::string& env = "") {
+    const std::string err = dir.file("stderr.txt"), out = dir.file("stdout.txt");
+    const std::string cmd = (env.empty() ? std::string() : "env " + env + " ") + "'" + VOXELHEIM_BINARY + "' " +
+                            args + " >'" + out + "' 2>'" + err + "'";
     BinaryRun r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(err);
     for (std::string line; std::getline(in, line);)
         r.stderrLines.push_back(line);
+    std::ifstream o(out);
+    std::stringstream text;
+    text << o.rdbuf();
+    r.out = text.str();
     return r;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace
@@ -104,8 +119,14 @@ TEST(HostOptions, ParseTheProgramsOptionsAndRefuseWhatIsWrong) {
     }
     EXPECT_TRUE(o.joinHost == "::1" && !o.untilPlaying);
 
+    ASSERT_TRUE(HostOptions::parse({"--size", "667x375"}, o, error));
+    EXPECT_EQ(o.width, 667);
+    EXPECT_EQ(o.height, 375);
+
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--frames", "3x"},
+        {"--screenshot", "x.jpg"}, {"--screenshot", "shots/x"}, {"--screenshot", ".png"},
+        {"--size", "100"}, {"--size", "10x10"}, {"--size", "640x480x"}, {"--size", "99999x480"},
         {"--set", "novalue"}, {"--set", "=v"}, {"--screenshot"}, {"--headless", "--null"},
         {"--null", "--screenshot", "x.png"}, {"--assets", ""},
         {"--join"}, {"--join", "127.0.0.1"}, {"--join", ":30000"}, {"--join", "h:0"}, {"--join", "h:65536"},
@@ -149,14 +170,24 @@ TEST(HostBinary, ExitStatusesAndOneLineErrors) {
         std::string args;
         int status;
         std::string says; // part of the one error line
+        std::string env = "";
     };
     const Case cases[] = {
         {"--bogus" + common, 2, "unknown option \"--bogus\""},
         {"--frames ten" + common, 2, "--frames"},
         {"--headless --frames 1 --assets '" + dir.file("none") + "'", 2, "no resource pack"},
+        // A screenshot that cannot be written is refused before any frame runs.
+        {"--headless --screenshot '" + dir.file("no-such-folder/x.png") + "'" + common, 2, "there is no folder"},
+        {"--headless --screenshot '" + dir.file("x.jpeg") + "'" + common, 2, "must end in \".png\""},
+        // A run that would open a window without a display says so and ends at once, instead
+        // of drawing unseen for ever; so does one on a display that does not open (no X server
+        // answers on that number).
+        {"--frames 3" + common, 2, "no display (DISPLAY is not set): run with --headless", "-u DISPLAY"},
+        {"--frames 3" + common, 2, "no display (DISPLAY is not set): run with --headless", "DISPLAY="},
+        {"--frames 3" + common, 2, "cannot open the display :4077: run with --headless", "DISPLAY=:4077"},
     };
     for (const Case& c : cases) {
-        const BinaryRun r = runBinary(dir, c.args);
+        const BinaryRun r = runBinary(dir, c.args, c.env);
         EXPECT_EQ(r.status, c.status) << c.args;
         ASSERT_EQ(r.stderrLines.size(), 1u) << c.args;
         EXPECT_NE(r.stderrLines[0].find(c.says), std::string::npos) << r.stderrLines[0];
@@ -170,6 +201,98 @@ TEST(HostBinary, ExitStatusesAndOneLineErrors) {
     EXPECT_EQ(png.getWidth(), 1334);
     EXPECT_EQ(png.getHeight(), 750);
     EXPECT_EQ(runBinary(dir, "--null --frames 3" + common).status, 0);
+}
+
+// A window without a sound device says once that sound is off; the sound system's own
+// complaints while it looks for a device go to the log file, not the terminal.
+TEST(HostBinary, AWindowWithoutSoundSaysSoOnce) {
+    const std::string unavailable = vxtest::HeadlessFrame::unavailableReason(e2d::GLView::DriverKind::OpenGL);
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    vxtest::TempDir dir("vxhostsound-");
+    dir.mkdir("pack");
+    const std::string common = " --frames 3 --assets '" + dir.file("pack") + "' --user-dir '" + dir.file("user") + "'";
+    const BinaryRun none = runBinary(dir, common, "SDL_AUDIODRIVER=no-such-driver");
+    ASSERT_EQ(none.status, 0);
+    EXPECT_EQ(std::count(none.stderrLines.begin(), none.stderrLines.end(), "voxelheim: no sound device: sound is off"), 1);
+    const BinaryRun plain = runBinary(dir, common);
+    ASSERT_EQ(plain.status, 0);
+    for (const std::string& line : plain.stderrLines) {
+        EXPECT_EQ(line.rfind("ALSA lib", 0), std::string::npos) << line;
+        EXPECT_EQ(line.find("AudioEngine"), std::string::npos) << line;
+    }
+}
+
+// The whole log goes to a file in the user folder, named on the first line; the terminal keeps
+// the engine's errors and actions and the program's own lines, and the platform side's trace
+// (the Java calls, the device identity) is in the file only. A headless run says what it draws
+// with.
+TEST(HostBinary, TheWholeLogGoesToAFileInTheUserFolderNamedOnTheFirstLine) {
+    vxtest::TempDir dir("vxhostlog-");
+    dir.mkdir("pack");
+    const std::string user = dir.file("user");
+    const BinaryRun r = runBinary(dir, "--headless --frames 3 --assets '" + dir.file("pack") + "' --user-dir '" + user + "'");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_GE(r.stderrLines.size(), 2u);
+    const std::string logFile = user + "/voxelheim.log";
+    EXPECT_EQ(r.stderrLines[0], "voxelheim: log in " + logFile);
+    EXPECT_NE(std::find_if(r.stderrLines.begin(), r.stderrLines.end(),
+                           [](const std::string& l) {
+                               return l.rfind("voxelheim: drawing headless on Irrlicht's software driver (Burnings)", 0) == 0;
+                           }),
+              r.stderrLines.end());
+    const std::string log = fileText(logFile);
+    EXPECT_EQ(log.rfind("voxelheim: log in " + logFile + "\n", 0), 0u) << log.substr(0, 200);
+    EXPECT_NE(log.find("jni:getAppVersion is ok"), std::string::npos) << "a trace line";
+    EXPECT_NE(log.find("INFO[main]: "), std::string::npos) << "the engine's info level";
+    for (const std::string& line : r.stderrLines) {
+        EXPECT_EQ(line.find("jni:"), std::string::npos) << line;
+        EXPECT_EQ(line.find("onInit_md5dev_"), std::string::npos) << line;
+        EXPECT_EQ(line.find("getIDFA()_"), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("INFO[", 0), std::string::npos) << line;
+    }
+    // A second run starts the file afresh.
+    ASSERT_EQ(runBinary(dir, "--null --frames 1 --assets '" + dir.file("pack") + "' --user-dir '" + user + "'").status, 0);
+    const std::string again = fileText(logFile);
+    EXPECT_EQ(again.find("drawing headless"), std::string::npos);
+    EXPECT_EQ(again.rfind("voxelheim: log in ", 0), 0u);
+}
+
+// --help lists every option the parser takes, the settings a player needs and the script's
+// commands, on standard output with status 0.
+TEST(HostBinary, HelpListsEveryOptionTheSettingsAndTheScriptLanguage) {
+    vxtest::TempDir dir("vxhosthelp-");
+    const BinaryRun r = runBinary(dir, "--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.stderrLines.empty());
+    for (const char* word :
+         {"--headless", "--null", "--size", "--frames", "--screenshot", "--script", "--user-dir", "--assets", "--set",
+          "--join", "--name", "--token", "--until-playing", "--help", "software driver", "until the", "voxelheim_url",
+          "serverlist_url", "viewing_range_nodes_max", "voxelheim.log", "tap SCREEN WIDGET", "wait-playing", "shot FILE",
+          "key NAME down|up"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    // Each option the parser knows is in the text: an unknown one is refused by name.
+    for (const char* option : {"--headless", "--null", "--size", "--frames", "--screenshot", "--script", "--user-dir",
+                               "--assets", "--set", "--join", "--name", "--token", "--until-playing", "--help"}) {
+        HostOptions o;
+        std::string error;
+        HostOptions::parse({option}, o, error);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << option;
+    }
+}
+
+// What the command line sets holds over what the start-up writes at every start (the view
+// range is set to 42 there).
+TEST(HostApp, SettingsFromTheCommandLineHoldOverTheStartUp) {
+    vxtest::TempDir dir("vxhostset-");
+    dir.mkdir("pack");
+    HostApp host;
+    ASSERT_EQ(host.run({"--null", "--frames", "2", "--assets", dir.file("pack"), "--user-dir", dir.file("user"), "--set",
+                        "viewing_range_nodes_max=77"}),
+              0);
+    EXPECT_EQ(g_settings->get("viewing_range_nodes_max"), "77");
+    ASSERT_EQ(host.run({"--null", "--frames", "2", "--assets", dir.file("pack"), "--user-dir", dir.file("user")}), 0);
+    EXPECT_EQ(g_settings->get("viewing_range_nodes_max"), "42");
 }
 
 TEST(HostInput, MouseBecomesTouchZeroAndKeysReachTheDispatcher) {

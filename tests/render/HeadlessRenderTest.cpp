@@ -509,6 +509,38 @@ TEST_P(HeadlessRender, PanelTextsAndIconFromTheSharedAtlasDrawAsOne) {
     SpriteFrameCache::getInstance()->removeSpriteFrames();
 }
 
+// A dialog's backdrop: a panel of translucent black over the scene dims what is under it on
+// both drivers, text drawn over it from the same atlas keeps its own alpha, and the frame
+// read back is opaque.
+TEST_P(HeadlessRender, TranslucentPanelDimsWhatIsUnderIt) {
+    SharedAtlas::getInstance().reset();
+    FontCache::purge();
+    auto root = Node::create();
+    root->addChild(block(Rect(0, 0, 1334, 750), kRed));
+    auto backdrop = ui::Layout::create();
+    backdrop->setContentSize(Size(667, 750)); // the left half: pixels (0..333, all)
+    backdrop->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+    backdrop->setBackGroundColor(Color3B(0, 0, 0));
+    backdrop->setBackGroundColorOpacity(150);
+    root->addChild(backdrop);
+    auto caption = ui::Text::create("Dim", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 64);
+    caption->setAnchorPoint(Vec2());
+    caption->setPosition(40, 500); // pixels from (20, 250)
+    caption->setTextColor(Color4B(255, 255, 255, 255));
+    backdrop->addChild(caption);
+    headless.draw(*root, Color4F(0, 0, 1, 1));
+
+    Image frame = savedFrame();
+    const Color4B dimmed(105, 0, 0, 255); // red * (255 - 150) / 255
+    EXPECT_TRUE(near(at(frame, 100, 100), dimmed, TOL)) << "under the backdrop";
+    EXPECT_TRUE(near(at(frame, 500, 100), kRed, TOL)) << "beside it";
+    EXPECT_EQ(at(frame, 100, 100).a, 255) << "the frame is opaque, as on a screen";
+    // The glyphs are white where they are solid and the backdrop shows between them.
+    const Rect line(18, 248, 120, 40);
+    EXPECT_GT(vxtest::countPixels(frame, line, [](const Color4B& p) { return vxtest::colourNear(p, {255, 255, 255, 255}, 40); }), 100);
+    EXPECT_GT(vxtest::countPixels(frame, line, [&](const Color4B& p) { return vxtest::colourNear(p, dimmed, TOL); }), 1000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, HeadlessRender,
                          ::testing::Values(GLView::DriverKind::Burnings, GLView::DriverKind::OpenGL),
                          [](const ::testing::TestParamInfo<GLView::DriverKind>& info) {

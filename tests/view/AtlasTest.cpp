@@ -5,6 +5,7 @@
 #include "TextureSet.h"
 #include "ViewFixture.h"
 #include "app/VxDefaultSettings.h"
+#include "render/Image.h"
 #include "render/SpriteFrameCache.h"
 
 using namespace vxtest;
@@ -171,6 +172,52 @@ TEST_F(AtlasTest, TheDevServersTextureSetIsTakenAsTheAtlas)
     // Grass is the third tile of the first row of a 128 x 64 atlas, inside its 32 x 32 cell.
     expectRect(tsrc->getTextureCoords("default_grass.png"), 72 / 128.0f, 8 / 64.0f, 88 / 128.0f, 24 / 64.0f);
     EXPECT_NE(nullptr, tsrc->getTextureInPack("default_grass.png^[autoupscaleformesh"));
+}
+
+// Filtering between a hole and its edge blends towards the texel in the hole: every fully
+// transparent texel of every picture of the set carries a colour of that picture's own range
+// (the leaves' holes are green, not black or white), and stays transparent.
+TEST_F(AtlasTest, TransparentTexelsOfTheTextureSetTakeTheColourOfTheirPicture)
+{
+    int holes = 0;
+    for (const texgen::TextureFile& f : texgen::makeTextureSet()) {
+        if (f.name.size() < 4 || f.name.compare(f.name.size() - 4, 4, ".png") != 0)
+            continue;
+        e2d::Image image;
+        ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(f.bytes.data()), f.bytes.size()))
+            << f.name;
+        // The atlas's cells after its last tile are never drawn from.
+        const bool atlas = f.name == "modtexpak.png";
+        auto used = [&](int x, int y) {
+            return !atlas || size_t(y / texgen::kAtlasCell * texgen::kAtlasColumns + x / texgen::kAtlasCell) <
+                                 texgen::atlasTiles().size();
+        };
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x) {
+                const e2d::Color4B c = image.getPixel(x, y);
+                if (c.a == 0)
+                    continue;
+                const int rgb[3] = {c.r, c.g, c.b};
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], rgb[k]);
+                    hi[k] = std::max(hi[k], rgb[k]);
+                }
+            }
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x) {
+                const e2d::Color4B c = image.getPixel(x, y);
+                if (c.a != 0 || !used(x, y))
+                    continue;
+                ++holes;
+                const int rgb[3] = {c.r, c.g, c.b};
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_TRUE(rgb[k] >= lo[k] && rgb[k] <= hi[k])
+                        << f.name << " at (" << x << ", " << y << "): channel " << k << " is " << rgb[k] << ", the picture's "
+                        << lo[k] << ".." << hi[k];
+            }
+    }
+    EXPECT_GT(holes, 100) << "the leaves, the torch, the pick, the crack and the halo have holes";
 }
 
 } // namespace

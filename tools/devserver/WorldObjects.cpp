@@ -11,6 +11,11 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// The walker's circle, in nodes.
+constexpr float kWalkerRadius = 3.f;
+// The figures' visual size, as a server of this game sends it: the game's models are made a
+// tenth of their size, so a player stands about 1.8 nodes tall.
+constexpr float kFigureScale = 10.f;
 
 ObjectProperties playerProperties()
 {
@@ -20,6 +25,7 @@ ObjectProperties playerProperties()
     p.mesh = "player_body.ms3d";
     p.textures = {"player.png"};
     p.collisionbox = aabb3f(-0.3f, 0.f, -0.3f, 0.3f, 1.9f, 0.3f);
+    p.visual_size = v2f(kFigureScale, kFigureScale);
     p.makes_footstep_sound = true;
     return p;
 }
@@ -47,11 +53,14 @@ std::string init(u16 id, const std::string& name, bool player, v3f pos, float ya
 WorldObjects::WorldObjects(std::function<int(int, int)> ground, unsigned seed)
     : m_ground(std::move(ground)), m_random(seed)
 {
-    // All of them keep off the few nodes in front of the spawn at (8, 8), where a joining
-    // player digs and builds first: the walker circles behind it, the boars roam farther off.
-    const v3f centre = onGround(8 * BS, 0);
-    m_objects.push_back({FIRST_ID, "walker", true, centre + v3f(4 * BS, 0, 0), 0, centre, centre, 0, Object::Walker});
-    const v3f homes[] = {onGround(22 * BS, 2 * BS), onGround(-6 * BS, 18 * BS)};
+    // A player joining at the spawn (8, 8) looks along +z: the walker and the boars are ahead of
+    // it, in its first view, but off the few nodes in front of it where it digs, builds and
+    // walks first (up to z 14): the walker circles from z 15 to 21, the boars roam from z 16 on,
+    // on the open side left of the spawn (the trees stand to its right).
+    const v3f centre = onGround(8 * BS, 18 * BS);
+    m_objects.push_back({FIRST_ID, "walker", true, centre + v3f(kWalkerRadius * BS, 0, 0), 0, centre, centre, 0,
+                         Object::Walker});
+    const v3f homes[] = {onGround(3 * BS, 21 * BS), onGround(-2 * BS, 24 * BS)};
     for (int i = 0; i < 2; ++i)
         m_objects.push_back({static_cast<u16>(FIRST_ID + 1 + i), "mob_world:boar", false, homes[i], 0, homes[i],
                              homes[i], 0, Object::Mob});
@@ -83,6 +92,7 @@ std::string WorldObjects::initData(const Object& o) const
         p.mesh = "mob_boar.ms3d";
         p.textures = {"mob_boar.png"};
         p.collisionbox = aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f);
+        p.visual_size = v2f(kFigureScale, kFigureScale);
         return init(o.id, o.name, false, o.position, o.yaw, 10, 0,
                     {gob::cmdProperties(p), animation(0, 20, 20, 0, "mob_boar_walk.ms3d")});
     }
@@ -125,9 +135,10 @@ std::string WorldObjects::step(float dtime)
         if (o.kind == Object::Item)
             continue;
         if (o.kind == Object::Walker) {
-            // Once round a circle of 4 nodes every 20 s, facing the way it walks.
+            // Once round its circle every 20 s, facing the way it walks.
             const float a = m_time * 2 * kPi / 20.f;
-            o.position = onGround(o.home.X + std::cos(a) * 4 * BS, o.home.Z + std::sin(a) * 4 * BS);
+            o.position =
+                onGround(o.home.X + std::cos(a) * kWalkerRadius * BS, o.home.Z + std::sin(a) * kWalkerRadius * BS);
             o.yaw = -a * 180.f / kPi - 90.f;
         } else {
             o.timer -= dtime;

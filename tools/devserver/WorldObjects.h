@@ -1,6 +1,6 @@
 #pragma once
 // The devserver's objects besides the players: a scripted walker (another player, walking a
-// circle around the spawn), two boars that wander near their homes, and a dropped item
+// circle ahead of the spawn), two boars that wander near their homes, and a dropped item
 // turning on the ground; the player's own object; the action table and mount list that go
 // with MOVEMENT. Everything is written in the wire form of object init data and messages
 // (generic objects, type 101) with the world model's serialisers.

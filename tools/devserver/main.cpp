@@ -39,9 +39,35 @@ bool parseInt(const char* text, long min, long max, long& out)
     return *end == '\0' && out >= min && out <= max;
 }
 
+const char* const kHelp =
+    "usage: devserver [OPTION]...\n"
+    "A local game server for the Voxelheim client: a seeded world, its objects, chat, and with\n"
+    "--http-port the account service and the server list. Prints 127.0.0.1:PORT on the first line\n"
+    "(and the services' http://127.0.0.1:PORT/ on the second), logs to standard error, and serves\n"
+    "until SIGINT or SIGTERM.\n"
+    "\n"
+    "  --port N            the game port on 127.0.0.1 (0, the default: a free one)\n"
+    "  --http-port N       also serve the account service and the server list (0: a free port)\n"
+    "  --accounts FILE     keep the accounts in FILE across runs; logins are then checked\n"
+    "  --media DIR         announce and serve the files of DIR as media (the textures, models)\n"
+    "  --no-http-media     serve media over the game connection only\n"
+    "  --seed N            the world's seed\n"
+    "  --radius N          blocks sent around the player's block, 0 to 8 ((2N + 1)^3, default 2)\n"
+    "  --server-id N       the server id the clients tag their block caches with\n"
+    "  --ser-version N     the block format version the init answer offers (default 26)\n"
+    "  --legacy-init       answer the old init message instead of HELLO and AUTH_ACCEPT\n"
+    "  --no-hash-only      send every block with its data, never by its hash alone\n"
+    "  --data-interval S   seconds between time-of-day messages (default 3)\n"
+    "  --quiet             log connections only, not every message\n"
+    "  --help              this text\n"
+    "\n"
+    "A client joins it with: voxelheim --set voxelheim_url=http://127.0.0.1:HTTP/\n"
+    "  --set serverlist_url=http://127.0.0.1:HTTP/serverlist/   (the login screens), or\n"
+    "  voxelheim --join 127.0.0.1:PORT   (straight into the world).\n";
+
 int usage(const std::string& problem)
 {
-    std::cerr << "devserver: " << problem << " (see the header of tools/devserver/main.cpp)" << std::endl;
+    std::cerr << "devserver: " << problem << " (see devserver --help)" << std::endl;
     return 2;
 }
 
@@ -56,7 +82,10 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long n = 0;
-        if (arg == "--legacy-init") {
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kHelp;
+            return 0;
+        } else if (arg == "--legacy-init") {
             options.legacyInit = true;
         } else if (arg == "--no-http-media") {
             options.httpMedia = false;

@@ -42,12 +42,49 @@ int noise(const std::string& name, int x, int y, int range)
     return int(hash(uint32_t(x), uint32_t(y), salt(name)) % uint32_t(2 * range + 1)) - range;
 }
 
+// A picture's pixels (0xAARRGGBB, rows top first) with every fully transparent texel given the
+// mean colour of the nearest texels that are not, still at alpha 0: filtering between a hole
+// and its edge then blends towards the picture's own colour, never towards black or white.
+std::vector<unsigned> picture(const std::string& name, int w, int h)
+{
+    std::vector<unsigned> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[size_t(y) * w + x] = tilePixel(name, x, y);
+    const std::vector<unsigned> drawn = px;
+    auto visible = [&](int x, int y) { return (drawn[size_t(y) * w + x] >> 24) != 0; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (visible(x, y))
+                continue;
+            for (int ring = 1; ring < std::max(w, h); ++ring) {
+                unsigned r = 0, g = 0, b = 0, n = 0;
+                for (int ny = std::max(0, y - ring); ny <= std::min(h - 1, y + ring); ++ny)
+                    for (int nx = std::max(0, x - ring); nx <= std::min(w - 1, x + ring); ++nx) {
+                        if (std::max(std::abs(nx - x), std::abs(ny - y)) != ring || !visible(nx, ny))
+                            continue;
+                        const unsigned c = drawn[size_t(ny) * w + nx];
+                        r += (c >> 16) & 0xFF;
+                        g += (c >> 8) & 0xFF;
+                        b += c & 0xFF;
+                        ++n;
+                    }
+                if (n > 0) {
+                    px[size_t(y) * w + x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+                    break;
+                }
+            }
+        }
+    return px;
+}
+
 std::string png(int w, int h, const std::string& name)
 {
+    const std::vector<unsigned> px = picture(name, w, h);
     std::vector<unsigned char> rgba(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const unsigned c = tilePixel(name, x, y);
+            const unsigned c = px[size_t(y) * w + x];
             unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
             p[0] = (c >> 16) & 0xFF;
             p[1] = (c >> 8) & 0xFF;
@@ -72,11 +109,12 @@ std::string atlasPng()
     std::vector<unsigned char> rgba(size_t(w) * h * 4, 0);
     for (size_t i = 0; i < tiles.size(); ++i) {
         const int ox = int(i % kAtlasColumns) * kAtlasCell, oy = int(i / kAtlasColumns) * kAtlasCell;
+        const std::vector<unsigned> px = picture(tiles[i], kTileSide, kTileSide);
         for (int y = 0; y < kAtlasCell; ++y)
             for (int x = 0; x < kAtlasCell; ++x) {
                 const int tx = std::min(std::max(x - pad, 0), kTileSide - 1);
                 const int ty = std::min(std::max(y - pad, 0), kTileSide - 1);
-                const unsigned c = tilePixel(tiles[i], tx, ty);
+                const unsigned c = px[size_t(ty) * kTileSide + tx];
                 unsigned char* p = &rgba[(size_t(oy + y) * w + ox + x) * 4];
                 p[0] = (c >> 16) & 0xFF;
                 p[1] = (c >> 8) & 0xFF;

@@ -5,7 +5,9 @@
 // (each in a cell of its own with its edges repeated around it, so that filtering never
 // bleeds one tile into the next; the atlas stays a power of two on each side), and
 // its sprite-sheet list "modtexpak.plist" in the form the client takes as the atlas (property
-// list format 2, its "frames" key starting at byte 197 of the file).
+// list format 2, its "frames" key starting at byte 197 of the file). Every fully transparent
+// texel of a picture carries the colour of its nearest visible texels, so filtering at a hole's
+// edge (a leaf's, the torch's) blends towards the picture's colour instead of a halo.
 #include <string>
 #include <vector>
 
