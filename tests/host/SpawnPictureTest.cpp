@@ -84,7 +84,7 @@ TEST_P(SpawnPicture, ThePlayersOwnFigureStandsAtItsSizeInTheFirstView) {
     ASSERT_TRUE(address && address->rfind("127.0.0.1:", 0) == 0);
 
     const std::string shot = vxtest::keptPicture(opengl ? "spawn_opengl.png" : "spawn_burnings.png");
-    const std::string script = dir.write("spawn.script", "wait-playing\nwait 1.5\nshot " + shot + "\n");
+    const std::string script = dir.write("spawn.script", "wait-playing\nwait-hidden start_animation\nwait-drawn\nshot " + shot + "\n");
     const std::string cmd = std::string("'") + VOXELHEIM_BINARY + "'" + (opengl ? "" : " --headless") + " --assets '" +
                             vxtest::packDir() + "' --user-dir '" + dir.file("user") + "' --join " + *address +
                             " --name spawner --script '" + script + "' >/dev/null 2>'" + dir.file("client.err") + "'";
