@@ -137,6 +137,13 @@ protected:
             node.no_tool_capabilities = true;
             itemdef.registerItem(node);
         }
+        // A node item whose predicted node the world does not know.
+        ItemDefinition ghost;
+        ghost.name = "test:ghost";
+        ghost.type = ITEM_NODE;
+        ghost.node_placement_prediction = "test:no_such_node";
+        ghost.no_tool_capabilities = true;
+        itemdef.registerItem(ghost);
     }
 
     // The server's region (an unnamed one) and the "interact" privilege.

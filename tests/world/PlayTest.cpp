@@ -160,6 +160,42 @@ TEST_F(Play, APredictionOverABuildableNodeThatIsItselfRightClickableSendsOnePlac
     EXPECT_EQ(std::vector<int>{3}, actions());
 }
 
+TEST_F(Play, ATapWhosePredictionFailsSendsNothingUnlessTheNodeCanBeClicked)
+{
+    allowInteraction();
+    struct Case {
+        const char* what;
+        std::string item; // empty: the bare hand, which predicts nothing
+        float pitch;      // 60 points at the grass of (0, 0, 1), 89.5 at the node the player stands on
+        content_t under;  // the pointed node
+        bool sent;
+    };
+    const Case cases[] = {
+        {"a chest into the player's own place", "default:chest", 89.5f, kGrass, false},
+        {"a node of an unknown kind", "test:ghost", 60, kGrass, false},
+        {"a chest on a chest, which can be clicked", "default:chest", 60, WorldGen::CHEST, true},
+        {"the hand, which predicts nothing: the server decides", "", 60, kGrass, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = actions().size();
+        const v3s16 under = c.pitch > 80 ? v3s16(0, 0, 0) : v3s16(0, 0, 1);
+        world->getClientMap().setNode(under, MapNode(c.under));
+        world->getClientMap().setNode(under + v3s16(0, 1, 0), MapNode(CONTENT_AIR));
+        wield(c.item);
+        game->getRunData()->cam_pitch = c.pitch;
+        frame(50);
+        touch(TouchPhase::Began, centre());
+        frame(50);
+        touch(TouchPhase::Ended, centre());
+        frame(50);
+        EXPECT_EQ(PointedThing::node(under, under + v3s16(0, 1, 0)), game->getSelectPointed());
+        EXPECT_EQ(CONTENT_AIR, nodeAt(under + v3s16(0, 1, 0)).getContent());
+        const std::vector<int> all = actions();
+        EXPECT_EQ(c.sent ? std::vector<int>{3} : std::vector<int>{}, std::vector<int>(all.begin() + before, all.end()));
+    }
+}
+
 TEST_F(Play, ThePredictionTurnsWallMountedAndFacedirNodesByTheirPlace)
 {
     // The player's node is (0, 0, 0); the clicked node and the face's neighbour.
