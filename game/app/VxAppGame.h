@@ -476,8 +476,9 @@ public:
     void closeBlueprintPreview();
     // A touch moved while the preview shows; `touches` are all the fingers down (2D engine
     // points, y upward). One finger turns the camera by its movement since the previous
-    // event; two zoom by a tenth of the change of their distance since the previous event
-    // of the pinch, nearer as they spread.
+    // event, unless that is 100 points or more along either axis; two zoom by a tenth of
+    // the change of their distance since the previous event of the pinch, nearer as they
+    // spread.
     void previewTouchesMoved(const std::vector<e2d::Touch*>& touches);
     // A finger went down, up or was cancelled: a pinch starts again from the next event.
     void previewTouchesChanged() { m_previewPinch = -1.0f; }
