@@ -98,6 +98,10 @@ public:
     }
     void step(float dtime) override { m_camera->step(dtime); }
     v3f getPosition() const override { return m_camera->getPosition(); }
+    v3f getCameraWieldNodePosProject(irr::scene::ISceneManager* other) override
+    {
+        return m_camera->getCameraWieldNodePosProject(other);
+    }
     float getFovMax() const override { return m_camera->getFovMax(); }
     v3f getViewOffset() const override { return m_camera->getViewOffset(); }
     void setViewOffset(v3f offset) override { m_camera->setViewOffset(offset); }

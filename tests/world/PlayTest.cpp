@@ -531,6 +531,85 @@ TEST_F(PlayDrawn, AnAnglersLineIsAWhiteLineToItsFloat)
     EXPECT_EQ(0, countNear(in, e2d::Color4B(255, 255, 255, 255)));
 }
 
+// The eyes of the pictures' camera, and where the first-person tool tip shows: ahead of them,
+// to the right and below.
+class TipCamera : public VxCameraView {
+public:
+    int mode = 0;
+    int getCameraMode() const override { return mode; }
+    void setCameraMode(int m) override { mode = m; }
+    v3f getDirection() const override { return v3f(0, -21.25f, 10).normalize(); }
+    v3f getNodePosition() const override { return getPosition(); }
+    v3f getNodeUpVector() const override { return v3f(0, 1, 0); }
+    v3s16 getOffset() const override { return v3s16(0, 0, 0); }
+    void wield(const ItemStack&) override {}
+    void drawWieldedTool() override {}
+    void initHandNode() override {}
+    v3f getPosition() const override { return v3f(0, 5 + 1.625f * BS, 0); }
+    v3f getCameraWieldNodePosProject(irr::scene::ISceneManager* other) override
+    {
+        asked = other;
+        return v3f(3, -4, 0.5f);
+    }
+    irr::scene::ISceneManager* asked = nullptr;
+};
+
+class PlayAngler : public PlayDrawn {
+protected:
+    std::unique_ptr<VxCameraView> makeCamera() override
+    {
+        auto camera = std::make_unique<TipCamera>();
+        tip = camera.get();
+        return camera;
+    }
+    // White pixels in the right quarter of the picture, where only the tool tip's end of the
+    // line can be: the player's own object stands under the middle of the view.
+    static int rightQuarterWhite(const e2d::Image& picture)
+    {
+        int n = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = picture.getWidth() * 3 / 4; x < picture.getWidth(); ++x) {
+                const e2d::Color4B c = picture.getPixel(x, y);
+                n += c.r > 230 && c.g > 230 && c.b > 230;
+            }
+        return n;
+    }
+    TipCamera* tip = nullptr;
+};
+
+TEST_F(PlayAngler, ThePlayersOwnLineStartsAtTheFirstPersonToolTip)
+{
+    // The player's own object at its feet, its float two nodes ahead.
+    auto* angler = dynamic_cast<GenericCAO*>(world->getEnv().addActiveObject(
+        6, 101, wire::init(2, player()->getName(), true, 6, player()->getPosition(), 0, 20, 6)));
+    ASSERT_NE(nullptr, angler);
+    ASSERT_TRUE(angler->isLocalPlayer());
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, 16);
+    os << serializeString("0,0,2");
+    angler->processMessage(os.str());
+    ASSERT_TRUE(angler->isFishing());
+    struct Case {
+        int mode;
+        bool fromTip;
+    };
+    // In first person the line starts at the tool tip projected into the world; seen from
+    // behind (third person, front view) the player's own rod or body is in view.
+    for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.mode);
+        tip->mode = c.mode;
+        const e2d::Image picture =
+            draw("fishing-own-" + std::to_string(c.mode) + ".png", [&] { game->drawFishingLine(); });
+        if (c.fromTip) {
+            EXPECT_GT(rightQuarterWhite(picture), 20);
+            EXPECT_EQ(game->getSceneManager(), tip->asked);
+        } else {
+            EXPECT_EQ(0, rightQuarterWhite(picture));
+        }
+        EXPECT_GT(countNear(picture, e2d::Color4B(255, 255, 255, 255)), 100);
+    }
+}
+
 TEST(AimAssist, TheGridCoversTwelveToEightyEightPercentOfTheViewRowByRow)
 {
     const v2f view(1334, 750);
