@@ -380,6 +380,30 @@ TEST_F(ActionsTest, AnAttackGoesBackToTheWalkItInterrupted)
     EXPECT_FALSE(o->isPlayAttackAnimation());
 }
 
+TEST_F(ActionsTest, AJoystickPushedPastHalfItsSpeedWalksFast)
+{
+    GenericCAO* o = me();
+    ASSERT_NE(nullptr, o->getAssemblyNode());
+    // Walking by the stick; no "fast" privilege.
+    player->control.forward2 = true;
+    struct Case {
+        float stick;    // the joystick's speed value, 0 to 100
+        float strength; // the movement strength it gives
+        float factor;   // the walk's speed factor
+        float fps;
+    };
+    for (const Case& c : {Case{80, 0.8f, 1.5f, 30}, Case{50, 0.5f, 1.0f, 20}, Case{100, 1.0f, 1.5f, 30},
+                          Case{250, 1.0f, 1.5f, 30}, Case{-20, 0.0f, 1.0f, 20}}) {
+        SCOPED_TRACE(c.stick);
+        player->control.stick_speed = c.stick;
+        player->applyControl(0.1f);
+        EXPECT_FLOAT_EQ(c.strength, player->movement_strength);
+        frame(0.1f);
+        EXPECT_FLOAT_EQ(c.factor, o->getMainSpeed());
+        EXPECT_FLOAT_EQ(c.fps, player->local_animation_speed);
+    }
+}
+
 TEST_F(ActionsTest, AMountOfScale2000IsTwiceItsSizeWhileTheRiderKeepsItsOwn)
 {
     GenericCAO* o = me();

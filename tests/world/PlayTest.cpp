@@ -669,6 +669,11 @@ TEST_F(Play, ADragTurnsTheViewAndLeavesNoTapWhileTheKeysBecomeTheKeyBits)
     director->getEventDispatcher()->dispatchKey(e2d::KeyCode::KEY_W, false);
     frame(10);
     EXPECT_EQ((1u << 4) | (1u << 6), player()->keyPressed);
+
+    // The joystick's speed value in the control record becomes the player's movement strength.
+    game->getRunData()->control.stick_speed = 70;
+    frames(2, 10);
+    EXPECT_FLOAT_EQ(0.7f, player()->movement_strength);
 }
 
 } // namespace
