@@ -454,6 +454,9 @@ public:
     VxWorldClient* getClient() const { return m_client.get(); }
     VxCameraView* getCamera() const { return m_camera.get(); }
     VxSkyView* getSky() const { return m_sky.get(); }
+    // The sky of a connection in the controller's scene, drawn while the sky switch is on
+    // (none without a scene manager); connecting makes one, and so may a test that draws.
+    std::unique_ptr<VxSkyView> createSky();
     CItemDefManager* getItemDefManager() const { return m_itemdef.get(); }
     IWritableNodeDefManager* getNodeDefManager() const { return m_nodedef.get(); }
     int getCrackAnimationLength() const { return m_crackAnimationLength; }
@@ -540,6 +543,7 @@ private:
         bool getMinimapOnOff() const override { return m_game.m_minimap; }
         bool getMapUpdateOnOff() const override { return m_game.m_mapUpdate; }
         bool getModelsOnOff() const override { return m_game.m_models; }
+        bool getSkyRenderOnOff() const override { return m_game.m_skyRender; }
         void initCameraMode() override { m_game.initCameraMode(); }
         void setInWorld(bool inWorld) override { m_game.m_inWorld = inWorld; }
         void initHandNode() override
@@ -575,10 +579,9 @@ private:
     };
 
     bool bindDevice();
-    // The world view's objects of a connection (VxAppGameWorldView.cpp): the sky and the
-    // clouds in the scene, and the camera of the world client's local player (none before
-    // the world client exists).
-    std::unique_ptr<VxSkyView> createSky();
+    // The other world view's objects of a connection (VxAppGameWorldView.cpp): the clouds in
+    // the scene, and the camera of the world client's local player (none before the world
+    // client exists).
     std::unique_ptr<VxCameraView> createCamera();
     std::unique_ptr<VxCloudsView> createClouds(u32 seed);
     // The preview scene on the main scene manager and the world client's definitions; none

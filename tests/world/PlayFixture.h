@@ -78,7 +78,7 @@ protected:
 
         VxWorldObjects objects;
         objects.client = std::make_unique<ClientWorldAdapter>(std::move(client));
-        objects.camera = makeCamera();
+        addViewObjects(objects);
         game->setWorldObjects(std::move(objects));
         ASSERT_EQ(world, game->getWorldClient());
         game->getRunData()->inventory = std::make_unique<Inventory>(&itemdef);
@@ -103,9 +103,9 @@ protected:
         WorldFixture::TearDown();
     }
 
-    // The camera of the connection: none (the controller then looks from the player's eyes
-    // along the run data's yaw and pitch) unless a test gives one.
-    virtual std::unique_ptr<VxCameraView> makeCamera() { return nullptr; }
+    // The world view's objects of the connection: none unless a test adds them (without a
+    // camera the controller looks from the player's eyes along the run data's yaw and pitch).
+    virtual void addViewObjects(VxWorldObjects&) {}
     // The controller's 3D device; a test that looks at what is drawn takes a drawing one.
     virtual e2d::GLView::DriverKind driverKind() const { return e2d::GLView::DriverKind::Null; }
 

@@ -556,11 +556,11 @@ public:
 
 class PlayAngler : public PlayDrawn {
 protected:
-    std::unique_ptr<VxCameraView> makeCamera() override
+    void addViewObjects(VxWorldObjects& objects) override
     {
         auto camera = std::make_unique<TipCamera>();
         tip = camera.get();
-        return camera;
+        objects.camera = std::move(camera);
     }
     // White pixels in the right quarter of the picture, where only the tool tip's end of the
     // line can be: the player's own object stands under the middle of the view.
@@ -608,6 +608,33 @@ TEST_F(PlayAngler, ThePlayersOwnLineStartsAtTheFirstPersonToolTip)
         }
         EXPECT_GT(countNear(picture, e2d::Color4B(255, 255, 255, 255)), 100);
     }
+}
+
+class PlaySky : public PlayDrawn {
+protected:
+    void addViewObjects(VxWorldObjects& objects) override { objects.sky = game->createSky(); }
+};
+
+TEST_F(PlaySky, TheSkyIsDrawnOnlyWhileTheSkySwitchIsOn)
+{
+    game->getSky()->update(0.5f, 1.0f, 1.0f, true, 0, 0, 0);
+    // Nothing else is in the view: what is not the black the frame is cleared with is sky.
+    auto skyPixels = [&](const std::string& name) {
+        const e2d::Image picture = draw(name, [] {});
+        int n = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x) {
+                const e2d::Color4B c = picture.getPixel(x, y);
+                n += c.r + c.g + c.b > 60;
+            }
+        return n;
+    };
+    const int whole = static_cast<int>(view->getFrameSize().width * view->getFrameSize().height);
+    EXPECT_EQ(whole, skyPixels("sky-on.png"));
+    game->setSkyRenderOnOff(false);
+    EXPECT_EQ(0, skyPixels("sky-off.png"));
+    game->setSkyRenderOnOff(true);
+    EXPECT_EQ(whole, skyPixels("sky-on-again.png"));
 }
 
 TEST(AimAssist, TheGridCoversTwelveToEightyEightPercentOfTheViewRowByRow)
