@@ -169,6 +169,8 @@ public:
     bool pre_init();
     bool create_engine_device();
     void initVxFileUtils();
+    // The GL thread's start-up: state 1 and true, or false in state 0 when the GL view has
+    // no 3D device or sound cannot start.
     bool init();
     void initViewfar();
     bool initSound();
