@@ -215,6 +215,28 @@ void ClientEnvironment::step(float dtime)
     }
     for (auto& entry : m_objects)
         entry.second->step(dtime, this);
+    m_object_light_timer += dtime;
+    if (m_object_light_timer >= kObjectLightInterval) {
+        m_object_light_timer -= kObjectLightInterval;
+        updateObjectLight();
+    }
+}
+
+void ClientEnvironment::updateObjectLight()
+{
+    const u32 ratio = getDayNightRatio();
+    const INodeDefManager* ndef = m_map ? m_map->getNodeDefManager() : nullptr;
+    for (auto& entry : m_objects) {
+        ClientActiveObject* object = entry.second.get();
+        bool valid = false;
+        const MapNode n = m_map ? m_map->getNodeNoEx(object->getLightPosition(), &valid) : MapNode(CONTENT_IGNORE);
+        // Outside the loaded map the sky's light by the hour.
+        const u8 light = valid && ndef ? n.getLightBlend(ratio, ndef)
+                                       : static_cast<u8>(std::min<u32>(LIGHT_SUN, ratio * LIGHT_SUN / 1000));
+        // A solid node holds no light: an object inside one keeps the light it had.
+        if (light != 0 || !valid || !ndef || ndef->get(n).drawtype == NDT_AIRLIKE)
+            object->updateLight(light);
+    }
 }
 
 ClientEnvEvent ClientEnvironment::getClientEvent()

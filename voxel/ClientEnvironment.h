@@ -85,8 +85,10 @@ public:
 
     // One frame of the world: the local player's move (held still during an area transfer)
     // with its fall damage, the node damage (every 1 s), drowning (every 2 s) and breath
-    // (every 0.5 s) once the player's position is known, then the objects' steps.
+    // (every 0.5 s) once the player's position is known, then the objects' steps and, every
+    // kObjectLightInterval, their light.
     void step(float dtime);
+    static constexpr float kObjectLightInterval = 0.21f;
 
     // Fall damage: a vertical speed change (world units per second) scaled by the landing
     // node's group "fall_damage_add_percent" does (speed - 140) / 10 + 0.5 damage, whole part,
@@ -131,6 +133,8 @@ public:
 private:
     void stepLocalPlayer(float dtime);
     void stepPlayerStatus(float dtime);
+    // Lights each object with its light position's light blended by the day-night ratio.
+    void updateObjectLight();
 
     ClientMap* m_map;
     irr::scene::ISceneManager* m_smgr;
@@ -148,4 +152,5 @@ private:
     float m_damage_timer = 0;
     float m_drowning_timer = 0;
     float m_breathing_timer = 0;
+    float m_object_light_timer = 0;
 };

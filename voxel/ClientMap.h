@@ -57,6 +57,7 @@ public:
     virtual bool getMapRenderOnOff() = 0;
     virtual bool getShowLightSceneOnOff() = 0;
     virtual bool getCloudsRenderOnOff() = 0;
+    virtual bool getSkyRenderOnOff() = 0;
 };
 
 // What the map drawing asks of the world client.

@@ -267,8 +267,8 @@ void GenericCAO::stepLocalPlayerActions(float)
     m_is_visible = player->avatarShown;
     const PlayerControl& control = player->control;
     const bool walking = control.up || control.down || control.left || control.right || control.forward2;
-    // Speed.
-    bool fast = false;
+    // Speed: fast with the "fast" privilege and setting, or with the joystick pushed past half.
+    bool fast = player->movement_strength > 0.5f;
     if (g_settings && g_settings->getBool("fast_move") && m_gamedef && m_gamedef->checkLocalPrivilege("fast"))
         fast = true;
     int fps = fast ? 30 : 20;

@@ -52,6 +52,7 @@ bool freeFlight(IGameDef* gamedef)
 
 void LocalPlayer::applyControl(float /*dtime*/)
 {
+    movement_strength = std::min(std::max(control.stick_speed / 100.0f, 0.0f), 1.0f);
     if (movementHold || movementPause) {
         m_speed.X = m_speed.Z = 0;
         return;

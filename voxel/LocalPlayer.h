@@ -47,6 +47,8 @@ struct PlayerControl {
     bool dig = false, attack = false;
     bool cameraIn = false, cameraOut = false;
     float pitch = 0, yaw = 0;
+    // The joystick's speed value, 0 (at rest) to 100 (pushed to its rim).
+    float stick_speed = 0;
 };
 
 class LocalPlayer {
@@ -77,8 +79,11 @@ public:
     // The node the player stands on.
     v3s16 getStandingNodePos() const;
 
-    // Applies the current controls for one frame.
+    // Applies the current controls for one frame, the movement strength first.
     void applyControl(float dtime);
+    // How hard the joystick pushes, 0 to 1 (its speed value / 100); above 0.5 the player's
+    // walk plays fast.
+    float movement_strength = 0;
     // Moves the player for one frame through the map; the collisions of the move are kept in
     // `lastCollisions` (the world step reads them for fall damage).
     void move(float dtime, Map* map);

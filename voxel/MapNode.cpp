@@ -63,6 +63,14 @@ u8 MapNode::getLight(LightBank bank, const INodeDefManager* ndef) const
     return light > own ? light : own;
 }
 
+u8 MapNode::getLightBlend(u32 daynight_ratio, const INodeDefManager* ndef) const
+{
+    const u32 ratio = daynight_ratio > 1000 ? 1000 : daynight_ratio;
+    const u32 light =
+        (getLight(LIGHTBANK_DAY, ndef) * ratio + getLight(LIGHTBANK_NIGHT, ndef) * (1000 - ratio)) / 1000;
+    return static_cast<u8>(light > LIGHT_SUN ? LIGHT_SUN : light);
+}
+
 void MapNode::setLight(LightBank bank, u8 light, const INodeDefManager* ndef)
 {
     if (ndef->get(*this).param_type != CPT_LIGHT)

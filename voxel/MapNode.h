@@ -43,6 +43,9 @@ struct MapNode {
     // Light of one bank: the stored nibble for nodes whose param1 holds light, at
     // least the definition's own light source (capped at LIGHT_MAX).
     u8 getLight(LightBank bank, const INodeDefManager* ndef) const;
+    // The light of both banks blended by the day-night ratio (0 night .. 1000 day), at most
+    // LIGHT_SUN.
+    u8 getLightBlend(u32 daynight_ratio, const INodeDefManager* ndef) const;
     // The stored nibble only (0 for nodes that keep no light).
     u8 getLightRaw(LightBank bank, const INodeDefManager* ndef) const;
     void setLight(LightBank bank, u8 light, const INodeDefManager* ndef);

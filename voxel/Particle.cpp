@@ -57,8 +57,7 @@ void Particle::updateLight()
     if (map)
         n = map->getNodeNoEx(p, &valid);
     if (valid) {
-        const INodeDefManager* ndef = map->getNodeDefManager();
-        light = (n.getLight(LIGHTBANK_DAY, ndef) * ratio + n.getLight(LIGHTBANK_NIGHT, ndef) * (1000 - ratio)) / 1000;
+        light = n.getLightBlend(ratio, map->getNodeDefManager());
     } else {
         light = ratio * 15 / 1000;
     }

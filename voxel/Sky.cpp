@@ -2,6 +2,8 @@
 
 #include <irrlicht.h>
 
+#include "ClientMap.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +38,7 @@ Sky::Sky(scene::ISceneNode* parent, scene::ISceneManager* mgr, s32 id, ITextureS
 
 void Sky::OnRegisterSceneNode()
 {
-    if (IsVisible)
+    if (IsVisible && (!m_switches || m_switches->getSkyRenderOnOff()))
         SceneManager->registerNodeForRendering(this, scene::ESNRP_SKY_BOX);
     ISceneNode::OnRegisterSceneNode();
 }

@@ -3,7 +3,8 @@
 // colour above), with the sun and the moon on their course through the day. update() sets
 // the colours every playing frame from the time of day and the brightness the game measured;
 // the queries give the colours the frame is cleared with, the fog takes and the clouds wear.
-// While the sky is hidden, the background and sky colours are their fallbacks.
+// While the sky is hidden, the background and sky colours are their fallbacks; while the
+// game controller's sky switch is off, it is not drawn.
 //
 // Threads: main thread.
 #include <ISceneNode.h>
@@ -12,13 +13,17 @@
 
 #include "irr_v3d.h"
 
+class IRenderSwitches;
 class ITextureSource;
 
 class Sky : public irr::scene::ISceneNode {
 public:
     Sky(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr, s32 id, ITextureSource* tsrc);
 
+    // Registers the sky for the sky-box pass while it is visible and the switches (when
+    // given) let it draw; its children register in every case.
     void OnRegisterSceneNode() override;
+    void setSwitches(IRenderSwitches* switches) { m_switches = switches; }
     void render() override;
     const irr::core::aabbox3d<f32>& getBoundingBox() const override { return m_box; }
 
@@ -45,6 +50,7 @@ private:
     float m_brightness = 1.0f;
     bool m_cloudsVisible = true;
     bool m_firstUpdate = true;
+    IRenderSwitches* m_switches = nullptr;
     irr::video::SColor m_bgcolor{255, 155, 193, 240};
     irr::video::SColor m_skycolor{255, 140, 186, 250};
     irr::video::SColorf m_cloudcolor{1.0f, 1.0f, 1.0f, 0.9f};

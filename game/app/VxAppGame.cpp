@@ -200,21 +200,21 @@ bool VxAppGame::init()
     m_eventManager = std::make_unique<EventManager>();
     m_drawControl = MapDrawControl();
 
-    if (!initSound())
+    // Without a 3D device the world has nothing to draw with, and without sound nothing to
+    // play with: the controller stays in state 0 and never steps a world.
+    if (!haveDevice || !initSound())
         return false;
 
     m_runData->inventory.reset();
     m_state = STATE_INITIALISED;
     initInputEvent();
     m_crackAnimationLength = 4;
-    if (haveDevice) {
-        porting::setTimeGetter(deviceTime, m_engineDevice->getDevice());
-        e2d::GLView* view = m_engineDevice->getView();
-        const e2d::Size design = view->getDesignResolutionSize();
-        m_engineDevice->resize(static_cast<u32>(design.width), static_cast<u32>(design.height));
-        const e2d::Size frame = view->getFrameSize();
-        m_engineDevice->setScreenSize(static_cast<u32>(frame.width), static_cast<u32>(frame.height));
-    }
+    porting::setTimeGetter(deviceTime, m_engineDevice->getDevice());
+    e2d::GLView* view = m_engineDevice->getView();
+    const e2d::Size design = view->getDesignResolutionSize();
+    m_engineDevice->resize(static_cast<u32>(design.width), static_cast<u32>(design.height));
+    const e2d::Size frame = view->getFrameSize();
+    m_engineDevice->setScreenSize(static_cast<u32>(frame.width), static_cast<u32>(frame.height));
     initViewfar();
     m_customCommand = std::make_unique<CustomCommand>();
     VxGameServices::install(&m_uiServices);

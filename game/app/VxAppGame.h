@@ -169,6 +169,8 @@ public:
     bool pre_init();
     bool create_engine_device();
     void initVxFileUtils();
+    // The GL thread's start-up: state 1 and true, or false in state 0 when the GL view has
+    // no 3D device or sound cannot start.
     bool init();
     void initViewfar();
     bool initSound();
@@ -454,6 +456,9 @@ public:
     VxWorldClient* getClient() const { return m_client.get(); }
     VxCameraView* getCamera() const { return m_camera.get(); }
     VxSkyView* getSky() const { return m_sky.get(); }
+    // The sky of a connection in the controller's scene, drawn while the sky switch is on
+    // (none without a scene manager); connecting makes one, and so may a test that draws.
+    std::unique_ptr<VxSkyView> createSky();
     CItemDefManager* getItemDefManager() const { return m_itemdef.get(); }
     IWritableNodeDefManager* getNodeDefManager() const { return m_nodedef.get(); }
     int getCrackAnimationLength() const { return m_crackAnimationLength; }
@@ -476,8 +481,9 @@ public:
     void closeBlueprintPreview();
     // A touch moved while the preview shows; `touches` are all the fingers down (2D engine
     // points, y upward). One finger turns the camera by its movement since the previous
-    // event; two zoom by a tenth of the change of their distance since the previous event
-    // of the pinch, nearer as they spread.
+    // event, unless that is 100 points or more along either axis; two zoom by a tenth of
+    // the change of their distance since the previous event of the pinch, nearer as they
+    // spread.
     void previewTouchesMoved(const std::vector<e2d::Touch*>& touches);
     // A finger went down, up or was cancelled: a pinch starts again from the next event.
     void previewTouchesChanged() { m_previewPinch = -1.0f; }
@@ -539,6 +545,7 @@ private:
         bool getMinimapOnOff() const override { return m_game.m_minimap; }
         bool getMapUpdateOnOff() const override { return m_game.m_mapUpdate; }
         bool getModelsOnOff() const override { return m_game.m_models; }
+        bool getSkyRenderOnOff() const override { return m_game.m_skyRender; }
         void initCameraMode() override { m_game.initCameraMode(); }
         void setInWorld(bool inWorld) override { m_game.m_inWorld = inWorld; }
         void initHandNode() override
@@ -574,10 +581,9 @@ private:
     };
 
     bool bindDevice();
-    // The world view's objects of a connection (VxAppGameWorldView.cpp): the sky and the
-    // clouds in the scene, and the camera of the world client's local player (none before
-    // the world client exists).
-    std::unique_ptr<VxSkyView> createSky();
+    // The other world view's objects of a connection (VxAppGameWorldView.cpp): the clouds in
+    // the scene, and the camera of the world client's local player (none before the world
+    // client exists).
     std::unique_ptr<VxCameraView> createCamera();
     std::unique_ptr<VxCloudsView> createClouds(u32 seed);
     // The preview scene on the main scene manager and the world client's definitions; none

@@ -412,15 +412,17 @@ void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefi
 
     if (m_camera)
         m_camera->setDigging(1);
-    // One place per tap: after a prediction the server hears of the place once, whatever the
-    // predicted node is.
-    if (nodePlacementPredictionEx(*m_worldClient, definition, nodePos, neighbourPos)) {
-        if (m_soundMaker)
-            m_soundMaker->m_player_rightpunch_sound = definition.sound_place;
-    } else if (m_soundMaker) {
-        m_soundMaker->m_player_rightpunch_sound = SimpleSoundSpec("", 1.0f);
-    }
-    m_worldClient->interact(3, pointed, 0);
+    // One place per tap. A prediction the client refused (into the player, onto a solid
+    // neighbour, of an unknown node) is not sent: the server would refuse it too. An item
+    // that predicts nothing leaves the place to the server, and a node that can be clicked
+    // always hears of the click.
+    const bool placed = nodePlacementPredictionEx(*m_worldClient, definition, nodePos, neighbourPos);
+    if (m_soundMaker)
+        m_soundMaker->m_player_rightpunch_sound = placed ? definition.sound_place : SimpleSoundSpec("", 1.0f);
+    const INodeDefManager* ndef = m_worldClient->getNodeDefManager();
+    const bool clickable = ndef && ndef->get(map.getNodeNoEx(nodePos)).rightclickable;
+    if (placed || definition.node_placement_prediction.empty() || clickable)
+        m_worldClient->interact(3, pointed, 0);
 }
 
 void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const ToolCapabilities& toolcaps, float dtime)

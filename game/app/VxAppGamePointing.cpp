@@ -415,10 +415,14 @@ void VxAppGame::drawFishingLine()
             materialSet = true;
         }
         // From the top of the wielded rod (the object itself without one) to the float; the
-        // scene is drawn relative to the camera offset, as the wield mesh's node is.
+        // scene is drawn relative to the camera offset, as the wield mesh's node is. The
+        // player's own line in first person starts where the hand's tool tip shows: that tip
+        // lives in the hand's scene, so it is projected into the world's.
         const v3f offset = toWorld(cameraOffset());
         WieldMeshSceneNode* rod = angler->getWieldMeshSceneNode();
-        const v3f start = rod ? rod->getTopPointWorldPos() : angler->getPosition() - offset;
+        v3f start = rod ? rod->getTopPointWorldPos() : angler->getPosition() - offset;
+        if (angler->isLocalPlayer() && m_camera && cameraMode() == 0)
+            start = m_camera->getCameraWieldNodePosProject(getSceneManager()) + m_camera->getPosition() - offset;
         driver->draw3DLine(start, angler->getFishingPos() - offset, irr::video::SColor(0xFFFFFFFF));
     }
 }

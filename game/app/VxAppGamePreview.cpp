@@ -12,6 +12,11 @@
 
 #include <cmath>
 
+namespace {
+// Points along either axis from which one event's movement no longer turns the preview.
+constexpr float kPreviewJump = 100.0f;
+} // namespace
+
 std::unique_ptr<VxPreviewSceneView> VxAppGame::createPreviewScene()
 {
     irr::scene::ISceneManager* smgr = getSceneManager();
@@ -42,8 +47,11 @@ void VxAppGame::previewTouchesMoved(const std::vector<e2d::Touch*>& touches)
     if (!m_showPreview || !m_previewScene)
         return;
     if (touches.size() == 1) {
+        // A jump of 100 points or more in one event is no drag (a finger left over from a
+        // pinch, a lost event): the preview does not spin with it.
         const e2d::Vec2 delta = touches[0]->getDelta();
-        m_previewScene->onCameraMove(delta.x, delta.y);
+        if (std::fabs(delta.x) < kPreviewJump && std::fabs(delta.y) < kPreviewJump)
+            m_previewScene->onCameraMove(delta.x, delta.y);
     } else if (touches.size() == 2) {
         const e2d::Vec2 a = touches[0]->getLocation(), b = touches[1]->getLocation();
         const float now = std::hypot(a.x - b.x, a.y - b.y);

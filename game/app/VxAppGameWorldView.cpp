@@ -17,11 +17,26 @@
 
 namespace {
 
+// The controller's switches as the sky and the clouds read them while they draw.
+class GameSwitches final : public IRenderSwitches {
+public:
+    explicit GameSwitches(VxAppGame& game) : m_game(game) {}
+    bool getMapRenderOnOff() override { return m_game.getMapRenderOnOff(); }
+    bool getShowLightSceneOnOff() override { return m_game.getShowLightSceneOnOff(); }
+    bool getCloudsRenderOnOff() override { return m_game.getCloudsRenderOnOff(); }
+    bool getSkyRenderOnOff() override { return m_game.getSkyRenderOnOff(); }
+
+private:
+    VxAppGame& m_game;
+};
+
+// The sky draws while the controller's sky switch is on.
 class SkyView final : public VxSkyView {
 public:
-    explicit SkyView(Sky* sky) : m_sky(sky) {}
+    SkyView(Sky* sky, VxAppGame& game) : m_sky(sky), m_switches(game) { m_sky->setSwitches(&m_switches); }
     ~SkyView() override
     {
+        m_sky->setSwitches(nullptr);
         m_sky->remove();
         m_sky->drop();
     }
@@ -42,12 +57,16 @@ public:
 
 private:
     Sky* m_sky;
+    GameSwitches m_switches;
 };
 
 // The clouds draw while the controller's clouds switch is on.
-class CloudsView final : public VxCloudsView, private IRenderSwitches {
+class CloudsView final : public VxCloudsView {
 public:
-    CloudsView(Clouds* clouds, VxAppGame& game) : m_clouds(clouds), m_game(game) { m_clouds->setSwitches(this); }
+    CloudsView(Clouds* clouds, VxAppGame& game) : m_clouds(clouds), m_switches(game)
+    {
+        m_clouds->setSwitches(&m_switches);
+    }
     ~CloudsView() override
     {
         m_clouds->setSwitches(nullptr);
@@ -64,12 +83,8 @@ public:
     void updateCameraOffset(v3s16 offset) override { m_clouds->updateCameraOffset(offset); }
 
 private:
-    bool getMapRenderOnOff() override { return m_game.getMapRenderOnOff(); }
-    bool getShowLightSceneOnOff() override { return m_game.getShowLightSceneOnOff(); }
-    bool getCloudsRenderOnOff() override { return m_game.getCloudsRenderOnOff(); }
-
     Clouds* m_clouds;
-    VxAppGame& m_game;
+    GameSwitches m_switches;
 };
 
 // The camera of the world client's local player; the touch gestures move its third-person
@@ -98,6 +113,10 @@ public:
     }
     void step(float dtime) override { m_camera->step(dtime); }
     v3f getPosition() const override { return m_camera->getPosition(); }
+    v3f getCameraWieldNodePosProject(irr::scene::ISceneManager* other) override
+    {
+        return m_camera->getCameraWieldNodePosProject(other);
+    }
     float getFovMax() const override { return m_camera->getFovMax(); }
     v3f getViewOffset() const override { return m_camera->getViewOffset(); }
     void setViewOffset(v3f offset) override { m_camera->setViewOffset(offset); }
@@ -128,7 +147,7 @@ std::unique_ptr<VxSkyView> VxAppGame::createSky()
     irr::scene::ISceneManager* smgr = getSceneManager();
     if (!smgr)
         return nullptr;
-    return std::make_unique<SkyView>(new Sky(smgr->getRootSceneNode(), smgr, -1, nullptr));
+    return std::make_unique<SkyView>(new Sky(smgr->getRootSceneNode(), smgr, -1, nullptr), *this);
 }
 
 std::unique_ptr<VxCloudsView> VxAppGame::createClouds(u32 seed)

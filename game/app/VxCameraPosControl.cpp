@@ -43,11 +43,9 @@ void VxCameraPosControl::stop()
 
 namespace {
 
-// The signed angle from a to b in degrees, -180 to 180; 0 when either has no length.
+// The signed angle from a to b in degrees, -180 to 180; both have a length.
 float signedAngle(v2f a, v2f b)
 {
-    if (a.getLengthSQ() == 0.0f || b.getLengthSQ() == 0.0f)
-        return 0.0f;
     const float cross = a.X * b.Y - a.Y * b.X;
     const float dot = a.X * b.X + a.Y * b.Y;
     return std::atan2(cross, dot) * 180.0f / static_cast<float>(M_PI);
@@ -59,11 +57,20 @@ void VxCameraPosControl::step(float dtime)
 {
     if (m_active && m_primeSet && m_curSet && m_camera) {
         if (m_state == UNDECIDED) {
-            const float angle = signedAngle(m_curTouches[0] - m_primeTouches[0], m_curTouches[1] - m_primeTouches[1]);
-            if (angle >= -10.0f && angle < 10.0f) {
-                m_state = SWING;
-                m_lastMid = (m_primeTouches[0] + m_primeTouches[1]) * 0.5f;
-            } else {
+            // A finger that has not moved has no direction: nothing is decided until one
+            // moves, and one finger still while the other moves changes their distance.
+            const v2f first = m_curTouches[0] - m_primeTouches[0];
+            const v2f second = m_curTouches[1] - m_primeTouches[1];
+            const bool firstMoved = first.getLengthSQ() > 0.0f, secondMoved = second.getLengthSQ() > 0.0f;
+            if (firstMoved && secondMoved) {
+                const float angle = signedAngle(first, second);
+                if (angle >= -10.0f && angle < 10.0f) {
+                    m_state = SWING;
+                    m_lastMid = (m_primeTouches[0] + m_primeTouches[1]) * 0.5f;
+                } else {
+                    m_state = PINCH;
+                }
+            } else if (firstMoved || secondMoved) {
                 m_state = PINCH;
             }
         }

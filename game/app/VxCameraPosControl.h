@@ -1,10 +1,11 @@
 #pragma once
 // VxCameraPosControl: the two-finger gestures on the third-person camera. A gesture starts
 // with the two touch points and the camera's offset at that moment; its first movement
-// decides between a pinch (the fingers move apart or together: the offset's Z follows the
-// change of their distance, 0.01 per point, within -4 to 0.8) and a swing (both fingers move
-// the same way, within 10 degrees: the camera swings around the player, 0.2 degrees per
-// point). While the player walks (state 3) the swing returns to straight behind.
+// decides between a pinch (the fingers move apart or together, or one moves while the other
+// stays: the offset's Z follows the change of their distance, 0.01 per point, within -4 to
+// 0.8) and a swing (both fingers move the same way, within 10 degrees: the camera swings
+// around the player, 0.2 degrees per point). Until a finger has moved nothing is decided.
+// While the player walks (state 3) the swing returns to straight behind.
 //
 // Threads: GL thread only.
 #include "irr_v3d.h"

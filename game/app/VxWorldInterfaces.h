@@ -18,6 +18,9 @@
 
 namespace irr {
 class IrrlichtDevice;
+namespace scene {
+class ISceneManager;
+}
 namespace video {
 class IVideoDriver;
 }
@@ -178,6 +181,9 @@ public:
     virtual void step(float /*dtime*/) {}
     // The camera position (world units) and the larger of its two fields of view (radians).
     virtual v3f getPosition() const { return v3f(0, 0, 0); }
+    // The first-person tool tip as the scene `other` sees it, relative to the camera
+    // position; (0, 0, 0) when it cannot be projected.
+    virtual v3f getCameraWieldNodePosProject(irr::scene::ISceneManager* /*other*/) { return v3f(0, 0, 0); }
     virtual float getFovMax() const { return 1.25f; }
     // The third-person offset from the head with its limits, and the swing of the view
     // (degrees added to the yaw and to the pitch), moved by the touch gestures.

@@ -542,6 +542,11 @@ bool Client::getCloudsRenderOnOff()
     return !m_host || m_host->getCloudsRenderOnOff();
 }
 
+bool Client::getSkyRenderOnOff()
+{
+    return !m_host || m_host->getSkyRenderOnOff();
+}
+
 int Client::startNodeEffect(const std::string& kind, const std::string& file, v3s16 nodePos)
 {
     if (!m_particle_manager)

@@ -164,6 +164,7 @@ public:
     bool getMapRenderOnOff() override;
     bool getShowLightSceneOnOff() override;
     bool getCloudsRenderOnOff() override;
+    bool getSkyRenderOnOff() override;
 
     // ---- INodeEffects: node effects through the particle manager ----
     int startNodeEffect(const std::string& kind, const std::string& file, v3s16 nodePos) override;

@@ -32,10 +32,11 @@ public:
     // The controller's switches.
     virtual bool getMinimapOnOff() const = 0;
     virtual bool getMapUpdateOnOff() const = 0;
-    // Whether the map is drawn, the fake sun and moon light shown and the clouds drawn.
+    // Whether the map is drawn, the fake sun and moon light shown, the clouds and the sky drawn.
     virtual bool getMapRenderOnOff() const { return true; }
     virtual bool getShowLightSceneOnOff() const { return false; }
     virtual bool getCloudsRenderOnOff() const { return true; }
+    virtual bool getSkyRenderOnOff() const { return true; }
     // Whether the world's objects are drawn.
     virtual bool getModelsOnOff() const { return true; }
     // The selected object's panel shows its values again.

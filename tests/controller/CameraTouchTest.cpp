@@ -48,21 +48,32 @@ protected:
 
 TEST_F(CameraTouch, APinchMovesTheOffsetByAHundredthPerPointWithinItsLimits) {
     struct Case {
-        float from;   // the offset's Z before
-        float spread; // points the fingers end farther apart than they began (at most 100 together)
-        float z;      // the offset's Z after it
+        float from;     // the offset's Z before
+        float spread;   // points the fingers end farther apart than they began (at most 100 together)
+        bool oneFinger; // the first finger stays where it began, the second moves the whole spread
+        float z;        // the offset's Z after it
     };
-    for (const Case& c : {Case{-2, 100, -1.0f}, Case{-2, -90, -2.9f}, Case{-2, 1000, 0.8f}, Case{-3.5f, -90, -4.0f}}) {
-        SCOPED_TRACE(c.spread);
+    for (const Case& c : {Case{-2, 100, false, -1.0f}, Case{-2, -90, false, -2.9f}, Case{-2, 1000, false, 0.8f},
+                          Case{-3.5f, -90, false, -4.0f}, Case{-2, 100, true, -1.0f}, Case{-2, -60, true, -2.6f}}) {
+        SCOPED_TRACE(testing::Message() << c.spread << (c.oneFinger ? " one finger" : " both fingers"));
         rig->offset = v3f(0, 0, c.from);
+        rig->swingYaw = 0;
         const Vec2 a(600, 300), b(700, 300);
+        // One move a frame, as fingers report: the gesture starts from the first, and a frame
+        // in which no finger has moved yet decides nothing.
         two(TouchPhase::Began, a, b);
-        two(TouchPhase::Moved, a, b); // the gesture starts from here
+        two(TouchPhase::Moved, a, b);
+        frame();
+        EXPECT_EQ(VxCameraPosControl::UNDECIDED, game->getCameraPosControl().getState());
         // Fingers apart or together along their line: the movements point opposite ways.
-        two(TouchPhase::Moved, a - Vec2(c.spread / 2, 0), b + Vec2(c.spread / 2, 0));
+        if (c.oneFinger)
+            two(TouchPhase::Moved, a, b + Vec2(c.spread, 0));
+        else
+            two(TouchPhase::Moved, a - Vec2(c.spread / 2, 0), b + Vec2(c.spread / 2, 0));
         frame();
         EXPECT_EQ(VxCameraPosControl::PINCH, game->getCameraPosControl().getState());
         EXPECT_NEAR(c.z, rig->offset.Z, 1e-4);
+        EXPECT_FLOAT_EQ(0.0f, rig->swingYaw);
         two(TouchPhase::Ended, a, b);
         EXPECT_FALSE(game->getCameraPosControl().isActive());
     }
@@ -72,6 +83,7 @@ TEST_F(CameraTouch, TwoFingersMovingTogetherSwingTheCameraAroundThePlayer) {
     const Vec2 a(600, 300), b(700, 300);
     two(TouchPhase::Began, a, b);
     two(TouchPhase::Moved, a, b);
+    frame();
     two(TouchPhase::Moved, a + Vec2(50, 20), b + Vec2(50, 20));
     frame();
     EXPECT_EQ(VxCameraPosControl::SWING, game->getCameraPosControl().getState());

@@ -9,6 +9,8 @@
 
 #include "net/clientPacketMgr.h"
 
+#include "LogCapture.h"
+
 #include "ISoundManager.h"
 #include "light.h"
 
@@ -52,6 +54,20 @@ TEST_F(ControllerTest, InitMovesToStateOneAndSchedulesTheUpdateBeforeOtherGameUp
     EXPECT_EQ(order, (std::vector<std::string>{"client.step", "update -99", "update 0"}));
     s->unscheduleUpdate(&a);
     s->unscheduleUpdate(&b);
+}
+
+TEST_F(ControllerTest, InitWithoutAGLViewFailsAndLeavesStateZero) {
+    // No GL view: nothing for the 3D world to draw with.
+    game = std::make_unique<VxAppGame>();
+    LogCapture captured;
+    EXPECT_FALSE(game->init());
+    EXPECT_EQ(game->getState(), 0);
+    EXPECT_TRUE(captured.contains("no GL view"));
+    // The start-up goes on as the host runs it: the frames draw nothing and stay in state 0.
+    game->run();
+    director->advance(1.f / 30);
+    EXPECT_EQ(game->getState(), 0);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(ControllerTest, WithoutAWorldClientTheFrameRunsOnlyTheNetworkUpdate) {

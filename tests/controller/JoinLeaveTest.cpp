@@ -677,6 +677,14 @@ TEST_F(JoinLeave, ABlueprintShowsInThePreviewWhichTakesTheTouchesUntilItCloses) 
     EXPECT_EQ(log, (Log{"preview.move 20.000000 -5.000000", "preview.zoom " + std::to_string(5.0f),
                         "preview.zoom " + std::to_string(-2.0f), "preview.zoom " + std::to_string(2.0f)}));
     log.clear();
+    // A jump of 100 points or more along either axis in one event (a finger left over from
+    // a pinch, a lost event) does not turn: only the next ordinary movement does.
+    for (const e2d::Vec2& p : {e2d::Vec2(220, 90), e2d::Vec2(220, 190), e2d::Vec2(230, 180)}) {
+        a.moveTo(p);
+        game->previewTouchesMoved({&a});
+    }
+    EXPECT_EQ(log, (Log{"preview.move 10.000000 -10.000000"}));
+    log.clear();
 
     game->closeBlueprintPreview();
     EXPECT_EQ(log, (Log{"preview.removeMeshBuffer"}));

@@ -1,6 +1,6 @@
 // What a generic object shows: its nodes per visual, the shadow rule, invisibility and the
-// models switch, each object's own mesh instance, the text label's quad, bars and floating
-// numbers, named actions with their reports, riding a mount.
+// models switch, each object's own mesh instance, the light of the world around it, the text
+// label's quad, bars and floating numbers, named actions with their reports, riding a mount.
 #include <sstream>
 
 #include "CAssemblyAnimMeshSceneNode.h"
@@ -9,6 +9,7 @@
 #include "ObjectsFixture.h"
 #include "ParticleManager.h"
 #include "WieldMeshSceneNode.h"
+#include "light.h"
 
 using namespace vxtest;
 using namespace irr;
@@ -133,6 +134,50 @@ TEST_F(ObjectsTest, ADroppedItemIsAWieldItemObject)
     EXPECT_EQ(o->getWieldMeshSceneNode(), o->getSceneNode());
     EXPECT_FLOAT_EQ(0.25f, o->getWieldMeshSceneNode()->getScale().X);
     EXPECT_EQ(nullptr, o->getShadowNode());
+}
+
+TEST_F(ObjectsTest, ObjectsTakeTheLightOfTheirNodeBlendedByTheHourEveryFifthOfASecond)
+{
+    const content_t stone = gamedef->define("stone", NDT_NORMAL);
+    // A boar at the middle of node (1, 1, 1); the block around it is loaded only from case 3.
+    GenericCAO* boar = add(1, initWith("mob_world:boar", false, 1, v3f(10, 10, 10), {}));
+    ASSERT_NE(nullptr, boar);
+    ASSERT_EQ(v3s16(1, 1, 1), boar->getLightPosition());
+    ASSERT_EQ(255, boar->getLastLight());
+    auto lit = [](u8 day, u8 night) { return static_cast<u8>(day | night << 4); };
+    struct Case {
+        const char* what;
+        bool loaded;
+        content_t content;
+        u8 param1;
+        float timeOfDay;
+        u8 light; // the level the object is lit with
+    };
+    const Case cases[] = {
+        // Not loaded: the sky's light by the hour, 150 / 1000 of 15 at night.
+        {"night, not loaded", false, CONTENT_AIR, 0, 0.0f, 2},
+        {"noon, in the open", true, CONTENT_AIR, lit(15, 0), 0.5f, 15},
+        {"night, in the open", true, CONTENT_AIR, lit(15, 0), 0.0f, 2},
+        {"a torch-lit cave at night", true, CONTENT_AIR, lit(9, 9), 0.0f, 9},
+        {"a dark cave at noon", true, CONTENT_AIR, lit(0, 0), 0.5f, 0},
+        // Inside a solid node (no light of its own): the last light stays.
+        {"inside stone", true, stone, 0, 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.loaded) {
+            env->getClientMap().createBlock(v3s16(0, 0, 0));
+            env->getClientMap().setNode(v3s16(1, 1, 1), MapNode(c.content, c.param1));
+        }
+        env->setTimeOfDay(c.timeOfDay);
+        // Each case starts from another light, so that only a new step changes it.
+        boar->updateLight(7);
+        frame(0.1f);
+        EXPECT_EQ(int(decode_light(7)), int(boar->getLastLight())) << "not before a fifth of a second";
+        frame(0.12f);
+        const u8 expected = c.content == stone ? decode_light(7) : std::max<u8>(16, decode_light(std::min<u8>(c.light, 14)));
+        EXPECT_EQ(int(expected), int(boar->getLastLight()));
+    }
 }
 
 TEST_F(ObjectsTest, ATextLabelIsOneQuadOverTheUsedPartOfItsTexture)
@@ -333,6 +378,30 @@ TEST_F(ActionsTest, AnAttackGoesBackToTheWalkItInterrupted)
     EXPECT_EQ("player_walk.ms3d", model->getActionName());
     EXPECT_TRUE(model->getLoopMode());
     EXPECT_FALSE(o->isPlayAttackAnimation());
+}
+
+TEST_F(ActionsTest, AJoystickPushedPastHalfItsSpeedWalksFast)
+{
+    GenericCAO* o = me();
+    ASSERT_NE(nullptr, o->getAssemblyNode());
+    // Walking by the stick; no "fast" privilege.
+    player->control.forward2 = true;
+    struct Case {
+        float stick;    // the joystick's speed value, 0 to 100
+        float strength; // the movement strength it gives
+        float factor;   // the walk's speed factor
+        float fps;
+    };
+    for (const Case& c : {Case{80, 0.8f, 1.5f, 30}, Case{50, 0.5f, 1.0f, 20}, Case{100, 1.0f, 1.5f, 30},
+                          Case{250, 1.0f, 1.5f, 30}, Case{-20, 0.0f, 1.0f, 20}}) {
+        SCOPED_TRACE(c.stick);
+        player->control.stick_speed = c.stick;
+        player->applyControl(0.1f);
+        EXPECT_FLOAT_EQ(c.strength, player->movement_strength);
+        frame(0.1f);
+        EXPECT_FLOAT_EQ(c.factor, o->getMainSpeed());
+        EXPECT_FLOAT_EQ(c.fps, player->local_animation_speed);
+    }
 }
 
 TEST_F(ActionsTest, AMountOfScale2000IsTwiceItsSizeWhileTheRiderKeepsItsOwn)

@@ -19,6 +19,7 @@ WorldRender::WorldRender(e2d::GLView& view, ClientMap& map, IRenderSwitches* swi
 {
     scene::ISceneManager* smgr = view.getDevice()->getSceneManager();
     m_sky = new Sky(smgr->getRootSceneNode(), smgr, -1, nullptr);
+    m_sky->setSwitches(switches);
     m_clouds = new Clouds(smgr->getRootSceneNode(), smgr, -1, 1234, 0);
     m_clouds->setSwitches(switches);
     m_camera = smgr->addCameraSceneNode(nullptr, v3f(0, 0, 0), v3f(0, 0, 1));

@@ -32,9 +32,10 @@ class Sky;
 namespace vxtest {
 
 // A map's draw host for still pictures: no mesh updates, no crack, full day, the map drawn, no
-// clouds, and the fake sun and moon light as `lightScene` says.
+// clouds, the sky as `sky` says and the fake sun and moon light as `lightScene` says.
 struct StillDrawHost : IMapDrawHost {
     bool lightScene = true;
+    bool sky = true;
     void addUpdateMeshTaskWithEdge(v3s16, bool, bool) override {}
     void addBlockForUpdateMesh(v3s16) override {}
     float getAnimationTime() override { return 0; }
@@ -43,6 +44,7 @@ struct StillDrawHost : IMapDrawHost {
     bool getMapRenderOnOff() override { return true; }
     bool getShowLightSceneOnOff() override { return lightScene; }
     bool getCloudsRenderOnOff() override { return false; }
+    bool getSkyRenderOnOff() override { return sky; }
 };
 
 // The light block meshes are made under: full day with the sun high, the fake light as

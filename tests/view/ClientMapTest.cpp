@@ -37,6 +37,7 @@ struct DrawHost : IMapDrawHost {
     bool getMapRenderOnOff() override { return mapRender; }
     bool getShowLightSceneOnOff() override { return lightScene; }
     bool getCloudsRenderOnOff() override { return clouds; }
+    bool getSkyRenderOnOff() override { return true; }
     size_t buildsOf(v3s16 p) const { return size_t(std::count(builds.begin(), builds.end(), p)); }
 };
 

@@ -341,20 +341,26 @@ TEST_F(JoinEndToEnd, ThePlayersActionsComeBackFromTheServer)
     Client* client = join.client();
     auto frames = [&] { join.frame(1.0f / 30.0f); };
     devserver::WorldGenerator world(kSeed);
-    const int ground = world.groundHeight(8, 8);
-    const v3s16 top(8, static_cast<s16>(ground), 8);
+    // The player stands on the ground at (8, 8); beside it, the ground of (9, 8).
+    const v3s16 under(8, static_cast<s16>(world.groundHeight(8, 8)), 8);
+    const v3s16 top(9, static_cast<s16>(world.groundHeight(9, 8)), 8);
 
-    // Digging the ground under the player, then putting dirt (bag slot 1) in its place.
+    // Digging the ground beside the player, then putting dirt (bag slot 1) in its place. A
+    // place inside the player's own box (on the ground it stands on) is refused first: the
+    // server answers in order, so once the dirt beside has come back the refused one would
+    // have too.
     client->interact(2, PointedThing::node(top, top + v3s16(0, 1, 0)));
     EXPECT_TRUE(waitUntil([&] { return client->getClientMap().getNode(top).getContent() == CONTENT_AIR; },
                           kWaitTimeout, frames));
     client->selectPlayerItem(1);
+    client->interact(3, PointedThing::node(under, under + v3s16(0, 1, 0)));
     client->interact(3, PointedThing::node(top - v3s16(0, 1, 0), top));
     EXPECT_TRUE(waitUntil(
         [&] { return client->getClientMap().getNode(top).getContent() == devserver::WorldGenerator::DIRT; },
         kWaitTimeout, frames));
     InventoryList* bag = client->getBaglist();
     EXPECT_TRUE(waitUntil([&] { return client->getBaglist()->getItem(1).count == 49; }, kWaitTimeout, frames));
+    EXPECT_EQ(CONTENT_AIR, client->getClientMap().getNode(under + v3s16(0, 1, 0)).getContent());
 
     // Moving ten of the dirt to slot 5: the server's copy answers.
     client->inventoryAction(bagMove(10, 1, 5));

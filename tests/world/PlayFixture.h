@@ -78,6 +78,7 @@ protected:
 
         VxWorldObjects objects;
         objects.client = std::make_unique<ClientWorldAdapter>(std::move(client));
+        addViewObjects(objects);
         game->setWorldObjects(std::move(objects));
         ASSERT_EQ(world, game->getWorldClient());
         game->getRunData()->inventory = std::make_unique<Inventory>(&itemdef);
@@ -102,6 +103,9 @@ protected:
         WorldFixture::TearDown();
     }
 
+    // The world view's objects of the connection: none unless a test adds them (without a
+    // camera the controller looks from the player's eyes along the run data's yaw and pitch).
+    virtual void addViewObjects(VxWorldObjects&) {}
     // The controller's 3D device; a test that looks at what is drawn takes a drawing one.
     virtual e2d::GLView::DriverKind driverKind() const { return e2d::GLView::DriverKind::Null; }
 
@@ -137,6 +141,13 @@ protected:
             node.no_tool_capabilities = true;
             itemdef.registerItem(node);
         }
+        // A node item whose predicted node the world does not know.
+        ItemDefinition ghost;
+        ghost.name = "test:ghost";
+        ghost.type = ITEM_NODE;
+        ghost.node_placement_prediction = "test:no_such_node";
+        ghost.no_tool_capabilities = true;
+        itemdef.registerItem(ghost);
     }
 
     // The server's region (an unnamed one) and the "interact" privilege.

@@ -160,6 +160,42 @@ TEST_F(Play, APredictionOverABuildableNodeThatIsItselfRightClickableSendsOnePlac
     EXPECT_EQ(std::vector<int>{3}, actions());
 }
 
+TEST_F(Play, ATapWhosePredictionFailsSendsNothingUnlessTheNodeCanBeClicked)
+{
+    allowInteraction();
+    struct Case {
+        const char* what;
+        std::string item; // empty: the bare hand, which predicts nothing
+        float pitch;      // 60 points at the grass of (0, 0, 1), 89.5 at the node the player stands on
+        content_t under;  // the pointed node
+        bool sent;
+    };
+    const Case cases[] = {
+        {"a chest into the player's own place", "default:chest", 89.5f, kGrass, false},
+        {"a node of an unknown kind", "test:ghost", 60, kGrass, false},
+        {"a chest on a chest, which can be clicked", "default:chest", 60, WorldGen::CHEST, true},
+        {"the hand, which predicts nothing: the server decides", "", 60, kGrass, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = actions().size();
+        const v3s16 under = c.pitch > 80 ? v3s16(0, 0, 0) : v3s16(0, 0, 1);
+        world->getClientMap().setNode(under, MapNode(c.under));
+        world->getClientMap().setNode(under + v3s16(0, 1, 0), MapNode(CONTENT_AIR));
+        wield(c.item);
+        game->getRunData()->cam_pitch = c.pitch;
+        frame(50);
+        touch(TouchPhase::Began, centre());
+        frame(50);
+        touch(TouchPhase::Ended, centre());
+        frame(50);
+        EXPECT_EQ(PointedThing::node(under, under + v3s16(0, 1, 0)), game->getSelectPointed());
+        EXPECT_EQ(CONTENT_AIR, nodeAt(under + v3s16(0, 1, 0)).getContent());
+        const std::vector<int> all = actions();
+        EXPECT_EQ(c.sent ? std::vector<int>{3} : std::vector<int>{}, std::vector<int>(all.begin() + before, all.end()));
+    }
+}
+
 TEST_F(Play, ThePredictionTurnsWallMountedAndFacedirNodesByTheirPlace)
 {
     // The player's node is (0, 0, 0); the clicked node and the face's neighbour.
@@ -495,6 +531,112 @@ TEST_F(PlayDrawn, AnAnglersLineIsAWhiteLineToItsFloat)
     EXPECT_EQ(0, countNear(in, e2d::Color4B(255, 255, 255, 255)));
 }
 
+// The eyes of the pictures' camera, and where the first-person tool tip shows: ahead of them,
+// to the right and below.
+class TipCamera : public VxCameraView {
+public:
+    int mode = 0;
+    int getCameraMode() const override { return mode; }
+    void setCameraMode(int m) override { mode = m; }
+    v3f getDirection() const override { return v3f(0, -21.25f, 10).normalize(); }
+    v3f getNodePosition() const override { return getPosition(); }
+    v3f getNodeUpVector() const override { return v3f(0, 1, 0); }
+    v3s16 getOffset() const override { return v3s16(0, 0, 0); }
+    void wield(const ItemStack&) override {}
+    void drawWieldedTool() override {}
+    void initHandNode() override {}
+    v3f getPosition() const override { return v3f(0, 5 + 1.625f * BS, 0); }
+    v3f getCameraWieldNodePosProject(irr::scene::ISceneManager* other) override
+    {
+        asked = other;
+        return v3f(3, -4, 0.5f);
+    }
+    irr::scene::ISceneManager* asked = nullptr;
+};
+
+class PlayAngler : public PlayDrawn {
+protected:
+    void addViewObjects(VxWorldObjects& objects) override
+    {
+        auto camera = std::make_unique<TipCamera>();
+        tip = camera.get();
+        objects.camera = std::move(camera);
+    }
+    // White pixels in the right quarter of the picture, where only the tool tip's end of the
+    // line can be: the player's own object stands under the middle of the view.
+    static int rightQuarterWhite(const e2d::Image& picture)
+    {
+        int n = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = picture.getWidth() * 3 / 4; x < picture.getWidth(); ++x) {
+                const e2d::Color4B c = picture.getPixel(x, y);
+                n += c.r > 230 && c.g > 230 && c.b > 230;
+            }
+        return n;
+    }
+    TipCamera* tip = nullptr;
+};
+
+TEST_F(PlayAngler, ThePlayersOwnLineStartsAtTheFirstPersonToolTip)
+{
+    // The player's own object at its feet, its float two nodes ahead.
+    auto* angler = dynamic_cast<GenericCAO*>(world->getEnv().addActiveObject(
+        6, 101, wire::init(2, player()->getName(), true, 6, player()->getPosition(), 0, 20, 6)));
+    ASSERT_NE(nullptr, angler);
+    ASSERT_TRUE(angler->isLocalPlayer());
+    std::ostringstream os(std::ios::binary);
+    writeU8(os, 16);
+    os << serializeString("0,0,2");
+    angler->processMessage(os.str());
+    ASSERT_TRUE(angler->isFishing());
+    struct Case {
+        int mode;
+        bool fromTip;
+    };
+    // In first person the line starts at the tool tip projected into the world; seen from
+    // behind (third person, front view) the player's own rod or body is in view.
+    for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.mode);
+        tip->mode = c.mode;
+        const e2d::Image picture =
+            draw("fishing-own-" + std::to_string(c.mode) + ".png", [&] { game->drawFishingLine(); });
+        if (c.fromTip) {
+            EXPECT_GT(rightQuarterWhite(picture), 20);
+            EXPECT_EQ(game->getSceneManager(), tip->asked);
+        } else {
+            EXPECT_EQ(0, rightQuarterWhite(picture));
+        }
+        EXPECT_GT(countNear(picture, e2d::Color4B(255, 255, 255, 255)), 100);
+    }
+}
+
+class PlaySky : public PlayDrawn {
+protected:
+    void addViewObjects(VxWorldObjects& objects) override { objects.sky = game->createSky(); }
+};
+
+TEST_F(PlaySky, TheSkyIsDrawnOnlyWhileTheSkySwitchIsOn)
+{
+    game->getSky()->update(0.5f, 1.0f, 1.0f, true, 0, 0, 0);
+    // Nothing else is in the view: what is not the black the frame is cleared with is sky.
+    auto skyPixels = [&](const std::string& name) {
+        const e2d::Image picture = draw(name, [] {});
+        int n = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x) {
+                const e2d::Color4B c = picture.getPixel(x, y);
+                n += c.r + c.g + c.b > 60;
+            }
+        return n;
+    };
+    const int whole = static_cast<int>(view->getFrameSize().width * view->getFrameSize().height);
+    EXPECT_EQ(whole, skyPixels("sky-on.png"));
+    game->setSkyRenderOnOff(false);
+    EXPECT_EQ(0, skyPixels("sky-off.png"));
+    game->setSkyRenderOnOff(true);
+    EXPECT_EQ(whole, skyPixels("sky-on-again.png"));
+}
+
 TEST(AimAssist, TheGridCoversTwelveToEightyEightPercentOfTheViewRowByRow)
 {
     const v2f view(1334, 750);
@@ -554,6 +696,11 @@ TEST_F(Play, ADragTurnsTheViewAndLeavesNoTapWhileTheKeysBecomeTheKeyBits)
     director->getEventDispatcher()->dispatchKey(e2d::KeyCode::KEY_W, false);
     frame(10);
     EXPECT_EQ((1u << 4) | (1u << 6), player()->keyPressed);
+
+    // The joystick's speed value in the control record becomes the player's movement strength.
+    game->getRunData()->control.stick_speed = 70;
+    frames(2, 10);
+    EXPECT_FLOAT_EQ(0.7f, player()->movement_strength);
 }
 
 } // namespace

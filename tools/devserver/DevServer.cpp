@@ -955,6 +955,11 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
         ItemStack& held = p.main->getItem(p.wielded);
         if (held.empty() || m_world.node(above.X, above.Y, above.Z).getContent() != CONTENT_AIR)
             return;
+        if (insideAPlayer(above)) {
+            m_log << "client " << p.id << ": place at " << above.X << "," << above.Y << "," << above.Z
+                  << " refused: a player stands there" << std::endl;
+            return;
+        }
         for (const auto& kind : WorldGenerator::nodeKinds()) {
             if (kind.second.name != held.name)
                 continue;
@@ -966,6 +971,26 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
             return;
         }
     }
+}
+
+bool DevServer::insideAPlayer(v3s16 pos) const
+{
+    // Boxes that only touch the node's faces leave it free: a player may build the floor it
+    // stands on or a wall beside it.
+    const v3f lo = v3f(pos.X, pos.Y, pos.Z) * BS - v3f(BS / 2, BS / 2, BS / 2);
+    const v3f hi = lo + v3f(BS, BS, BS);
+    auto overlaps = [&](v3f feet) {
+        const aabb3f box = WorldObjects::playerBox();
+        const v3f min = feet + box.MinEdge * BS, max = feet + box.MaxEdge * BS;
+        return min.X < hi.X && max.X > lo.X && min.Y < hi.Y && max.Y > lo.Y && min.Z < hi.Z && max.Z > lo.Z;
+    };
+    for (const auto& other : m_players)
+        if (other->stage == Player::Playing && overlaps(other->position))
+            return true;
+    for (const WorldObjects::Object& o : m_objects->objects())
+        if (o.player && overlaps(o.position))
+            return true;
+    return false;
 }
 
 void DevServer::changeNode(v3s16 pos, MapNode n)

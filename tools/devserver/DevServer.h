@@ -136,6 +136,8 @@ private:
     void sendBlock(Player& p, v3s16 blockpos, bool full = false);
     const std::pair<std::string, uint32_t>& blockOf(v3s16 blockpos);
     void changeNode(v3s16 pos, MapNode n);
+    // Whether a node at pos would overlap the box of a player (a client's or a scripted one).
+    bool insideAPlayer(v3s16 pos) const;
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
     void sendChatLine(Player& to, const std::string& text, int channel, const std::string& from, int fromId,
                       const std::string& toName);

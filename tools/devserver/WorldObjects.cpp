@@ -24,7 +24,7 @@ ObjectProperties playerProperties()
     p.visual = "mesh";
     p.mesh = "player_body.ms3d";
     p.textures = {"player.png"};
-    p.collisionbox = aabb3f(-0.3f, 0.f, -0.3f, 0.3f, 1.9f, 0.3f);
+    p.collisionbox = WorldObjects::playerBox();
     p.visual_size = v2f(kFigureScale, kFigureScale);
     p.makes_footstep_sound = true;
     return p;

@@ -29,6 +29,8 @@ public:
     // Moves the script on by dtime seconds; the ACTIVE_OBJECT_MESSAGES data of what moved
     // (empty when nothing did).
     std::string step(float dtime);
+    // A player's box in nodes around its feet, as its object's properties give it.
+    static aabb3f playerBox() { return aabb3f(-0.3f, 0.f, -0.3f, 0.3f, 1.9f, 0.3f); }
     // The action table and the mount list of MOVEMENT.
     static void fillMovement(proto::PROTO_TOCLIENT_MOVEMENT& movement);
 
