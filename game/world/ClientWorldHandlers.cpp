@@ -232,7 +232,7 @@ void Client::handleCommand_DetachedInventory(NetworkPacket* pkt)
     std::istringstream is(message<proto::PROTO_TOCLIENT_DETACHED_INVENTORY>(pkt).s(), std::ios::binary);
     const std::string name = deSerializeString(is);
     infostream << "Client: Detached inventory update: \"" << name << "\"" << std::endl;
-    std::unique_ptr<Inventory>& inventory = m_detached_inventories[name];
+    std::unique_ptr<Inventory>& inventory = m_detached_inventories.put(name);
     if (!inventory)
         inventory = std::make_unique<Inventory>(m_itemdef);
     inventory->deSerialize(is);
@@ -256,7 +256,7 @@ void Client::handleCommand_ItemMetadata(NetworkPacket* pkt)
     auto& meta = message<proto::PROTO_TOCLIENT_ITEM_METADATA>(pkt);
     if (meta.ret() != 0 || meta.metadata().empty())
         return;
-    m_item_metadata[meta.name()] = meta.metadata();
+    m_item_metadata.put(meta.name(), meta.metadata(), meta.metadata().size());
     postNotification("game.ui.show", std::string("blueprint_view"));
     if (m_host)
         m_host->showBlueprintPreview(meta.metadata());
