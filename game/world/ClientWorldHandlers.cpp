@@ -4,6 +4,7 @@
 // player's statistics and a few of the local player's parameters.
 #include "world/Client.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "CItemDefManager.h"
@@ -21,6 +22,7 @@
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "util/numeric.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
 
@@ -341,6 +343,12 @@ void Client::handleCommand_MovePlayer(NetworkPacket* pkt)
 {
     auto& move = message<proto::PROTO_TOCLIENT_MOVE_PLAYER>(pkt);
     const v3f pos = vec(move.pos());
+    // A place or a look that is not a number would stay with the player (and every position
+    // report) for good.
+    if (!isFinite(pos) || !std::isfinite(move.pitch()) || !std::isfinite(move.yaw())) {
+        errorstream << "Client: TOCLIENT_MOVE_PLAYER to a position or look that is not finite; ignored" << std::endl;
+        return;
+    }
     if (LocalPlayer* player = getLocalPlayer()) {
         player->movementHold = false;
         player->setPosition(pos);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace vxtest {
@@ -375,6 +377,28 @@ TEST_F(Play, AnObjectAtTheSameDistanceAsANodeFaceWinsAndFacesTieInScanOrder)
     EXPECT_EQ(PointedThing::object(9), p);
     EXPECT_EQ(target, selected);
     ASSERT_EQ(1u, boxes.size());
+}
+
+// The player's node rounds halves away from zero; a position beyond the node range (the
+// server's to set) gives its ends, and one that is not a number node 0.
+TEST(PlayPositions, ThePlayersNodeRoundsHalvesAwayFromZeroAndSaturates)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        v3f pos;
+        v3s16 node;
+    } cases[] = {
+        {v3f(15, -15, 4.9f), v3s16(2, -2, 0)},
+        {v3f(-4.9f, 5, -5), v3s16(0, 1, -1)},
+        {v3f(327675, -327675, 327665), v3s16(32767, -32768, 32767)},
+        {v3f(1e30f, nan, -3e9f), v3s16(32767, 0, -32768)},
+        {v3f(inf, -inf, -nan), v3s16(32767, -32768, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos.X);
+        EXPECT_EQ(c.node, VxAppGame::nodePosOf(c.pos));
+    }
 }
 
 TEST_F(Play, TheOutlineIsDrawnWithinSevenNodesAndNotForAir)
