@@ -99,15 +99,18 @@ ItemStack VxAppGame::wieldedStack() const
 
 float VxAppGame::wieldedReach(const ItemDefinition& wielded) const
 {
-    if (wielded.range >= 0)
-        return wielded.range;
+    float reach = 4.0f;
     IItemDefManager* idef = m_worldClient ? m_worldClient->getItemDefManager() : nullptr;
-    if (idef) {
+    if (wielded.range >= 0) {
+        reach = wielded.range;
+    } else if (idef) {
         const float hand = idef->get("").range;
         if (hand >= 0)
-            return hand;
+            reach = hand;
     }
-    return 4.0f;
+    // The server sets the ranges; the search, run every frame while the player points,
+    // looks at about (reach + 3) x (reach + 2)^2 nodes.
+    return std::min(reach, kMaxReach);
 }
 
 // ---- The camera as the playing step sees it ----------------------------------------------
@@ -223,7 +226,7 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
         return result;
     ClientMap& map = m_worldClient->getClientMap();
     const v3s16 p = nodePosOf(playerPos);
-    const int a = static_cast<s16>(d);
+    const int a = saturatingCast<s16>(d);
     int y0, y1, z0, z1, x0, x1;
     if (cameraMode() == 1 && !m_centreAim) {
         y0 = p.Y - a;

@@ -401,6 +401,40 @@ TEST(PlayPositions, ThePlayersNodeRoundsHalvesAwayFromZeroAndSaturates)
     }
 }
 
+// An item's range is the server's to set: the search reaches no further than the largest
+// reach, however far the range, and a range that is no number falls back to the hand's.
+TEST_F(Play, TheReachOfAnItemEndsAtTheLargestReach)
+{
+    ASSERT_EQ(64.0f, VxAppGame::kMaxReach);
+    game->changeToCenteraim(true);
+    game->getRunData()->cam_pitch = 90;
+    const struct {
+        const char* item;
+        float height; // nodes above the grass
+        bool found;
+    } cases[] = {
+        {"test:pole", 60, true},
+        {"test:pole", 70, false},
+        {"test:endless", 60, true},
+        {"test:endless", 70, false},
+        {"test:odd", 3, true},
+        {"test:odd", 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " at " + std::to_string(c.height));
+        wield(c.item);
+        frame(50); // the controller takes the changed inventory
+        player()->setPosition(v3f(0, c.height * BS, 0));
+        frame(50);
+        const PointedThing& pointed = game->getRunData()->pointedOld;
+        EXPECT_EQ(c.found ? POINTEDTHING_NODE : POINTEDTHING_NOTHING, pointed.type);
+        if (c.found) {
+            EXPECT_EQ(0, pointed.node_undersurface.Y) << "the grass";
+        }
+    }
+    game->changeToCenteraim(false);
+}
+
 TEST_F(Play, TheOutlineIsDrawnWithinSevenNodesAndNotForAir)
 {
     std::vector<irr::core::aabbox3df> boxes;
