@@ -9,7 +9,6 @@
 // Threads: as the owner's (no locking of its own).
 #include <cstddef>
 #include <limits>
-#include <list>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -32,11 +31,12 @@ public:
         if (it == m_entries.end()) {
             if (m_entries.size() >= m_maxEntries)
                 dropOldest();
-            m_order.push_back(key);
-            it = m_entries.emplace(key, Entry{V(), std::prev(m_order.end()), 0}).first;
+            it = m_entries.emplace(key, Entry{V(), 0, 0}).first;
         } else {
-            m_order.splice(m_order.end(), m_order, it->second.place);
+            m_order.erase(it->second.stored);
         }
+        it->second.stored = ++m_stores;
+        m_order.emplace(it->second.stored, key);
         m_bytes = m_bytes - it->second.bytes + bytes;
         it->second.bytes = bytes;
         while (m_bytes > m_maxBytes && m_entries.size() > 1)
@@ -64,9 +64,6 @@ public:
     size_t count(const K& key) const { return m_entries.count(key); }
     size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
-    size_t getMaxEntries() const { return m_maxEntries; }
-    // Entries dropped to make room since the store was made.
-    size_t getDropped() const { return m_dropped; }
     void clear()
     {
         m_entries.clear();
@@ -77,26 +74,29 @@ public:
 private:
     struct Entry {
         V value;
-        typename std::list<K>::iterator place;
+        unsigned long long stored; // when it was stored last, counting stores
         size_t bytes;
     };
 
     void dropOldest()
     {
-        if (m_dropped++ == 0)
+        if (!m_dropped)
             infostream << m_name << ": more than " << m_maxEntries << " entries or their byte budget; the oldest go"
                        << std::endl;
-        auto it = m_entries.find(m_order.front());
+        auto oldest = m_order.begin();
+        auto it = m_entries.find(oldest->second);
         m_bytes -= it->second.bytes;
         m_entries.erase(it);
-        m_order.pop_front();
+        m_order.erase(oldest);
+        m_dropped = true;
     }
 
     const char* m_name;
     size_t m_maxEntries;
     size_t m_maxBytes;
     std::map<K, Entry> m_entries;
-    std::list<K> m_order; // oldest first
+    std::map<unsigned long long, K> m_order; // by store count: the oldest first
+    unsigned long long m_stores = 0;
     size_t m_bytes = 0;
-    size_t m_dropped = 0;
+    bool m_dropped = false;
 };
