@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BoundedStore.h"
 #include "MeshLightState.h"
 #include "irr_v3d.h"
 
@@ -98,18 +99,16 @@ public:
     // Queues a player-damage event; the local player's hp changes only by the server's word.
     void damageLocalPlayer(u16 amount, bool send_to_server, u8 damage_type, u32 value);
 
-    // The last speech of each object (its chat bubble), by object id.
+    // The last speech of each object (its chat bubble), by object id; the server names the
+    // objects, so only the kMaxObjChats that spoke last are kept.
     struct ObjChatLastMsg {
         u32 time = 0; // seconds since the epoch, device clock
         int delay = 0;
         std::string text;
     };
-    void addObjChatLastMsg(int objectId, const ObjChatLastMsg& msg) { m_objChat[objectId] = msg; }
-    const ObjChatLastMsg* getObjChatLastMsg(int objectId) const
-    {
-        auto it = m_objChat.find(objectId);
-        return it == m_objChat.end() ? nullptr : &it->second;
-    }
+    static constexpr size_t kMaxObjChats = 256;
+    void addObjChatLastMsg(int objectId, const ObjChatLastMsg& msg) { m_objChat.put(objectId, msg); }
+    const ObjChatLastMsg* getObjChatLastMsg(int objectId) const { return m_objChat.find(objectId); }
 
     // The environment's events, oldest first; type none when there is none.
     void pushClientEvent(const ClientEnvEvent& event) { m_events.push_back(event); }
@@ -144,7 +143,7 @@ private:
     std::unique_ptr<LocalPlayer> m_localPlayer;
     std::map<u16, std::unique_ptr<ClientActiveObject>> m_objects;
     std::deque<ClientEnvEvent> m_events;
-    std::map<int, ObjChatLastMsg> m_objChat;
+    BoundedStore<int, ObjChatLastMsg> m_objChat{"ClientEnvironment: object speech", kMaxObjChats};
     std::atomic<float> m_timeOfDay{0.5f};
     std::atomic<bool> m_ratioOverride{false};
     std::atomic<u32> m_ratio{1000};

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "ClientEnvironment.h"
@@ -16,6 +17,31 @@
 
 #include "CAssemblyAnimMeshSceneNode.h"
 #include "WieldMeshSceneNode.h"
+
+namespace {
+
+// "x,y,z": three whole numbers as the server writes a node position, each read as scanf's
+// "%d" reads one (blanks, a sign, digits), with the commas right after them; what follows
+// is not looked at. A number beyond the int range gives its nearest end (scanf's result
+// would be undefined).
+bool readNodeTriple(const std::string& text, int (&out)[3])
+{
+    const char* at = text.c_str();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && *at++ != ',')
+            return false;
+        char* end = nullptr;
+        const long long v = std::strtoll(at, &end, 10);
+        if (end == at)
+            return false;
+        out[i] = static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max()));
+        at = end;
+    }
+    return true;
+}
+
+} // namespace
 
 // Registers the type at program start.
 extern const bool g_genericCAORegistered;
@@ -371,9 +397,9 @@ void GenericCAO::processMessage(const std::string& data)
                     c->postFishingStop();
             break;
         }
-        int x = 0, y = 0, z = 0;
-        if (std::sscanf(text.c_str(), "%d,%d,%d", &x, &y, &z) == 3) {
-            m_fishing_pos = v3f(x * 10.f, (y - 0.5f) * 10.f, z * 10.f);
+        int node[3];
+        if (readNodeTriple(text, node)) {
+            m_fishing_pos = v3f(node[0] * 10.f, (node[1] - 0.5f) * 10.f, node[2] * 10.f);
             m_fishing = true;
         }
         break;

@@ -27,6 +27,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "BoundedStore.h"
 #include "Collision.h"
 #include "Inventory.h"
 #include "constants.h"
@@ -185,14 +186,16 @@ public:
     // Aim assist: a held attack button looks for an object around the view.
     bool aimMode = false;
 
-    // The last chat line of each speaker, by sender id.
+    // The last chat line of each speaker, by sender id; the server names the speakers, so
+    // only the kMaxChatSpeakers who spoke last are kept.
     struct PlayerChatLastMsg {
         std::string name;
         int kind = 6;
         u32 time = 0; // seconds since the epoch, device clock
         std::string text;
     };
-    std::map<u32, PlayerChatLastMsg> chatLastMsgs;
+    static constexpr size_t kMaxChatSpeakers = 256;
+    BoundedStore<u32, PlayerChatLastMsg> chatLastMsgs{"LocalPlayer: last chat lines", kMaxChatSpeakers};
 
     // Family and team, from the social lists.
     void setJoinFamily(bool joined) { m_joinedFamily = joined; }

@@ -7,6 +7,7 @@
 #include "IParticleEnvironment.h"
 #include "Map.h"
 #include "ParticleManager.h"
+#include "WorldPos.h"
 #include "constants.h"
 #include "light.h"
 
@@ -48,7 +49,8 @@ void Particle::step(float dtime)
 
 void Particle::updateLight()
 {
-    const v3s16 p(s16(std::floor(m_pos.X + 0.5f)), s16(std::floor(m_pos.Y + 0.5f)), s16(std::floor(m_pos.Z + 0.5f)));
+    // Each coordinate rounded to a whole node (far ones give the ends of the node range).
+    const v3s16 p = floatToInt(m_pos, 1.0f);
     const u32 ratio = m_env->getDayNightRatio();
     u32 light;
     const Map* map = m_env->getMap();

@@ -34,7 +34,9 @@ public:
              v2f texpos, v2f texsize);
 
     void step(float dtime);
-    bool isExpired() const { return m_expiration < m_time; }
+    // Expired once its age passes its expiration time; an expiration time that is not a
+    // number is passed at once.
+    bool isExpired() const { return !(m_time <= m_expiration); }
 
     // A particle stays where its vertices put it: nothing to animate, no transformation.
     void OnAnimate(irr::u32 timeMs) override {}

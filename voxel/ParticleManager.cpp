@@ -1,6 +1,7 @@
 #include "ParticleManager.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <ISceneManager.h>
 #include <ISceneNode.h>
@@ -10,6 +11,7 @@
 #include "ParticleRenderBatch.h"
 #include "VxPUSystem.h"
 #include "constants.h"
+#include "util/numeric.h"
 #include "log.h"
 #include "platform/FileUtils.h"
 
@@ -39,6 +41,29 @@ u16 plistAmount(float rate)
 float uniform(std::mt19937& random, float lo, float hi)
 {
     return lo + (hi - lo) * std::generate_canonical<float, 24>(random);
+}
+
+bool allFinite(std::initializer_list<v3f> vectors, std::initializer_list<float> values)
+{
+    for (const v3f& v : vectors)
+        if (!isFinite(v))
+            return false;
+    for (float f : values)
+        if (!std::isfinite(f))
+            return false;
+    return true;
+}
+
+// What the server's particles and spawners must hold for the step and the drawing to be
+// defined; expiration times are left out (one that is not a number expires at once).
+bool checkedValues(const ParticleEvent& e)
+{
+    if (e.type == PARTICLE_EVENT_SPAWN_PARTICLE)
+        return allFinite({e.pos, e.vel, e.acc}, {e.size});
+    if (e.type == PARTICLE_EVENT_ADD_SPAWNER)
+        return allFinite({e.minpos, e.maxpos, e.minvel, e.maxvel, e.minacc, e.maxacc},
+                         {e.minsize, e.maxsize, e.spawntime});
+    return true;
 }
 
 } // namespace
@@ -94,6 +119,16 @@ void ParticleManager::addParticle(Particle* particle)
     if (!particle)
         return;
     std::lock_guard<std::mutex> lock(m_particleLock);
+    if (m_particles.size() >= MAX_PARTICLES) {
+        if (!m_particlesCapped)
+            infostream << "ParticleManager: more than " << MAX_PARTICLES
+                       << " particles at once; the oldest make way for new ones" << std::endl;
+        m_particlesCapped = true;
+        Particle* oldest = m_particles.front();
+        m_particles.pop_front();
+        oldest->remove();
+        oldest->drop();
+    }
     m_particles.push_back(particle);
 }
 
@@ -218,6 +253,13 @@ ParticleSpawner* ParticleManager::getServerSpawner(u32 serverId) const
 
 void ParticleManager::handleParticleEvent(const ParticleEvent& event)
 {
+    if (!checkedValues(event)) {
+        if (!m_eventsRefused)
+            infostream << "ParticleManager: a particle or spawner with values that are not finite; dropped"
+                       << std::endl;
+        m_eventsRefused = true;
+        return;
+    }
     switch (event.type) {
     case PARTICLE_EVENT_DELETE_SPAWNER:
         deleteServerSpawners(event.id);

@@ -20,6 +20,7 @@
 //
 // Threads: GL thread. The particle lock guards the particles; the spawner lock the
 // spawners, effects and lifetimes; the spawner lock is taken first when both are needed.
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,8 @@ public:
     // Node chips: how many digging and punching make.
     static constexpr int DIGGING_PARTICLES = 32;
     static constexpr int PUNCHING_PARTICLES = 1;
+    // Particles alive at once: a new one past this many takes the place of the oldest.
+    static constexpr size_t MAX_PARTICLES = 4096;
 
     explicit ParticleManager(IParticleEnvironment* env, u32 seed = 1);
     // On a world connection's environment, through a ClientParticleEnvironment it owns
@@ -68,10 +71,13 @@ public:
     // Particles, then spawners, then effect lifetimes.
     void step(float dtime);
     // Events 5 (spawn a particle), 6 (add a server spawner, replacing those of its id) and
-    // 7 (delete the server spawners of an id); other types are not handled here.
+    // 7 (delete the server spawners of an id); other types are not handled here. A particle
+    // or spawner whose positions, speeds, accelerations, sizes or spawn time are not all
+    // finite is dropped (and logged once); an expiration time that is not a number makes
+    // particles that expire at the next step.
     void handleParticleEvent(const ParticleEvent& event);
 
-    // Takes ownership.
+    // Takes ownership. With MAX_PARTICLES alive the oldest goes first (logged once).
     void addParticle(Particle* particle);
     // One chip of a random tile of the node at pos.
     void addNodeParticle(v3s16 pos, const TileSpec tiles[6]);
@@ -157,7 +163,9 @@ private:
     u32 m_nextId = 0;
 
     mutable std::mutex m_particleLock;
-    std::vector<Particle*> m_particles;
+    std::deque<Particle*> m_particles; // oldest first
+    bool m_particlesCapped = false;
+    bool m_eventsRefused = false;
 
     mutable std::recursive_mutex m_spawnerLock;
     SpawnerTable m_spawners;

@@ -407,6 +407,8 @@ public:
     v2f getViewSize() const;
     // The node a world position is in (each coordinate / 10, rounded half away from zero).
     static v3s16 nodePosOf(v3f pos);
+    // The farthest an item reaches, in nodes, whatever range its definition gives.
+    static constexpr float kMaxReach = 64.0f;
     // The camera as the playing step sees it: the world view's camera when there is one,
     // else the local player's eyes looking along the run data's yaw and pitch.
     v3f cameraPosition() const;
@@ -598,7 +600,8 @@ private:
     // Parts of the interaction step.
     // The stack in the selected hotbar slot of the local inventory's "main" (else empty).
     ItemStack wieldedStack() const;
-    // The wielded item's reach: its range, else the hand's, else 4 nodes.
+    // The wielded item's reach: its range, else the hand's, else 4 nodes; never beyond
+    // kMaxReach.
     float wieldedReach(const ItemDefinition& wielded) const;
     void stopDigging();
     bool regionAllowsDigging() const;

@@ -19,6 +19,7 @@
 #include "MapNode.h"
 #include "Settings.h"
 #include "constants.h"
+#include "util/numeric.h"
 
 #include "render/GLView.h"
 
@@ -42,10 +43,16 @@ v3f toWorld(v3s16 node)
     return v3f(node.X * BS, node.Y * BS, node.Z * BS);
 }
 
-// One end of a scan range: a near side of 1 node, the far side of `a` nodes toward the view.
+// The ends of a scan range (a near side of 1 node, the far side of `a` nodes toward the
+// view) stay inside the node range: an upper end of 32767 becomes 32766, a lower end below
+// the range its first node.
 int clampEnd(int v)
 {
     return std::min(v, 32766);
+}
+int clampStart(int v)
+{
+    return std::max(v, -32768);
 }
 
 // The face box of `box` on the side of `dir`: the box flattened to 0.01 units there.
@@ -72,8 +79,10 @@ aabbox3df faceBox(const aabbox3df& box, v3s16 dir)
 
 v3s16 VxAppGame::nodePosOf(v3f pos)
 {
+    // Positions come from the server: far ones give the ends of the node range, and one that
+    // is not a number node 0.
     auto c = [](float v) {
-        return static_cast<s16>(v > 0 ? std::floor(v / BS + 0.5f) : -std::floor(-v / BS + 0.5f));
+        return saturatingCast<s16>(v > 0 ? std::floor(v / BS + 0.5f) : -std::floor(-v / BS + 0.5f));
     };
     return v3s16(c(pos.X), c(pos.Y), c(pos.Z));
 }
@@ -90,15 +99,18 @@ ItemStack VxAppGame::wieldedStack() const
 
 float VxAppGame::wieldedReach(const ItemDefinition& wielded) const
 {
-    if (wielded.range >= 0)
-        return wielded.range;
+    float reach = 4.0f;
     IItemDefManager* idef = m_worldClient ? m_worldClient->getItemDefManager() : nullptr;
-    if (idef) {
+    if (wielded.range >= 0) {
+        reach = wielded.range;
+    } else if (idef) {
         const float hand = idef->get("").range;
         if (hand >= 0)
-            return hand;
+            reach = hand;
     }
-    return 4.0f;
+    // The server sets the ranges; the search, run every frame while the player points,
+    // looks at about (reach + 3) x (reach + 2)^2 nodes.
+    return std::min(reach, kMaxReach);
 }
 
 // ---- The camera as the playing step sees it ----------------------------------------------
@@ -214,7 +226,7 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
         return result;
     ClientMap& map = m_worldClient->getClientMap();
     const v3s16 p = nodePosOf(playerPos);
-    const int a = static_cast<s16>(d);
+    const int a = saturatingCast<s16>(d);
     int y0, y1, z0, z1, x0, x1;
     if (cameraMode() == 1 && !m_centreAim) {
         y0 = p.Y - a;
@@ -231,6 +243,9 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
         x0 = p.X - (cameraDir.X < 0 ? a : 1);
         x1 = p.X + (cameraDir.X > 0 ? a : 1);
     }
+    y0 = clampStart(y0);
+    z0 = clampStart(z0);
+    x0 = clampStart(x0);
     y1 = clampEnd(y1);
     z1 = clampEnd(z1);
     x1 = clampEnd(x1);

@@ -707,14 +707,14 @@ void Client::setPlayerControl(PlayerControl& control)
 
 std::string Client::getItemMetadata(const std::string& itemname) const
 {
-    auto it = m_item_metadata.find(itemname);
-    return it == m_item_metadata.end() ? std::string() : it->second;
+    const std::string* text = m_item_metadata.find(itemname);
+    return text ? *text : std::string();
 }
 
 Inventory* Client::getDetachedInventory(const std::string& name) const
 {
-    auto it = m_detached_inventories.find(name);
-    return it == m_detached_inventories.end() ? nullptr : it->second.get();
+    const std::unique_ptr<Inventory>* inventory = m_detached_inventories.find(name);
+    return inventory ? inventory->get() : nullptr;
 }
 
 // ---- World ----

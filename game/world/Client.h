@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "BoundedStore.h"
 #include "ChatStruct.h"
 #include "ClientEvent.h"
 #include "ClientMap.h"
@@ -177,6 +178,12 @@ public:
     // ---- Events, progress and queries ----
     ClientEvent getClientEvent();
     bool getChatMessage(ChatStruct& out);
+    // What the client keeps for the server at most: chat lines waiting for the chat window,
+    // detached inventories, item metadata texts and their bytes.
+    static constexpr size_t kMaxQueuedChatLines = 256;
+    static constexpr size_t kMaxDetachedInventories = 64;
+    static constexpr size_t kMaxItemMetadata = 64;
+    static constexpr size_t kMaxItemMetadataBytes = 16u << 20;
     // Queues a system line for the chat window and announces it as a chat message.
     void addLocalChatMsg(std::string& text);
     void notifyLoadingProgress(int step, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -594,9 +601,14 @@ private:
     std::unique_ptr<Inventory> m_inventory_from_server;
     float m_inventory_from_server_age = 0;
     bool m_inventory_updated = false;
-    std::map<std::string, std::unique_ptr<Inventory>> m_detached_inventories;
+    // Keyed by names the server chooses: each holds a bounded number of entries (the item
+    // metadata texts a byte budget too), the ones stored longest ago giving way. A dropped
+    // metadata text is asked for again when a screen needs it.
+    BoundedStore<std::string, std::unique_ptr<Inventory>> m_detached_inventories{"Client: detached inventories",
+                                                                                 kMaxDetachedInventories};
     std::map<int, std::string> m_category_names;
-    std::map<std::string, std::string> m_item_metadata;
+    BoundedStore<std::string, std::string> m_item_metadata{"Client: item metadata", kMaxItemMetadata,
+                                                           kMaxItemMetadataBytes};
     std::set<int> m_known_recipes;
     std::set<std::string> m_privileges;
     int m_block_cache_tag = 0;
@@ -624,7 +636,10 @@ private:
     u16 m_localdb_save_interval = 5;
 
     std::deque<ClientEvent> m_client_event_queue;
+    // The chat window's lines, oldest first; beyond kMaxQueuedChatLines the oldest go.
     std::deque<ChatStruct> m_chat_queue;
+    bool m_chat_queue_overflowed = false;
+    void queueChat(ChatStruct chat);
     int m_loading_percent = 0;
 
     mutable std::mutex m_crackMutex;

@@ -4,11 +4,13 @@
 #include "world/Client.h"
 
 #include <ctime>
+#include <utility>
 
 #include "ClientEnvironment.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
 #include "app/VxNotificationCenter.h"
+#include "log.h"
 #include "packet_toclient.pb.h"
 #include "social/VxChatMgr.h"
 
@@ -49,8 +51,8 @@ void Client::handleCommand_ChatMessage(NetworkPacket* pkt)
         return;
     if (msg.frompid() > 0) {
         if (LocalPlayer* player = getLocalPlayer())
-            player->chatLastMsgs[static_cast<u32>(msg.frompid())] =
-                LocalPlayer::PlayerChatLastMsg{msg.fromplayer(), 6, nowSeconds(), msg.msg()};
+            player->chatLastMsgs.put(static_cast<u32>(msg.frompid()),
+                                     LocalPlayer::PlayerChatLastMsg{msg.fromplayer(), 6, nowSeconds(), msg.msg()});
     }
     switch (msg.channel()) {
     case proto::CHAT_CHANNEL_TIP:
@@ -65,7 +67,7 @@ void Client::handleCommand_ChatMessage(NetworkPacket* pkt)
         break;
     case proto::CHAT_CHANNEL_MSGBOXTIP:
         postNotification("game.ui.textmessage", msg.msg());
-        m_chat_queue.push_back(chatFrom(msg));
+        queueChat(chatFrom(msg));
         break;
     case proto::CHAT_CHANNEL_PRIV: {
         ChatStruct chat = chatFrom(msg);
@@ -79,7 +81,7 @@ void Client::handleCommand_ChatMessage(NetworkPacket* pkt)
     case proto::CHAT_CHANNEL_FAMILY:
     case proto::CHAT_CHANNEL_TEAM:
     case proto::CHAT_CHANNEL_PUBLISH:
-        m_chat_queue.push_back(chatFrom(msg));
+        queueChat(chatFrom(msg));
         break;
     default:
         // ROLL, PUBLISH_ALL and unknown channels: the marquee screens read the saved message.
@@ -103,6 +105,20 @@ void Client::addLocalChatMsg(std::string& text)
     chat.listChannel = proto::CHAT_CHANNEL_SYS;
     if (LocalPlayer* player = getLocalPlayer())
         chat.receiver = player->getName();
-    m_chat_queue.push_back(chat);
+    queueChat(chat);
     postNotification("TOCLIENT_CHAT_MESSAGE", nullptr);
+}
+
+void Client::queueChat(ChatStruct chat)
+{
+    // The queue may wait long for the chat window to drain it: the newest lines are the
+    // ones worth keeping.
+    if (m_chat_queue.size() >= kMaxQueuedChatLines) {
+        if (!m_chat_queue_overflowed)
+            infostream << "Client: more than " << kMaxQueuedChatLines
+                       << " chat lines wait for the chat window; the oldest go" << std::endl;
+        m_chat_queue_overflowed = true;
+        m_chat_queue.pop_front();
+    }
+    m_chat_queue.push_back(std::move(chat));
 }

@@ -20,6 +20,7 @@
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "util/numeric.h"
 #include "world/ClientHost.h"
 
 namespace {
@@ -692,9 +693,9 @@ void Client::sendUseSkill(int skillid, int targetid, v3f targetpos, int caoid)
     proto::PROTO_TOSERVER_SKILL msg;
     msg.set_skillid(skillid);
     msg.set_targetid(targetid);
-    // World units to nodes, toward zero.
-    setPos(msg.mutable_targetpos(), static_cast<int>(targetpos.X / 10.0), static_cast<int>(targetpos.Y / 10.0),
-           static_cast<int>(targetpos.Z / 10.0));
+    // World units to nodes, toward zero; far positions give the nearest whole numbers.
+    setPos(msg.mutable_targetpos(), saturatingCast<int>(targetpos.X / 10.0), saturatingCast<int>(targetpos.Y / 10.0),
+           saturatingCast<int>(targetpos.Z / 10.0));
     msg.set_caoid(caoid);
     sendMessage(135, msg);
 }

@@ -17,6 +17,7 @@
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "util/numeric.h"
 #include "services/UserDefault.h"
 #include "util/base64.h"
 #include "util/serialize.h"
@@ -114,9 +115,12 @@ void Client::handleCommand_AuthAccept(NetworkPacket* pkt)
     auto& accept = message<proto::PROTO_TOCLIENT_AUTH_ACCEPT>(pkt);
     m_map_seed = static_cast<u64>(accept.map_seed());
     m_recommended_send_interval = accept.recommended_send_interval();
-    const auto& pos = accept.playerpos();
-    if (LocalPlayer* player = getLocalPlayer())
-        player->setPosition(v3f(pos.x(), pos.y() - 5.0f, pos.z()));
+    const v3f pos(accept.playerpos().x(), accept.playerpos().y() - 5.0f, accept.playerpos().z());
+    if (!isFinite(pos))
+        errorstream << "Client: TOCLIENT_AUTH_ACCEPT with a position that is not finite; the player stays put"
+                    << std::endl;
+    else if (LocalPlayer* player = getLocalPlayer())
+        player->setPosition(pos);
     infostream << "Client: received map seed: " << m_map_seed << std::endl;
     infostream << "Client: received recommended send interval " << m_recommended_send_interval << std::endl;
     proto::PROTO_TOSERVER_INIT2 init2;

@@ -18,6 +18,7 @@
 #include "app/VxNotificationCenter.h"
 #include "log.h"
 #include "packet_toserver.pb.h"
+#include "util/numeric.h"
 #include "world/ClientHost.h"
 #include "world/ClientMediaDownloader.h"
 #include "world/MeshUpdateThread.h"
@@ -276,6 +277,10 @@ void Client::sendPlayerPos()
     const v3f speed = player->getSpeed();
     const float pitch = player->getPitch();
     const float yaw = player->getYaw();
+    // What is not a number has no report (and, never equal to itself, would be resent at
+    // every interval); far values go out as the nearest whole numbers the message carries.
+    if (!isFinite(pos) || !isFinite(speed) || !std::isfinite(pitch) || !std::isfinite(yaw))
+        return;
     auto same = [](v3f a, v3f b) {
         return std::fabs(a.X - b.X) <= 0.000001f && std::fabs(a.Y - b.Y) <= 0.000001f &&
                std::fabs(a.Z - b.Z) <= 0.000001f;
@@ -291,15 +296,16 @@ void Client::sendPlayerPos()
 
     proto::PROTO_TOSERVER_PLAYERPOS msg;
     auto* p = msg.mutable_position();
-    p->set_x(static_cast<s32>(pos.X * 100));
-    p->set_y(static_cast<s32>(pos.Y * 100));
-    p->set_z(static_cast<s32>(pos.Z * 100));
+    auto hundredths = [](float v) { return saturatingCast<s32>(v * 100); };
+    p->set_x(hundredths(pos.X));
+    p->set_y(hundredths(pos.Y));
+    p->set_z(hundredths(pos.Z));
     auto* s = msg.mutable_speed();
-    s->set_x(static_cast<s32>(speed.X * 100));
-    s->set_y(static_cast<s32>(speed.Y * 100));
-    s->set_z(static_cast<s32>(speed.Z * 100));
-    msg.set_pitch(static_cast<s32>(pitch * 100));
-    msg.set_yaw(static_cast<s32>(yaw * 100));
+    s->set_x(hundredths(speed.X));
+    s->set_y(hundredths(speed.Y));
+    s->set_z(hundredths(speed.Z));
+    msg.set_pitch(hundredths(pitch));
+    msg.set_yaw(hundredths(yaw));
     msg.set_keypressed(player->keyPressed);
     sendMessage(35, msg);
 }

@@ -4,6 +4,7 @@
 // player's statistics and a few of the local player's parameters.
 #include "world/Client.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "CItemDefManager.h"
@@ -21,6 +22,7 @@
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "util/numeric.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
 
@@ -239,7 +241,7 @@ void Client::handleCommand_DetachedInventory(NetworkPacket* pkt)
     std::istringstream is(message<proto::PROTO_TOCLIENT_DETACHED_INVENTORY>(pkt).s(), std::ios::binary);
     const std::string name = deSerializeString(is);
     infostream << "Client: Detached inventory update: \"" << name << "\"" << std::endl;
-    std::unique_ptr<Inventory>& inventory = m_detached_inventories[name];
+    std::unique_ptr<Inventory>& inventory = m_detached_inventories.put(name);
     if (!inventory)
         inventory = std::make_unique<Inventory>(m_itemdef);
     inventory->deSerialize(is);
@@ -263,7 +265,7 @@ void Client::handleCommand_ItemMetadata(NetworkPacket* pkt)
     auto& meta = message<proto::PROTO_TOCLIENT_ITEM_METADATA>(pkt);
     if (meta.ret() != 0 || meta.metadata().empty())
         return;
-    m_item_metadata[meta.name()] = meta.metadata();
+    m_item_metadata.put(meta.name(), meta.metadata(), meta.metadata().size());
     postNotification("game.ui.show", std::string("blueprint_view"));
     if (m_host)
         m_host->showBlueprintPreview(meta.metadata());
@@ -348,6 +350,12 @@ void Client::handleCommand_MovePlayer(NetworkPacket* pkt)
 {
     auto& move = message<proto::PROTO_TOCLIENT_MOVE_PLAYER>(pkt);
     const v3f pos = vec(move.pos());
+    // A place or a look that is not a number would stay with the player (and every position
+    // report) for good.
+    if (!isFinite(pos) || !std::isfinite(move.pitch()) || !std::isfinite(move.yaw())) {
+        errorstream << "Client: TOCLIENT_MOVE_PLAYER to a position or look that is not finite; ignored" << std::endl;
+        return;
+    }
     if (LocalPlayer* player = getLocalPlayer()) {
         player->movementHold = false;
         player->setPosition(pos);

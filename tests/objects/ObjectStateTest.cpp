@@ -273,6 +273,15 @@ TEST_F(ObjectsTest, CommandsAreReadWithTheirBoundsChecked)
              EXPECT_TRUE(o.isFishing());
              EXPECT_EQ(v3f(30, 35, -50), o.getFishingPos());
          }},
+        // Numbers beyond the int range give its ends; text that is no position leaves the line in.
+        {"16 fishing far", bytes([](std::ostream& os) { writeU8(os, 16), os << str(" 99999999999,-4,-99999999999 m"); }),
+         false,
+         [](GenericCAO& o) {
+             EXPECT_TRUE(o.isFishing());
+             EXPECT_EQ(v3f(2147483647.0f * 10, -45, -2147483648.0f * 10), o.getFishingPos());
+         }},
+        {"16 fishing no position", bytes([](std::ostream& os) { writeU8(os, 16), os << str("3 ,4,5"); }), false,
+         [](GenericCAO& o) { EXPECT_FALSE(o.isFishing()); }},
         {"17 name style", bytes([](std::ostream& os) { writeU8(os, 17), writeU32(os, 0xFF0000), writeU8(os, 1); }),
          false,
          [](GenericCAO& o) {

@@ -1,9 +1,14 @@
 // The particle manager: one id counter for spawners and effects, the server's spawners
 // kept apart from the local key 0, particles that move, light themselves from the map and
-// expire, spawners that expire by real time, effect lifetimes, the particle switches and
-// batching by material.
+// expire, spawners that expire by real time, effect lifetimes, the particle switches,
+// batching by material, and the checks and bound on what the server sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "LogCapture.h"
 #include "Particle.h"
 #include "ParticleFixtures.h"
 #include "ParticleManager.h"
@@ -317,4 +322,85 @@ TEST_F(Particles, DiggingMakesThirtyTwoChipsAndPunchingOne)
             EXPECT_LE(v.TCoords.X, 1);
         }
     }
+}
+
+// The server's numbers: a particle or spawner that holds a value that is not finite is
+// dropped, a far particle takes its light from beyond the map, and an expiration time that
+// is not a number expires at the next step.
+TEST_F(Particles, ServerValuesOffTheNumbersAreDroppedOrExpireAtOnce)
+{
+    LogCapture log;
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    auto one = [](v3f pos, v3f vel, float size, float exptime) {
+        ParticleEvent e;
+        e.type = PARTICLE_EVENT_SPAWN_PARTICLE;
+        e.pos = pos;
+        e.vel = vel;
+        e.size = size;
+        e.expirationtime = exptime;
+        return e;
+    };
+    for (const ParticleEvent& e : {one(v3f(nan, 1, 1), v3f(), 1, 1), one(v3f(1, 1, 1), v3f(0, inf, 0), 1, 1),
+                                   one(v3f(1, 1, 1), v3f(), nan, 1)})
+        manager.handleParticleEvent(e);
+    EXPECT_EQ(manager.getParticleCount(), 0u);
+    ParticleEvent timeless = addEvent(3);
+    timeless.spawntime = nan;
+    ParticleEvent nowhere = addEvent(4);
+    nowhere.maxpos = v3f(0, -inf, 0);
+    for (const ParticleEvent& e : {timeless, nowhere})
+        manager.handleParticleEvent(e);
+    EXPECT_EQ(manager.getServerSpawner(3), nullptr);
+    EXPECT_EQ(manager.getServerSpawner(4), nullptr);
+    EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+                  return l.find("not finite; dropped") != std::string::npos;
+              }));
+
+    // Node (0, 0, 0) is a cave; a particle far beyond the node range is not in it.
+    env.setLight(v3s16(0, 0, 0), 0, 0);
+    manager.handleParticleEvent(one(v3f(1e30f, -1e30f, 1e30f), v3f(), 1, 5));
+    manager.handleParticleEvent(one(v3f(1, 1, 1), v3f(), 1, nan));
+    ASSERT_EQ(manager.getParticleCount(), 2u);
+    const Particle* far = nullptr;
+    for (irr::scene::ISceneNode* child : env.getSceneManager()->getRootSceneNode()->getChildren()) {
+        auto* p = dynamic_cast<Particle*>(child);
+        if (p && p->getPos().X > 1)
+            far = p;
+    }
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->getLight(), 255) << "outside the map: daylight";
+    manager.step(0.01f);
+    EXPECT_EQ(manager.getParticleCount(), 1u) << "no expiration time: gone at once";
+}
+
+TEST_F(Particles, LiveParticlesAreCappedTheOldestMakingWay)
+{
+    LogCapture log;
+    const size_t extra = 10;
+    for (size_t i = 0; i < ParticleManager::MAX_PARTICLES + extra; i++)
+        manager.addParticle(particle(v3f(float(i), 1, 1)));
+    EXPECT_EQ(manager.getParticleCount(), ParticleManager::MAX_PARTICLES);
+    float oldest = 1e9f;
+    size_t inScene = 0;
+    for (irr::scene::ISceneNode* child : env.getSceneManager()->getRootSceneNode()->getChildren())
+        if (auto* p = dynamic_cast<Particle*>(child)) {
+            oldest = std::min(oldest, p->getPos().X);
+            ++inScene;
+        }
+    EXPECT_EQ(inScene, ParticleManager::MAX_PARTICLES) << "the ones that made way left the scene";
+    EXPECT_EQ(oldest, float(extra));
+
+    // A server spawner of the largest amount, all due at once, fills the set and no more.
+    manager.clearAll();
+    ParticleEvent flood = addEvent(8);
+    flood.amount = 65535;
+    flood.spawntime = 0.01f;
+    flood.minexptime = flood.maxexptime = 100;
+    manager.handleParticleEvent(flood);
+    manager.step(0.05f);
+    EXPECT_EQ(manager.getParticleCount(), ParticleManager::MAX_PARTICLES);
+    EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+                  return l.find("the oldest make way") != std::string::npos;
+              }));
 }

@@ -1,12 +1,14 @@
 // Chat routing through the scripted server: each channel's way (tip, message box, toast,
 // notice screen, private history, chat queue), the last line of each speaker, blacklisted
-// senders, objects' speech and the client's own system lines.
+// senders, objects' speech, the client's own system lines and the bounds of what is kept.
 #include "WorldFixture.h"
 
 #include "ClientEnvironment.h"
 #include "LocalPlayer.h"
+#include "LogCapture.h"
 #include "social/VxChatMgr.h"
 
+#include <algorithm>
 #include <ctime>
 
 using namespace vxtest;
@@ -193,4 +195,54 @@ TEST_F(WorldChat, ObjectsSpeechAndTheClientsOwnLines)
     EXPECT_EQ("Steve", chat.receiver);
     EXPECT_EQ("", chat.sender);
     EXPECT_EQ(0, chat.senderId);
+}
+
+// The server names speakers and objects, and nothing may drain the chat queue for a long
+// while: each store keeps its newest entries within its bound and says so once.
+TEST_F(WorldChat, SpeakersObjectsAndQueuedLinesAreKeptWithinBounds)
+{
+    LogCapture log;
+    const size_t speakers = LocalPlayer::kMaxChatSpeakers + 1;
+    int seen = 0;
+    addObserver("TOCLIENT_CHAT_MESSAGE", [&seen](void*) { ++seen; }, &seen);
+    addObserver("TOCLIENT_OBJ_SAY", [&seen](void*) { ++seen; }, &seen);
+    for (size_t i = 1; i <= speakers; ++i) {
+        proto::PROTO_TOCLIENT_CHAT_MESSAGE line;
+        line.set_msg("line " + std::to_string(i));
+        line.set_channel(proto::CHAT_CHANNEL_WORLD);
+        line.set_fromplayer("p" + std::to_string(i));
+        line.set_frompid(static_cast<int>(i));
+        ASSERT_TRUE(server.send(48, line));
+        proto::PROTO_TOCLIENT_OBJ_SAY say;
+        say.set_objid(static_cast<int>(i));
+        say.set_msg("moo " + std::to_string(i));
+        say.set_delay(3);
+        ASSERT_TRUE(server.send(173, say));
+    }
+    ASSERT_TRUE(waitUntil([&] { return seen == static_cast<int>(2 * speakers); }, kWaitTimeout,
+                          [&] { net->update(0); }));
+    removeObserver(&seen);
+
+    EXPECT_EQ(LocalPlayer::kMaxChatSpeakers, player().chatLastMsgs.size());
+    EXPECT_EQ(0u, player().chatLastMsgs.count(1)) << "the first speaker went";
+    EXPECT_EQ("line 2", player().chatLastMsgs.at(2).text);
+    EXPECT_EQ("line 257", player().chatLastMsgs.at(257).text);
+    EXPECT_EQ(nullptr, client->getEnv().getObjChatLastMsg(1));
+    ASSERT_NE(nullptr, client->getEnv().getObjChatLastMsg(2));
+    ASSERT_NE(nullptr, client->getEnv().getObjChatLastMsg(257));
+    EXPECT_EQ("moo 257", client->getEnv().getObjChatLastMsg(257)->text);
+
+    // The queue holds the newest lines, the client's own among them.
+    std::string own = "You found a chest";
+    client->addLocalChatMsg(own);
+    std::vector<std::string> lines = queued();
+    ASSERT_EQ(Client::kMaxQueuedChatLines, lines.size());
+    EXPECT_EQ("4 line 3", lines.front());
+    EXPECT_EQ("4 line 257", lines[lines.size() - 2]);
+    EXPECT_EQ("1 You found a chest", lines.back());
+    for (const char* store : {"last chat lines", "object speech", "chat lines wait"}) {
+        SCOPED_TRACE(store);
+        EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(),
+                                   [&](const std::string& l) { return l.find(store) != std::string::npos; }));
+    }
 }

@@ -11,6 +11,7 @@
 #include "util/sha1.h"
 #include "world/ClientMediaDownloader.h"
 
+#include <cmath>
 
 using namespace vxtest;
 
@@ -78,6 +79,23 @@ TEST_F(WorldJoin, AuthAcceptAnswersWithInit2AndEntersState2)
     ASSERT_EQ(2u, progress.size());
     EXPECT_EQ("connect auth ok", progress[1].text);
     EXPECT_EQ(10, progress[1].percent);
+}
+
+TEST_F(WorldJoin, AnAuthAcceptWithAPositionOffTheNumbersLeavesThePlayerWhereItIs)
+{
+    makeClient();
+    frame(0.1f);
+    ASSERT_TRUE(server.waitForCommand(16));
+    const v3f before = client->getLocalPlayer()->getPosition();
+    proto::PROTO_TOCLIENT_AUTH_ACCEPT accept;
+    accept.mutable_playerpos()->set_x(std::nanf(""));
+    accept.mutable_playerpos()->set_y(105);
+    accept.mutable_playerpos()->set_z(-30);
+    accept.set_map_seed(1);
+    accept.set_recommended_send_interval(0.1f);
+    deliver(3, accept);
+    EXPECT_EQ(2, client->getState()) << "the join goes on";
+    EXPECT_EQ(before, client->getLocalPlayer()->getPosition());
 }
 
 TEST_F(WorldJoin, InitLegacyFromTheServerTakesTheVersionSeedAndIntervalAndEntersState2)

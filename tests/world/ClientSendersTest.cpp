@@ -9,6 +9,7 @@
 #include "MapBlock.h"
 #include "WorldGen.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace vxtest;
@@ -159,6 +160,8 @@ TEST_F(WorldSenders, EachSenderFillsItsFieldsByItsRules)
          "learn { skillid: 2 skilllev: 3 } learn { skillid: 5 skilllev: 1 }"},
         {"skill", [](Client& c) { c.sendUseSkill(9, 4, v3f(125.0f, -7.0f, 39.9f), 11); }, 135,
          "skillid: 9 targetid: 4 targetpos { x: 12 y: 0 z: 3 } caoid: 11"},
+        {"skill far", [](Client& c) { c.sendUseSkill(9, 4, v3f(1e30f, std::nanf(""), -3e10f), 11); }, 135,
+         "skillid: 9 targetid: 4 targetpos { x: 2147483647 y: 0 z: -2147483648 } caoid: 11"},
         {"auction list", [](Client& c) { c.sendRequestAuctionList(); }, 87, ""},
         {"auction buy", [](Client& c) { c.sendRequestAuctionBuy(3); }, 88, "auctionid: 3"},
         {"auction sell coin", [](Client& c) { c.sendRequestAuctionSell(7, 500, 2, 1, 3); }, 89,

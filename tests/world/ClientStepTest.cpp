@@ -6,6 +6,8 @@
 #include "LocalPlayer.h"
 #include "MapBlock.h"
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 using namespace vxtest;
@@ -14,6 +16,12 @@ namespace {
 
 class WorldStep : public WorldFixture {
 protected:
+    // Frames of 0.05 s against the 0.1 s send interval.
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame(0.05f);
+    }
     std::vector<proto::PROTO_TOSERVER_PLAYERPOS> positions()
     {
         std::vector<proto::PROTO_TOSERVER_PLAYERPOS> out;
@@ -255,6 +263,63 @@ TEST_F(WorldStep, ForcedMovesAreAcknowledgedAndIgnoreDamageForThreeSeconds)
     EXPECT_EQ(4u, msg->damage());
     EXPECT_EQ(proto::DAMAGE_TYPE_DROWNING, msg->damagetype());
     EXPECT_FALSE(msg->has_damageparam());
+}
+
+// A forced move that is not a number is refused whole; a far one is taken, and its report
+// carries the nearest whole numbers once, not again at every interval.
+TEST_F(WorldStep, ForcedMovesOffTheNumbersAreRefusedAndFarOnesReportedOnce)
+{
+    makeClient();
+    joinToPlaying();
+    LocalPlayer* player = client->getLocalPlayer();
+    player->setPosition(v3f(5, 6, 7));
+    frames(4);
+    ASSERT_EQ(1u, positions().size());
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        v3f pos;
+        float pitch, yaw;
+    } refused[] = {
+        {v3f(1e30f, nan, -3e9f), 0, 0},
+        {v3f(inf, 0, 0), 0, 0},
+        {v3f(1, 2, 3), nan, 0},
+        {v3f(1, 2, 3), 0, -inf},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.pos.X);
+        proto::PROTO_TOCLIENT_MOVE_PLAYER move;
+        move.mutable_pos()->set_x(c.pos.X);
+        move.mutable_pos()->set_y(c.pos.Y);
+        move.mutable_pos()->set_z(c.pos.Z);
+        move.set_pitch(c.pitch);
+        move.set_yaw(c.yaw);
+        deliver(52, move);
+        EXPECT_EQ(v3f(5, 6, 7), player->getPosition());
+        EXPECT_EQ(CE_NONE, client->getClientEvent().type);
+    }
+    frames(8);
+    EXPECT_EQ(1u, positions().size()) << "the player has not moved";
+
+    proto::PROTO_TOCLIENT_MOVE_PLAYER far;
+    far.mutable_pos()->set_x(1e30f);
+    far.mutable_pos()->set_y(5);
+    far.mutable_pos()->set_z(-3e9f);
+    far.set_pitch(0);
+    far.set_yaw(0);
+    deliver(52, far);
+    EXPECT_EQ(CE_PLAYER_FORCE_MOVE, client->getClientEvent().type);
+    frames(8);
+    std::vector<proto::PROTO_TOSERVER_PLAYERPOS> sentPositions = positions();
+    ASSERT_EQ(2u, sentPositions.size());
+    EXPECT_EQ(2147483647, sentPositions[1].position().x());
+    EXPECT_EQ(500, sentPositions[1].position().y());
+    EXPECT_EQ(-2147483647 - 1, sentPositions[1].position().z());
+
+    // A position that became no number on the client's side is not reported either.
+    player->setPosition(v3f(nan, 0, 0));
+    frames(8);
+    EXPECT_EQ(2u, positions().size());
 }
 
 TEST_F(WorldStep, SoundsThatStoppedAreReportedRemovedEvery232Hundredths)

@@ -8,6 +8,7 @@
 #include "ClientEnvironment.h"
 #include "Database_SQLite3.h"
 #include "LocalPlayer.h"
+#include "LogCapture.h"
 #include "MapBlock.h"
 #include "NodeMetadata.h"
 #include "WorldGen.h"
@@ -637,6 +638,82 @@ TEST_F(WorldState, RecipesHistoryAndDetachedInventoriesAreKept)
     EXPECT_EQ(nullptr, client->getPlayer(loc));
     loc.setCurrentPlayer();
     EXPECT_EQ(client->getLocalPlayer(), client->getPlayer(loc));
+}
+
+// Detached inventories and item metadata are filed by names the server chooses: each store
+// keeps the newest within its bound (the metadata within its bytes too), the one stored
+// again counting as new, and a dropped metadata text reads as none, so it is asked again.
+TEST_F(WorldState, DetachedInventoriesAndItemMetadataAreKeptWithinBounds)
+{
+    makeClient();
+    LogCapture log;
+    auto detach = [&](const std::string& name, int count) {
+        Inventory source(&itemdef);
+        source.addList("main", 1)->getItem(0) = ItemStack("default:stone", count, 0, "", &itemdef);
+        std::ostringstream os(std::ios::binary);
+        os << serializeString(name);
+        source.serialize(os);
+        proto::PROTO_TOCLIENT_DETACHED_INVENTORY detached;
+        detached.set_s(os.str());
+        return detached;
+    };
+    auto metadata = [](const std::string& name, const std::string& text) {
+        proto::PROTO_TOCLIENT_ITEM_METADATA meta;
+        meta.set_ret(0);
+        meta.set_name(name);
+        meta.set_metadata(text);
+        return meta;
+    };
+    int seen = 0;
+    for (const char* name : {"TOCLIENT_DETACHED_INVENTORY", "TOCLIENT_ITEM_METADATA"})
+        addObserver(name, [&seen](void*) { ++seen; }, &seen);
+    auto sendAll = [&](int command, const std::vector<google::protobuf::Message*>& messages) {
+        seen = 0;
+        for (const google::protobuf::Message* m : messages)
+            ASSERT_TRUE(server.send(command, *m));
+        ASSERT_TRUE(waitUntil([&] { return seen == static_cast<int>(messages.size()); }, kWaitTimeout,
+                              [&] { net->update(0); }));
+    };
+    std::vector<proto::PROTO_TOCLIENT_DETACHED_INVENTORY> inventories;
+    for (size_t i = 0; i <= Client::kMaxDetachedInventories; ++i)
+        inventories.push_back(detach("box" + std::to_string(i), 1));
+    // box0 is stored again before the last one: box1 is then the oldest.
+    inventories.insert(inventories.end() - 1, detach("box0", 7));
+    std::vector<google::protobuf::Message*> messages;
+    for (auto& m : inventories)
+        messages.push_back(&m);
+    sendAll(67, messages);
+    EXPECT_EQ(nullptr, client->getDetachedInventory("box1"));
+    ASSERT_NE(nullptr, client->getDetachedInventory("box0"));
+    EXPECT_EQ(7, client->getDetachedInventory("box0")->getList("main")->getItem(0).count);
+    EXPECT_NE(nullptr, client->getDetachedInventory("box2"));
+    EXPECT_NE(nullptr, client->getDetachedInventory("box" + std::to_string(Client::kMaxDetachedInventories)));
+
+    std::vector<proto::PROTO_TOCLIENT_ITEM_METADATA> texts;
+    for (size_t i = 0; i <= Client::kMaxItemMetadata; ++i)
+        texts.push_back(metadata("bp:" + std::to_string(i), "house " + std::to_string(i)));
+    messages.clear();
+    for (auto& m : texts)
+        messages.push_back(&m);
+    sendAll(151, messages);
+    EXPECT_EQ("", client->getItemMetadata("bp:0"));
+    EXPECT_EQ("house 1", client->getItemMetadata("bp:1"));
+    const std::string last = "bp:" + std::to_string(Client::kMaxItemMetadata);
+    EXPECT_EQ("house " + std::to_string(Client::kMaxItemMetadata), client->getItemMetadata(last));
+    // Two texts of more than half the byte budget: the second pushes out every older one.
+    const std::string half(Client::kMaxItemMetadataBytes / 2 + 1, 'x');
+    deliver(151, metadata("bp:big1", half));
+    deliver(151, metadata("bp:big2", half));
+    EXPECT_TRUE(client->getItemMetadata("bp:big1").empty());
+    EXPECT_EQ("", client->getItemMetadata(last));
+    EXPECT_EQ(half.size(), client->getItemMetadata("bp:big2").size());
+    removeObserver(&seen);
+    for (const char* store : {"detached inventories", "item metadata"}) {
+        SCOPED_TRACE(store);
+        EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(), [&](const std::string& l) {
+                      return l.find(store) != std::string::npos && l.find("the oldest go") != std::string::npos;
+                  }));
+    }
 }
 
 // Craft definitions fill the controller's store; a guide list hands the controller its

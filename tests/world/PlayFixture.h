@@ -27,6 +27,9 @@
 
 #include "packet_toserver.pb.h"
 
+#include <cmath>
+#include <utility>
+
 namespace vxtest {
 
 class PlayFixture : public WorldFixture {
@@ -133,6 +136,16 @@ protected:
         flag.type = ITEM_CRAFT;
         flag.usable = true;
         itemdef.registerItem(flag);
+        // Tools whose server-given range reaches far, or is no number (the hand's then).
+        for (const auto& [name, range] : {std::pair<const char*, float>{"test:pole", 100},
+                                          {"test:endless", 1e9f},
+                                          {"test:odd", std::nanf("")}}) {
+            ItemDefinition tool;
+            tool.name = name;
+            tool.type = ITEM_TOOL;
+            tool.range = range;
+            itemdef.registerItem(tool);
+        }
         for (const char* name : {"default:torch", "default:chest", "default:glass"}) {
             ItemDefinition node;
             node.name = name;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace vxtest {
@@ -411,6 +413,62 @@ TEST_F(Play, AnObjectAtTheSameDistanceAsANodeFaceWinsAndFacesTieInScanOrder)
     EXPECT_EQ(PointedThing::object(9), p);
     EXPECT_EQ(target, selected);
     ASSERT_EQ(1u, boxes.size());
+}
+
+// The player's node rounds halves away from zero; a position beyond the node range (the
+// server's to set) gives its ends, and one that is not a number node 0.
+TEST(PlayPositions, ThePlayersNodeRoundsHalvesAwayFromZeroAndSaturates)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        v3f pos;
+        v3s16 node;
+    } cases[] = {
+        {v3f(15, -15, 4.9f), v3s16(2, -2, 0)},
+        {v3f(-4.9f, 5, -5), v3s16(0, 1, -1)},
+        {v3f(327675, -327675, 327665), v3s16(32767, -32768, 32767)},
+        {v3f(1e30f, nan, -3e9f), v3s16(32767, 0, -32768)},
+        {v3f(inf, -inf, -nan), v3s16(32767, -32768, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos.X);
+        EXPECT_EQ(c.node, VxAppGame::nodePosOf(c.pos));
+    }
+}
+
+// An item's range is the server's to set: the search reaches no further than the largest
+// reach, however far the range, and a range that is no number falls back to the hand's.
+TEST_F(Play, TheReachOfAnItemEndsAtTheLargestReach)
+{
+    ASSERT_EQ(64.0f, VxAppGame::kMaxReach);
+    game->changeToCenteraim(true);
+    game->getRunData()->cam_pitch = 90;
+    const struct {
+        const char* item;
+        float height; // nodes above the grass
+        bool found;
+    } cases[] = {
+        {"test:pole", 60, true},
+        {"test:pole", 70, false},
+        {"test:endless", 60, true},
+        {"test:endless", 70, false},
+        {"test:odd", 3, true},
+        {"test:odd", 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " at " + std::to_string(c.height));
+        wield(c.item);
+        frame(50); // the controller takes the changed inventory
+        player()->setPosition(v3f(0, c.height * BS, 0));
+        frame(50);
+        const PointedThing& pointed = game->getRunData()->pointedOld;
+        EXPECT_EQ(c.found ? POINTEDTHING_NODE : POINTEDTHING_NOTHING, pointed.type);
+        if (c.found) {
+            EXPECT_EQ(0, pointed.node_undersurface.Y) << "the grass";
+        }
+    }
+    game->changeToCenteraim(false);
 }
 
 TEST_F(Play, TheOutlineIsDrawnWithinSevenNodesAndNotForAir)
