@@ -22,12 +22,13 @@ std::string absolute(const std::string& path)
 const char* HostOptions::usage()
 {
     return "usage: voxelheim [--headless | --null] [--frames N] [--screenshot FILE] [--user-dir DIR]\n"
-           "                 [--assets DIR] [--set KEY=VALUE]... [--script FILE]\n"
+           "                 [--assets DIR] [--set KEY=VALUE]... [--script FILE] [--frame-stats FILE]\n"
            "                 [--join HOST:PORT [--name NAME] [--token TOKEN] [--until-playing]]\n"
            "  --script FILE      play a script of touches, typing, waits and screenshots\n"
            "  --join HOST:PORT   join a game server directly (development: no login screens; the\n"
            "                     token is --token, else the setting login_token)\n"
-           "  --until-playing    exit 0 once playing, 1 if --frames run out or the join fails\n";
+           "  --until-playing    exit 0 once playing, 1 if --frames run out or the join fails\n"
+           "  --frame-stats FILE each frame's period and busy time to FILE; the statistics at exit\n";
 }
 
 bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, std::string& error)
@@ -107,6 +108,9 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
             out.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
         } else if (a == "--script") {
             if (!value(out.script))
+                return false;
+        } else if (a == "--frame-stats") {
+            if (!value(out.frameStats))
                 return false;
         } else if (a == "--token") {
             if (!value(out.token))

@@ -7,6 +7,7 @@
 #include "HostInput.h"
 #include "HostOptions.h"
 
+#include "EngineFixtures.h"
 #include "TempDir.h"
 
 #include "base/Director.h"
@@ -38,20 +39,36 @@ namespace {
 struct BinaryRun {
     int status = -1;
     std::vector<std::string> stderrLines;
+    // The lines of standard output the program itself writes ("voxelheim: ...").
+    std::vector<std::string> ownLines;
 };
 
 // Runs the real program with `args` (already quoted for the shell) and collects its exit
-// status and standard error.
+// status, standard error and its own lines of standard output.
 BinaryRun runBinary(const vxtest::TempDir& dir, const std::string& args) {
     const std::string err = dir.file("stderr.txt");
-    const std::string cmd = std::string("'") + VOXELHEIM_BINARY + "' " + args + " >/dev/null 2>'" + err + "'";
+    const std::string out = dir.file("stdout.txt");
+    const std::string cmd =
+        std::string("'") + VOXELHEIM_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
     BinaryRun r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(err);
     for (std::string line; std::getline(in, line);)
         r.stderrLines.push_back(line);
+    std::ifstream own(out);
+    for (std::string line; std::getline(own, line);)
+        if (line.rfind("voxelheim: ", 0) == 0)
+            r.ownLines.push_back(line);
     return r;
+}
+
+int lineCount(const std::string& path) {
+    std::ifstream in(path);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.empty() || line[0] == '#' ? 0 : 1;
+    return n;
 }
 
 } // namespace
@@ -279,4 +296,73 @@ TEST(HostInput, TheMouseLooksAndTheKeysMoveThroughTheGameController) {
     director->reset();
     e2d::AudioEngine::end();
     e2d::UserDefault::destroyInstance();
+}
+
+TEST(HostBinary, ScriptShotsAreWrittenOffTheFrameAndTheirFailuresStillEndTheRun) {
+    vxtest::TempDir dir("vxhostshot-");
+    dir.mkdir("pack");
+    const std::string common = " --headless --assets '" + dir.file("pack") + "' --user-dir '" + dir.file("user") + "'";
+    // Two shots, the statistics of each stretch and at the end.
+    const std::string good = dir.write("good.script", "wait 0.2\nshot " + dir.file("a.png") + "\nframe-stats\n"
+                                                      "memory one\nwait 0.2\nshot " + dir.file("b.png") + "\n");
+    const BinaryRun ok = runBinary(dir, "--script '" + good + "' --frame-stats '" + dir.file("frames.txt") + "'" + common);
+    ASSERT_EQ(ok.status, 0) << (ok.stderrLines.empty() ? "" : ok.stderrLines.back());
+    for (const char* name : {"a.png", "b.png"}) {
+        e2d::Image png;
+        ASSERT_TRUE(png.initWithImageFile(dir.file(name))) << name;
+        EXPECT_EQ(png.getWidth(), 1334);
+    }
+    ASSERT_EQ(ok.ownLines.size(), 3u);
+    EXPECT_EQ(ok.ownLines[0].rfind("voxelheim: frame stats: ", 0), 0u) << ok.ownLines[0];
+    EXPECT_NE(ok.ownLines[0].find(" over 50 ms, mean busy "), std::string::npos) << ok.ownLines[0];
+    EXPECT_EQ(ok.ownLines[1].rfind("voxelheim: memory one: resident ", 0), 0u) << ok.ownLines[1];
+    EXPECT_GT(std::atol(ok.ownLines[1].c_str() + std::string("voxelheim: memory one: resident ").size()), 1000);
+    EXPECT_EQ(ok.ownLines[2].rfind("voxelheim: frame stats: ", 0), 0u) << ok.ownLines[2];
+    EXPECT_GT(lineCount(dir.file("frames.txt")), 4);
+
+    // A shot that cannot be written, the statistics without their file, a rejoin with no
+    // server joined: exit 3, one line of the program's naming the script's line.
+    struct Case {
+        std::string script;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"wait 0.1\nshot " + dir.file("none/x.png") + "\nwait 0.3\n",
+         "script line 2: cannot write " + dir.file("none/x.png")},
+        {"shot " + dir.file("none/y.png") + "\n", "script line 1: cannot write " + dir.file("none/y.png")},
+        {"frame-stats\n", "script line 1: frame-stats needs --frame-stats FILE"},
+        {"wait 0.1\nrejoin\n", "script line 2: no server was joined to rejoin"},
+    };
+    for (const Case& c : cases) {
+        const BinaryRun r = runBinary(dir, "--script '" + dir.write("bad.script", c.script) + "'" + common);
+        EXPECT_EQ(r.status, 3) << c.script;
+        std::vector<std::string> own;
+        for (const std::string& line : r.stderrLines)
+            if (line.rfind("voxelheim: ", 0) == 0)
+                own.push_back(line);
+        ASSERT_EQ(own.size(), 1u) << c.script;
+        EXPECT_EQ(own[0], "voxelheim: " + c.says);
+    }
+}
+
+TEST(HostBinary, AWindowsScreenshotIsTheLastFrameHoweverTheRunEnds) {
+    const std::string why = vxtest::HeadlessFrame::unavailableReason(e2d::GLView::DriverKind::OpenGL);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    vxtest::TempDir dir("vxhostwin-");
+    dir.mkdir("pack");
+    const std::string common = " --assets '" + dir.file("pack") + "' --user-dir '" + dir.file("user") + "'";
+    const std::string script = dir.write("end.script", "wait 0.2\n");
+    // Ended by --frames (the last frame is kept as it ends) and by the script (one more frame).
+    const std::string ends[] = {"--frames 5", "--script '" + script + "'"};
+    for (const std::string& end : ends) {
+        const std::string shot = dir.file("win.png");
+        ::unlink(shot.c_str());
+        const BinaryRun r = runBinary(dir, end + " --screenshot '" + shot + "'" + common);
+        EXPECT_EQ(r.status, 0) << end;
+        e2d::Image png;
+        ASSERT_TRUE(png.initWithImageFile(shot)) << end;
+        EXPECT_EQ(png.getWidth(), 1334);
+        EXPECT_EQ(png.getHeight(), 750);
+    }
 }
