@@ -171,6 +171,15 @@ TEST_F(AtlasTest, TheDevServersTextureSetIsTakenAsTheAtlas)
     // Grass is the third tile of the first row of a 128 x 64 atlas, inside its 32 x 32 cell.
     expectRect(tsrc->getTextureCoords("default_grass.png"), 72 / 128.0f, 8 / 64.0f, 88 / 128.0f, 24 / 64.0f);
     EXPECT_NE(nullptr, tsrc->getTextureInPack("default_grass.png^[autoupscaleformesh"));
+
+    // The ground's frames have no texel below the alpha reference, though their cells' gutters
+    // around them may; the leaves have holes; the torch, outside the atlas, stands on a clear
+    // ground of its own picture.
+    for (const char* ground : {"default_stone.png", "default_dirt.png", "default_grass.png^[autoupscaleformesh",
+                               "default_sand.png", "default_tree.png"})
+        EXPECT_TRUE(tsrc->isOpaqueTexture(ground)) << ground;
+    for (const char* seeThrough : {"default_leaves.png", "default_torch.png^[autoupscaleformesh"})
+        EXPECT_FALSE(tsrc->isOpaqueTexture(seeThrough)) << seeThrough;
 }
 
 } // namespace
