@@ -27,7 +27,8 @@
 // another is not reached. A failing command (a widget that is not shown, a wait that runs out)
 // ends the run with exit status 3 and one line on standard error naming the script's line.
 //
-// Threads: GL thread (between frames).
+// Threads: GL thread (between frames); the shots are encoded and written by a writer thread
+// of their own (e2d::ImageFileWriter).
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -100,6 +100,9 @@ TEST(HostOptions, ParseTheProgramsOptionsAndRefuseWhatIsWrong) {
 
     EXPECT_TRUE(o.joinHost.empty());
     EXPECT_FALSE(o.untilPlaying);
+    EXPECT_TRUE(o.frameStats.empty());
+    ASSERT_TRUE(HostOptions::parse({"--frame-stats", "frames.txt", "--script", "s.txt"}, o, error));
+    EXPECT_EQ(o.frameStats, "frames.txt");
 
     // The development entry: a server to join, a name, and the exit once playing.
     struct Join {
@@ -127,7 +130,7 @@ TEST(HostOptions, ParseTheProgramsOptionsAndRefuseWhatIsWrong) {
         {"--null", "--screenshot", "x.png"}, {"--assets", ""},
         {"--join"}, {"--join", "127.0.0.1"}, {"--join", ":30000"}, {"--join", "h:0"}, {"--join", "h:65536"},
         {"--join", "h:30000x"}, {"--join", "h:-5"}, {"--until-playing"}, {"--name", "bob"},
-        {"--join", "h:1", "--name"},
+        {"--join", "h:1", "--name"}, {"--frame-stats"}, {"--frame-stats", ""},
     };
     for (const auto& args : bad) {
         error.clear();
