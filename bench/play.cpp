@@ -7,7 +7,8 @@
 //   that keeps off the trees: out and back along straight rays from the spawn, each checked
 //   against the devserver's world before the run (clear of trunks, no step over one node).
 //   Counters: frames, fps, p50, p95, p99, longest (ms) and over_50ms of the frame periods,
-//   busy (the mean of the frames' own work, ms). VX_PLAY_SHOTS=<folder> keeps the view at the
+//   busy (the mean of the frames' own work, ms), cpu (the program's processor time per frame,
+//   every thread, ms: steadier than busy on a loaded machine). VX_PLAY_SHOTS=<folder> keeps the view at the
 //   end of each leg there.
 // - BM_Stand/0: the software driver headless at 1334 x 750, standing at the spawn for 20 s;
 //   the same counters (a frame is drawn in time while busy stays under 33 ms). BM_Stand/1:
@@ -29,12 +30,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -160,7 +165,28 @@ std::string walkScript(const std::vector<double>& rays, double seconds, const st
 
 struct Stats {
     double frames = 0, fps = 0, p50 = 0, p95 = 0, p99 = 0, longest = 0, over50 = 0, busy = 0;
+    // The program's processor time (every thread) over the stretch, per frame, in ms: steadier
+    // than wall time on a busy machine.
+    double cpu = 0;
 };
+
+// The processor time of a process so far (user and system, every thread), in seconds.
+double processCpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    // Fields 3 to 13, then utime (14) and stime (15).
+    for (int i = 3; i <= 13; ++i)
+        fields >> skip;
+    double utime = 0, stime = 0;
+    fields >> utime >> stime;
+    return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 // "N frames, F fps, p50 A ms, p95 B ms, p99 C ms, longest D ms, K over 50 ms, mean busy E ms"
 Stats parseStats(const std::string& line)
@@ -217,7 +243,9 @@ struct Session {
         address = *first;
     }
 
-    // Runs the program with the script; every line it printed starting "voxelheim: ".
+    // Runs the program with the script; every line it printed starting "voxelheim: ". The
+    // program's processor time when each frame statistics line came is appended to it as
+    // " cpu SECONDS".
     std::vector<std::string> play(const std::string& script, bool headless)
     {
         const char* program = std::getenv("VX_PLAY_PROGRAM");
@@ -243,6 +271,8 @@ struct Session {
         for (;;) {
             std::optional<std::string> line = client.readLine(1s);
             if (line) {
+                if (line->find(": frame stats: ") != std::string::npos)
+                    *line += " cpu " + std::to_string(processCpuSeconds(client.pid()));
                 if (line->rfind("voxelheim: ", 0) == 0)
                     lines.push_back(*line);
                 continue;
@@ -264,9 +294,17 @@ struct Session {
 std::vector<Stats> statsOf(const std::vector<std::string>& lines)
 {
     std::vector<Stats> out;
-    for (const std::string& line : lines)
-        if (line.find(": frame stats: ") != std::string::npos)
-            out.push_back(parseStats(line));
+    double lastCpu = 0;
+    for (const std::string& line : lines) {
+        if (line.find(": frame stats: ") == std::string::npos)
+            continue;
+        out.push_back(parseStats(line));
+        const size_t at = line.rfind(" cpu ");
+        const double cpu = at == std::string::npos ? lastCpu : std::atof(line.c_str() + at + 5);
+        if (out.back().frames > 0)
+            out.back().cpu = (cpu - lastCpu) * 1000.0 / out.back().frames;
+        lastCpu = cpu;
+    }
     return out;
 }
 
@@ -280,6 +318,7 @@ void report(benchmark::State& state, const Stats& s)
     state.counters["longest"] = s.longest;
     state.counters["over_50ms"] = s.over50;
     state.counters["busy"] = s.busy;
+    state.counters["cpu"] = s.cpu;
 }
 
 // The joined world settles (its blocks meshed) before the statistics start anew.
