@@ -471,13 +471,23 @@ void TextureSource::loadTexturePackPlist()
                 entry.color = 0;
                 entry.atlas = fullAtlasRect();
                 m_atlas_frames.clear();
-                const auto edge = [](float v) { return v > 0 ? u32(std::lround(v)) : 0u; };
+                // A frame's edges in whole pixels; the sheet comes from the server, so anything
+                // outside the picture (or not a number) is clamped to it.
+                const auto edge = [](float v, float limit) { return v > 0 ? u32(std::lround(std::min(v, limit))) : 0u; };
+                // Frames that overlap over and over (a sheet no packer writes) are not looked
+                // through past twice the picture's texels: those left keep the alpha test.
+                u64 budget = 2 * u64(image->getDimension().Width) * image->getDimension().Height;
                 for (const auto& frame : frames->second.asDict()) {
                     const e2d::Rect r = e2d::rectFromString(frame.second["frame"].asString());
                     AtlasFrame f;
                     f.rect = AtlasRect{{r.getMinX() / w, r.getMinY() / h, r.getMaxX() / w, r.getMaxY() / h}};
-                    f.opaque =
-                        imageOpaque(image, edge(r.getMinX()), edge(r.getMinY()), edge(r.getMaxX()), edge(r.getMaxY()));
+                    const u32 x0 = edge(r.getMinX(), w), y0 = edge(r.getMinY(), h);
+                    const u32 x1 = edge(r.getMaxX(), w), y1 = edge(r.getMaxY(), h);
+                    const u64 area = x1 > x0 && y1 > y0 ? u64(x1 - x0) * (y1 - y0) : 0;
+                    if (area <= budget) {
+                        budget -= area;
+                        f.opaque = imageOpaque(image, x0, y0, x1, y1);
+                    }
                     m_atlas_frames.emplace(frame.first, f);
                 }
                 image->drop();

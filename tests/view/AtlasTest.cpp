@@ -155,6 +155,24 @@ TEST_F(AtlasTest, IconAtlasesFromMediaBecomeSpriteFramesOnceAndThoseWithoutAPict
     EXPECT_EQ(10, pixels[2]);
 }
 
+TEST_F(AtlasTest, FramesOfAnOpaqueAtlasAreOpaqueUntilOverlapsHaveCostTwiceItsTexels)
+{
+    // The atlas picture is one opaque grey: every frame of it passes the alpha test, but a
+    // sheet of frames that each cover it all is looked through only twice; the rest keep the
+    // alpha test. Frames outside the picture or of no size are not opaque.
+    loadAtlas(sheet({{"a.png", "{{0,0},{256,128}}"},
+                     {"b.png", "{{0,0},{256,128}}"},
+                     {"c.png", "{{0,0},{256,128}}"},
+                     {"d.png", "{{300,0},{16,16}}"},
+                     {"e.png", "{{0,0},{0,0}}"}}));
+    EXPECT_TRUE(tsrc->isOpaqueTexture("a.png"));
+    EXPECT_TRUE(tsrc->isOpaqueTexture("b.png"));
+    EXPECT_FALSE(tsrc->isOpaqueTexture("c.png"));
+    EXPECT_FALSE(tsrc->isOpaqueTexture("d.png"));
+    EXPECT_FALSE(tsrc->isOpaqueTexture("e.png"));
+    expectRect(tsrc->getTextureCoords("c.png"), 0, 0, 1, 1);
+}
+
 TEST_F(AtlasTest, TheDevServersTextureSetIsTakenAsTheAtlas)
 {
     for (const texgen::TextureFile& f : texgen::makeTextureSet())
