@@ -25,6 +25,11 @@ void fillTile(TileSpec& tile, const TileDef& def, const ContentFeatures& f, ITex
     tile.material_flags = 0;
     if (def.backface_culling)
         tile.material_flags |= MATERIAL_FLAG_BACKFACE_CULLING;
+    // The alpha test multiplies in the vertex alpha, so only a tile drawn at full alpha whose
+    // texels all pass it can go without it.
+    if (tile.material_type == TILE_MATERIAL_BASIC && tile.alpha == 255 && tile.texture &&
+        tsrc->isOpaqueTexture(def.name))
+        tile.material_flags |= MATERIAL_FLAG_OPAQUE_TEXTURE;
     if (def.animationType != TAT_VERTICAL_FRAMES || !tile.texture)
         return;
     // Frames stacked vertically, each as high as its aspect makes it.

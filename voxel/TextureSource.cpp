@@ -2,7 +2,9 @@
 
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "Settings.h"
@@ -67,6 +69,23 @@ u32 imageAverageColor(video::IImage* image, float x, float y, float width, float
         b += c.getBlue();
     }
     return 0xFF000000u | ((b / 5) << 16) | ((g / 5) << 8) | (r / 5);
+}
+
+// Whether no texel of the image's rectangle has an alpha below the alpha reference.
+bool imageOpaque(video::IImage* image, u32 x0, u32 y0, u32 x1, u32 y1)
+{
+    if (!image)
+        return false;
+    const core::dimension2d<u32> dim = image->getDimension();
+    x1 = std::min(x1, dim.Width);
+    y1 = std::min(y1, dim.Height);
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    for (u32 y = y0; y < y1; ++y)
+        for (u32 x = x0; x < x1; ++x)
+            if (image->getPixel(x, y).getAlpha() < kAlphaRef)
+                return false;
+    return true;
 }
 
 TextureSource::TextureSource(IrrlichtDevice* device) : m_device(device), m_main_thread(std::this_thread::get_id())
@@ -205,9 +224,11 @@ u32 TextureSource::generateTexture(const std::string& name)
     }
     video::ITexture* texture = nullptr;
     u32 color = 0;
+    bool opaque = false;
     if (video::IImage* image = generateImage(name)) {
         const core::dimension2d<u32> dim = image->getDimension();
         color = imageAverageColor(image, 0, 0, float(dim.Width), float(dim.Height));
+        opaque = imageOpaque(image, 0, 0, dim.Width, dim.Height);
         image = Align2Npot2(image, m_device->getVideoDriver(), contains(m_glExtensions, "GL_OES_texture_npot"));
         texture = textureFromImage(name, image);
         image->drop();
@@ -218,6 +239,7 @@ u32 TextureSource::generateTexture(const std::string& name)
     info.name = name;
     info.texture = texture;
     info.color = color;
+    info.opaque = opaque;
     m_textureinfo_cache.push_back(info);
     m_name_to_id[name] = id;
     return id;
@@ -307,6 +329,10 @@ void TextureSource::rebuildImagesAndTextures()
         if (info.name.empty())
             continue;
         video::IImage* image = generateImage(info.name);
+        if (image && info.name != kAtlasName) {
+            const core::dimension2d<u32> dim = image->getDimension();
+            info.opaque = imageOpaque(image, 0, 0, dim.Width, dim.Height);
+        }
         image = Align2Npot2(image, driver, contains(m_glExtensions, "GL_OES_texture_npot"));
         video::ITexture* texture = textureFromImage(info.name, image);
         if (image)
@@ -353,7 +379,7 @@ void TextureSource::addUIIconSpriteFramePlist(const std::string& name, const std
     m_iconAtlases[name] = text;
 }
 
-const AtlasRect* TextureSource::findAtlasFrame(const std::string& name) const
+const TextureSource::AtlasFrame* TextureSource::findAtlasFrame(const std::string& name) const
 {
     if (m_atlas_frames.empty())
         return nullptr;
@@ -379,8 +405,8 @@ const AtlasRect* TextureSource::findAtlasFrame(const std::string& name) const
 AtlasRect TextureSource::getTextureCoords(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(m_textureinfo_cache_mutex);
-    const AtlasRect* frame = findAtlasFrame(name);
-    return frame ? *frame : fullAtlasRect();
+    const AtlasFrame* frame = findAtlasFrame(name);
+    return frame ? frame->rect : fullAtlasRect();
 }
 
 video::ITexture* TextureSource::getTextureInPack(const std::string& name)
@@ -393,6 +419,18 @@ video::ITexture* TextureSource::getTextureInPack(const std::string& name)
         found = findAtlasFrame(name) != nullptr;
     }
     return found ? getTexture(kAtlasTextureId) : nullptr;
+}
+
+bool TextureSource::isOpaqueTexture(const std::string& name)
+{
+    if (getTextureInPack(name)) {
+        std::lock_guard<std::mutex> lock(m_textureinfo_cache_mutex);
+        const AtlasFrame* frame = findAtlasFrame(name);
+        return frame && frame->opaque;
+    }
+    const u32 id = getTextureId(name);
+    std::lock_guard<std::mutex> lock(m_textureinfo_cache_mutex);
+    return id < m_textureinfo_cache.size() && m_textureinfo_cache[id].opaque;
 }
 
 size_t TextureSource::getAtlasFrameCount()
@@ -433,10 +471,24 @@ void TextureSource::loadTexturePackPlist()
                 entry.color = 0;
                 entry.atlas = fullAtlasRect();
                 m_atlas_frames.clear();
+                // A frame's edges in whole pixels; the sheet comes from the server, so anything
+                // outside the picture (or not a number) is clamped to it.
+                const auto edge = [](float v, float limit) { return v > 0 ? u32(std::lround(std::min(v, limit))) : 0u; };
+                // Frames that overlap over and over (a sheet no packer writes) are not looked
+                // through past twice the picture's texels: those left keep the alpha test.
+                u64 budget = 2 * u64(image->getDimension().Width) * image->getDimension().Height;
                 for (const auto& frame : frames->second.asDict()) {
                     const e2d::Rect r = e2d::rectFromString(frame.second["frame"].asString());
-                    m_atlas_frames.emplace(frame.first, AtlasRect{{r.getMinX() / w, r.getMinY() / h, r.getMaxX() / w,
-                                                                   r.getMaxY() / h}});
+                    AtlasFrame f;
+                    f.rect = AtlasRect{{r.getMinX() / w, r.getMinY() / h, r.getMaxX() / w, r.getMaxY() / h}};
+                    const u32 x0 = edge(r.getMinX(), w), y0 = edge(r.getMinY(), h);
+                    const u32 x1 = edge(r.getMaxX(), w), y1 = edge(r.getMaxY(), h);
+                    const u64 area = x1 > x0 && y1 > y0 ? u64(x1 - x0) * (y1 - y0) : 0;
+                    if (area <= budget) {
+                        budget -= area;
+                        f.opaque = imageOpaque(image, x0, y0, x1, y1);
+                    }
+                    m_atlas_frames.emplace(frame.first, f);
                 }
                 image->drop();
             }

@@ -82,7 +82,15 @@ public:
     virtual AtlasRect getTextureCoords(const std::string& name) = 0;
     // The atlas texture when the name draws from the block atlas, else null.
     virtual irr::video::ITexture* getTextureInPack(const std::string& name) = 0;
+    // Whether no texel the name draws (its frame of the block atlas when it draws from the
+    // atlas, else its own image) has an alpha below the alpha reference (kAlphaRef): the
+    // alpha test would keep every texel, so the texture can be drawn solid.
+    virtual bool isOpaqueTexture(const std::string& name) = 0;
 };
+
+// The alpha reference of the alpha-test materials: a texel is drawn when its alpha is at least
+// this (above one half).
+constexpr u32 kAlphaRef = 128;
 
 class IWritableTextureSource : public ITextureSource {
 public:
@@ -122,6 +130,7 @@ public:
     u32 getImageColorRGB(const std::string& name) override;
     AtlasRect getTextureCoords(const std::string& name) override;
     irr::video::ITexture* getTextureInPack(const std::string& name) override;
+    bool isOpaqueTexture(const std::string& name) override;
 
     void processQueue() override;
     void insertSourceImage(const std::string& name, irr::video::IImage* image) override;
@@ -158,11 +167,18 @@ public:
     irr::video::IImage* generateImage(const std::string& name);
 
 private:
+    struct AtlasFrame {
+        AtlasRect rect;
+        // No texel of the frame below the alpha reference.
+        bool opaque = false;
+    };
     struct TextureInfo {
         std::string name;
         irr::video::ITexture* texture = nullptr;
         u32 color = 0;
         AtlasRect atlas = fullAtlasRect();
+        // No texel below the alpha reference.
+        bool opaque = false;
     };
     struct ResultQueue {
         std::mutex mutex;
@@ -177,7 +193,7 @@ private:
     u32 generateTexture(const std::string& name);
     bool isMainThread() const { return std::this_thread::get_id() == m_main_thread; }
     // The name's frame in the atlas table (lock held), or null.
-    const AtlasRect* findAtlasFrame(const std::string& name) const;
+    const AtlasFrame* findAtlasFrame(const std::string& name) const;
     irr::video::ITexture* textureFromImage(const std::string& name, irr::video::IImage* image);
     irr::video::ITexture* renderMeshReadBack(const TextureFromMeshParams& params);
     irr::video::ITexture* renderMeshToTarget(const TextureFromMeshParams& params);
@@ -189,7 +205,7 @@ private:
     std::mutex m_textureinfo_cache_mutex;
     std::vector<TextureInfo> m_textureinfo_cache;
     std::map<std::string, u32> m_name_to_id;
-    std::map<std::string, AtlasRect> m_atlas_frames;
+    std::map<std::string, AtlasFrame> m_atlas_frames;
 
     std::mutex m_requestMutex;
     std::deque<Request> m_requests;

@@ -16,6 +16,10 @@ void TileSpec::applyMaterialOptions(irr::video::SMaterial& material) const
         material.MaterialType = irr::video::EMT_SOLID;
         break;
     case TILE_MATERIAL_BASIC:
+        material.MaterialType = (material_flags & MATERIAL_FLAG_OPAQUE_TEXTURE)
+                                    ? irr::video::EMT_SOLID
+                                    : irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
+        break;
     case TILE_MATERIAL_WAVING_LEAVES:
     case TILE_MATERIAL_WAVING_PLANTS:
         material.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;

@@ -21,7 +21,7 @@ class SMaterial;
 } // namespace irr
 
 enum MaterialType : u8 {
-    // Opaque where the texture's alpha is above one half.
+    // Opaque where the texture's alpha is above one half (solid when no texel is below).
     TILE_MATERIAL_BASIC = 0,
     // Blended by the texture's alpha.
     TILE_MATERIAL_ALPHA = 1,
@@ -38,6 +38,10 @@ enum MaterialType : u8 {
 #define MATERIAL_FLAG_CRACK_OVERLAY 0x04
 #define MATERIAL_FLAG_ANIMATION_VERTICAL_FRAMES 0x08
 #define MATERIAL_FLAG_HIGHLIGHTED 0x10
+// No texel of the tile's texture is below the alpha reference: the alpha test would keep them
+// all, so a basic tile is drawn solid (the software driver's solid rasteriser is far cheaper
+// than its alpha-tested one).
+#define MATERIAL_FLAG_OPAQUE_TEXTURE 0x20
 
 // Left u, top v, right u, bottom v.
 typedef std::array<float, 4> AtlasRect;
@@ -80,7 +84,8 @@ struct TileSpec {
 
     // Material type, depth writing and back-face culling of a block material drawn without
     // shaders, by the tile's kind: alpha -> alpha channel (13), liquid transparent -> vertex
-    // alpha (15, no depth writing), liquid opaque -> solid (0), basic and waving -> alpha
-    // channel reference (14), anything else solid.
+    // alpha (15, no depth writing), liquid opaque -> solid (0), basic with an opaque texture
+    // (MATERIAL_FLAG_OPAQUE_TEXTURE) -> solid (0), other basic and waving -> alpha channel
+    // reference (14), anything else solid.
     void applyMaterialOptions(irr::video::SMaterial& material) const;
 };

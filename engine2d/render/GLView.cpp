@@ -215,13 +215,15 @@ void GLView::beginFrame() {
 void GLView::endFrame() {
     if (!driver_ || !inScene_) return;
     inScene_ = false;
+    ++framesEnded_;
     if (!headless_) {
-        if (capture_) {
-            auto image = std::make_unique<Image>();
-            if (grabWindow(*image)) captured_ = std::move(image);
+        if (capture_ || captureNext_) {
+            if (!captured_) captured_ = std::make_unique<Image>();
+            if (grabWindow(*captured_)) capturedFrame_ = framesEnded_;
         }
         driver_->endScene();
     }
+    captureNext_ = false;
     // Headless (console device): no endScene, the frame stays in the frame target.
 }
 
@@ -246,7 +248,8 @@ bool GLView::readFramePixels(Image& out) const {
         frameTarget_->unlock();
         return true;
     }
-    if (!captured_) return false;
+    if (inScene_) return grabWindow(out);
+    if (!captured_ || capturedFrame_ != framesEnded_) return false;
     out = *captured_;
     return true;
 }
@@ -262,7 +265,10 @@ bool GLView::grabWindow(Image& out) const {
     if (!readBuffer || !readPixels) return false;
     constexpr unsigned GL_BACK_ = 0x0405, GL_RGBA_ = 0x1908, GL_UNSIGNED_BYTE_ = 0x1401;
     const int w = static_cast<int>(frameSize_.width), h = static_cast<int>(frameSize_.height);
-    if (!out.initWithColor(w, h, Color4B(0, 0, 0, 0))) return false;
+    // Every pixel is read over, so a picture of the right size is only resized, not filled.
+    if (out.getWidth() != w || out.getHeight() != h) {
+        if (!out.initWithColor(w, h, Color4B(0, 0, 0, 0))) return false;
+    }
     readBuffer(GL_BACK_);
     readPixels(0, 0, w, h, GL_RGBA_, GL_UNSIGNED_BYTE_, out.getData().data());
     out.flipVertically(); // GL rows start at the bottom

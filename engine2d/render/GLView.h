@@ -109,10 +109,16 @@ public:
     // The render target headless frames are drawn into (null with a window or the null driver).
     irr::video::ITexture* getFrameTarget() const { return frameTarget_; }
     // With a window, copies each frame before it is shown so readFramePixels can give it (a
-    // read-back per frame, for screenshots and tests). Headless frames need no copy.
+    // read-back per frame, for tests that look at every frame). Headless frames need no copy.
     void setFrameCapture(bool on) { capture_ = on; }
-    // The last frame's pixels, top row first. False with the null driver, and with a window
-    // unless frame capture is on.
+    // With a window, copies only the next frame that ends (a screenshot): the read-back costs
+    // a frame its fill, the pixel read and a flip, so a run reads back no frame it does not
+    // keep. Headless frames need no copy.
+    void captureNextFrame() { captureNext_ = true; }
+    // The frame's pixels, top row first. Headless, the frame target's (the frame being drawn,
+    // or the last one). With a window: while a frame is being drawn, what it holds so far (the
+    // back buffer); between frames, the last frame when it was copied (frame capture on, or
+    // asked for with captureNextFrame). False otherwise and with the null driver.
     bool readFramePixels(Image& out) const;
     // Writes the last frame as a PNG file.
     bool saveFrameToFile(const std::string& fullPath) const;
@@ -130,7 +136,11 @@ private:
     bool headless_ = true;
     bool inScene_ = false;
     bool capture_ = false;
+    bool captureNext_ = false;
     std::unique_ptr<Image> captured_;
+    // Frames ended, and the one captured_ holds: an older copy is never handed out.
+    unsigned long framesEnded_ = 0;
+    unsigned long capturedFrame_ = 0;
 
     Size frameSize_;
     Size designSize_;

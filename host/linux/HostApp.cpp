@@ -1,5 +1,6 @@
 #include "HostApp.h"
 
+#include "FrameStats.h"
 #include "HostDisplay.h"
 #include "HostInput.h"
 #include "HostJavaSide.h"
@@ -210,7 +211,6 @@ int HostApp::run(const std::vector<std::string>& args)
     if (opt.headless)
         HostLog::say("drawing headless on Irrlicht's software driver (Burnings), no window; without --headless "
                      "it draws with OpenGL in a window");
-    view->setFrameCapture(!opt.screenshot.empty() || !opt.script.empty());
     e2d::Director* director = e2d::Director::getInstance();
     view->attachToDirector(director);
     e2d::IrrlichtRenderer renderer(*view);
@@ -218,14 +218,18 @@ int HostApp::run(const std::vector<std::string>& args)
     director->setClock(std::make_shared<e2d::SteadyClock>());
 
     HostScript script;
-    if (!opt.script.empty()) {
+    FrameStats stats;
+    {
         std::string why;
-        if (!script.load(opt.script, why)) {
+        if ((!opt.script.empty() && !script.load(opt.script, why)) ||
+            (!opt.frameStats.empty() && !stats.open(opt.frameStats, why))) {
             vxAppShutdown();
             JavaSide::setInstance(nullptr);
             return fail(2, why);
         }
     }
+    if (!opt.frameStats.empty())
+        script.setFrameStats(&stats);
     app->applicationDidFinishLaunching();
     // Again after the start-up, which writes some settings of its own at every start (the view
     // range among them): what the command line asks for holds.
@@ -250,8 +254,15 @@ int HostApp::run(const std::vector<std::string>& args)
                     },
                     &join);
         game->connectServer(opt.joinHost.c_str(), opt.joinPort, opt.name.c_str(), token.c_str());
+        script.setServer(opt.joinHost, opt.joinPort, opt.name, token);
         join.active = true;
     }
+    // Only the frames a shot or the screenshot keeps are read back.
+    const HostScript::Frames frames{[&] { view->captureNextFrame(); },
+                                    [&](e2d::Image& out) { return view->readFramePixels(out); }};
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point runStart = Clock::now();
+    auto seconds = [&](Clock::time_point t) { return std::chrono::duration<double>(t - runStart).count(); };
 
     m_frames = 0;
     m_playing = false;
@@ -267,16 +278,22 @@ int HostApp::run(const std::vector<std::string>& args)
         }
         if (!view->pollEvents())
             break; // the window was closed
+        // The last frame of --frames is the screenshot's.
+        if (!opt.screenshot.empty() && opt.frames >= 0 && m_frames + 1 >= opt.frames)
+            view->captureNextFrame();
+        const Clock::time_point start = Clock::now();
         if (director->mainLoop()) {
             ++m_frames;
-            if (!opt.script.empty()) {
-                const HostScript::Status step = script.step([&](e2d::Image& out) { return view->readFramePixels(out); });
-                if (step == HostScript::Status::Done)
-                    break;
-                if (step == HostScript::Status::Failed) {
-                    status = fail(3, script.error());
-                    break;
-                }
+            HostScript::Status step = HostScript::Status::Running;
+            if (!opt.script.empty())
+                step = script.step(frames);
+            if (!opt.frameStats.empty())
+                stats.frame(seconds(start), seconds(Clock::now()) - seconds(start));
+            if (step == HostScript::Status::Done)
+                break;
+            if (step == HostScript::Status::Failed) {
+                status = fail(3, script.error());
+                break;
             }
             continue;
         }
@@ -287,9 +304,29 @@ int HostApp::run(const std::vector<std::string>& args)
         watchJoin(opt, join);
     if (opt.untilPlaying && status == 0 && !m_playing)
         status = fail(1, "not playing after " + std::to_string(m_frames) + " frames");
+    if (!opt.script.empty() && !script.finish() && status == 0)
+        status = fail(3, script.error());
+    if (!opt.frameStats.empty()) {
+        std::printf("voxelheim: frame stats: %s\n", stats.summaryLine().c_str());
+        std::fflush(stdout);
+        stats.close();
+    }
 
     if (!opt.screenshot.empty()) {
-        if (!view->readFramePixels(m_lastFrame) || !m_lastFrame.saveToFile(opt.screenshot))
+        // A run that ended other than by --frames: with a window its last frame was not kept,
+        // so one more is drawn and kept (a closed window can draw none).
+        bool read = view->readFramePixels(m_lastFrame);
+        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(1);
+        while (!read && Clock::now() < giveUp && view->pollEvents()) {
+            view->captureNextFrame();
+            if (director->mainLoop()) {
+                read = view->readFramePixels(m_lastFrame);
+                break;
+            }
+            const double wait = director->secondsUntilNextFrame();
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait > 0.05 ? 0.05 : wait));
+        }
+        if (!read || !m_lastFrame.saveToFile(opt.screenshot))
             status = fail(1, "cannot write the screenshot " + opt.screenshot);
     }
 

@@ -61,6 +61,8 @@ const char* HostOptions::usage()
            "  --token TOKEN       its login token (default: the setting login_token)\n"
            "  --until-playing     with --join: exit 0 once the world is played, 1 when the join fails\n"
            "                      or --frames run out first\n"
+           "  --frame-stats FILE  each frame's period and busy time in FILE; at exit frames, mean fps,\n"
+           "                      p50, p95, p99, the longest frame and the count over 50 ms\n"
            "  --help              this text\n"
            "\n"
            "Scripts (--script): one command a line, \"#\" starts a comment; points are design points\n"
@@ -69,8 +71,10 @@ const char* HostOptions::usage()
            "  down X Y, move X Y, up X Y        one finger in steps (holds and drags)\n"
            "  key NAME down|up                  a key held or let go (a letter, space, shift)\n"
            "  type TEXT, return                 typing into the focused field, the return key\n"
-           "  wait SECONDS, wait-shown SCREEN, wait-hidden SCREEN, wait-playing\n"
+           "  wait SECONDS, wait-shown SCREEN, wait-hidden SCREEN, wait-playing, wait-drawn\n"
            "  shot FILE                         the next frame as a PNG\n"
+           "  rejoin                            leave the world and join the same server again\n"
+           "  frame-stats, memory LABEL         print the frame statistics so far, the resident memory\n"
            "\n"
            "Exit status: 0 on a clean end, 2 for a bad start (a bad option, no display without\n"
            "--headless, a screenshot that cannot be written where asked, no resource pack), 1 for\n"
@@ -171,6 +175,9 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
             out.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
         } else if (a == "--script") {
             if (!value(out.script))
+                return false;
+        } else if (a == "--frame-stats") {
+            if (!value(out.frameStats))
                 return false;
         } else if (a == "--token") {
             if (!value(out.token))

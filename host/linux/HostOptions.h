@@ -15,6 +15,9 @@
 //                        (development and tests)
 //   --name NAME          the account's login id for --join (default "player")
 //   --token TOKEN        its login token (default: the setting "login_token", empty)
+//   --frame-stats FILE   each frame's period and busy time to FILE, and the statistics of the
+//                        periods (frames, fps, p50, p95, p99, the longest, the count over
+//                        50 ms) on standard output at exit
 //   --until-playing      with --join: exit 0 once the world is entered and the first
 //                        player record has arrived, 1 when --frames run out first or the
 //                        join fails
@@ -37,6 +40,7 @@ struct HostOptions
     std::string assets;
     std::vector<std::pair<std::string, std::string>> settings;
     std::string script;
+    std::string frameStats;
     std::string joinHost;
     int joinPort = 0;
     std::string name = "player";

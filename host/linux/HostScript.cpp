@@ -1,5 +1,7 @@
 #include "HostScript.h"
 
+#include "FrameStats.h"
+
 #include "app/VxAppGame.h"
 #include "ui/VxUIBase.h"
 #include "ui/VxUIMgr.h"
@@ -9,11 +11,17 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "render/Image.h"
+#include "render/ImageFileWriter.h"
 #include "text/IMEDispatcher.h"
 
+#include "Settings.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +37,26 @@ bool visibleInTree(const e2d::Node* node)
     return true;
 }
 
+// The resident memory of this process in kB (0 when it cannot be read).
+long residentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident))
+        return 0;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
 } // namespace
+
+HostScript::HostScript() : m_shots(std::make_unique<e2d::ImageFileWriter>()) {}
+
+HostScript::~HostScript() = default;
+
+void HostScript::setServer(const std::string& host, int port, const std::string& name, const std::string& token)
+{
+    m_server = Server{host, port, name, token};
+}
 
 bool HostScript::load(const std::string& path, std::string& error)
 {
@@ -46,7 +73,8 @@ bool HostScript::load(const std::string& path, std::string& error)
 bool HostScript::loadText(const std::string& text, std::string& error)
 {
     static const std::vector<std::string> verbs{"tap", "down", "move", "up", "key", "type", "return", "wait",
-                                                "wait-shown", "wait-hidden", "wait-playing", "wait-drawn", "shot"};
+                                                "wait-shown", "wait-hidden", "wait-playing", "wait-drawn", "shot",
+                                                "rejoin", "frame-stats", "memory"};
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -72,6 +100,8 @@ bool HostScript::loadText(const std::string& text, std::string& error)
             known = known || v == c.verb;
         const bool shaped = c.verb == "return" || c.verb == "wait-playing" || c.verb == "wait-drawn" ||
                             c.verb == "type" ||
+                            ((c.verb == "rejoin" || c.verb == "frame-stats") && c.words.empty()) ||
+                            (c.verb == "memory" && c.words.size() == 1) ||
                             ((c.verb == "tap" || c.verb == "down" || c.verb == "move" || c.verb == "up") &&
                              c.words.size() == 2) ||
                             (c.verb == "key" && c.words.size() == 2 && keyOf(c.words[0]) != e2d::KeyCode::NONE &&
@@ -149,8 +179,44 @@ bool HostScript::tap(const Command& c)
     return true;
 }
 
-HostScript::Status HostScript::step(const std::function<bool(e2d::Image&)>& grab)
+bool HostScript::rejoin(const Command& c)
 {
+    VxAppGame* game = VxAppGame::s_instance;
+    if (!game)
+        return fail(c, "there is no game to rejoin");
+    Server server = m_server;
+    if (server.host.empty() && g_settings) {
+        server.host = g_settings->get("address");
+        server.port = std::atoi(g_settings->get("port").c_str());
+        server.name = g_settings->get("login_accid");
+        server.token = g_settings->get("login_token");
+    }
+    if (server.host.empty() || server.port <= 0)
+        return fail(c, "no server was joined to rejoin");
+    game->clientClear(false);
+    game->connectServer(server.host.c_str(), server.port, server.name.c_str(), server.token.c_str());
+    return true;
+}
+
+bool HostScript::checkShots()
+{
+    for (int line : m_shots->failed()) {
+        for (const Command& c : m_commands)
+            if (c.line == line)
+                return fail(c, "cannot write " + c.words[0]);
+    }
+    return true;
+}
+
+bool HostScript::finish()
+{
+    m_shots->finish();
+    return checkShots() && !m_failed;
+}
+
+HostScript::Status HostScript::step(const Frames& frames)
+{
+    checkShots();
     while (!m_failed && m_next < m_commands.size()) {
         const Command& c = m_commands[m_next];
         const auto now = std::chrono::steady_clock::now();
@@ -212,17 +278,34 @@ HostScript::Status HostScript::step(const std::function<bool(e2d::Image&)>& grab
                 break;
             }
         } else if (c.verb == "shot") {
-            // The frame drawn after the commands before it: wait one frame, then grab it.
+            // The frame drawn after the commands before it: ask for its read-back, wait one
+            // frame, then hand its pixels to the writer.
             done = waited > 0.0;
             if (done) {
                 e2d::Image frame;
-                if (!grab(frame) || !frame.saveToFile(c.words[0])) {
-                    fail(c, "cannot write " + c.words[0]);
+                if (!frames.grab(frame)) {
+                    fail(c, "cannot write " + c.words[0] + ": the frame could not be read back");
                     break;
                 }
+                m_shots->write(std::move(frame), c.words[0], c.line);
             } else {
+                frames.captureNext();
                 return Status::Running;
             }
+        } else if (c.verb == "rejoin") {
+            if (!rejoin(c))
+                break;
+        } else if (c.verb == "frame-stats") {
+            if (!m_stats) {
+                fail(c, "frame-stats needs --frame-stats FILE");
+                break;
+            }
+            std::printf("voxelheim: frame stats: %s\n", m_stats->summaryLine().c_str());
+            std::fflush(stdout);
+            m_stats->restart();
+        } else if (c.verb == "memory") {
+            std::printf("voxelheim: memory %s: resident %ld kB\n", c.words[0].c_str(), residentKb());
+            std::fflush(stdout);
         }
         if (!done)
             return Status::Running;
@@ -230,7 +313,7 @@ HostScript::Status HostScript::step(const std::function<bool(e2d::Image&)>& grab
         ++m_next;
         // One touch or key a frame, so every screen sees what came before it.
         if (c.verb == "tap" || c.verb == "type" || c.verb == "return" || c.verb == "down" || c.verb == "move" ||
-            c.verb == "up" || c.verb == "key")
+            c.verb == "up" || c.verb == "key" || c.verb == "rejoin")
             return Status::Running;
     }
     if (m_failed)

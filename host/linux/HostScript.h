@@ -17,14 +17,24 @@
 //   wait-drawn             until the world around the player is drawn: in the world, no
 //                          block waiting for its mesh and the blocks drawn unchanged for 30
 //                          frames in a row (at most 60 s)
-//   shot FILE              the next frame as a PNG
+//   shot FILE              the next frame as a PNG (only that frame is read back; the file is
+//                          encoded and written off the GL thread, its failure reported at the
+//                          next frame or at the end)
+//   rejoin                 leaves the world and joins the same server again through the game
+//                          controller (clientClear, then connectServer), as the settings'
+//                          reconnect does; follow it with wait-playing
+//   frame-stats            prints the frame statistics so far (--frame-stats) on standard
+//                          output and starts them anew
+//   memory LABEL           prints the program's resident memory, with the label
 // Touches go through the 2D engine's dispatcher like the mouse's, so a widget hidden under
 // another is not reached. A failing command (a widget that is not shown, a wait that runs out)
 // ends the run with exit status 3 and one line on standard error naming the script's line.
 //
-// Threads: GL thread (between frames).
+// Threads: GL thread (between frames); the shots are encoded and written by a writer thread
+// of their own (e2d::ImageFileWriter).
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,8 +42,11 @@
 
 #include "base/Event.h"
 
+class FrameStats;
+
 namespace e2d {
 class Image;
+class ImageFileWriter;
 enum class KeyCode;
 }
 
@@ -44,10 +57,31 @@ public:
     bool load(const std::string& path, std::string& error);
     bool loadText(const std::string& text, std::string& error);
 
+    HostScript();
+    ~HostScript();
+    HostScript(const HostScript&) = delete;
+    HostScript& operator=(const HostScript&) = delete;
+
+    // What the script reaches of the host's frames.
+    struct Frames {
+        // The next frame is to be read back (a window copies it as it ends).
+        std::function<void()> captureNext;
+        // The last frame's pixels.
+        std::function<bool(e2d::Image&)> grab;
+    };
     enum class Status { Running, Done, Failed };
-    // Runs what can run before the next frame; `grab` reads the last frame back.
-    Status step(const std::function<bool(e2d::Image&)>& grab);
+    // Runs what can run before the next frame.
+    Status step(const Frames& frames);
+    // Waits for the shots still being written; false (and the script failed) when one could
+    // not be written.
+    bool finish();
     const std::string& error() const { return m_error; }
+
+    // The frame statistics frame-stats prints (none: the verb fails).
+    void setFrameStats(FrameStats* stats) { m_stats = stats; }
+    // The server rejoin joins; without one it takes the settings of the last login ("address",
+    // "port", "login_accid", "login_token").
+    void setServer(const std::string& host, int port, const std::string& name, const std::string& token);
 
     // Whether the player is in the world: the controller plays and the player record came.
     static bool playing();
@@ -66,6 +100,9 @@ private:
     };
     bool fail(const Command& c, const std::string& why);
     bool tap(const Command& c);
+    bool rejoin(const Command& c);
+    // Fails the script on a shot that could not be written.
+    bool checkShots();
 
     std::vector<Command> m_commands;
     size_t m_next = 0;
@@ -76,4 +113,12 @@ private:
     int m_stableFrames = 0;
     std::string m_error;
     bool m_failed = false;
+    std::unique_ptr<e2d::ImageFileWriter> m_shots;
+    FrameStats* m_stats = nullptr;
+    struct Server {
+        std::string host;
+        int port = 0;
+        std::string name;
+        std::string token;
+    } m_server;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -154,4 +155,42 @@ TEST(Devserver, HelpListsItsOptionsAndABadOneIsOneLine) {
     EXPECT_TRUE(fileText(dir.file("err")).empty());
     EXPECT_EQ(run("--bogus"), 2);
     EXPECT_EQ(fileText(dir.file("err")), "devserver: bad option --bogus (see devserver --help)\n");
+}
+
+TEST_F(HostJoin, AScriptLeavesTheWorldAndJoinsAgainThroughTheController) {
+    ChildProcess server({VX_DEVSERVER_PATH, "--port", "0", "--radius", "1"}, dir.file("devserver.log"));
+    const std::optional<std::string> first = server.readLine();
+    ASSERT_TRUE(first);
+    const std::string script = dir.write("rejoin.script", "wait-playing\nmemory first\nrejoin\nwait-playing\nrejoin\n"
+                                                          "wait-playing\nwait 0.3\nmemory third\n");
+    ChildProcess joined(client(*first, {"--name", "rejoiner", "--script", script, "--frame-stats",
+                                        dir.file("frames.txt")}),
+                        dir.file("client.log"));
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = joined.readLine(std::chrono::seconds(60)))
+        if (line->rfind("voxelheim: ", 0) == 0)
+            lines.push_back(*line);
+    EXPECT_EQ(joined.wait(std::chrono::seconds(30)), 0) << fileText(dir.file("client.log"));
+    // The join's line comes when the frame loop sees the world played, after the script's
+    // first step may already have run.
+    ASSERT_EQ(lines.size(), 4u) << fileText(dir.file("client.log"));
+    std::vector<std::string> scripted{lines[0], lines[1], lines[2]};
+    const auto joinLine = std::find_if(scripted.begin(), scripted.end(), [](const std::string& l) {
+        return l.rfind("voxelheim: playing on ", 0) == 0;
+    });
+    ASSERT_NE(joinLine, scripted.end());
+    EXPECT_EQ(joinLine->rfind("voxelheim: playing on " + *first + " as rejoiner", 0), 0u) << *joinLine;
+    scripted.erase(joinLine);
+    EXPECT_EQ(scripted[0].rfind("voxelheim: memory first: resident ", 0), 0u) << scripted[0];
+    EXPECT_EQ(scripted[1].rfind("voxelheim: memory third: resident ", 0), 0u) << scripted[1];
+    EXPECT_EQ(lines[3].rfind("voxelheim: frame stats: ", 0), 0u) << lines[3];
+    // Three connections of the same player reached the playing state, one after another.
+    EXPECT_TRUE(waitUntil([&] {
+        const std::string log = fileText(dir.file("devserver.log"));
+        size_t count = 0;
+        for (size_t at = log.find("\"rejoiner\" is playing"); at != std::string::npos;
+             at = log.find("\"rejoiner\" is playing", at + 1))
+            ++count;
+        return count == 3;
+    })) << fileText(dir.file("devserver.log"));
 }

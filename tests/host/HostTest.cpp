@@ -41,10 +41,13 @@ struct BinaryRun {
     int status = -1;
     std::vector<std::string> stderrLines;
     std::string out;
+    // The lines of standard output the program itself writes ("voxelheim: ...").
+    std::vector<std::string> ownLines;
 };
 
 // Runs the real program with `args` (already quoted for the shell) and collects its exit
-// status, standard output and standard error. `env` goes before the program (env's words).
+// status, standard output (whole, and the program's own lines) and standard error. `env` goes
+// before the program (env's words).
 BinaryRun runBinary(const vxtest::TempDir& dir, const std::string& args, const std::string& env = "") {
     const std::string err = dir.file("stderr.txt"), out = dir.file("stdout.txt");
     const std::string cmd = (env.empty() ? std::string() : "env " + env + " ") + "'" + VOXELHEIM_BINARY + "' " +
@@ -59,6 +62,10 @@ BinaryRun runBinary(const vxtest::TempDir& dir, const std::string& args, const s
     std::stringstream text;
     text << o.rdbuf();
     r.out = text.str();
+    std::istringstream own(r.out);
+    for (std::string line; std::getline(own, line);)
+        if (line.rfind("voxelheim: ", 0) == 0)
+            r.ownLines.push_back(line);
     return r;
 }
 
@@ -67,6 +74,14 @@ std::string fileText(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+int lineCount(const std::string& path) {
+    std::ifstream in(path);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.empty() || line[0] == '#' ? 0 : 1;
+    return n;
 }
 
 } // namespace
@@ -98,6 +113,9 @@ TEST(HostOptions, ParseTheProgramsOptionsAndRefuseWhatIsWrong) {
 
     EXPECT_TRUE(o.joinHost.empty());
     EXPECT_FALSE(o.untilPlaying);
+    EXPECT_TRUE(o.frameStats.empty());
+    ASSERT_TRUE(HostOptions::parse({"--frame-stats", "frames.txt", "--script", "s.txt"}, o, error));
+    EXPECT_EQ(o.frameStats, "frames.txt");
 
     // The development entry: a server to join, a name, and the exit once playing.
     struct Join {
@@ -131,7 +149,7 @@ TEST(HostOptions, ParseTheProgramsOptionsAndRefuseWhatIsWrong) {
         {"--null", "--screenshot", "x.png"}, {"--assets", ""},
         {"--join"}, {"--join", "127.0.0.1"}, {"--join", ":30000"}, {"--join", "h:0"}, {"--join", "h:65536"},
         {"--join", "h:30000x"}, {"--join", "h:-5"}, {"--until-playing"}, {"--name", "bob"},
-        {"--join", "h:1", "--name"},
+        {"--join", "h:1", "--name"}, {"--frame-stats"}, {"--frame-stats", ""},
     };
     for (const auto& args : bad) {
         error.clear();
@@ -402,4 +420,75 @@ TEST(HostInput, TheMouseLooksAndTheKeysMoveThroughTheGameController) {
     director->reset();
     e2d::AudioEngine::end();
     e2d::UserDefault::destroyInstance();
+}
+
+TEST(HostBinary, ScriptShotsAreWrittenOffTheFrameAndTheirFailuresStillEndTheRun) {
+    vxtest::TempDir dir("vxhostshot-");
+    dir.mkdir("pack");
+    const std::string common = " --headless --assets '" + dir.file("pack") + "' --user-dir '" + dir.file("user") + "'";
+    // Two shots, the statistics of each stretch and at the end.
+    const std::string good = dir.write("good.script", "wait 0.2\nshot " + dir.file("a.png") + "\nframe-stats\n"
+                                                      "memory one\nwait 0.2\nshot " + dir.file("b.png") + "\n");
+    const BinaryRun ok = runBinary(dir, "--script '" + good + "' --frame-stats '" + dir.file("frames.txt") + "'" + common);
+    ASSERT_EQ(ok.status, 0) << (ok.stderrLines.empty() ? "" : ok.stderrLines.back());
+    for (const char* name : {"a.png", "b.png"}) {
+        e2d::Image png;
+        ASSERT_TRUE(png.initWithImageFile(dir.file(name))) << name;
+        EXPECT_EQ(png.getWidth(), 1334);
+    }
+    ASSERT_EQ(ok.ownLines.size(), 3u);
+    EXPECT_EQ(ok.ownLines[0].rfind("voxelheim: frame stats: ", 0), 0u) << ok.ownLines[0];
+    EXPECT_NE(ok.ownLines[0].find(" over 50 ms, mean busy "), std::string::npos) << ok.ownLines[0];
+    EXPECT_EQ(ok.ownLines[1].rfind("voxelheim: memory one: resident ", 0), 0u) << ok.ownLines[1];
+    EXPECT_GT(std::atol(ok.ownLines[1].c_str() + std::string("voxelheim: memory one: resident ").size()), 1000);
+    EXPECT_EQ(ok.ownLines[2].rfind("voxelheim: frame stats: ", 0), 0u) << ok.ownLines[2];
+    EXPECT_GT(lineCount(dir.file("frames.txt")), 4);
+
+    // A shot that cannot be written, the statistics without their file, a rejoin with no
+    // server joined: exit 3, one line of the program's naming the script's line.
+    struct Case {
+        std::string script;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"wait 0.1\nshot " + dir.file("none/x.png") + "\nwait 0.3\n",
+         "script line 2: cannot write " + dir.file("none/x.png")},
+        {"shot " + dir.file("none/y.png") + "\n", "script line 1: cannot write " + dir.file("none/y.png")},
+        {"frame-stats\n", "script line 1: frame-stats needs --frame-stats FILE"},
+        {"wait 0.1\nrejoin\n", "script line 2: no server was joined to rejoin"},
+    };
+    for (const Case& c : cases) {
+        const BinaryRun r = runBinary(dir, "--script '" + dir.write("bad.script", c.script) + "'" + common);
+        EXPECT_EQ(r.status, 3) << c.script;
+        std::vector<std::string> own;
+        // Past the start-up's lines (where the log goes, which driver draws).
+        for (const std::string& line : r.stderrLines)
+            if (line.rfind("voxelheim: ", 0) == 0 && line.rfind("voxelheim: log in ", 0) != 0 &&
+                line.rfind("voxelheim: drawing headless ", 0) != 0)
+                own.push_back(line);
+        ASSERT_EQ(own.size(), 1u) << c.script;
+        EXPECT_EQ(own[0], "voxelheim: " + c.says);
+    }
+}
+
+TEST(HostBinary, AWindowsScreenshotIsTheLastFrameHoweverTheRunEnds) {
+    const std::string why = vxtest::HeadlessFrame::unavailableReason(e2d::GLView::DriverKind::OpenGL);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    vxtest::TempDir dir("vxhostwin-");
+    dir.mkdir("pack");
+    const std::string common = " --assets '" + dir.file("pack") + "' --user-dir '" + dir.file("user") + "'";
+    const std::string script = dir.write("end.script", "wait 0.2\n");
+    // Ended by --frames (the last frame is kept as it ends) and by the script (one more frame).
+    const std::string ends[] = {"--frames 5", "--script '" + script + "'"};
+    for (const std::string& end : ends) {
+        const std::string shot = dir.file("win.png");
+        ::unlink(shot.c_str());
+        const BinaryRun r = runBinary(dir, end + " --screenshot '" + shot + "'" + common);
+        EXPECT_EQ(r.status, 0) << end;
+        e2d::Image png;
+        ASSERT_TRUE(png.initWithImageFile(shot)) << end;
+        EXPECT_EQ(png.getWidth(), 1334);
+        EXPECT_EQ(png.getHeight(), 750);
+    }
 }

@@ -1,8 +1,12 @@
 // The GL view's design resolution under the fixed-width policy and its coordinate conversions,
-// on a real Irrlicht null device.
+// on a real Irrlicht null device; and a window's read-back on Mesa's OpenGL: only the frames
+// asked for are copied.
+
+#include "EngineFixtures.h"
 
 #include "base/Director.h"
 #include "render/GLView.h"
+#include "render/Image.h"
 #include "render/Texture.h"
 
 #include <irrlicht/irrlicht.h>
@@ -83,4 +87,72 @@ TEST(GLViewDesign, RefusesAFrameWithoutArea) {
     o.driver = GLView::DriverKind::Null;
     o.frameWidth = 0;
     EXPECT_EQ(GLView::create(o), nullptr);
+}
+
+namespace {
+
+// One frame of the window filled with one colour.
+void fillFrame(GLView& view, irr::video::SColor colour) {
+    view.beginFrame();
+    const Size size = view.getFrameSize();
+    view.getVideoDriver()->draw2DRectangle(
+        colour, irr::core::recti(0, 0, static_cast<int>(size.width), static_cast<int>(size.height)));
+}
+
+Color4B centre(const Image& image) { return image.getPixel(image.getWidth() / 2, image.getHeight() / 2); }
+
+} // namespace
+
+TEST(GLViewReadBack, AWindowCopiesOnlyTheFramesAskedForAndNeverHandsOutAnOlderOne) {
+    const std::string why = vxtest::HeadlessFrame::unavailableReason(GLView::DriverKind::OpenGL);
+    if (!why.empty()) GTEST_SKIP() << why;
+    GLView::Options o;
+    o.driver = GLView::DriverKind::OpenGL;
+    o.window = true;
+    o.frameWidth = 64;
+    o.frameHeight = 48;
+    std::unique_ptr<GLView> view = GLView::create(o);
+    ASSERT_NE(view, nullptr);
+    Image image;
+
+    // A frame nobody asked for is not copied.
+    fillFrame(*view, irr::video::SColor(255, 255, 0, 0));
+    view->endFrame();
+    EXPECT_FALSE(view->readFramePixels(image));
+
+    // While a frame is drawn, the read gives what it holds so far (the game's own screenshot).
+    fillFrame(*view, irr::video::SColor(255, 0, 0, 255));
+    ASSERT_TRUE(view->readFramePixels(image));
+    EXPECT_EQ(image.getWidth(), 64);
+    EXPECT_EQ(image.getHeight(), 48);
+    EXPECT_EQ(centre(image), Color4B(0, 0, 255, 255));
+    view->endFrame();
+
+    // The frame after captureNextFrame is kept until the next one ends.
+    view->captureNextFrame();
+    fillFrame(*view, irr::video::SColor(255, 0, 255, 0));
+    view->endFrame();
+    ASSERT_TRUE(view->readFramePixels(image));
+    EXPECT_EQ(centre(image), Color4B(0, 255, 0, 255));
+    // Rows come top first: the top row drawn red reads as row 0.
+    view->captureNextFrame();
+    fillFrame(*view, irr::video::SColor(255, 0, 255, 0));
+    view->getVideoDriver()->draw2DRectangle(irr::video::SColor(255, 255, 0, 0), irr::core::recti(0, 0, 64, 1));
+    view->endFrame();
+    ASSERT_TRUE(view->readFramePixels(image));
+    EXPECT_EQ(image.getPixel(5, 0), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(image.getPixel(5, 1), Color4B(0, 255, 0, 255));
+
+    fillFrame(*view, irr::video::SColor(255, 0, 0, 255));
+    view->endFrame();
+    EXPECT_FALSE(view->readFramePixels(image)) << "the copy of an older frame was handed out";
+
+    // Frame capture copies every frame.
+    view->setFrameCapture(true);
+    for (int i = 0; i < 2; ++i) {
+        fillFrame(*view, irr::video::SColor(255, 255, 255, 0));
+        view->endFrame();
+        ASSERT_TRUE(view->readFramePixels(image));
+        EXPECT_EQ(centre(image), Color4B(255, 255, 0, 255));
+    }
 }

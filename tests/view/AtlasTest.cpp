@@ -156,6 +156,24 @@ TEST_F(AtlasTest, IconAtlasesFromMediaBecomeSpriteFramesOnceAndThoseWithoutAPict
     EXPECT_EQ(10, pixels[2]);
 }
 
+TEST_F(AtlasTest, FramesOfAnOpaqueAtlasAreOpaqueUntilOverlapsHaveCostTwiceItsTexels)
+{
+    // The atlas picture is one opaque grey: every frame of it passes the alpha test, but a
+    // sheet of frames that each cover it all is looked through only twice; the rest keep the
+    // alpha test. Frames outside the picture or of no size are not opaque.
+    loadAtlas(sheet({{"a.png", "{{0,0},{256,128}}"},
+                     {"b.png", "{{0,0},{256,128}}"},
+                     {"c.png", "{{0,0},{256,128}}"},
+                     {"d.png", "{{300,0},{16,16}}"},
+                     {"e.png", "{{0,0},{0,0}}"}}));
+    EXPECT_TRUE(tsrc->isOpaqueTexture("a.png"));
+    EXPECT_TRUE(tsrc->isOpaqueTexture("b.png"));
+    EXPECT_FALSE(tsrc->isOpaqueTexture("c.png"));
+    EXPECT_FALSE(tsrc->isOpaqueTexture("d.png"));
+    EXPECT_FALSE(tsrc->isOpaqueTexture("e.png"));
+    expectRect(tsrc->getTextureCoords("c.png"), 0, 0, 1, 1);
+}
+
 TEST_F(AtlasTest, TheDevServersTextureSetIsTakenAsTheAtlas)
 {
     for (const texgen::TextureFile& f : texgen::makeTextureSet())
@@ -172,6 +190,15 @@ TEST_F(AtlasTest, TheDevServersTextureSetIsTakenAsTheAtlas)
     // Grass is the third tile of the first row of a 128 x 64 atlas, inside its 32 x 32 cell.
     expectRect(tsrc->getTextureCoords("default_grass.png"), 72 / 128.0f, 8 / 64.0f, 88 / 128.0f, 24 / 64.0f);
     EXPECT_NE(nullptr, tsrc->getTextureInPack("default_grass.png^[autoupscaleformesh"));
+
+    // The ground's frames have no texel below the alpha reference, though their cells' gutters
+    // around them may; the leaves have holes; the torch, outside the atlas, stands on a clear
+    // ground of its own picture.
+    for (const char* ground : {"default_stone.png", "default_dirt.png", "default_grass.png^[autoupscaleformesh",
+                               "default_sand.png", "default_tree.png"})
+        EXPECT_TRUE(tsrc->isOpaqueTexture(ground)) << ground;
+    for (const char* seeThrough : {"default_leaves.png", "default_torch.png^[autoupscaleformesh"})
+        EXPECT_FALSE(tsrc->isOpaqueTexture(seeThrough)) << seeThrough;
 }
 
 // Filtering between a hole and its edge blends towards the texel in the hole: every fully

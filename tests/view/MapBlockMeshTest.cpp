@@ -122,22 +122,27 @@ TEST_F(MapBlockMeshTest, TileCoordinatesAreFoldedIntoTheAtlasRectangle)
 TEST_F(MapBlockMeshTest, MaterialsFollowTheTileKind)
 {
     struct Case {
-        u8 kind;
+        int kind; // 0x100: with MATERIAL_FLAG_OPAQUE_TEXTURE
         video::E_MATERIAL_TYPE type;
         bool zwrite;
     };
     const Case cases[] = {
         {TILE_MATERIAL_BASIC, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF, true},
+        {TILE_MATERIAL_BASIC | 0x100, video::EMT_SOLID, true}, // with an opaque texture
         {TILE_MATERIAL_ALPHA, video::EMT_TRANSPARENT_ALPHA_CHANNEL, true},
         {TILE_MATERIAL_LIQUID_TRANSPARENT, video::EMT_TRANSPARENT_VERTEX_ALPHA, false},
         {TILE_MATERIAL_LIQUID_OPAQUE, video::EMT_SOLID, true},
         {TILE_MATERIAL_WAVING_LEAVES, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF, true},
+        {TILE_MATERIAL_WAVING_LEAVES | 0x100, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF, true},
+        {TILE_MATERIAL_ALPHA | 0x100, video::EMT_TRANSPARENT_ALPHA_CHANNEL, true},
         {TILE_MATERIAL_WAVING_PLANTS, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF, true},
         {9, video::EMT_SOLID, true},
     };
     for (const Case& c : cases) {
         TileSpec t;
-        t.material_type = c.kind;
+        t.material_type = u8(c.kind);
+        if (c.kind & 0x100)
+            t.material_flags |= MATERIAL_FLAG_OPAQUE_TEXTURE;
         video::SMaterial m;
         t.applyMaterialOptions(m);
         EXPECT_EQ(c.type, m.MaterialType) << int(c.kind);
@@ -370,6 +375,69 @@ TEST_F(MapBlockMeshTest, NodeEffectsStartOnceAndSurviveRebuildsWhileTheirNodeKee
     const size_t stops = fx.stopped.size();
     fifth->removeAllSFX(&fx);
     EXPECT_EQ(stops + 1, fx.stopped.size());
+}
+
+} // namespace
+
+namespace {
+
+// Node kinds whose pictures differ only in their alpha: which tiles are drawn solid.
+TEST(OpaqueTiles, ABasicTileIsDrawnSolidOnlyWhenNoTexelIsBelowTheAlphaReference)
+{
+    IrrlichtDevice* device = makeDevice();
+    {
+        ViewGameDef gamedef(device);
+        // One texel of each picture differs: its alpha decides.
+        auto picture = [&](const std::string& name, u32 alpha) {
+            gamedef.addImage(name + ".png", 16, 16, [alpha](unsigned x, unsigned y) {
+                return video::SColor(x == 3 && y == 5 ? alpha : 255, 90, 120, 60);
+            });
+        };
+        picture("opaque", 255);
+        picture("edge", kAlphaRef);
+        picture("holey", kAlphaRef - 1);
+        picture("faded", 255);
+        picture("water", 255);
+        picture("leaves", 0);
+        const content_t opaque = gamedef.define("opaque", NDT_NORMAL);
+        const content_t edge = gamedef.define("edge", NDT_NORMAL);
+        const content_t holey = gamedef.define("holey", NDT_NORMAL);
+        const content_t faded = gamedef.define("faded", NDT_NORMAL, {255, 128, 128, 128},
+                                               [](ContentFeatures& f) { f.alpha = 200; });
+        const content_t water = gamedef.define("water", NDT_LIQUID);
+        const content_t leaves = gamedef.define("leaves", NDT_ALLFACES);
+        gamedef.finish();
+        struct Case {
+            content_t id;
+            bool solid;
+        };
+        const Case cases[] = {{opaque, true}, {edge, true},   {holey, false},
+                              {faded, false}, {water, false}, {leaves, false}};
+        for (const Case& c : cases) {
+            const ContentFeatures& f = gamedef.ndef.get(c.id);
+            EXPECT_EQ(c.solid, (f.tiles[0].material_flags & MATERIAL_FLAG_OPAQUE_TEXTURE) != 0) << f.name;
+        }
+
+        // In a mesh: the opaque node's faces are solid, the holey one's keep the alpha test.
+        TestWorld world(gamedef);
+        world.makeBlocks(v3s16(-1, -1, -1), v3s16(1, 1, 1));
+        world.set(v3s16(2, 2, 2), opaque);
+        world.set(v3s16(8, 2, 2), holey);
+        MapBlock18Cache cache;
+        auto data = world.makeData(v3s16(0, 0, 0), cache);
+        MapBlockMesh mesh(data.get(), v3s16(0, 0, 0));
+        for (u32 i = 0; i < mesh.getMesh()->getMeshBufferCount(); ++i) {
+            const video::SMaterial& m = mesh.getMesh()->getMeshBuffer(i)->getMaterial();
+            if (m.getTexture(0) == gamedef.ndef.get(opaque).tiles[0].texture)
+                EXPECT_EQ(video::EMT_SOLID, m.MaterialType);
+            else if (m.getTexture(0) == gamedef.ndef.get(holey).tiles[0].texture)
+                EXPECT_EQ(video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF, m.MaterialType);
+            else
+                ADD_FAILURE() << "a buffer of neither node";
+        }
+        EXPECT_EQ(2u, mesh.getMesh()->getMeshBufferCount());
+    }
+    device->drop();
 }
 
 } // namespace
