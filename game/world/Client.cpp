@@ -16,6 +16,7 @@
 #include "MapBlock.h"
 #include "Database_SQLite3.h"
 #include "LocalPlayer.h"
+#include "MS3DReader.h"
 #include "NetworkPacket.h"
 #include "NodeMetadata.h"
 #include "ParticleManager.h"
@@ -425,30 +426,37 @@ bool Client::checkLocalPrivilege(const std::string& priv)
 
 irr::scene::IAnimatedMesh* Client::getMesh(const std::string& filename)
 {
-    std::lock_guard<std::mutex> lock(m_meshDataMutex);
-    auto it = m_mesh_data.find(filename);
-    if (it == m_mesh_data.end()) {
-        errorstream << "Client::getMesh(): Mesh not found: \"" << filename << "\"" << std::endl;
-        return nullptr;
+    std::string data;
+    {
+        std::lock_guard<std::mutex> lock(m_meshDataMutex);
+        auto it = m_mesh_data.find(filename);
+        if (it == m_mesh_data.end()) {
+            errorstream << "Client::getMesh(): Mesh not found: \"" << filename << "\"" << std::endl;
+            return nullptr;
+        }
+        data = it->second;
     }
     irr::scene::ISceneManager* smgr = getSceneManager();
     if (!smgr)
         return nullptr;
-    // Straight through the loaders, never the scene manager's cache: every caller gets an
-    // instance of its own, so one object's animation and colours never reach another's.
-    irr::io::IReadFile* file = m_device->getFileSystem()->createMemoryReadFile(
-        &it->second[0], static_cast<irr::s32>(it->second.size()), filename.c_str(), false);
-    if (!file)
-        return nullptr;
+    // Every caller gets an instance of its own, out of the scene manager's cache, so one
+    // object's animation and colours never reach another's. Models come from the server:
+    // they are read by the checked Milkshape reader, never by the 3D library's own loaders,
+    // and a model's textures come through the texture source like every other image.
+    std::string why = "only Milkshape 3D models are read";
     irr::scene::IAnimatedMesh* mesh = nullptr;
-    for (irr::u32 i = smgr->getMeshLoaderCount(); i-- > 0 && !mesh;) {
-        irr::scene::IMeshLoader* loader = smgr->getMeshLoader(i);
-        if (!loader->isALoadableFileExtension(file->getFileName()))
-            continue;
-        file->seek(0);
-        mesh = loader->createMesh(file);
+    if (endsWith(filename, ".ms3d")) {
+        auto texture = [this](const std::string& name) -> irr::video::ITexture* {
+            return m_tsrc && m_tsrc->isKnownSourceImage(name) ? m_tsrc->getTexture(name) : nullptr;
+        };
+        mesh = irr::scene::readMS3D(smgr, reinterpret_cast<const irr::u8*>(data.data()), data.size(), &why,
+                                    texture);
     }
-    file->drop();
+    if (!mesh) {
+        std::lock_guard<std::mutex> lock(m_meshDataMutex);
+        if (m_refused_meshes.insert(filename).second)
+            errorstream << "Client::getMesh(): cannot read the model \"" << filename << "\": " << why << std::endl;
+    }
     return mesh;
 }
 
@@ -850,6 +858,7 @@ bool Client::loadMedia(const std::string& data, const std::string& filename, con
             errorstream << "Multiple models with name \"" << filename << "\" found; replacing previous model"
                         << std::endl;
         m_mesh_data[filename] = data;
+        m_refused_meshes.erase(filename);
         return true;
     }
     if (endsWith(filename, ".plist")) {

@@ -7,6 +7,7 @@
 #include "HttpStub.h"
 #include "ImageBytes.h"
 #include "LogCapture.h"
+#include "ModelBytes.h"
 #include "ResourceTree.h"
 #include "app/VxFileUtils.h"
 #include "app/VxGetStrRes.h"
@@ -424,6 +425,44 @@ TEST_F(WorldMedia, EachKindOfFileIsLoadedByItsEnding)
     const auto sheets = tsrc.iconSheets();
     ASSERT_EQ(1u, sheets.size());
     EXPECT_EQ(framesPlist, sheets.at("icons"));
+}
+
+// Models come from the server and are read by the checked reader: a damaged one gives no
+// mesh and one log line however often it is asked for, a model of a format the client does
+// not read is refused the same way, and a sound one reads with its texture from the texture
+// source.
+TEST_F(WorldMedia, ModelsThatDoNotReadGiveNoMeshAndAreLoggedOnce)
+{
+    tree.addPlain("data/mob_boar.png", gameModel("mob_boar.png"));
+    makeClient();
+    ASSERT_TRUE(client->loadMedia(gameModel("mob_boar.ms3d"), "mob_boar.ms3d", "stored"));
+    irr::scene::IAnimatedMesh* boar = client->getMesh("mob_boar.ms3d");
+    ASSERT_NE(nullptr, boar);
+    EXPECT_EQ(6u, static_cast<irr::scene::ISkinnedMesh*>(boar)->getJointCount());
+    irr::video::ITexture* skin = parts.tsrc->getTexture("mob_boar.png");
+    EXPECT_NE(nullptr, skin);
+    EXPECT_EQ(skin, boar->getMeshBuffer(0)->getMaterial().getTexture(0));
+    boar->drop();
+
+    std::vector<DamagedModel> models = damagedModels();
+    models.push_back({"a model of another format", "xof 0303txt 0032\n"});
+    for (size_t i = 0; i < models.size(); ++i) {
+        const std::string name = "model" + std::to_string(i) + (i + 1 == models.size() ? ".x" : ".ms3d");
+        ASSERT_TRUE(client->loadMedia(models[i].bytes, name, "stored")) << models[i].label;
+        LogCapture log;
+        EXPECT_EQ(nullptr, client->getMesh(name)) << models[i].label;
+        EXPECT_EQ(nullptr, client->getMesh(name)) << models[i].label;
+        const std::string line = "cannot read the model \"" + name + "\"";
+        EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(),
+                                   [&](const std::string& l) { return l.find(line) != std::string::npos; }))
+            << models[i].label;
+    }
+    // New data under a name is read afresh.
+    ASSERT_TRUE(client->loadMedia(gameModel("mob_boar.ms3d"), "model0.ms3d", "stored"));
+    boar = client->getMesh("model0.ms3d");
+    EXPECT_NE(nullptr, boar);
+    if (boar)
+        boar->drop();
 }
 
 // The string tables may come as server media, so their texts are never printf formats:
