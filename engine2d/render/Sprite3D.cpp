@@ -4,6 +4,7 @@
 #include "base/Renderer.h"
 #include "platform/FileUtils.h"
 #include "render/GLView.h"
+#include "render/Image.h"
 #include "services/Log.h"
 
 #include "MS3DReader.h"
@@ -100,18 +101,14 @@ bool Sprite3D::setTexture(const std::string& file)
     irr::IrrlichtDevice* d = device();
     if (!d)
         return false;
-    Data bytes = FileUtils::getInstance()->getDataFromFile(file);
-    if (bytes.empty())
+    // Decoded by the capped decoder: the file may be a medium from the server.
+    Image picture;
+    if (!picture.initWithImageFile(file))
         return false;
-    const std::string name = "sprite3d_" + std::to_string(g_serial++) + ".png";
-    irr::io::IReadFile* memory =
-        d->getFileSystem()->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), name.c_str(), false);
-    if (!memory)
-        return false;
-    irr::video::IImage* image = d->getVideoDriver()->createImageFromFile(memory);
-    memory->drop();
+    irr::video::IImage* image = picture.toIrrlichtImage(d->getVideoDriver());
     if (!image)
         return false;
+    const std::string name = "sprite3d_" + std::to_string(g_serial++) + ".png";
     irr::video::ITexture* texture = d->getVideoDriver()->addTexture(name.c_str(), image);
     image->drop();
     if (!texture)

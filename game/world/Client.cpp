@@ -28,6 +28,7 @@
 #include "app/VxNotificationCenter.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "render/Image.h"
 #include "exceptions.h"
 #include "log.h"
 #include "net/ClientNet.h"
@@ -826,20 +827,13 @@ bool Client::loadMedia(const std::string& data, const std::string& filename, con
     for (const char* ext : imageExts) {
         if (!endsWith(filename, ext))
             continue;
-        irr::video::IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
-        irr::io::IReadFile* file =
-            m_device ? m_device->getFileSystem()->createMemoryReadFile(const_cast<char*>(data.data()),
-                                                                       static_cast<irr::s32>(data.size()),
-                                                                       "_tempreadfile", false)
-                     : nullptr;
-        irr::video::IImage* image = (driver && file) ? driver->createImageFromFile(file) : nullptr;
-        if (file)
-            file->drop();
-        if (!image) {
+        // Tested with the 2D engine's decoder, which refuses oversized and malformed pictures
+        // (and formats it does not read) without the driver ever seeing the file.
+        e2d::Image image;
+        if (!image.initWithImageData(reinterpret_cast<const unsigned char*>(data.data()), data.size())) {
             errorstream << "Client: Cannot create image from data of file \"" << filename << "\"" << std::endl;
             return false;
         }
-        image->drop();
         if (m_tsrc)
             m_tsrc->insertFilename2HashTable(filename, hashname);
         return true;

@@ -1,8 +1,9 @@
 // The files a 3D sprite reads lie in the search paths, the media cache among them, so they may
-// come from a server: a damaged model gives no sprite, without the 3D library's own loaders
-// seeing it.
+// come from a server: a damaged model gives no sprite and a picture the capped decoder refuses
+// gives no texture, without the 3D library's own loaders seeing either.
 
 #include "EngineFixtures.h"
+#include "ImageBytes.h"
 #include "ModelBytes.h"
 #include "ResourceTree.h"
 
@@ -49,6 +50,24 @@ TEST_F(Sprite3DFiles, DamagedModelsGiveNoSprite) {
         EXPECT_EQ(e2d::Sprite3D::create(name), nullptr) << models[i].label;
         EXPECT_EQ(e2d::Animation3D::create(name), nullptr) << models[i].label;
     }
+}
+
+TEST_F(Sprite3DFiles, PicturesTheDecoderRefusesGiveNoTexture) {
+    tree.addPlain("data/role_f.c3b", gameModel("role_f.c3b"));
+    tree.addPlain("data/role_f.png", gameModel("role_f.png"));
+    tree.addPlain("data/wide.png", pngOfZeros(8192, 8192));
+    tree.addPlain("data/vast.tga", tgaFile(40000, 40000, 2, 32, 8, std::string(64, '\0')));
+    tree.addPlain("data/green.bmp", bmpFile(1, 1, 24, std::string("\0\xff\0\0", 4)));
+    std::shared_ptr<e2d::Sprite3D> sprite = e2d::Sprite3D::create("role_f.c3b");
+    ASSERT_NE(sprite, nullptr);
+    irr::video::IVideoDriver* driver = view->getVideoDriver();
+    const irr::u32 textures = driver->getTextureCount();
+    EXPECT_FALSE(sprite->setTexture("wide.png"));
+    EXPECT_FALSE(sprite->setTexture("vast.tga"));
+    EXPECT_EQ(textures, driver->getTextureCount());
+    EXPECT_TRUE(sprite->setTexture("role_f.png"));
+    EXPECT_TRUE(sprite->setTexture("green.bmp"));
+    EXPECT_EQ(textures + 1, driver->getTextureCount()); // the first replaced by the second
 }
 
 } // namespace

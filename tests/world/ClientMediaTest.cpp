@@ -465,6 +465,34 @@ TEST_F(WorldMedia, ModelsThatDoNotReadGiveNoMeshAndAreLoggedOnce)
         boar->drop();
 }
 
+// An image medium is tested by the capped decoder alone: a picture larger than it takes, or
+// a header declaring more than any texture may hold, is refused instead of being decoded by
+// the driver (which pins or fails to find the memory for it); pictures it reads load.
+TEST_F(WorldMedia, ImageMediaTheDecoderRefusesAreNotLoaded)
+{
+    makeClient();
+    TextureSource& tsrc = *parts.tsrc;
+    const std::string tga = tgaFile(2, 1, 2, 24, 0, "\x10\x20\x30\x40\x50\x60");
+    const struct {
+        std::string name;
+        std::string data;
+        bool loaded;
+    } cases[] = {
+        {"wide.png", pngOfZeros(8192, 8192), false},
+        {"vast.tga", tgaFile(40000, 40000, 2, 32, 8, std::string(64, '\0')), false},
+        {"vast.bmp", bmpFile(40000, 40000, 24, std::string(64, '\0')), false},
+        {"stone.pcx", std::string(128, '\x0a'), false},
+        {"small.tga", tga, true},
+        {"small.bmp", bmpFile(1, 1, 24, std::string("\x01\x02\x03\0", 4)), true},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(c.loaded, client->loadMedia(c.data, c.name, "stored-" + c.name)) << c.name;
+        EXPECT_EQ(!c.loaded, log.contains("Cannot create image from data of file \"" + c.name + "\"")) << c.name;
+        EXPECT_EQ(c.loaded ? "stored-" + c.name : "", tsrc.getStoredName(c.name)) << c.name;
+    }
+}
+
 // The string tables may come as server media, so their texts are never printf formats:
 // conversions without an argument stay as they are written.
 TEST_F(WorldMedia, TableTextsOfTheProgressAndTheChecksumWarningAreFormattedSafely)
