@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
 
 #include <irrlicht.h>
 
@@ -28,6 +27,7 @@
 #include "app/VxNotificationCenter.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "platform/FileUtils.h"
 #include "render/Image.h"
 #include "exceptions.h"
 #include "log.h"
@@ -814,11 +814,13 @@ void Client::saveResHashIndexTableFile()
     if (!m_host)
         return;
     const std::string path = m_host->getUserFolder() + "/cache/media/" + sha1_hex("resfiletable.bin");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return;
+    std::string records;
     for (const auto& entry : m_media_name_table)
-        out << entry.first << entry.second;
+        records += entry.first + entry.second;
+    // Written whole beside the old table and renamed over it, so a write that fails (a full
+    // disk, say) leaves the previous table as it was for the next start.
+    if (!e2d::FileUtils::getInstance()->writeStringToFile(records, path))
+        errorstream << "Client: could not write the media name table \"" << path << "\"" << std::endl;
 }
 
 bool Client::loadMedia(const std::string& data, const std::string& filename, const std::string& hashname)

@@ -16,9 +16,11 @@
 #include "util/sha1.h"
 #include "world/ClientMediaDownloader.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 
 using namespace vxtest;
 
@@ -491,6 +493,35 @@ TEST_F(WorldMedia, ImageMediaTheDecoderRefusesAreNotLoaded)
         EXPECT_EQ(!c.loaded, log.contains("Cannot create image from data of file \"" + c.name + "\"")) << c.name;
         EXPECT_EQ(c.loaded ? "stored-" + c.name : "", tsrc.getStoredName(c.name)) << c.name;
     }
+}
+
+// The media name table is written whole beside the old one and renamed over it: when the
+// write fails (here the file size limit stops it part way, as a full disk would), the table
+// of the last session stays as it was and the failure is logged.
+TEST_F(WorldMedia, ATableWriteThatFailsLeavesThePreviousTableWhole)
+{
+    const std::string previous = ResourceTree::record(ResourceTree::keyFor("old.png"), sha1_hex("old"));
+    tree.addUserFile("cache/media/" + std::string(ResourceTree::kTableFileName), previous);
+    makeClient();
+    for (int i = 0; i < 8; ++i)
+        client->addHashFile("file" + std::to_string(i) + ".png", sha1_hex(std::to_string(i)));
+    LogCapture log;
+    {
+        struct rlimit saved;
+        ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+        struct rlimit small = saved;
+        small.rlim_cur = 200; // two and a half records
+        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+        client->saveResHashIndexTableFile();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(previous, dir.read(tree.overrideTablePath()));
+    EXPECT_TRUE(log.contains("could not write the media name table"));
+    // With room, the new table replaces it.
+    client->saveResHashIndexTableFile();
+    EXPECT_EQ(8u * 80u, dir.read(tree.overrideTablePath()).size());
 }
 
 // The string tables may come as server media, so their texts are never printf formats:
