@@ -39,39 +39,25 @@ u16 u16At(const Bytes& b, size_t at) { return static_cast<u16>(b[at] | b[at + 1]
 
 vxtest::MS3DLayout Layout(const Bytes& b) { return vxtest::MS3DLayout(std::string(b.begin(), b.end())); }
 
-// A hip and a knee, each with a box of its own material; the knee has a bind rotation and
-// position keys only, and comes before the hip in the file.
+// The fixtures' leg with what the writer's tests leave out: the knee first in the file, a
+// joint without parent or keys and a second joint named "hip" (never a parent), a bind
+// rotation and more keys on the hip, a texture named with a folder and spaces, and a third box
+// in a group without material.
 SMS3DModel leg() {
-    SMS3DModel m;
-    SMS3DModel::Joint knee;
-    knee.name = "knee";
-    knee.parent = "hip";
-    knee.position = {0, -0.5f, 0.25f};
-    knee.rotation = {10, 20, 30};
-    knee.positionKeys = {{0, {0, 0, 0}}, {11, {0.5f, 0, 0.25f}}};
-    SMS3DModel::Joint hip;
-    hip.name = "hip";
-    hip.position = {0, 1, 2};
+    SMS3DModel m = legModel();
+    SMS3DModel::Joint hip = m.joints[0];
     hip.rotation = {0, 15, 0};
     hip.rotationKeys = {{0, {0, 0, 0}}, {5.5f, {10, 0, 0}}, {11, {30, 20, 10}}};
     hip.positionKeys = {{3, {0, 0.2f, 0}}};
     SMS3DModel::Joint stray;
     stray.name = "stray";
-    m.joints = {knee, hip, stray, hip};
-    m.joints[3].name = "hip"; // a second joint of that name is never a parent
-    m.joints[3].rotationKeys.clear();
-    SMS3DModel::Material red, green;
-    red.name = "red";
-    red.diffuse = video::SColorf(1, 0, 0, 1);
-    green.name = "green";
-    green.diffuse = video::SColorf(0, 0.5f, 0, 0.75f);
-    green.texture = "  art/skins\\green.png ";
-    m.materials = {red, green};
-    m.addBox(0, {-0.2f, 0.8f, 1.8f}, {0.2f, 1.2f, 2.2f}, 1);
-    m.addBox(1, {-0.1f, 0.2f, 2.1f}, {0.1f, 0.5f, 2.4f}, 0);
+    SMS3DModel::Joint second = hip;
+    second.rotationKeys.clear();
+    m.joints = {m.joints[1], hip, stray, second};
+    for (SMS3DModel::Vertex& v : m.vertices) v.joint = 1 - v.joint; // the hip and knee changed places
+    m.materials[1].diffuse = video::SColorf(0, 0.5f, 0, 0.75f);
+    m.materials[1].texture = "  art/skins\\green.png ";
     m.addBox(2, {0.3f, 0.2f, 2.1f}, {0.4f, 0.5f, 2.4f}, -1);
-    m.groups[0].material = 0;
-    m.groups[1].material = 1;
     m.groups[2].material = -1; // the first buffer
     return m;
 }
