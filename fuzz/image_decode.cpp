@@ -1,5 +1,5 @@
-// Decodes arbitrary bytes as a PNG or JPEG picture (textures and sprite sheets arrive as
-// media from the server) and re-encodes what decodes.
+// Decodes arbitrary bytes as a PNG, JPEG, TGA or BMP picture (textures and sprite sheets
+// arrive as media from the server) and re-encodes what decodes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

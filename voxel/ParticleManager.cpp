@@ -5,6 +5,7 @@
 #include <limits>
 #include <ISceneManager.h>
 #include <ISceneNode.h>
+#include "CheckedMeshLoader.h"
 #include "ClientParticleEnvironment.h"
 #include "IParticleEnvironment.h"
 #include "Particle.h"
@@ -14,6 +15,7 @@
 #include "util/numeric.h"
 #include "log.h"
 #include "platform/FileUtils.h"
+#include "render/CappedImageLoader.h"
 
 namespace {
 
@@ -354,6 +356,12 @@ u32 ParticleManager::addIrrParticleSystem(irr::scene::ISceneManager* smgr, const
     // it loads into: name, position, visibility) and on its scene stays with the loader
     // instead of changing the carrier or the world's scene.
     irr::scene::ISceneManager* loader = owner->createNewSceneManager(false);
+    // Scene files come from the server: the models and pictures they name are read by the
+    // checked readers, never by the 3D library's own loaders.
+    e2d::CappedImageLoader::install(loader->getVideoDriver());
+    irr::scene::addCheckedMeshLoader(loader, [](const std::string& line) {
+        errorstream << "ParticleManager: " << line << std::endl;
+    });
     if (loader->loadScene(file.c_str())) {
         const irr::core::list<irr::scene::ISceneNode*> loaded = loader->getRootSceneNode()->getChildren();
         for (irr::scene::ISceneNode* child : loaded)

@@ -33,8 +33,7 @@ void SourceImageCache::insert(const std::string& name, video::IImage* image, boo
     if (prefer_local && device) {
         const std::string path = getTexturePath(name);
         if (!path.empty()) {
-            if (video::IImage* local = device->getVideoDriver()->createImageFromFile(path.c_str())) {
-                ++m_decodes;
+            if (video::IImage* local = decodeFile(path, device)) {
                 toadd = local;
                 needToGrab = false;
             }
@@ -61,40 +60,22 @@ video::IImage* SourceImageCache::get(const std::string& name) const
 
 video::IImage* SourceImageCache::decodeBytes(const char* data, size_t size, IrrlichtDevice* device)
 {
-    // PNG and JPEG go through the 2D engine's decoder, which refuses pictures larger than it
-    // takes and headers that promise more than their data holds (media come from the server).
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    if (e2d::Image::detectFormat(bytes, size) != e2d::Image::Format::Unknown) {
-        e2d::Image decoded;
-        if (!decoded.initWithImageData(bytes, size))
-            return nullptr;
-        const core::dimension2d<u32> dim(u32(decoded.getWidth()), u32(decoded.getHeight()));
-        video::IImage* image = device->getVideoDriver()->createImage(video::ECF_A8R8G8B8, dim);
-        if (!image)
-            return nullptr;
-        const std::vector<uint8_t>& rgba = decoded.getData();
-        u32* out = static_cast<u32*>(image->lock());
-        const u32 pitch = image->getPitch() / 4;
-        for (u32 y = 0; y < dim.Height; ++y)
-            for (u32 x = 0; x < dim.Width; ++x) {
-                const uint8_t* p = &rgba[(size_t(y) * dim.Width + x) * 4];
-                out[y * pitch + x] = video::SColor(p[3], p[0], p[1], p[2]).color;
-            }
-        image->unlock();
-        ++m_decodes;
-        return image;
-    }
-    // Other formats through the driver's loaders, on a copy of the bytes.
-    std::vector<char> copy(data, data + size);
-    io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(copy.data(), static_cast<s32>(copy.size()),
-                                                                         "_tempreadfile", false);
-    if (!file)
+    // Every picture goes through the 2D engine's decoder, which refuses pictures larger than
+    // it takes and headers that promise more than their data holds (media come from the
+    // server); the driver is handed the decoded pixels, never the file.
+    e2d::Image decoded;
+    if (!decoded.initWithImageData(reinterpret_cast<const unsigned char*>(data), size))
         return nullptr;
-    video::IImage* image = device->getVideoDriver()->createImageFromFile(file);
-    file->drop();
+    video::IImage* image = decoded.toIrrlichtImage(device->getVideoDriver());
     if (image)
         ++m_decodes;
     return image;
+}
+
+video::IImage* SourceImageCache::decodeFile(const std::string& path, IrrlichtDevice* device)
+{
+    const e2d::Data bytes = e2d::FileUtils::getInstance()->getDataFromFile(path);
+    return bytes.empty() ? nullptr : decodeBytes(reinterpret_cast<const char*>(bytes.data()), bytes.size(), device);
 }
 
 video::IImage* SourceImageCache::getOrLoad(const std::string& name, IrrlichtDevice* device)
@@ -117,11 +98,14 @@ video::IImage* SourceImageCache::getOrLoad(const std::string& name, IrrlichtDevi
     const e2d::Data bytes = e2d::FileUtils::getInstance()->getDataFromFile(name);
     if (!bytes.empty()) {
         video::IImage* image = decodeBytes(reinterpret_cast<const char*>(bytes.data()), bytes.size(), device);
-        if (image) {
-            image->grab();
-            insertTimeLimitImage(name, image);
-            return image;
+        if (!image) {
+            // Refused is final: no other loader gets the same bytes.
+            infostream << "SourceImageCache::getOrLoad(): Refused the picture \"" << name << "\"" << std::endl;
+            return nullptr;
         }
+        image->grab();
+        insertTimeLimitImage(name, image);
+        return image;
     }
     const std::string path = getTexturePath(name);
     if (path.empty()) {
@@ -129,10 +113,9 @@ video::IImage* SourceImageCache::getOrLoad(const std::string& name, IrrlichtDevi
         return nullptr;
     }
     infostream << "SourceImageCache::getOrLoad(): Loading path \"" << path << "\"" << std::endl;
-    video::IImage* image = device->getVideoDriver()->createImageFromFile(path.c_str());
+    video::IImage* image = decodeFile(path, device);
     if (!image)
         return nullptr;
-    ++m_decodes;
     m_images[name] = image;
     image->grab();
     return image;

@@ -40,7 +40,8 @@ public:
     // The permanent image of that name without a reference, or null.
     irr::video::IImage* get(const std::string& name) const;
     // The image of the name with one reference for the caller, read and decoded when neither
-    // table has it; null when it cannot be read.
+    // table has it; null when it cannot be read or its picture is refused (a refused picture
+    // is never handed to another decoder).
     irr::video::IImage* getOrLoad(const std::string& name, irr::IrrlichtDevice* device);
     // Takes over the caller's reference; an existing entry keeps its age.
     void insertTimeLimitImage(const std::string& name, irr::video::IImage* image);
@@ -53,7 +54,10 @@ public:
     int decodeCount() const { return m_decodes; }
 
 private:
+    // The picture in the bytes, or in the file at a full path, decoded by the 2D engine's
+    // capped decoder; null when it refuses them.
     irr::video::IImage* decodeBytes(const char* data, size_t size, irr::IrrlichtDevice* device);
+    irr::video::IImage* decodeFile(const std::string& path, irr::IrrlichtDevice* device);
 
     std::map<std::string, irr::video::IImage*> m_images;
     mutable std::mutex m_mutex;

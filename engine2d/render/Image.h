@@ -1,10 +1,19 @@
 #pragma once
 // A decoded picture in memory: 8-bit RGBA, not premultiplied, top row first.
 //
-// Decodes PNG (libpng) and JPEG (libjpeg) from bytes or from a file found through the file
-// utilities, and encodes PNG. Malformed or oversized input is refused with a logged reason,
-// never a crash: the declared size is checked against MAX_SIDE, MAX_PIXELS and what the data
-// can hold before pixel memory is taken, and a JPEG whose data ends early fails. Threads: an Image is a plain value; decoding is safe on any thread.
+// Decodes PNG (libpng), JPEG (libjpeg), TGA and BMP from bytes or from a file found through
+// the file utilities, and encodes PNG. Malformed or oversized input is refused with a logged
+// reason, never a crash: the declared size is checked against MAX_SIDE, MAX_PIXELS and what
+// the data can hold before pixel memory is taken, and data that ends early fails.
+//   TGA: colour-mapped (8-bit indices into 15-, 16-, 24- or 32-bit entries), true colour
+//   (15, 16, 24, 32 bits) and grey (8 bits), plain or run-length coded, in either row and
+//   column order; 16-bit pixels take their top bit as alpha only when the header gives them
+//   an alpha bit. A TGA has no signature: bytes are taken as one when the header's fields
+//   hold values these kinds allow.
+//   BMP: the 12-byte header and the 40- to 124-byte ones; 1-, 4- and 8-bit palettes, 16 and
+//   32 bits plain or with bit masks (alpha only from an alpha mask), 24 bits; bottom-up or
+//   top-down. Run-length coded BMPs are refused.
+// Threads: an Image is a plain value; decoding is safe on any thread.
 
 #include "base/Color.h"
 
@@ -13,11 +22,16 @@
 #include <string>
 #include <vector>
 
+namespace irr::video {
+class IImage;
+class IVideoDriver;
+} // namespace irr::video
+
 namespace e2d {
 
 class Image {
 public:
-    enum class Format { Unknown, Png, Jpeg };
+    enum class Format { Unknown, Png, Jpeg, Tga, Bmp };
 
     // The largest width or height accepted from a file or made here.
     static constexpr int MAX_SIDE = 16384;
@@ -26,7 +40,7 @@ public:
 
     static Format detectFormat(const unsigned char* data, size_t size);
 
-    // Decodes PNG or JPEG bytes. On failure the image is left empty.
+    // Decodes the bytes in any of the formats above. On failure the image is left empty.
     bool initWithImageData(const unsigned char* data, size_t size);
     // Reads the file through the file utilities' search paths and decodes it.
     bool initWithImageFile(const std::string& filename);
@@ -46,6 +60,10 @@ public:
 
     void flipVertically();
 
+    // The picture as an A8R8G8B8 image of the driver, with one reference for the caller;
+    // null when empty or when the driver makes none.
+    irr::video::IImage* toIrrlichtImage(irr::video::IVideoDriver* driver) const;
+
     bool encodePng(std::vector<unsigned char>& out) const;
     // Writes a PNG file atomically (the path is used as given).
     bool saveToFile(const std::string& fullPath) const;
@@ -53,6 +71,8 @@ public:
 private:
     bool decodePng(const unsigned char* data, size_t size);
     bool decodeJpeg(const unsigned char* data, size_t size);
+    bool decodeTga(const unsigned char* data, size_t size);
+    bool decodeBmp(const unsigned char* data, size_t size);
 
     int width_ = 0;
     int height_ = 0;

@@ -4,13 +4,15 @@
 #include "base/Renderer.h"
 #include "platform/FileUtils.h"
 #include "render/GLView.h"
+#include "render/Image.h"
 #include "services/Log.h"
+
+#include "MS3DReader.h"
 
 #include <irrlicht.h>
 
 #include <atomic>
 #include <cmath>
-#include <cstring>
 
 namespace e2d {
 
@@ -18,35 +20,20 @@ namespace {
 
 std::atomic<unsigned> g_serial{0};
 
-// The file's bytes as a skinned mesh of its own (out of the mesh cache), or null.
+// The file's bytes as a skinned mesh of its own (out of the mesh cache), or null. The files
+// lie in the search paths, the media cache among them, so they are read by the checked reader.
 irr::scene::ISkinnedMesh* loadSkinned(const std::string& file)
 {
     irr::IrrlichtDevice* device = Sprite3D::device();
     if (!device)
         return nullptr;
     Data bytes = FileUtils::getInstance()->getDataFromFile(file);
-    if (bytes.size() < 14 || std::memcmp(bytes.data(), "MS3D000000", 10) != 0) {
-        log("Sprite3D: %s is no model", file.c_str());
-        return nullptr;
-    }
-    irr::scene::ISceneManager* scene = device->getSceneManager();
-    // A name of its own, so the cache hands out no other sprite's copy.
-    const std::string name = "sprite3d_" + std::to_string(g_serial++) + ".ms3d";
-    irr::io::IReadFile* memory = device->getFileSystem()->createMemoryReadFile(
-        bytes.data(), static_cast<irr::s32>(bytes.size()), name.c_str(), false);
-    if (!memory)
-        return nullptr;
-    irr::scene::IAnimatedMesh* mesh = scene->getMesh(memory);
-    memory->drop();
+    std::string why;
+    irr::scene::ISkinnedMesh* mesh =
+        irr::scene::readMS3D(device->getSceneManager(), bytes.data(), bytes.size(), &why);
     if (!mesh)
-        return nullptr;
-    if (mesh->getMeshType() != irr::scene::EAMT_SKINNED) {
-        scene->getMeshCache()->removeMesh(mesh);
-        return nullptr;
-    }
-    mesh->grab();
-    scene->getMeshCache()->removeMesh(mesh);
-    return static_cast<irr::scene::ISkinnedMesh*>(mesh);
+        log("Sprite3D: %s is no model (%s)", file.c_str(), why.c_str());
+    return mesh;
 }
 
 } // namespace
@@ -114,18 +101,14 @@ bool Sprite3D::setTexture(const std::string& file)
     irr::IrrlichtDevice* d = device();
     if (!d)
         return false;
-    Data bytes = FileUtils::getInstance()->getDataFromFile(file);
-    if (bytes.empty())
+    // Decoded by the capped decoder: the file may be a medium from the server.
+    Image picture;
+    if (!picture.initWithImageFile(file))
         return false;
-    const std::string name = "sprite3d_" + std::to_string(g_serial++) + ".png";
-    irr::io::IReadFile* memory =
-        d->getFileSystem()->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), name.c_str(), false);
-    if (!memory)
-        return false;
-    irr::video::IImage* image = d->getVideoDriver()->createImageFromFile(memory);
-    memory->drop();
+    irr::video::IImage* image = picture.toIrrlichtImage(d->getVideoDriver());
     if (!image)
         return false;
+    const std::string name = "sprite3d_" + std::to_string(g_serial++) + ".png";
     irr::video::ITexture* texture = d->getVideoDriver()->addTexture(name.c_str(), image);
     image->drop();
     if (!texture)

@@ -1,6 +1,6 @@
 // Writes the fuzz seeds that are built from real encodings: server messages through
-// protobuf (with the definition converters, zlib and the block writer for what they carry)
-// and pictures whose headers declare far more than their data holds.
+// protobuf (with the definition converters, zlib and the block writer for what they carry),
+// pictures whose headers declare far more than their data holds, and the game's models.
 //
 //   build/fuzz/fuzz/make_fuzz_seeds fuzz/seeds
 //
@@ -24,6 +24,8 @@
 #include "CItemDefManager.h"
 #include "ContentFeatures.h"
 #include "ImageBytes.h"
+#include "ModelBytes.h"
+#include "GameModels.h"
 #include "GenericCAOWire.h"
 #include "ObjectWorld.h"
 #include "ProtoConverters.h"
@@ -300,6 +302,38 @@ void imageSeeds()
           vxtest::jpegWithDeclaredSize(vxtest::jpegPattern(16, 16, true), 4096, 4096));
     const std::string whole = vxtest::jpegPattern(64, 64);
     write(t, "jpeg_cut_in_scan.jpg", whole.substr(0, (vxtest::jpegScanDataOffset(whole) + whole.size()) / 2));
+    std::string rgba;
+    for (int i = 0; i < 16; ++i)
+        rgba += std::string{char(i * 16), char(255 - i * 16), char(i * 8), char(200)};
+    write(t, "tga_32_top_first.tga", vxtest::tgaFile(4, 4, 2, 32, 0x28, rgba));
+    write(t, "tga_runs_24.tga", vxtest::tgaFile(4, 4, 10, 24, 0, std::string("\x85\x10\x20\x30\x09", 5) + rgba.substr(0, 30)));
+    write(t, "tga_colour_map.tga", vxtest::tgaFile(4, 2, 1, 8, 0x20, std::string("\0\1\2\3\3\2\1\0", 8),
+                                                   rgba.substr(0, 12), 4, 24));
+    write(t, "tga_declares_16384x16384.tga", vxtest::tgaFile(16384, 16384, 2, 32, 8, rgba));
+    write(t, "bmp_24.bmp", vxtest::bmpFile(3, 2, 24, rgba.substr(0, 24)));
+    write(t, "bmp_masks_v5.bmp", vxtest::bmpFile(2, -2, 32, rgba.substr(0, 16), 3, "", 124,
+                                                 vxtest::le32(0xff0000) + vxtest::le32(0xff00) + vxtest::le32(0xff) +
+                                                     vxtest::le32(0xff000000)));
+    write(t, "bmp_palette_4.bmp", vxtest::bmpFile(4, 2, 4, std::string("\x01\x23\0\0\x32\x10\0\0", 8), 0,
+                                                  rgba.substr(0, 16), 40, "", 4));
+    write(t, "bmp_declares_16384x16384.bmp", vxtest::bmpFile(16384, 16384, 8, rgba));
+}
+
+// The game's own models, the same with every optional section, and damaged copies.
+void modelSeeds()
+{
+    const std::string t = "model_reader";
+    for (const vxmodels::ModelFile& f : vxmodels::buildGameModels()) {
+        const bool model = f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".png") != 0;
+        if (model)
+            write(t, f.name, std::string(f.bytes.begin(), f.bytes.end()));
+    }
+    const std::string hand = vxtest::gameModel("first_idle.ms3d");
+    write(t, "first_idle_weights_of_255.ms3d", vxtest::withExtras(hand, 1));
+    write(t, "first_idle_weights_of_100.ms3d", vxtest::withExtras(hand, 2));
+    int i = 0;
+    for (const vxtest::DamagedModel& m : vxtest::damagedModels())
+        write(t, "damaged_" + std::to_string(i++) + ".ms3d", m.bytes);
 }
 
 } // namespace
@@ -389,6 +423,7 @@ int main(int argc, char** argv)
         toclientSeeds();
         worldSeeds();
         imageSeeds();
+        modelSeeds();
         blueprintSeeds();
         objectSeeds();
     } catch (const std::exception& e) {

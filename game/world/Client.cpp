@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
 
 #include <irrlicht.h>
 
@@ -16,6 +15,7 @@
 #include "MapBlock.h"
 #include "QueuedDatabase.h"
 #include "LocalPlayer.h"
+#include "MS3DReader.h"
 #include "NetworkPacket.h"
 #include "NodeMetadata.h"
 #include "ParticleManager.h"
@@ -27,6 +27,8 @@
 #include "app/VxNotificationCenter.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "platform/FileUtils.h"
+#include "render/Image.h"
 #include "exceptions.h"
 #include "log.h"
 #include "net/ClientNet.h"
@@ -429,30 +431,37 @@ bool Client::checkLocalPrivilege(const std::string& priv)
 
 irr::scene::IAnimatedMesh* Client::getMesh(const std::string& filename)
 {
-    std::lock_guard<std::mutex> lock(m_meshDataMutex);
-    auto it = m_mesh_data.find(filename);
-    if (it == m_mesh_data.end()) {
-        errorstream << "Client::getMesh(): Mesh not found: \"" << filename << "\"" << std::endl;
-        return nullptr;
+    std::string data;
+    {
+        std::lock_guard<std::mutex> lock(m_meshDataMutex);
+        auto it = m_mesh_data.find(filename);
+        if (it == m_mesh_data.end()) {
+            errorstream << "Client::getMesh(): Mesh not found: \"" << filename << "\"" << std::endl;
+            return nullptr;
+        }
+        data = it->second;
     }
     irr::scene::ISceneManager* smgr = getSceneManager();
     if (!smgr)
         return nullptr;
-    // Straight through the loaders, never the scene manager's cache: every caller gets an
-    // instance of its own, so one object's animation and colours never reach another's.
-    irr::io::IReadFile* file = m_device->getFileSystem()->createMemoryReadFile(
-        &it->second[0], static_cast<irr::s32>(it->second.size()), filename.c_str(), false);
-    if (!file)
-        return nullptr;
+    // Every caller gets an instance of its own, out of the scene manager's cache, so one
+    // object's animation and colours never reach another's. Models come from the server:
+    // they are read by the checked Milkshape reader, never by the 3D library's own loaders,
+    // and a model's textures come through the texture source like every other image.
+    std::string why = "only Milkshape 3D models are read";
     irr::scene::IAnimatedMesh* mesh = nullptr;
-    for (irr::u32 i = smgr->getMeshLoaderCount(); i-- > 0 && !mesh;) {
-        irr::scene::IMeshLoader* loader = smgr->getMeshLoader(i);
-        if (!loader->isALoadableFileExtension(file->getFileName()))
-            continue;
-        file->seek(0);
-        mesh = loader->createMesh(file);
+    if (endsWith(filename, ".ms3d")) {
+        auto texture = [this](const std::string& name) -> irr::video::ITexture* {
+            return m_tsrc && m_tsrc->isKnownSourceImage(name) ? m_tsrc->getTexture(name) : nullptr;
+        };
+        mesh = irr::scene::readMS3D(smgr, reinterpret_cast<const irr::u8*>(data.data()), data.size(), &why,
+                                    texture);
     }
-    file->drop();
+    if (!mesh) {
+        std::lock_guard<std::mutex> lock(m_meshDataMutex);
+        if (m_refused_meshes.insert(filename).second)
+            errorstream << "Client::getMesh(): cannot read the model \"" << filename << "\": " << why << std::endl;
+    }
     return mesh;
 }
 
@@ -816,11 +825,13 @@ void Client::saveResHashIndexTableFile()
     if (!m_host)
         return;
     const std::string path = m_host->getUserFolder() + "/cache/media/" + sha1_hex("resfiletable.bin");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return;
+    std::string records;
     for (const auto& entry : m_media_name_table)
-        out << entry.first << entry.second;
+        records += entry.first + entry.second;
+    // Written whole beside the old table and renamed over it, so a write that fails (a full
+    // disk, say) leaves the previous table as it was for the next start.
+    if (!e2d::FileUtils::getInstance()->writeStringToFile(records, path))
+        errorstream << "Client: could not write the media name table \"" << path << "\"" << std::endl;
 }
 
 bool Client::loadMedia(const std::string& data, const std::string& filename, const std::string& hashname)
@@ -829,20 +840,13 @@ bool Client::loadMedia(const std::string& data, const std::string& filename, con
     for (const char* ext : imageExts) {
         if (!endsWith(filename, ext))
             continue;
-        irr::video::IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
-        irr::io::IReadFile* file =
-            m_device ? m_device->getFileSystem()->createMemoryReadFile(const_cast<char*>(data.data()),
-                                                                       static_cast<irr::s32>(data.size()),
-                                                                       "_tempreadfile", false)
-                     : nullptr;
-        irr::video::IImage* image = (driver && file) ? driver->createImageFromFile(file) : nullptr;
-        if (file)
-            file->drop();
-        if (!image) {
+        // Tested with the 2D engine's decoder, which refuses oversized and malformed pictures
+        // (and formats it does not read) without the driver ever seeing the file.
+        e2d::Image image;
+        if (!image.initWithImageData(reinterpret_cast<const unsigned char*>(data.data()), data.size())) {
             errorstream << "Client: Cannot create image from data of file \"" << filename << "\"" << std::endl;
             return false;
         }
-        image->drop();
         if (m_tsrc)
             m_tsrc->insertFilename2HashTable(filename, hashname);
         return true;
@@ -861,6 +865,7 @@ bool Client::loadMedia(const std::string& data, const std::string& filename, con
             errorstream << "Multiple models with name \"" << filename << "\" found; replacing previous model"
                         << std::endl;
         m_mesh_data[filename] = data;
+        m_refused_meshes.erase(filename);
         return true;
     }
     if (endsWith(filename, ".plist")) {

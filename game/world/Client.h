@@ -154,6 +154,9 @@ public:
     u16 allocateUnknownNodeId(const std::string& name) override;
     ISoundManager* getSoundManager() override { return m_sound; }
     MtEventManager* getEventManager() override { return m_event; }
+    // A new instance of the media model of that name (Milkshape 3D, read by the checked
+    // reader); null when there is none, or when it does not read or is of another format
+    // (logged once per model).
     irr::scene::IAnimatedMesh* getMesh(const std::string& filename) override;
     irr::scene::IMesh* getNodeMesh(const std::string& filename) override;
     irr::scene::ISceneManager* getSceneManager() override;
@@ -615,6 +618,8 @@ private:
 
     mutable std::mutex m_meshDataMutex;
     std::map<std::string, std::string> m_mesh_data;
+    // Models getMesh could not read, so each is logged once (until new data replaces it).
+    std::set<std::string> m_refused_meshes;
     // Static copies of the media meshes for node meshes, loaded on the GL thread when the
     // content is complete (the 3D library's loaders and mesh cache are not for other threads).
     std::map<std::string, irr::scene::IMesh*> m_node_meshes;

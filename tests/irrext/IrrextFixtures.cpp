@@ -101,4 +101,32 @@ core::vector3df jointVertex(scene::IAnimatedMesh* mesh, u32 joint) {
                                          << want.X << ", " << want.Y << ", " << want.Z << ")";
 }
 
+scene::SMS3DModel legModel() {
+    scene::SMS3DModel m;
+    scene::SMS3DModel::Joint hip;
+    hip.name = "hip";
+    hip.position = {0, 1, 2};
+    hip.rotationKeys = {{0, {0, 0, 0}}, {11, {30, 20, 10}}};
+    scene::SMS3DModel::Joint knee;
+    knee.name = "knee";
+    knee.parent = "hip";
+    knee.position = {0, -0.5f, 0.25f};
+    knee.rotation = {10, 20, 30};
+    knee.positionKeys = {{0, {0, 0, 0}}, {11, {0.5f, 0, 0.25f}}};
+    m.joints = {hip, knee};
+    scene::SMS3DModel::Material red, green;
+    red.name = "red";
+    red.diffuse = video::SColorf(1, 0, 0, 1);
+    green.name = "green";
+    green.diffuse = video::SColorf(0, 1, 0, 1);
+    m.materials = {red, green};
+    m.addBox(0, {-0.2f, 0.8f, 1.8f}, {0.2f, 1.2f, 2.2f}, 0);
+    m.addBox(1, {-0.1f, 0.2f, 2.1f}, {0.1f, 0.5f, 2.4f}, 1);
+    m.groups[0].name = "thigh";
+    m.groups[0].material = 0;
+    m.groups[1].name = "shin";
+    m.groups[1].material = 1;
+    return m;
+}
+
 } // namespace irrtest

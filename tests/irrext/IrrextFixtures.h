@@ -13,6 +13,7 @@
 // own, one unit along +X from its bind position, so a frame's skinned vertices show where each
 // joint went.
 
+#include "MS3DWriter.h"
 #include "render/GLView.h"
 #include "render/Image.h"
 
@@ -80,6 +81,10 @@ scene::ISkinnedMesh* makeSkinned(scene::ISceneManager* smgr, const std::vector<J
 
 // The skinned position of joint `joint`'s own vertex (see makeSkinned) in mesh space.
 core::vector3df jointVertex(scene::IAnimatedMesh* mesh, u32 joint);
+
+// A hip with a knee below it: the hip turns over 11 frames, the knee slides and carries a bind
+// rotation; a red box (group "thigh") on the hip and a green one ("shin") on the knee.
+scene::SMS3DModel legModel();
 
 // Whether two vectors agree within `tol` on every axis.
 ::testing::AssertionResult near3(const core::vector3df& got, const core::vector3df& want, f32 tol = 1e-3f);

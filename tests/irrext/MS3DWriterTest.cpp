@@ -25,36 +25,6 @@ core::matrix4 rotation(const core::vector3df& degrees) {
     return ::testing::AssertionSuccess();
 }
 
-// A hip with a knee below it: the hip turns over 11 frames, the knee slides and carries a bind
-// rotation; a red box on the hip and a green one on the knee.
-SMS3DModel leg() {
-    SMS3DModel m;
-    SMS3DModel::Joint hip;
-    hip.name = "hip";
-    hip.position = {0, 1, 2};
-    hip.rotationKeys = {{0, {0, 0, 0}}, {11, {30, 20, 10}}};
-    SMS3DModel::Joint knee;
-    knee.name = "knee";
-    knee.parent = "hip";
-    knee.position = {0, -0.5f, 0.25f};
-    knee.rotation = {10, 20, 30};
-    knee.positionKeys = {{0, {0, 0, 0}}, {11, {0.5f, 0, 0.25f}}};
-    m.joints = {hip, knee};
-    SMS3DModel::Material red, green;
-    red.name = "red";
-    red.diffuse = video::SColorf(1, 0, 0, 1);
-    green.name = "green";
-    green.diffuse = video::SColorf(0, 1, 0, 1);
-    m.materials = {red, green};
-    m.addBox(0, {-0.2f, 0.8f, 1.8f}, {0.2f, 1.2f, 2.2f}, 0);
-    m.addBox(1, {-0.1f, 0.2f, 2.1f}, {0.1f, 0.5f, 2.4f}, 1);
-    m.groups[0].name = "thigh";
-    m.groups[0].material = 0;
-    m.groups[1].name = "shin";
-    m.groups[1].material = 1;
-    return m;
-}
-
 class MS3DWriter : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(scene.ok()); }
@@ -68,7 +38,7 @@ protected:
 };
 
 TEST_F(MS3DWriter, TheLoaderReadsBackSkeletonKeysAndFrames) {
-    scene::ISkinnedMesh* mesh = roundTrip(leg());
+    scene::ISkinnedMesh* mesh = roundTrip(legModel());
     ASSERT_NE(mesh, nullptr);
     const auto& joints = mesh->getAllJoints();
     ASSERT_EQ(joints.size(), 2u);
@@ -92,7 +62,7 @@ TEST_F(MS3DWriter, TheLoaderReadsBackSkeletonKeysAndFrames) {
 }
 
 TEST_F(MS3DWriter, GeometryComesBackWhereItWasFacingOutwardsInItsColours) {
-    scene::ISkinnedMesh* mesh = roundTrip(leg());
+    scene::ISkinnedMesh* mesh = roundTrip(legModel());
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->getMeshBufferCount(), 2u);
     const video::SColor colours[2] = {video::SColor(255, 255, 0, 0), video::SColor(255, 0, 255, 0)};
@@ -115,12 +85,12 @@ TEST_F(MS3DWriter, GeometryComesBackWhereItWasFacingOutwardsInItsColours) {
 }
 
 TEST_F(MS3DWriter, AModelWithoutGeometryIsAnAnimationToBorrow) {
-    SMS3DModel keysOnly = leg();
+    SMS3DModel keysOnly = legModel();
     keysOnly.vertices.clear();
     keysOnly.groups.clear();
     keysOnly.materials.clear();
     scene::ISkinnedMesh* anim = roundTrip(keysOnly);
-    scene::ISkinnedMesh* figure = roundTrip(leg());
+    scene::ISkinnedMesh* figure = roundTrip(legModel());
     ASSERT_NE(anim, nullptr);
     ASSERT_NE(figure, nullptr);
     EXPECT_TRUE(figure->useAnimationFrom(anim));
@@ -139,7 +109,7 @@ void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 class MS3DRefusals : public MS3DWriter, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(MS3DRefusals, ModelsTheFormatCannotHoldAreRefused) {
-    SMS3DModel m = leg();
+    SMS3DModel m = legModel();
     GetParam().spoil(m);
     std::vector<u8> bytes;
     std::string why;
@@ -169,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MS3DWriter, BytesThatAreNotAModelDoNotLoad) {
     std::vector<u8> bytes;
-    ASSERT_TRUE(scene::writeMS3D(leg(), bytes));
+    ASSERT_TRUE(scene::writeMS3D(legModel(), bytes));
     std::vector<u8> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
     EXPECT_EQ(scene::loadMS3D(scene.smgr, cut, "cut.ms3d"), nullptr);
     bytes[0] = 'X';

@@ -7,6 +7,9 @@
 #include "Particle.h"
 #include "ParticleFixtures.h"
 #include "ParticleManager.h"
+#include "ImageBytes.h"
+#include "LogCapture.h"
+#include "ModelBytes.h"
 #include "TempDir.h"
 #include "VxPUSystem.h"
 #include "platform/FileUtils.h"
@@ -165,6 +168,59 @@ TEST_F(Effects, SceneFileLoadsUnderANewNodeWithoutTouchingTheWorldsScene)
     manager->removeSpawner(0, id);
     EXPECT_EQ(manager->getEffectNode(id), nullptr);
     EXPECT_TRUE(parent->getChildren().empty()) << "removing the id removes the node";
+}
+
+// A scene file comes from the server, and so do the models and pictures it names: they are
+// read by the checked readers, so a damaged model gives an empty mesh and a picture larger
+// than the decoder takes a blank texture, where the 3D library's own loaders would read past
+// the model's end or decode the whole picture.
+TEST_F(Effects, ModelsAndPicturesASceneFileNamesAreReadByTheCheckedReaders)
+{
+    const std::string boar = dir.write("boar.ms3d", vxtest::gameModel("mob_boar.ms3d"));
+    std::vector<std::string> refused;
+    for (const vxtest::DamagedModel& m : vxtest::damagedModels())
+        refused.push_back(dir.write("damaged" + std::to_string(refused.size()) + ".ms3d", m.bytes));
+    refused.push_back(dir.write("tree.b3d", "BB3D model bytes"));
+    const std::string wide = dir.write("wide.png", vxtest::pngOfZeros(8192, 8192));
+    const std::string small = dir.write("small.png", vxtest::pngOfZeros(4, 2));
+    std::string scene = "<?xml version=\"1.0\"?>\n<irr_scene>\n";
+    auto meshNode = [&](const std::string& mesh, const std::string& texture) {
+        scene += "<node type=\"mesh\"><attributes><string name=\"Mesh\" value=\"" + mesh +
+                 "\" /></attributes><materials><attributes><texture name=\"Texture1\" value=\"" + texture +
+                 "\" /></attributes></materials></node>\n";
+    };
+    meshNode(boar, wide);
+    meshNode(boar, small);
+    for (const std::string& path : refused)
+        meshNode(path, small);
+    scene += "</irr_scene>\n";
+    LogCapture log;
+    irr::scene::ISceneManager* smgr = env->getSceneManager();
+    const u32 id = manager->addIrrParticleSystem(smgr, dir.write("models.irr", scene), 0, nullptr, v3f(), v3f(1, 1, 1));
+    irr::scene::ISceneNode* node = manager->getEffectNode(id);
+    ASSERT_NE(node, nullptr);
+    std::vector<irr::scene::IMeshSceneNode*> meshes;
+    for (irr::scene::ISceneNode* child : node->getChildren())
+        meshes.push_back(dynamic_cast<irr::scene::IMeshSceneNode*>(child));
+    ASSERT_EQ(meshes.size(), refused.size() + 2);
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        ASSERT_NE(meshes[i], nullptr) << i;
+        ASSERT_NE(meshes[i]->getMesh(), nullptr) << i;
+        EXPECT_EQ(meshes[i]->getMesh()->getMeshBufferCount(), i < 2 ? 1u : 0u) << i;
+    }
+    EXPECT_NE(meshes[0]->getMaterial(0).getTexture(0), nullptr);
+    EXPECT_NE(meshes[1]->getMaterial(0).getTexture(0), nullptr);
+    // The null driver's textures keep no size: what its loaders make of the two files shows
+    // what the textures were made from.
+    for (const auto& [path, size] : {std::make_pair(wide, irr::core::dimension2du(1, 1)),
+                                     std::make_pair(small, irr::core::dimension2du(4, 2))}) {
+        irr::video::IImage* image = smgr->getVideoDriver()->createImageFromFile(path.c_str());
+        ASSERT_NE(image, nullptr) << path;
+        EXPECT_EQ(image->getDimension(), size) << path;
+        image->drop();
+    }
+    for (const std::string& path : refused)
+        EXPECT_TRUE(log.contains("cannot read the model \"" + path + "\"")) << path;
 }
 
 TEST_F(Effects, EffectSitsAtItsNodeWithZNegatedAndFollowsIt)

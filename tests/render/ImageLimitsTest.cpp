@@ -1,4 +1,4 @@
-// What the PNG and JPEG decoder does with pictures larger than their data: headers that
+// What the picture decoder does with pictures larger than their data: headers that
 // declare a huge picture are refused before any pixel memory is taken, a JPEG whose data
 // ends early fails instead of decoding with filler rows, and honest pictures up to the
 // pixel cap still decode. The largest single allocation is measured by replacing the
@@ -41,6 +41,11 @@ TEST(ImageLimits, HeadersDeclaringMoreThanTheDataHoldsAreRefusedBeforeAllocating
         {"JPEG declaring 16384 x 16384", jpegWithDeclaredSize(jpeg, 16384, 16384)},
         {"JPEG declaring 4096 x 4096", jpegWithDeclaredSize(jpeg, 4096, 4096)},
         {"progressive JPEG declaring 4096 x 4096", jpegWithDeclaredSize(progressive, 4096, 4096)},
+        {"TGA declaring 40000 x 40000", tgaFile(40000, 40000, 2, 32, 8, std::string(64, '\0'))},
+        {"TGA declaring 4096 x 4096", tgaFile(4096, 4096, 2, 32, 8, std::string(4096, '\0'))},
+        {"run-length TGA declaring 4096 x 4096", tgaFile(4096, 4096, 10, 32, 8, std::string(4096, '\xff'))},
+        {"BMP declaring 40000 x 40000", bmpFile(40000, 40000, 24, std::string(64, '\0'))},
+        {"BMP declaring 4096 x 4096", bmpFile(4096, 4096, 32, std::string(4096, '\0'))},
     };
     for (const Case& c : cases) {
         Image image;

@@ -200,4 +200,52 @@ size_t jpegScanDataOffset(const std::string& jpeg)
     return walkJpegHeaders(jpeg, [](size_t, unsigned char) {});
 }
 
+std::string le16(uint16_t v)
+{
+    return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
+}
+
+std::string le32(uint32_t v)
+{
+    return le16(static_cast<uint16_t>(v & 0xffff)) + le16(static_cast<uint16_t>(v >> 16));
+}
+
+std::string tgaFile(uint16_t width, uint16_t height, uint8_t type, uint8_t depth, uint8_t descriptor,
+                    const std::string& pixels, const std::string& colourMap, uint16_t mapLength,
+                    uint8_t mapEntryBits, uint16_t mapFirst)
+{
+    std::string out;
+    out += '\0';                                  // no image id
+    out += static_cast<char>(mapEntryBits ? 1 : 0); // colour map type
+    out += static_cast<char>(type);
+    out += le16(mapFirst) + le16(mapLength);
+    out += static_cast<char>(mapEntryBits);
+    out += le16(0) + le16(0); // origin
+    out += le16(width) + le16(height);
+    out += static_cast<char>(depth);
+    out += static_cast<char>(descriptor);
+    return out + colourMap + pixels;
+}
+
+std::string bmpFile(int32_t width, int32_t height, uint16_t depth, const std::string& rows, uint32_t compression,
+                    const std::string& afterHeader, uint32_t headerSize, const std::string& headerTail,
+                    uint32_t colours)
+{
+    std::string info;
+    if (headerSize == 12) {
+        info = le32(12) + le16(static_cast<uint16_t>(width)) + le16(static_cast<uint16_t>(height)) + le16(1) +
+               le16(depth);
+    } else {
+        info = le32(headerSize) + le32(static_cast<uint32_t>(width)) + le32(static_cast<uint32_t>(height)) + le16(1) +
+               le16(depth) + le32(compression) + le32(static_cast<uint32_t>(rows.size())) + le32(2835) + le32(2835) +
+               le32(colours) + le32(0);
+        info += headerTail;
+        if (info.size() < headerSize)
+            info += std::string(headerSize - info.size(), '\0');
+    }
+    const uint32_t pixelAt = static_cast<uint32_t>(14 + info.size() + afterHeader.size());
+    return "BM" + le32(static_cast<uint32_t>(pixelAt + rows.size())) + le32(0) + le32(pixelAt) + info + afterHeader +
+           rows;
+}
+
 } // namespace vxtest

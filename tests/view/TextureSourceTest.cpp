@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ImageBytes.h"
 #include "LogCapture.h"
 #include "ResourceTree.h"
 #include "Settings.h"
@@ -132,6 +133,37 @@ TEST_F(TextureSourceTest, MediaImagesAreDecodedOnceWhileUsedAndForgottenAfterFiv
     EXPECT_TRUE(cache.hasTimedImage("img.png"));
     cache.updateTimelimit(0.001f);
     EXPECT_FALSE(cache.hasTimedImage("img.png"));
+}
+
+// A picture the capped decoder refuses is not decoded again by the driver's own loaders,
+// whether it is read by name or preferred as the local file of an inserted image: nothing is
+// decoded or kept. TGA and BMP pictures decode through the same decoder.
+TEST_F(TextureSourceTest, RefusedPicturesAreNeverDecodedAnotherWay)
+{
+    tree.addPlain("wide.png", pngOfZeros(8192, 8192));
+    tree.addPlain("vast.tga", tgaFile(40000, 40000, 2, 32, 8, std::string(64, '\0')));
+    tree.addPlain("vast.bmp", bmpFile(40000, 40000, 24, std::string(64, '\0')));
+    tree.addPlain("blue.tga", tgaFile(2, 2, 2, 24, 0, std::string("\xff\0\0\xff\0\0\xff\0\0\xff\0\0", 12)));
+    tree.addPlain("red.bmp", bmpFile(1, 1, 24, std::string("\0\0\xff\0", 4)));
+    SourceImageCache& cache = tsrc->getSourceCache();
+    for (const char* name : {"wide.png", "vast.tga", "vast.bmp"})
+        EXPECT_EQ(nullptr, cache.getOrLoad(name, device)) << name;
+    EXPECT_EQ(0, cache.decodeCount());
+    EXPECT_EQ(0u, cache.permanentCount());
+    EXPECT_EQ(0u, cache.timedCount());
+    solid("wide.png", 2, 2, video::SColor(255, 1, 2, 3));
+    ASSERT_NE(nullptr, cache.get("wide.png"));
+    EXPECT_EQ(core::dimension2du(2, 2), cache.get("wide.png")->getDimension());
+    EXPECT_EQ(0, cache.decodeCount());
+
+    for (const auto& [name, colour] : std::vector<std::pair<std::string, video::SColor>>{
+             {"blue.tga", video::SColor(255, 0, 0, 255)}, {"red.bmp", video::SColor(255, 255, 0, 0)}}) {
+        video::IImage* image = cache.getOrLoad(name, device);
+        ASSERT_NE(nullptr, image) << name;
+        EXPECT_EQ(colour, image->getPixel(0, 0)) << name;
+        image->drop();
+    }
+    EXPECT_EQ(2, cache.decodeCount());
 }
 
 TEST_F(TextureSourceTest, TheMediaNameTableKeepsTheLastStoredName)

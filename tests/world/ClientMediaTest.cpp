@@ -7,6 +7,7 @@
 #include "HttpStub.h"
 #include "ImageBytes.h"
 #include "LogCapture.h"
+#include "ModelBytes.h"
 #include "ResourceTree.h"
 #include "app/VxFileUtils.h"
 #include "app/VxGetStrRes.h"
@@ -15,9 +16,11 @@
 #include "util/sha1.h"
 #include "world/ClientMediaDownloader.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 
 using namespace vxtest;
 
@@ -424,6 +427,101 @@ TEST_F(WorldMedia, EachKindOfFileIsLoadedByItsEnding)
     const auto sheets = tsrc.iconSheets();
     ASSERT_EQ(1u, sheets.size());
     EXPECT_EQ(framesPlist, sheets.at("icons"));
+}
+
+// Models come from the server and are read by the checked reader: a damaged one gives no
+// mesh and one log line however often it is asked for, a model of a format the client does
+// not read is refused the same way, and a sound one reads with its texture from the texture
+// source.
+TEST_F(WorldMedia, ModelsThatDoNotReadGiveNoMeshAndAreLoggedOnce)
+{
+    tree.addPlain("data/mob_boar.png", gameModel("mob_boar.png"));
+    makeClient();
+    ASSERT_TRUE(client->loadMedia(gameModel("mob_boar.ms3d"), "mob_boar.ms3d", "stored"));
+    irr::scene::IAnimatedMesh* boar = client->getMesh("mob_boar.ms3d");
+    ASSERT_NE(nullptr, boar);
+    EXPECT_EQ(6u, static_cast<irr::scene::ISkinnedMesh*>(boar)->getJointCount());
+    irr::video::ITexture* skin = parts.tsrc->getTexture("mob_boar.png");
+    EXPECT_NE(nullptr, skin);
+    EXPECT_EQ(skin, boar->getMeshBuffer(0)->getMaterial().getTexture(0));
+    boar->drop();
+
+    std::vector<DamagedModel> models = damagedModels();
+    models.push_back({"a model of another format", "xof 0303txt 0032\n"});
+    for (size_t i = 0; i < models.size(); ++i) {
+        const std::string name = "model" + std::to_string(i) + (i + 1 == models.size() ? ".x" : ".ms3d");
+        ASSERT_TRUE(client->loadMedia(models[i].bytes, name, "stored")) << models[i].label;
+        LogCapture log;
+        EXPECT_EQ(nullptr, client->getMesh(name)) << models[i].label;
+        EXPECT_EQ(nullptr, client->getMesh(name)) << models[i].label;
+        const std::string line = "cannot read the model \"" + name + "\"";
+        EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(),
+                                   [&](const std::string& l) { return l.find(line) != std::string::npos; }))
+            << models[i].label;
+    }
+    // New data under a name is read afresh.
+    ASSERT_TRUE(client->loadMedia(gameModel("mob_boar.ms3d"), "model0.ms3d", "stored"));
+    boar = client->getMesh("model0.ms3d");
+    EXPECT_NE(nullptr, boar);
+    if (boar)
+        boar->drop();
+}
+
+// An image medium is tested by the capped decoder alone: a picture larger than it takes, or
+// a header declaring more than any texture may hold, is refused instead of being decoded by
+// the driver (which pins or fails to find the memory for it); pictures it reads load.
+TEST_F(WorldMedia, ImageMediaTheDecoderRefusesAreNotLoaded)
+{
+    makeClient();
+    TextureSource& tsrc = *parts.tsrc;
+    const std::string tga = tgaFile(2, 1, 2, 24, 0, "\x10\x20\x30\x40\x50\x60");
+    const struct {
+        std::string name;
+        std::string data;
+        bool loaded;
+    } cases[] = {
+        {"wide.png", pngOfZeros(8192, 8192), false},
+        {"vast.tga", tgaFile(40000, 40000, 2, 32, 8, std::string(64, '\0')), false},
+        {"vast.bmp", bmpFile(40000, 40000, 24, std::string(64, '\0')), false},
+        {"stone.pcx", std::string(128, '\x0a'), false},
+        {"small.tga", tga, true},
+        {"small.bmp", bmpFile(1, 1, 24, std::string("\x01\x02\x03\0", 4)), true},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(c.loaded, client->loadMedia(c.data, c.name, "stored-" + c.name)) << c.name;
+        EXPECT_EQ(!c.loaded, log.contains("Cannot create image from data of file \"" + c.name + "\"")) << c.name;
+        EXPECT_EQ(c.loaded ? "stored-" + c.name : "", tsrc.getStoredName(c.name)) << c.name;
+    }
+}
+
+// The media name table is written whole beside the old one and renamed over it: when the
+// write fails (here the file size limit stops it part way, as a full disk would), the table
+// of the last session stays as it was and the failure is logged.
+TEST_F(WorldMedia, ATableWriteThatFailsLeavesThePreviousTableWhole)
+{
+    const std::string previous = ResourceTree::record(ResourceTree::keyFor("old.png"), sha1_hex("old"));
+    tree.addUserFile("cache/media/" + std::string(ResourceTree::kTableFileName), previous);
+    makeClient();
+    for (int i = 0; i < 8; ++i)
+        client->addHashFile("file" + std::to_string(i) + ".png", sha1_hex(std::to_string(i)));
+    LogCapture log;
+    {
+        struct rlimit saved;
+        ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+        struct rlimit small = saved;
+        small.rlim_cur = 200; // two and a half records
+        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+        client->saveResHashIndexTableFile();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(previous, dir.read(tree.overrideTablePath()));
+    EXPECT_TRUE(log.contains("could not write the media name table"));
+    // With room, the new table replaces it.
+    client->saveResHashIndexTableFile();
+    EXPECT_EQ(8u * 80u, dir.read(tree.overrideTablePath()).size());
 }
 
 // The string tables may come as server media, so their texts are never printf formats:

@@ -9,6 +9,7 @@
 #include "Database_SQLite3.h"
 #include "LocalPlayer.h"
 #include "LogCapture.h"
+#include "MS3DWriter.h"
 #include "MapBlock.h"
 #include "NodeMetadata.h"
 #include "WorldGen.h"
@@ -765,21 +766,24 @@ TEST_F(WorldState, CraftDefinitionsAndGuideStepsGoToTheController)
     EXPECT_EQ(std::vector<std::string>{"setLeadList(0)"}, host.calls);
 }
 
-// Meshes made from media are shared: one per file name for the client's life.
+// Each request for a media mesh gets an instance of its own, outside the mesh cache.
 TEST_F(WorldState, EachMediaMeshRequestGetsAnInstanceOfItsOwnOutsideTheCache)
 {
     makeClient();
-    const std::string cube = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-    ASSERT_TRUE(client->loadMedia(cube, "tri.obj", "hash"));
-    irr::scene::IAnimatedMesh* first = client->getMesh("tri.obj");
+    irr::scene::SMS3DModel model;
+    model.addBox(0, {0, 0, 0}, {1, 1, 1}, -1);
+    std::vector<irr::u8> bytes;
+    ASSERT_TRUE(irr::scene::writeMS3D(model, bytes));
+    ASSERT_TRUE(client->loadMedia(std::string(bytes.begin(), bytes.end()), "box.ms3d", "hash"));
+    irr::scene::IAnimatedMesh* first = client->getMesh("box.ms3d");
     ASSERT_NE(nullptr, first);
-    irr::scene::IAnimatedMesh* second = client->getMesh("tri.obj");
+    irr::scene::IAnimatedMesh* second = client->getMesh("box.ms3d");
     ASSERT_NE(nullptr, second);
     // Two objects showing one model colour and animate apart.
     EXPECT_NE(first, second);
     EXPECT_EQ(1, first->getReferenceCount());
     EXPECT_EQ(1, second->getReferenceCount());
-    EXPECT_EQ(nullptr, client->getMesh("missing.obj"));
+    EXPECT_EQ(nullptr, client->getMesh("missing.ms3d"));
     first->drop();
     second->drop();
     EXPECT_EQ(0u, device->getSceneManager()->getMeshCache()->getMeshCount());
