@@ -801,25 +801,13 @@ void rotateMeshBy6dFacedir(scene::IMesh* mesh, int facedir)
 {
     if (!mesh || facedir <= 0)
         return;
-    const u8 axis = u8((facedir >> 2) % 6);
-    const u8 rot = u8(facedir & 3);
-    auto turn = [&](v3f& v) {
-        for (u8 i = 0; i < rot; ++i)
-            v.rotateXZBy(-90);
-        switch (axis) {
-        case 1: v.rotateYZBy(90); break;
-        case 2: v.rotateYZBy(-90); break;
-        case 3: v.rotateXYBy(-90); break;
-        case 4: v.rotateXYBy(90); break;
-        case 5: v.rotateXYBy(180); break;
-        default: break;
-        }
-    };
     for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
         scene::IMeshBuffer* buf = mesh->getMeshBuffer(b);
         for (u32 i = 0; i < buf->getVertexCount(); ++i) {
-            turn(buf->getPosition(i));
-            turn(buf->getNormal(i));
+            v3f& pos = buf->getPosition(i);
+            pos = facedir_rotate(pos, u8(facedir));
+            v3f& normal = buf->getNormal(i);
+            normal = facedir_rotate(normal, u8(facedir));
         }
     }
 }
