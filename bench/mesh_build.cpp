@@ -7,11 +7,14 @@
 //
 // - BM_CubeFaces: the block mesher's cube faces (the face rule with masks and alpha, tiles by
 //   facedir, smooth light at every corner, one quad per face, collected by tile).
-// - BM_BareMesher: the baseline, written here: every solid node's faces toward a non-solid,
-//   loaded neighbour, four vertices and six indices each with a fixed colour and the unit
-//   texture square, in one vector. The least any cube mesher does on these blocks.
+// - BM_BareMesher: the baseline, written here: the same pairs of nodes, the more solid one's
+//   face between two loaded nodes of different content, its tile by direction and the smooth
+//   light of its corners looked up as a real mesher must, four vertices and six indices in
+//   the buffer of its texture. On these blocks it makes the same quads as the block mesher,
+//   without masks, visual solidness, alpha, facedir tiles, the crack or the choice of the
+//   diagonal a quad is split along.
 // - BM_CubeFacesOverBare: both in turn in one loop on the same copies, with their time ratio
-//   as the counter "ratio" (the goal is 3 or less).
+//   as the counter "ratio" (the goal is 1.6 or less).
 // - BM_SpecialNodes: the special-node mesher alone (water, torches) on the same blocks.
 // - BM_WholeMesh: a whole block mesh as the worker builds it (cube faces, special nodes,
 //   assembly into atlas-sharing buffers, the day-night blend).

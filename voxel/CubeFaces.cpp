@@ -115,16 +115,22 @@ struct NodeFaceInfo {
     bool ignore = true;
 };
 
-NodeFaceInfo faceInfo(const MapNode& n, u8 mask, const INodeDefManager* ndef)
+// Written field by field in place: the gathering loop runs for every node of the copy.
+void fillFaceInfo(NodeFaceInfo& info, const MapNode& n, u8 mask, const ContentFeatures& f)
 {
-    NodeFaceInfo info;
     info.n = n;
     info.mask = mask;
     info.ignore = n.getContent() == CONTENT_IGNORE;
-    info.f = &ndef->get(n);
+    info.f = &f;
     const bool pass = (mask & 0x2) != 0;
-    info.solidness = pass ? 0 : info.f->solidness;
-    info.weight = info.solidness ? info.solidness : info.f->visual_solidness;
+    info.solidness = pass ? 0 : f.solidness;
+    info.weight = info.solidness ? info.solidness : f.visual_solidness;
+}
+
+NodeFaceInfo faceInfo(const MapNode& n, u8 mask, const INodeDefManager* ndef)
+{
+    NodeFaceInfo info;
+    fillFaceInfo(info, n, mask, ndef->get(n));
     return info;
 }
 
@@ -171,23 +177,33 @@ void faceCornerDirs(v3s16 dir, v3s16 corners[4])
         corners[i] = dir + kFaceU[k] * kCornerU[i] + kFaceV[k] * kCornerV[i];
 }
 
-void fillFastFace(FastFace& face, const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source)
+namespace {
+
+// The four vertices of the face of the node at p toward direction k (tile order); whether
+// the quad is split along its other diagonal.
+bool faceVertices(VxVertex v[4], const TileSpec& tile, const u16 lights[4], v3s16 p, int k, u8 light_source)
 {
-    const int k = dirToTileIndex(dir);
     const int r = tile.rotation < 4 ? tile.rotation : 0;
     const v3s16 ur = rotatedU(k, r), vr = rotatedV(k, r);
-    face.tile = tile;
+    const v3s16 dir = g_tileDirs[k];
     const v3f centre(p.X * BS, p.Y * BS, p.Z * BS);
     for (int i = 0; i < 4; ++i) {
         const v3s16 offset = kFaceU[k] * kCornerU[i] + kFaceV[k] * kCornerV[i];
         const v3s16 corner = dir + offset;
-        VxVertex& v = face.vertices[i];
-        v.Pos = centre + v3f(corner.X, corner.Y, corner.Z) * (BS / 2);
-        v.Color = MapBlock_LightColor(tile.alpha, lights[i], light_source);
-        v.TCoords = v2f((dot(offset, ur) + 1) * 0.5f, (dot(offset, vr) + 1) * 0.5f);
+        v[i].Pos = centre + v3f(corner.X, corner.Y, corner.Z) * (BS / 2);
+        v[i].Color = MapBlock_LightColor(tile.alpha, lights[i], light_source);
+        v[i].TCoords = v2f((dot(offset, ur) + 1) * 0.5f, (dot(offset, vr) + 1) * 0.5f);
     }
     const u8 red0 = lights[0] & 0xFF, red1 = lights[1] & 0xFF, red2 = lights[2] & 0xFF, red3 = lights[3] & 0xFF;
-    face.otherDiagonal = red0 != red2 || red1 == red3;
+    return red0 != red2 || red1 == red3;
+}
+
+} // namespace
+
+void fillFastFace(FastFace& face, const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source)
+{
+    face.tile = tile;
+    face.otherDiagonal = faceVertices(face.vertices, tile, lights, p, dirToTileIndex(dir), light_source);
 }
 
 void makeFastFace(const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source,
@@ -225,14 +241,19 @@ public:
         m_lights = lights.data();
         m_known = known.data();
         const MapBlock18Cache* cache = (data->m_cache && !data->m_vmanip) ? data->m_cache : nullptr;
+        // Runs of one content are common (stone, air): their definition is looked up once.
+        content_t lastContent = CONTENT_IGNORE;
+        const ContentFeatures* lastFeatures = &m_ndef->get(lastContent);
         int i = 0;
         for (int z = -1; z <= 16; ++z)
             for (int y = -1; y <= 16; ++y)
                 for (int x = -1; x <= 16; ++x, ++i) {
-                    if (cache)
-                        m_infos[i] = faceInfo(cache->nodeAt(i), cache->maskAt(i), m_ndef);
-                    else
-                        m_infos[i] = faceInfo(data->getNode(m_base + v3s16(x, y, z)), 0, m_ndef);
+                    const MapNode n = cache ? cache->nodeAt(i) : data->getNode(m_base + v3s16(x, y, z));
+                    if (n.getContent() != lastContent) {
+                        lastContent = n.getContent();
+                        lastFeatures = &m_ndef->get(lastContent);
+                    }
+                    fillFaceInfo(m_infos[i], n, cache ? cache->maskAt(i) : 0, *lastFeatures);
                 }
     }
 
@@ -249,6 +270,9 @@ public:
                     for (s16 x = 0; x < MAP_BLOCKSIZE; ++x, ++ia) {
                         const NodeFaceInfo& a = m_infos[ia];
                         const NodeFaceInfo& b = m_infos[ia + strides[s]];
+                        // Most pairs are two nodes of one content, neither pass-through: no face.
+                        if (a.n.getContent() == b.n.getContent() && ((a.mask | b.mask) & 0x2) == 0)
+                            continue;
                         const FaceChoice choice = choose(a, b);
                         if (choice.kind == 0)
                             continue;
@@ -302,27 +326,32 @@ private:
         return l;
     }
 
+    // The face of `node` at pos toward the sweep's dir (index k) or against it.
     void emit(const NodeFaceInfo& node, const NodeFaceInfo& other, v3s16 pos, v3s16 dir, bool equivalent)
     {
         const ContentFeatures& f = *node.f;
-        TileSpec tile;
+        const int k = dirToTileIndex(dir);
+        // The definition's tile as it is, copied only when this face changes it.
+        const TileSpec* tile = &f.tiles[k];
+        TileSpec changed;
+        const bool cracked = pos == m_data->m_crack_pos_relative;
         if (f.param_type_2 == CPT2_FACEDIR) {
-            tile = getNodeTile(node.n, pos, dir, m_data);
-        } else {
-            tile = f.tiles[dirToTileIndex(dir)];
-            if (pos == m_data->m_crack_pos_relative)
-                tile.material_flags |= MATERIAL_FLAG_CRACK;
+            changed = getNodeTile(node.n, pos, dir, m_data);
+            tile = &changed;
+        } else if (cracked || equivalent) {
+            changed = *tile;
+            if (cracked)
+                changed.material_flags |= MATERIAL_FLAG_CRACK;
+            tile = &changed;
         }
-        if (!tile.texture)
+        if (!tile->texture)
             return;
         if (equivalent)
-            tile.material_flags |= MATERIAL_FLAG_BACKFACE_CULLING;
+            changed.material_flags |= MATERIAL_FLAG_BACKFACE_CULLING;
         u16 lights[4];
         if (m_data->m_smooth_lighting) {
-            v3s16 corners[4];
-            faceCornerDirs(dir, corners);
             for (int i = 0; i < 4; ++i) {
-                const v3s16 c = corners[i];
+                const v3s16 c = dir + kFaceU[k] * kCornerU[i] + kFaceV[k] * kCornerV[i];
                 lights[i] = vertexLight(v3s16(pos.X + (c.X > 0 ? 1 : 0), pos.Y + (c.Y > 0 ? 1 : 0),
                                               pos.Z + (c.Z > 0 ? 1 : 0)));
             }
@@ -330,9 +359,9 @@ private:
             const u16 l = getFaceLight(node.n, other.n, dir, m_ndef);
             lights[0] = lights[1] = lights[2] = lights[3] = l;
         }
-        FastFace face;
-        fillFastFace(face, tile, lights, pos, dir, f.light_source);
-        m_collector.append(face.tile, face.vertices, 4, face.otherDiagonal ? kIndicesOther : kIndices, 6);
+        VxVertex vertices[4];
+        const bool otherDiagonal = faceVertices(vertices, *tile, lights, pos, k, f.light_source);
+        m_collector.append(*tile, vertices, 4, otherDiagonal ? kIndicesOther : kIndices, 6);
     }
 
     MeshMakeData* m_data;
