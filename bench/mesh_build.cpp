@@ -36,7 +36,6 @@
 #include "MeshMakeData.h"
 #include "ViewGameDef.h"
 #include "WorldGen.h"
-#include "light.h"
 
 namespace {
 
@@ -143,26 +142,15 @@ size_t bareMesher(std::vector<std::vector<BareBuffer>>& out)
             const int key = c.X + side * (c.Y + side * c.Z);
             if (cornerKnown[key])
                 return cornerLight[key];
-            u32 day = 0, night = 0;
-            int lit = 0, solid = 0;
-            u8 source = 0;
+            SmoothLightSum sum;
             for (int k = 0; k < 8; ++k) {
                 const v3s16 q(c.X - 1 + (k & 1), c.Y - 1 + ((k >> 1) & 1), c.Z - 1 + ((k >> 2) & 1));
                 const MapNode n = cache.nodeAt(MapBlock18Cache::index(q));
-                if (n.getContent() == CONTENT_IGNORE)
-                    continue;
-                const ContentFeatures& f = ndef.get(n);
-                source = std::max(source, f.light_source);
-                if (f.param_type == CPT_LIGHT) {
-                    day += decode_light(n.param1 & 0x0F);
-                    night += decode_light(n.param1 >> 4);
-                    ++lit;
-                } else {
-                    ++solid;
-                }
+                if (n.getContent() != CONTENT_IGNORE)
+                    sum.add(n, ndef.get(n));
             }
             cornerKnown[key] = 1;
-            return cornerLight[key] = smoothLightWord(day, night, lit, solid, source);
+            return cornerLight[key] = sum.word();
         };
         // One face of the node at p (-1..16) toward d.
         auto face = [&](v3s16 p, const ContentFeatures& f, v3s16 d) {

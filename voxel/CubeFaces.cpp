@@ -74,33 +74,41 @@ v3s16 facedirRotate(v3s16 dir, u8 facedir)
     return roundVec(facedir_rotate(v3f(dir.X, dir.Y, dir.Z), facedir));
 }
 
-TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, MeshMakeData* data)
+TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, const INodeDefManager* ndef, v3s16 crack)
 {
-    const INodeDefManager* ndef = data->m_gamedef->getNodeDefManager();
     TileSpec spec = ndef->get(mn).tiles[tileindex % 6];
-    if (p == data->m_crack_pos_relative)
+    if (p == crack)
         spec.material_flags |= MATERIAL_FLAG_CRACK;
     return spec;
 }
 
-TileSpec getNodeTile(MapNode mn, v3s16 p, v3s16 dir, MeshMakeData* data)
+TileSpec getNodeTile(MapNode mn, v3s16 p, v3s16 dir, const INodeDefManager* ndef, v3s16 crack)
 {
-    const INodeDefManager* ndef = data->m_gamedef->getNodeDefManager();
     const u8 facedir = mn.getFaceDir(ndef);
     if (facedir == 0 || dir == v3s16(0, 0, 0))
-        return getNodeTileN(mn, p, u8(dirToTileIndex(dir)), data);
+        return getNodeTileN(mn, p, u8(dirToTileIndex(dir)), ndef, crack);
     const int k = dirToTileIndex(dir);
     for (int local = 0; local < 6; ++local) {
         if (facedirRotate(g_tileDirs[local], facedir) != dir)
             continue;
-        TileSpec spec = getNodeTileN(mn, p, u8(local), data);
+        TileSpec spec = getNodeTileN(mn, p, u8(local), ndef, crack);
         const v3s16 u = facedirRotate(kFaceU[local], facedir);
         for (int r = 0; r < 4; ++r)
             if (rotatedU(k, r) == u)
                 spec.rotation = u8(r);
         return spec;
     }
-    return getNodeTileN(mn, p, u8(k), data);
+    return getNodeTileN(mn, p, u8(k), ndef, crack);
+}
+
+TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, MeshMakeData* data)
+{
+    return getNodeTileN(mn, p, tileindex, data->m_gamedef->getNodeDefManager(), data->m_crack_pos_relative);
+}
+
+TileSpec getNodeTile(MapNode mn, v3s16 p, v3s16 dir, MeshMakeData* data)
+{
+    return getNodeTile(mn, p, dir, data->m_gamedef->getNodeDefManager(), data->m_crack_pos_relative);
 }
 
 namespace {
@@ -301,26 +309,16 @@ private:
             return getSmoothLight(m_base + v - v3s16(1, 1, 1), v3s16(1, 1, 1), m_data);
         if (m_known[key])
             return m_lights[key];
-        u32 day = 0, night = 0;
-        int lit = 0, solid = 0;
-        u8 source = 0;
+        SmoothLightSum sum;
         for (int k = 0; k < 8; ++k) {
             const int x = v.X - 1 + (k & 1), y = v.Y - 1 + ((k >> 1) & 1), z = v.Z - 1 + ((k >> 2) & 1);
             if (x > 16 || y > 16 || z > 16)
                 continue; // outside the copy: unloaded
             const NodeFaceInfo& info = m_infos[copyIndex(x, y, z)];
-            if (info.ignore)
-                continue;
-            source = std::max(source, info.f->light_source);
-            if (info.f->param_type == CPT_LIGHT) {
-                day += decode_light(info.n.param1 & 0x0F);
-                night += decode_light(info.n.param1 >> 4);
-                ++lit;
-            } else {
-                ++solid;
-            }
+            if (!info.ignore)
+                sum.add(info.n, *info.f);
         }
-        const u16 l = smoothLightWord(day, night, lit, solid, source);
+        const u16 l = sum.word();
         m_lights[key] = l;
         m_known[key] = 1;
         return l;
