@@ -13,6 +13,7 @@
 #include "PreviewMapBlock.h"
 #include "view/VxBlueprint.h"
 #include "view/VxPreviewMesher.h"
+#include "view/VxPreviewScene.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ size_t meshed(VxBlueprint& bp)
         return 0;
     auto block = bp.makeBlock(nullptr, &nodes());
     MeshCollector collector;
-    VxPreviewMesher::mapblockMeshGenerateSpecial(block.get(), collector, &nodes(), short(bp.size(0)),
-                                                 short(bp.size(1)), short(bp.size(2)));
+    VxPreviewScene::mapblockMeshGenerateSpecial(block.get(), collector, &nodes(), short(bp.size(0)),
+                                                short(bp.size(1)), short(bp.size(2)));
     size_t n = 0;
     for (const PreMeshBuffer& p : collector.prebuffers)
         for (u16 i : p.indices)

@@ -71,71 +71,26 @@ v3f turnToWall(v3f v, v3s16 dir)
     return v;
 }
 
-class SpecialMesher {
+} // namespace
+
+class SpecialNodeShapes::Impl {
 public:
-    SpecialMesher(MeshMakeData* data, MeshCollector& collector)
-        : m_data(data), m_collector(collector), m_ndef(data->m_gamedef->getNodeDefManager()),
-          m_base(data->m_blockpos * MAP_BLOCKSIZE)
+    Impl(const INodeDefManager* ndef, MeshCollector& collector, NodeReader reader, MeshSource meshes,
+         const Options& options)
+        : m_collector(collector), m_ndef(ndef), m_read(std::move(reader)), m_meshes(std::move(meshes)),
+          m_options(options)
     {
-        m_meshCache = g_settings && g_settings->getBool("enable_mesh_cache");
-        const bool newWater = g_settings && g_settings->getBool("new_style_water");
-        m_liquidLevel = newWater ? 0.85f : 1.0f;
     }
 
-    void run()
-    {
-        for (s16 z = 0; z < MAP_BLOCKSIZE; ++z)
-            for (s16 y = 0; y < MAP_BLOCKSIZE; ++y)
-                for (s16 x = 0; x < MAP_BLOCKSIZE; ++x)
-                    node(v3s16(x, y, z));
-        highlight();
-    }
-
-private:
-    // ---- per node state ----
-    MapNode m_n;
-    const ContentFeatures* m_f = nullptr;
-    v3s16 m_p;
-    v3f m_pos;
-    bool m_pass = false;
-
-    MapNode nodeAt(v3s16 rel) const { return m_data->getNode(m_base + rel); }
-
-    // The node's tile toward dir, or number i, ghosted for a pass-through node.
-    TileSpec tile(v3s16 dir) const
-    {
-        TileSpec t = getNodeTile(m_n, m_p, dir, m_data);
-        if (m_pass)
-            t.material_type = TILE_MATERIAL_LIQUID_TRANSPARENT;
-        return t;
-    }
-    TileSpec tileN(u8 i) const
-    {
-        TileSpec t = getNodeTileN(m_n, m_p, i, m_data);
-        if (m_pass)
-            t.material_type = TILE_MATERIAL_LIQUID_TRANSPARENT;
-        return t;
-    }
-
-    // The colour of the node's vertices.
-    video::SColor color(u16 light, bool liquid) const
-    {
-        if (m_pass)
-            return video::SColor(kPassThroughColor);
-        u8 a = m_f->alpha;
-        if (!liquid && a == 0)
-            a = 255;
-        return MapBlock_LightColor(a, light, m_f->light_source);
-    }
-
-    void node(v3s16 p)
+    bool node(v3s16 p, const MapNode& n, const video::SColor* colour, bool ghost)
     {
         m_p = p;
-        m_n = nodeAt(p);
+        m_n = n;
         m_f = &m_ndef->get(m_n);
-        m_pass = (m_data->getNodeMask(p) & 0x2) != 0;
-        if (!m_pass && m_f->solidness != 0)
-            return;
+        m_pass = ghost;
+        m_fixed = colour != nullptr;
+        if (colour)
+            m_colour = *colour;
         m_pos = v3f(p.X * BS, p.Y * BS, p.Z * BS);
         switch (m_f->drawtype) {
         case NDT_AIRLIKE:
@@ -157,8 +112,49 @@ private:
         case NDT_NODEBOX: nodeBoxes(); break;
         case NDT_MESH: meshNode(); break;
         case NDT_WALLLIKE: wall(); break;
-        default: infostream << "Got " << int(m_f->drawtype) << std::endl; break;
+        default: return false;
         }
+        return true;
+    }
+
+private:
+    // ---- per node state ----
+    MapNode m_n;
+    const ContentFeatures* m_f = nullptr;
+    v3s16 m_p;
+    v3f m_pos;
+    bool m_pass = false;
+    bool m_fixed = false;
+    video::SColor m_colour;
+
+    MapNode nodeAt(v3s16 rel) const { return m_read(rel); }
+
+    // The node's tile toward dir, or number i, ghosted when asked.
+    TileSpec tile(v3s16 dir) const
+    {
+        TileSpec t = getNodeTile(m_n, m_p, dir, m_ndef, m_options.crack);
+        if (m_pass)
+            t.material_type = TILE_MATERIAL_LIQUID_TRANSPARENT;
+        return t;
+    }
+    TileSpec tileN(u8 i) const
+    {
+        TileSpec t = getNodeTileN(m_n, m_p, i, m_ndef, m_options.crack);
+        if (m_pass)
+            t.material_type = TILE_MATERIAL_LIQUID_TRANSPARENT;
+        return t;
+    }
+
+    // The colour of the node's vertices: the one asked for, or the light's with the
+    // definition's alpha (255 for 0 but on liquids).
+    video::SColor color(u16 light, bool liquid) const
+    {
+        if (m_fixed)
+            return m_colour;
+        u8 a = m_f->alpha;
+        if (!liquid && a == 0)
+            a = 255;
+        return MapBlock_LightColor(a, light, m_f->light_source);
     }
 
     // ---- liquids ----
@@ -192,13 +188,13 @@ private:
     void liquid()
     {
         TileSpec surface = m_f->special_tiles[0];
-        TileSpec sides = getNodeTile(m_n, m_p, v3s16(0, 0, 0), m_data);
+        TileSpec sides = getNodeTile(m_n, m_p, v3s16(0, 0, 0), m_ndef, m_options.crack);
         sides.material_flags |= MATERIAL_FLAG_BACKFACE_CULLING;
         if (!surface.texture)
             surface = sides;
         const video::SColor c = color(getInteriorLight(m_n, 0, m_ndef), true);
         const bool topLiquid = sameLiquid(nodeAt(m_p + v3s16(0, 1, 0)));
-        const float h = topLiquid ? BS / 2 : -BS / 2 + m_liquidLevel * BS;
+        const float h = topLiquid ? BS / 2 : -BS / 2 + m_options.liquidLevel * BS;
         for (int i = 2; i < 6; ++i) {
             const v3s16 dir = g_tileDirs[i];
             if (!hidesLiquidSide(nodeAt(m_p + dir)))
@@ -220,9 +216,9 @@ private:
             return -BS;
         const ContentFeatures& o = m_ndef->get(other);
         if (o.liquid_type == LIQUID_SOURCE || o.drawtype == NDT_LIQUID)
-            return -BS / 2 + m_liquidLevel * BS;
+            return -BS / 2 + m_options.liquidLevel * BS;
         const int level = other.param2 & 7;
-        return -BS / 2 + (level + 1) / 8.0f * m_liquidLevel * BS;
+        return -BS / 2 + (level + 1) / 8.0f * m_options.liquidLevel * BS;
     }
 
     void flowingLiquid()
@@ -230,7 +226,7 @@ private:
         TileSpec top = m_f->special_tiles[0];
         TileSpec side = m_f->special_tiles[1];
         if (!top.texture)
-            top = getNodeTile(m_n, m_p, v3s16(0, 1, 0), m_data);
+            top = getNodeTile(m_n, m_p, v3s16(0, 1, 0), m_ndef, m_options.crack);
         if (!side.texture)
             side = top;
         const video::SColor c = color(getInteriorLight(m_n, 0, m_ndef), true);
@@ -307,7 +303,8 @@ private:
         const video::SColor c = color(getInteriorLight(m_n, 1, m_ndef), false);
         for (int i = 0; i < 6; ++i) {
             const MapNode other = nodeAt(m_p + g_tileDirs[i]);
-            if (other.getContent() == m_n.getContent() || other.getContent() == CONTENT_IGNORE)
+            if (other.getContent() == m_n.getContent() ||
+                (other.getContent() == CONTENT_IGNORE && !m_options.glassFacesTowardIgnore))
                 continue;
             nodeFace(tile(g_tileDirs[i]), i, 0, c);
         }
@@ -365,9 +362,9 @@ private:
         // The liquid inside, filled to param2 & 63 of 63.
         const int level = m_n.param2 & 63;
         if (level > 0 && m_f->special_tiles[0].texture) {
-            const video::SColor lc = m_pass ? video::SColor(kPassThroughColor)
-                                            : MapBlock_LightColor(m_f->alpha, getInteriorLight(m_n, 1, m_ndef),
-                                                                  m_f->light_source);
+            const video::SColor lc = m_fixed ? m_colour
+                                             : MapBlock_LightColor(m_f->alpha, getInteriorLight(m_n, 1, m_ndef),
+                                                                   m_f->light_source);
             const float top = -a + (2 * a) * level / 63.0f;
             const float g = a - 0.003f;
             aabb3f box(-g, -g, -g, g, std::min(top, g), g);
@@ -666,7 +663,7 @@ private:
             facedir = m_n.getFaceDir(m_ndef);
         } else if (m_f->param_type_2 == CPT2_WALLMOUNTED) {
             facedir = m_n.getWallMounted(m_ndef);
-            if (!m_meshCache)
+            if (!m_options.meshCache)
                 facedir = wallmountedToFacedir[facedir];
         }
         scene::IMesh* base = nullptr;
@@ -675,7 +672,7 @@ private:
             if (base)
                 scaleMesh(base, v3f(m_f->visual_scale, m_f->visual_scale, m_f->visual_scale));
         } else if (!m_f->mesh.empty()) {
-            base = m_data->m_gamedef->getNodeMesh(m_f->mesh);
+            base = m_meshes ? m_meshes(m_f->mesh) : nullptr;
             if (base)
                 scaleMesh(base, v3f(BS, BS, BS) * m_f->visual_scale);
         }
@@ -684,7 +681,7 @@ private:
         recalculateBoundingBox(base);
         // With the mesh cache, wall-mounted values index the copies turned by the table.
         int rotation = facedir;
-        if (m_meshCache && m_f->param_type_2 == CPT2_WALLMOUNTED)
+        if (m_options.meshCache && m_f->param_type_2 == CPT2_WALLMOUNTED)
             rotation = wallmountedToFacedir[facedir % 6];
         scene::IMesh* turned = base;
         if (rotation != 0) {
@@ -704,6 +701,81 @@ private:
         if (turned != base)
             turned->drop();
         base->drop();
+    }
+
+    MeshCollector& m_collector;
+    const INodeDefManager* m_ndef;
+    NodeReader m_read;
+    MeshSource m_meshes;
+    Options m_options;
+};
+
+SpecialNodeShapes::SpecialNodeShapes(const INodeDefManager* ndef, MeshCollector& collector, NodeReader reader,
+                                     MeshSource meshes, const Options& options)
+    : m_impl(std::make_unique<Impl>(ndef, collector, std::move(reader), std::move(meshes), options))
+{
+}
+
+SpecialNodeShapes::~SpecialNodeShapes() = default;
+
+bool SpecialNodeShapes::node(v3s16 p, const MapNode& n, const video::SColor* colour, bool ghost)
+{
+    return m_impl->node(p, n, colour, ghost);
+}
+
+namespace {
+
+// The world's special-node mesher over one build input: which nodes of the block are
+// meshed here and how they look, and the highlighted node.
+class SpecialMesher {
+public:
+    SpecialMesher(MeshMakeData* data, MeshCollector& collector)
+        : m_data(data), m_collector(collector), m_ndef(data->m_gamedef->getNodeDefManager()),
+          m_base(data->m_blockpos * MAP_BLOCKSIZE), m_shapes(m_ndef, collector, reader(), meshes(), options())
+    {
+    }
+
+    void run()
+    {
+        const video::SColor ghost(kPassThroughColor);
+        for (s16 z = 0; z < MAP_BLOCKSIZE; ++z)
+            for (s16 y = 0; y < MAP_BLOCKSIZE; ++y)
+                for (s16 x = 0; x < MAP_BLOCKSIZE; ++x) {
+                    const v3s16 p(x, y, z);
+                    const MapNode n = nodeAt(p);
+                    const ContentFeatures& f = m_ndef->get(n);
+                    // A pass-through node is always meshed here, as a white ghost.
+                    const bool pass = (m_data->getNodeMask(p) & 0x2) != 0;
+                    if (!pass && f.solidness != 0)
+                        continue;
+                    if (!m_shapes.node(p, n, pass ? &ghost : nullptr, pass))
+                        infostream << "Got " << int(f.drawtype) << std::endl;
+                }
+        highlight();
+    }
+
+private:
+    MapNode nodeAt(v3s16 rel) const { return m_data->getNode(m_base + rel); }
+
+    SpecialNodeShapes::NodeReader reader() const
+    {
+        const MeshMakeData* data = m_data;
+        const v3s16 base = m_base;
+        return [data, base](v3s16 rel) { return data->getNode(base + rel); };
+    }
+    SpecialNodeShapes::MeshSource meshes() const
+    {
+        IGameDef* gamedef = m_data->m_gamedef;
+        return [gamedef](const std::string& name) { return gamedef->getNodeMesh(name); };
+    }
+    SpecialNodeShapes::Options options() const
+    {
+        SpecialNodeShapes::Options o;
+        o.meshCache = g_settings && g_settings->getBool("enable_mesh_cache");
+        const bool newWater = g_settings && g_settings->getBool("new_style_water");
+        o.liquidLevel = newWater ? 0.85f : 1.0f;
+        o.crack = m_data->m_crack_pos_relative;
+        return o;
     }
 
     // ---- the highlighted node ----
@@ -745,8 +817,7 @@ private:
     MeshCollector& m_collector;
     const INodeDefManager* m_ndef;
     v3s16 m_base;
-    bool m_meshCache = false;
-    float m_liquidLevel = 1.0f;
+    SpecialNodeShapes m_shapes;
 };
 
 } // namespace
@@ -801,25 +872,13 @@ void rotateMeshBy6dFacedir(scene::IMesh* mesh, int facedir)
 {
     if (!mesh || facedir <= 0)
         return;
-    const u8 axis = u8((facedir >> 2) % 6);
-    const u8 rot = u8(facedir & 3);
-    auto turn = [&](v3f& v) {
-        for (u8 i = 0; i < rot; ++i)
-            v.rotateXZBy(-90);
-        switch (axis) {
-        case 1: v.rotateYZBy(90); break;
-        case 2: v.rotateYZBy(-90); break;
-        case 3: v.rotateXYBy(-90); break;
-        case 4: v.rotateXYBy(90); break;
-        case 5: v.rotateXYBy(180); break;
-        default: break;
-        }
-    };
     for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
         scene::IMeshBuffer* buf = mesh->getMeshBuffer(b);
         for (u32 i = 0; i < buf->getVertexCount(); ++i) {
-            turn(buf->getPosition(i));
-            turn(buf->getNormal(i));
+            v3f& pos = buf->getPosition(i);
+            pos = facedir_rotate(pos, u8(facedir));
+            v3f& normal = buf->getNormal(i);
+            normal = facedir_rotate(normal, u8(facedir));
         }
     }
 }

@@ -18,11 +18,17 @@
 // Threads: the mesh worker. It reads only the build input's copy of the block, the node
 // definitions, textures already known to the texture source, and media mesh copies.
 //
-// The box builder (makeCuboid, boxTextureCoords) is the collector's, shared with the
-// blueprint preview's mesher.
+// The shapes of the draw types are SpecialNodeShapes, which the blueprint preview's mesher
+// runs over its own block with its own choice of nodes and colours; the box builder
+// (makeCuboid, boxTextureCoords) is the collector's.
+#include <functional>
+#include <memory>
+#include <string>
+
 #include <SColor.h>
 #include <aabbox3d.h>
 
+#include "MapNode.h"
 #include "MeshCollector.h"
 #include "irr_v3d.h"
 
@@ -32,6 +38,7 @@ class IMesh;
 }
 } // namespace irr
 
+class INodeDefManager;
 struct ContentFeatures;
 struct MeshMakeData;
 struct TileSpec;
@@ -40,6 +47,43 @@ struct TileSpec;
 constexpr u32 kPassThroughColor = 0x64FFFFFF;
 
 void mapblock_mesh_generate_special(MeshMakeData* data, MeshCollector& collector);
+
+// The shape of one node by its draw type, appended to a collector: liquids, glass, framed
+// glass, all faces, torches, signs, plants, fences, rails, fire, node boxes (a plain cube
+// as its one box), mesh nodes and walls. Neighbours are read through the reader; a node at
+// block-relative p has its centre at p x BS.
+class SpecialNodeShapes {
+public:
+    // The node at a position relative to the block being meshed (neighbours outside it too).
+    using NodeReader = std::function<MapNode(v3s16 rel)>;
+    // A media mesh by file name with one reference for the caller, or null.
+    using MeshSource = std::function<irr::scene::IMesh*(const std::string& name)>;
+    struct Options {
+        // The surface of a liquid source, in nodes ("new_style_water": 0.85, else 1).
+        float liquidLevel = 1.0f;
+        // "enable_mesh_cache": wall-mounted mesh nodes index their turned copies.
+        bool meshCache = false;
+        // Whether glass shows its face toward an unloaded (ignore) neighbour.
+        bool glassFacesTowardIgnore = false;
+        // The node being dug (block-relative): its tiles get the crack flag.
+        v3s16 crack{-1337, -1337, -1337};
+    };
+
+    SpecialNodeShapes(const INodeDefManager* ndef, MeshCollector& collector, NodeReader reader, MeshSource meshes,
+                      const Options& options);
+    ~SpecialNodeShapes();
+    SpecialNodeShapes(const SpecialNodeShapes&) = delete;
+    SpecialNodeShapes& operator=(const SpecialNodeShapes&) = delete;
+
+    // Meshes node n at p by its draw type. With a colour, every vertex takes it instead of
+    // the light's colour; a ghost's own tiles take the vertex-alpha material (liquids keep
+    // theirs). False for a draw type beyond the known ones (nothing drawn).
+    bool node(v3s16 p, const MapNode& n, const irr::video::SColor* colour, bool ghost);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // A static mesh of a node definition's node boxes: six buffers, one per face direction.
 irr::scene::IMesh* convertNodeboxNodeToMesh(const ContentFeatures& f);

@@ -74,33 +74,41 @@ v3s16 facedirRotate(v3s16 dir, u8 facedir)
     return roundVec(facedir_rotate(v3f(dir.X, dir.Y, dir.Z), facedir));
 }
 
-TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, MeshMakeData* data)
+TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, const INodeDefManager* ndef, v3s16 crack)
 {
-    const INodeDefManager* ndef = data->m_gamedef->getNodeDefManager();
     TileSpec spec = ndef->get(mn).tiles[tileindex % 6];
-    if (p == data->m_crack_pos_relative)
+    if (p == crack)
         spec.material_flags |= MATERIAL_FLAG_CRACK;
     return spec;
 }
 
-TileSpec getNodeTile(MapNode mn, v3s16 p, v3s16 dir, MeshMakeData* data)
+TileSpec getNodeTile(MapNode mn, v3s16 p, v3s16 dir, const INodeDefManager* ndef, v3s16 crack)
 {
-    const INodeDefManager* ndef = data->m_gamedef->getNodeDefManager();
     const u8 facedir = mn.getFaceDir(ndef);
     if (facedir == 0 || dir == v3s16(0, 0, 0))
-        return getNodeTileN(mn, p, u8(dirToTileIndex(dir)), data);
+        return getNodeTileN(mn, p, u8(dirToTileIndex(dir)), ndef, crack);
     const int k = dirToTileIndex(dir);
     for (int local = 0; local < 6; ++local) {
         if (facedirRotate(g_tileDirs[local], facedir) != dir)
             continue;
-        TileSpec spec = getNodeTileN(mn, p, u8(local), data);
+        TileSpec spec = getNodeTileN(mn, p, u8(local), ndef, crack);
         const v3s16 u = facedirRotate(kFaceU[local], facedir);
         for (int r = 0; r < 4; ++r)
             if (rotatedU(k, r) == u)
                 spec.rotation = u8(r);
         return spec;
     }
-    return getNodeTileN(mn, p, u8(k), data);
+    return getNodeTileN(mn, p, u8(k), ndef, crack);
+}
+
+TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, MeshMakeData* data)
+{
+    return getNodeTileN(mn, p, tileindex, data->m_gamedef->getNodeDefManager(), data->m_crack_pos_relative);
+}
+
+TileSpec getNodeTile(MapNode mn, v3s16 p, v3s16 dir, MeshMakeData* data)
+{
+    return getNodeTile(mn, p, dir, data->m_gamedef->getNodeDefManager(), data->m_crack_pos_relative);
 }
 
 namespace {
@@ -115,16 +123,22 @@ struct NodeFaceInfo {
     bool ignore = true;
 };
 
-NodeFaceInfo faceInfo(const MapNode& n, u8 mask, const INodeDefManager* ndef)
+// Written field by field in place: the gathering loop runs for every node of the copy.
+void fillFaceInfo(NodeFaceInfo& info, const MapNode& n, u8 mask, const ContentFeatures& f)
 {
-    NodeFaceInfo info;
     info.n = n;
     info.mask = mask;
     info.ignore = n.getContent() == CONTENT_IGNORE;
-    info.f = &ndef->get(n);
+    info.f = &f;
     const bool pass = (mask & 0x2) != 0;
-    info.solidness = pass ? 0 : info.f->solidness;
-    info.weight = info.solidness ? info.solidness : info.f->visual_solidness;
+    info.solidness = pass ? 0 : f.solidness;
+    info.weight = info.solidness ? info.solidness : f.visual_solidness;
+}
+
+NodeFaceInfo faceInfo(const MapNode& n, u8 mask, const INodeDefManager* ndef)
+{
+    NodeFaceInfo info;
+    fillFaceInfo(info, n, mask, ndef->get(n));
     return info;
 }
 
@@ -171,23 +185,33 @@ void faceCornerDirs(v3s16 dir, v3s16 corners[4])
         corners[i] = dir + kFaceU[k] * kCornerU[i] + kFaceV[k] * kCornerV[i];
 }
 
-void fillFastFace(FastFace& face, const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source)
+namespace {
+
+// The four vertices of the face of the node at p toward direction k (tile order); whether
+// the quad is split along its other diagonal.
+bool faceVertices(VxVertex v[4], const TileSpec& tile, const u16 lights[4], v3s16 p, int k, u8 light_source)
 {
-    const int k = dirToTileIndex(dir);
     const int r = tile.rotation < 4 ? tile.rotation : 0;
     const v3s16 ur = rotatedU(k, r), vr = rotatedV(k, r);
-    face.tile = tile;
+    const v3s16 dir = g_tileDirs[k];
     const v3f centre(p.X * BS, p.Y * BS, p.Z * BS);
     for (int i = 0; i < 4; ++i) {
         const v3s16 offset = kFaceU[k] * kCornerU[i] + kFaceV[k] * kCornerV[i];
         const v3s16 corner = dir + offset;
-        VxVertex& v = face.vertices[i];
-        v.Pos = centre + v3f(corner.X, corner.Y, corner.Z) * (BS / 2);
-        v.Color = MapBlock_LightColor(tile.alpha, lights[i], light_source);
-        v.TCoords = v2f((dot(offset, ur) + 1) * 0.5f, (dot(offset, vr) + 1) * 0.5f);
+        v[i].Pos = centre + v3f(corner.X, corner.Y, corner.Z) * (BS / 2);
+        v[i].Color = MapBlock_LightColor(tile.alpha, lights[i], light_source);
+        v[i].TCoords = v2f((dot(offset, ur) + 1) * 0.5f, (dot(offset, vr) + 1) * 0.5f);
     }
     const u8 red0 = lights[0] & 0xFF, red1 = lights[1] & 0xFF, red2 = lights[2] & 0xFF, red3 = lights[3] & 0xFF;
-    face.otherDiagonal = red0 != red2 || red1 == red3;
+    return red0 != red2 || red1 == red3;
+}
+
+} // namespace
+
+void fillFastFace(FastFace& face, const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source)
+{
+    face.tile = tile;
+    face.otherDiagonal = faceVertices(face.vertices, tile, lights, p, dirToTileIndex(dir), light_source);
 }
 
 void makeFastFace(const TileSpec& tile, const u16 lights[4], v3s16 p, v3s16 dir, u8 light_source,
@@ -225,14 +249,19 @@ public:
         m_lights = lights.data();
         m_known = known.data();
         const MapBlock18Cache* cache = (data->m_cache && !data->m_vmanip) ? data->m_cache : nullptr;
+        // Runs of one content are common (stone, air): their definition is looked up once.
+        content_t lastContent = CONTENT_IGNORE;
+        const ContentFeatures* lastFeatures = &m_ndef->get(lastContent);
         int i = 0;
         for (int z = -1; z <= 16; ++z)
             for (int y = -1; y <= 16; ++y)
                 for (int x = -1; x <= 16; ++x, ++i) {
-                    if (cache)
-                        m_infos[i] = faceInfo(cache->nodeAt(i), cache->maskAt(i), m_ndef);
-                    else
-                        m_infos[i] = faceInfo(data->getNode(m_base + v3s16(x, y, z)), 0, m_ndef);
+                    const MapNode n = cache ? cache->nodeAt(i) : data->getNode(m_base + v3s16(x, y, z));
+                    if (n.getContent() != lastContent) {
+                        lastContent = n.getContent();
+                        lastFeatures = &m_ndef->get(lastContent);
+                    }
+                    fillFaceInfo(m_infos[i], n, cache ? cache->maskAt(i) : 0, *lastFeatures);
                 }
     }
 
@@ -249,6 +278,9 @@ public:
                     for (s16 x = 0; x < MAP_BLOCKSIZE; ++x, ++ia) {
                         const NodeFaceInfo& a = m_infos[ia];
                         const NodeFaceInfo& b = m_infos[ia + strides[s]];
+                        // Most pairs are two nodes of one content, neither pass-through: no face.
+                        if (a.n.getContent() == b.n.getContent() && ((a.mask | b.mask) & 0x2) == 0)
+                            continue;
                         const FaceChoice choice = choose(a, b);
                         if (choice.kind == 0)
                             continue;
@@ -277,52 +309,47 @@ private:
             return getSmoothLight(m_base + v - v3s16(1, 1, 1), v3s16(1, 1, 1), m_data);
         if (m_known[key])
             return m_lights[key];
-        u32 day = 0, night = 0;
-        int lit = 0, solid = 0;
-        u8 source = 0;
+        SmoothLightSum sum;
         for (int k = 0; k < 8; ++k) {
             const int x = v.X - 1 + (k & 1), y = v.Y - 1 + ((k >> 1) & 1), z = v.Z - 1 + ((k >> 2) & 1);
             if (x > 16 || y > 16 || z > 16)
                 continue; // outside the copy: unloaded
             const NodeFaceInfo& info = m_infos[copyIndex(x, y, z)];
-            if (info.ignore)
-                continue;
-            source = std::max(source, info.f->light_source);
-            if (info.f->param_type == CPT_LIGHT) {
-                day += decode_light(info.n.param1 & 0x0F);
-                night += decode_light(info.n.param1 >> 4);
-                ++lit;
-            } else {
-                ++solid;
-            }
+            if (!info.ignore)
+                sum.add(info.n, *info.f);
         }
-        const u16 l = smoothLightWord(day, night, lit, solid, source);
+        const u16 l = sum.word();
         m_lights[key] = l;
         m_known[key] = 1;
         return l;
     }
 
+    // The face of `node` at pos toward the sweep's dir (index k) or against it.
     void emit(const NodeFaceInfo& node, const NodeFaceInfo& other, v3s16 pos, v3s16 dir, bool equivalent)
     {
         const ContentFeatures& f = *node.f;
-        TileSpec tile;
+        const int k = dirToTileIndex(dir);
+        // The definition's tile as it is, copied only when this face changes it.
+        const TileSpec* tile = &f.tiles[k];
+        TileSpec changed;
+        const bool cracked = pos == m_data->m_crack_pos_relative;
         if (f.param_type_2 == CPT2_FACEDIR) {
-            tile = getNodeTile(node.n, pos, dir, m_data);
-        } else {
-            tile = f.tiles[dirToTileIndex(dir)];
-            if (pos == m_data->m_crack_pos_relative)
-                tile.material_flags |= MATERIAL_FLAG_CRACK;
+            changed = getNodeTile(node.n, pos, dir, m_data);
+            tile = &changed;
+        } else if (cracked || equivalent) {
+            changed = *tile;
+            if (cracked)
+                changed.material_flags |= MATERIAL_FLAG_CRACK;
+            tile = &changed;
         }
-        if (!tile.texture)
+        if (!tile->texture)
             return;
         if (equivalent)
-            tile.material_flags |= MATERIAL_FLAG_BACKFACE_CULLING;
+            changed.material_flags |= MATERIAL_FLAG_BACKFACE_CULLING;
         u16 lights[4];
         if (m_data->m_smooth_lighting) {
-            v3s16 corners[4];
-            faceCornerDirs(dir, corners);
             for (int i = 0; i < 4; ++i) {
-                const v3s16 c = corners[i];
+                const v3s16 c = dir + kFaceU[k] * kCornerU[i] + kFaceV[k] * kCornerV[i];
                 lights[i] = vertexLight(v3s16(pos.X + (c.X > 0 ? 1 : 0), pos.Y + (c.Y > 0 ? 1 : 0),
                                               pos.Z + (c.Z > 0 ? 1 : 0)));
             }
@@ -330,9 +357,9 @@ private:
             const u16 l = getFaceLight(node.n, other.n, dir, m_ndef);
             lights[0] = lights[1] = lights[2] = lights[3] = l;
         }
-        FastFace face;
-        fillFastFace(face, tile, lights, pos, dir, f.light_source);
-        m_collector.append(face.tile, face.vertices, 4, face.otherDiagonal ? kIndicesOther : kIndices, 6);
+        VxVertex vertices[4];
+        const bool otherDiagonal = faceVertices(vertices, *tile, lights, pos, k, f.light_source);
+        m_collector.append(*tile, vertices, 4, otherDiagonal ? kIndicesOther : kIndices, 6);
     }
 
     MeshMakeData* m_data;

@@ -38,8 +38,13 @@ v3s16 facedirRotate(v3s16 dir, u8 facedir);
 
 // The node's tile number `tileindex` (crack flag set when p is the crack position).
 TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, MeshMakeData* data);
-// The node's tile facing `dir` in the world, turned with the node's facedir.
+// The node's tile facing `dir` in the world, turned with the node's facedir ((0, 0, 0)
+// gives the top tile as it is).
 TileSpec getNodeTile(MapNode mn, v3s16 p, v3s16 dir, MeshMakeData* data);
+// The same for a build without its input: the definitions and the crack position
+// (block-relative; anything outside the block for none).
+TileSpec getNodeTileN(MapNode mn, v3s16 p, u8 tileindex, const INodeDefManager* ndef, v3s16 crack);
+TileSpec getNodeTile(MapNode mn, v3s16 p, v3s16 dir, const INodeDefManager* ndef, v3s16 crack);
 
 struct FaceChoice {
     // 0 no face, 1 one face, 2 both nodes show their face.

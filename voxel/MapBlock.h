@@ -133,6 +133,9 @@ public:
     MapBlockMesh* mesh = nullptr;
     std::atomic<s8> mesh_state{MESHSTATE_IDLE};
     std::atomic<bool> mesh_empty{false};
+    // How many builds were queued for this block so far (main thread only): a finished
+    // build that is not the last one queued leaves the block waiting for the newer one.
+    u32 mesh_builds_queued = 0;
 
     float getUsageTimer() const { return m_usageTimer; }
     void incrementUsageTimer(float dtime) { m_usageTimer += dtime; }

@@ -43,28 +43,29 @@ u16 getInteriorLight(MapNode n, s32 increment, const INodeDefManager* ndef)
     return pack(banks[0], banks[1]);
 }
 
+void SmoothLightSum::add(const MapNode& n, const ContentFeatures& f)
+{
+    source = std::max(source, f.light_source);
+    if (f.param_type == CPT_LIGHT) {
+        day += decode_light(n.param1 & 0x0F);
+        night += decode_light(n.param1 >> 4);
+        ++lit;
+    } else {
+        ++solid;
+    }
+}
+
 u16 getSmoothLight(v3s16 p, v3s16 corner, MeshMakeData* data)
 {
     const INodeDefManager* ndef = data->m_gamedef->getNodeDefManager();
-    u32 day = 0, night = 0;
-    int lit = 0, solid = 0;
-    u8 source = 0;
+    SmoothLightSum sum;
     for (int i = 0; i < 8; ++i) {
         const v3s16 q(p.X + ((i & 1) ? corner.X : 0), p.Y + ((i & 2) ? corner.Y : 0), p.Z + ((i & 4) ? corner.Z : 0));
         const MapNode n = data->getNode(q);
-        if (n.getContent() == CONTENT_IGNORE)
-            continue;
-        const ContentFeatures& f = ndef->get(n);
-        source = std::max(source, f.light_source);
-        if (f.param_type == CPT_LIGHT) {
-            day += decode_light(n.getLightRaw(LIGHTBANK_DAY, ndef));
-            night += decode_light(n.getLightRaw(LIGHTBANK_NIGHT, ndef));
-            ++lit;
-        } else {
-            ++solid;
-        }
+        if (n.getContent() != CONTENT_IGNORE)
+            sum.add(n, ndef->get(n));
     }
-    return smoothLightWord(day, night, lit, solid, source);
+    return sum.word();
 }
 
 u16 smoothLightWord(u32 daySum, u32 nightSum, int lit, int solid, u8 source)

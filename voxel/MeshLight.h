@@ -12,6 +12,7 @@
 #include "irr_v3d.h"
 
 class INodeDefManager;
+struct ContentFeatures;
 struct MeshMakeData;
 
 constexpr u8 kMinVertexLight = 16;
@@ -27,6 +28,16 @@ u16 getSmoothLight(v3s16 p, v3s16 corner, MeshMakeData* data);
 // The smooth light of a corner from the sums over its eight nodes: decoded day and night
 // light of the lit ones, how many were lit and how many solid, the brightest light source.
 u16 smoothLightWord(u32 daySum, u32 nightSum, int lit, int solid, u8 source);
+// smoothLightWord's sums, gathered node by node over the loaded nodes around a corner.
+struct SmoothLightSum {
+    u32 day = 0, night = 0;
+    int lit = 0, solid = 0;
+    u8 source = 0;
+    // A loaded node of the corner's eight: its light when it carries light, else counted
+    // solid; its light source either way.
+    void add(const MapNode& n, const ContentFeatures& f);
+    u16 word() const { return smoothLightWord(day, night, lit, solid, source); }
+};
 irr::video::SColor MapBlock_LightColor(u8 alpha, u16 light, u8 light_source);
 // Sets the colour's red, green and blue from a day and a night light and the day-night
 // ratio (0..1000): moonlight a little blue, the rest grey.

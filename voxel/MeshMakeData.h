@@ -97,8 +97,11 @@ struct MeshMakeData {
 
     MeshMakeData(IGameDef* gamedef, bool use_shaders, MapBlock18Cache* cache, VoxelManipulator* vmanip = nullptr);
 
-    // Copies the block and its border from the block and its 26 neighbours (Minetest's order
-    // of the 26 directions; null where not loaded). Only with a block copy.
+    // Copies the block and its border from the block and its 26 neighbours, null where not
+    // loaded, in the order of g_26dirs: the six faces (+Z, +Y, +X, -Z, -Y, -X), then the
+    // twelve edges (+Y+Z, +X+Z, -Y+Z, -X+Z, +X+Y, +X-Y, -X-Y, -X+Y, +Y-Z, +X-Z, -Y-Z, -X-Z),
+    // then the eight corners (+X+Y+Z, -X+Y+Z, +X-Y+Z, -X-Y+Z, +X+Y-Z, -X+Y-Z, +X-Y-Z,
+    // -X-Y-Z). Only with a block copy.
     void fill(MapBlock* block, MapBlock* const* neighbours);
     // p absolute.
     MapNode getNode(v3s16 p) const;

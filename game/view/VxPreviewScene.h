@@ -20,11 +20,15 @@
 // Threads: GL thread only.
 #include <string>
 
+#include "MeshCollector.h"
 #include "app/VxWorldInterfaces.h"
 #include "view/VxBlueprint.h"
 #include "view/VxPreviewCamera.h"
+#include "view/VxPreviewMesher.h"
 
 class IGameDef;
+class INodeDefManager;
+class PreviewMapBlock;
 class VxPreviewSceneNode;
 namespace irr {
 namespace scene {
@@ -63,6 +67,16 @@ public:
     const VxPreviewCamera& getOrbit() const { return m_orbit; }
     // What the last setupPreviewMesh read.
     const VxBlueprint& getBlueprint() const { return m_blueprint; }
+
+    // The preview's mesher (VxPreviewMesher.cpp): every node of the sx x sy x sz block into
+    // the collector, z outermost, then y, then x, by the world's special-node shapes with the
+    // preview's differences (VxPreviewMesher.h).
+    static void mapblockMeshGenerateSpecial(PreviewMapBlock* block, MeshCollector& collector,
+                                            const INodeDefManager* ndef, short sx, short sy, short sz,
+                                            const VxPreviewMesher::MeshSource& meshes = VxPreviewMesher::MeshSource());
+    // The box builder of the node meshers.
+    static void makeCuboid(MeshCollector* collector, const aabb3f& box, const TileSpec* tiles, int tilecount,
+                           const irr::video::SColor& c, const float* txc);
 
 private:
     IGameDef* m_gamedef;

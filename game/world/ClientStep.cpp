@@ -223,7 +223,13 @@ void Client::stepMeshResults()
                 block->mesh = result.mesh;
                 if (!result.mesh)
                     block->mesh_empty = true;
-                block->mesh_state = MESHSTATE_IDLE;
+                // The block waits on when its data changed after this build was queued: a
+                // newer build is queued (it runs only while the state says so), or new data
+                // arrived that the draw list has yet to ask a build for.
+                const bool newerBuild =
+                    result.update && result.update->buildNumber != block->mesh_builds_queued;
+                if (!newerBuild && block->mesh_state.load() != MESHSTATE_NEW_DATA)
+                    block->mesh_state = MESHSTATE_IDLE;
             } else {
                 delete result.mesh;
             }

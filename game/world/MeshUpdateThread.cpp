@@ -53,6 +53,7 @@ void MeshUpdateQueue::addBlock(v3s16 pos, MapBlock* block, bool ackToServer)
     auto update = std::make_unique<QueuedMeshUpdate>();
     update->pos = pos;
     update->ackToServer = ackToServer;
+    update->buildNumber = ++block->mesh_builds_queued;
     update->makeData = std::make_unique<MeshMakeData>(m_gamedef, false, nullptr, nullptr);
     block->refGrab();
     update->blocks[0] = block;

@@ -6,7 +6,10 @@
 // reference so that none is unloaded while queued; the worker copies the block and its
 // border into its one block copy (MapBlock18Cache), and builds a MapBlockMesh when the block
 // still waits for a build (mesh state 2) and holds anything but air and ignore. Every entry
-// comes back in its result so that the GL thread drops the references again.
+// comes back in its result so that the GL thread drops the references again. Each entry
+// carries the block's build count at queueing: a result that is not the block's last queued
+// build, or that finds new data marked on the block (mesh state 3), leaves the state as it
+// is, so that the newer build still runs, or the draw list asks for one.
 //
 // Threads: the input queue has a mutex and a condition counting its entries (the worker
 // wakes at least every 10 ms to look at its stop flag, and at once when told to stop); the
@@ -36,6 +39,8 @@ struct QueuedMeshUpdate {
     v3s16 pos{-1337, -1337, -1337};
     std::unique_ptr<MeshMakeData> makeData;
     bool ackToServer = false;
+    // The block's build count when this build was queued (MapBlock::mesh_builds_queued).
+    u32 buildNumber = 0;
     std::array<MapBlock*, 27> blocks{};
 
     QueuedMeshUpdate();

@@ -1,16 +1,23 @@
 // Meshing a blueprint for its preview: cubes show every face whatever their neighbours,
 // liquids hide their sides toward empty cells, glass shows them, walls choose posts and
-// arms by their neighbours, facedir nodes turn their tiles; the buffers carry the
-// preview's material and the box is centred on the origin.
+// arms by their neighbours, facedir nodes turn their tiles; no setting, light or alpha
+// changes what the preview draws, and wall-mounted mesh nodes turn as in the world; the
+// buffers carry the preview's material, tiles the world draws from both sides get their
+// back sides, and the box is centred on the origin.
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include "CubeFaces.h"
+#include "LogCapture.h"
 #include "PreviewMapBlock.h"
+#include "Settings.h"
 #include "ViewFixtures.h"
 #include "view/VxBlueprint.h"
 #include "view/VxPreviewMesher.h"
+#include "view/VxPreviewScene.h"
 
 using viewtest::blueprint;
 
@@ -51,9 +58,15 @@ Meshed mesh(const viewtest::PreviewNodes& nodes, const std::string& records)
     EXPECT_EQ(bp.parse(blueprint(records)), VxBlueprint::Status::Built) << records;
     auto block = bp.makeBlock(nullptr, &nodes.ndef);
     Meshed m;
-    VxPreviewMesher::mapblockMeshGenerateSpecial(block.get(), m.collector, &nodes.ndef, short(bp.size(0)),
-                                                 short(bp.size(1)), short(bp.size(2)));
+    VxPreviewScene::mapblockMeshGenerateSpecial(block.get(), m.collector, &nodes.ndef, short(bp.size(0)),
+                                                short(bp.size(1)), short(bp.size(2)));
     return m;
+}
+
+// The tile a node shows toward dir, as the preview's mesher takes it (no crack).
+TileSpec tileToward(const MapNode& n, v3s16 dir, const viewtest::PreviewNodes& nodes)
+{
+    return getNodeTile(n, v3s16(0, 0, 0), dir, &nodes.ndef, v3s16(-1337, -1337, -1337));
 }
 
 aabb3f bounds(const std::vector<v3f>& points)
@@ -146,6 +159,66 @@ TEST(PreviewMesh, WallsChoosePostAndArmsByTheirNeighbours)
     }
 }
 
+// The preview runs the world's shapes with its own rules: no setting is read, no light or
+// alpha colours a vertex, an unknown draw type is dropped without a word, and wall-mounted
+// mesh nodes turn as the world turns them.
+TEST(PreviewMesh, ThePreviewsOwnRulesOverTheWorldsShapes)
+{
+    viewtest::PreviewNodes nodes;
+    auto define = [&](const std::string& name, NodeDrawType drawtype, u32 n, std::function<void(ContentFeatures&)> edit) {
+        ContentFeatures f;
+        f.name = name;
+        f.drawtype = drawtype;
+        for (u32 i = 0; i < CF_TILES; i++)
+            f.tiles[i].texture_id = n * 10 + i;
+        edit(f);
+        f.updateSolidness();
+        return nodes.ndef.set(name, f);
+    };
+    define("torch", NDT_TORCHLIKE, 7, [](ContentFeatures& f) {
+        f.alpha = 128;
+        f.light_source = 13;
+        f.param_type = CPT_LIGHT;
+        f.param_type_2 = CPT2_WALLMOUNTED;
+    });
+    define("odd", static_cast<NodeDrawType>(40), 8, [](ContentFeatures&) {});
+    // A slab on the floor as a mesh node that hangs where it is mounted.
+    define("lamp", NDT_MESH, 9, [](ContentFeatures& f) {
+        f.param_type_2 = CPT2_WALLMOUNTED;
+        f.mesh_from_nodebox = true;
+        f.node_box.type = NODEBOX_FIXED;
+        f.node_box.fixed = {aabb3f(-5, -5, -5, 5, 0, 5)};
+    });
+
+    // "new_style_water" lowers the world's water; the preview's stays a whole node high.
+    const std::string water = g_settings->get("new_style_water");
+    g_settings->set("new_style_water", "true");
+    const std::vector<v3f> surface = mesh(nodes, "water,0,0,0").positions(2);
+    g_settings->set("new_style_water", water);
+    ASSERT_EQ(surface.size(), 4u);
+    for (const v3f& p : surface)
+        EXPECT_FLOAT_EQ(p.Y, 5);
+
+    // A half-transparent torch lit by itself and by param1: opaque white all the same.
+    Meshed torch = mesh(nodes, "torch,0,0,0,255,2");
+    ASSERT_EQ(torch.quads(72), 1u) << "on a wall: tile 2";
+    for (const PreMeshBuffer& p : torch.collector.prebuffers)
+        for (const auto& v : p.vertices)
+            EXPECT_EQ(v.Color, irr::video::SColor(255, 255, 255, 255));
+
+    // A draw type beyond the known ones draws nothing and says nothing.
+    {
+        LogCapture log;
+        EXPECT_EQ(mesh(nodes, "odd,0,0,0").allQuads(), 0u);
+        EXPECT_FALSE(log.contains("Got 40"));
+    }
+
+    // Mounted on the ceiling (wall-mounted 0) the slab turns upside down, into the upper half.
+    const std::vector<v3f> lamp = mesh(nodes, "lamp,0,0,0,0,0").positions(9);
+    ASSERT_EQ(lamp.size(), 24u);
+    EXPECT_EQ(bounds(lamp), aabb3f(-5, 0, -5, 5, 5, 5));
+}
+
 TEST(PreviewMesh, FacedirTurnsWhichTileShowsOnEachFace)
 {
     viewtest::PreviewNodes nodes;
@@ -155,7 +228,7 @@ TEST(PreviewMesh, FacedirTurnsWhichTileShowsOnEachFace)
         std::vector<u32> ids;
         for (v3s16 d : {v3s16(0, 1, 0), v3s16(0, -1, 0), v3s16(1, 0, 0), v3s16(-1, 0, 0), v3s16(0, 0, 1),
                         v3s16(0, 0, -1)})
-            ids.push_back(VxPreviewMesher::getNodeTile(MapNode(nodes.furnace, 0, f), d, &nodes.ndef).texture_id);
+            ids.push_back(tileToward(MapNode(nodes.furnace, 0, f), d, nodes).texture_id);
         std::vector<u32> sorted = ids;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, (std::vector<u32>{50, 51, 52, 53, 54, 55})) << "facedir " << int(f);
@@ -166,14 +239,14 @@ TEST(PreviewMesh, FacedirTurnsWhichTileShowsOnEachFace)
     // Facedir 1 turns the node a quarter about the vertical: its front (tile 5, -z) faces
     // -x, its top stays up but turns its texture.
     const MapNode turned(nodes.furnace, 0, 1);
-    EXPECT_EQ(VxPreviewMesher::getNodeTile(turned, v3s16(-1, 0, 0), &nodes.ndef).texture_id, 55u);
-    const TileSpec top = VxPreviewMesher::getNodeTile(turned, v3s16(0, 1, 0), &nodes.ndef);
+    EXPECT_EQ(tileToward(turned, v3s16(-1, 0, 0), nodes).texture_id, 55u);
+    const TileSpec top = tileToward(turned, v3s16(0, 1, 0), nodes);
     EXPECT_EQ(top.texture_id, 50u);
     EXPECT_NE(top.rotation, 0);
-    EXPECT_EQ(VxPreviewMesher::getNodeTile(turned, v3s16(1, 0, 0), &nodes.ndef).rotation, 0)
+    EXPECT_EQ(tileToward(turned, v3s16(1, 0, 0), nodes).rotation, 0)
         << "side faces stay upright";
     // Nodes without facedir ignore param2.
-    EXPECT_EQ(VxPreviewMesher::getNodeTile(MapNode(nodes.stone, 0, 1), v3s16(-1, 0, 0), &nodes.ndef).texture_id, 13u);
+    EXPECT_EQ(tileToward(MapNode(nodes.stone, 0, 1), v3s16(-1, 0, 0), nodes).texture_id, 13u);
 }
 
 TEST(PreviewMesh, BuffersCarryThePreviewMaterialAroundACentredBox)
@@ -204,4 +277,29 @@ TEST(PreviewMesh, BuffersCarryThePreviewMaterialAroundACentredBox)
     EXPECT_TRUE(buffers.empty());
     EXPECT_FALSE(VxPreviewMesher::buildPreviewMesh("\x78\x9c garbage", nullptr, &nodes.ndef, bp, buffers));
     EXPECT_EQ(bp.status(), VxBlueprint::Status::BadStream);
+}
+
+TEST(PreviewMesh, ATileTheWorldDrawsFromBothSidesGetsItsBackSidesInTheCulledBuffers)
+{
+    viewtest::PreviewNodes nodes;
+    auto plantIndices = [&] {
+        VxBlueprint bp;
+        std::vector<irr::scene::IMeshBuffer*> buffers;
+        EXPECT_TRUE(VxPreviewMesher::buildPreviewMesh(blueprint("plant,0,0,0"), nullptr, &nodes.ndef, bp, buffers));
+        std::vector<irr::u16> indices;
+        for (irr::scene::IMeshBuffer* b : buffers) {
+            indices.insert(indices.end(), b->getIndices(), b->getIndices() + b->getIndexCount());
+            b->drop();
+        }
+        return indices;
+    };
+    EXPECT_EQ(plantIndices().size(), 12u) << "a culled tile: the two crossed quads once";
+    const_cast<ContentFeatures&>(nodes.ndef.get(nodes.plant)).tiles[0].material_flags = 0;
+    const std::vector<irr::u16> both = plantIndices();
+    ASSERT_EQ(both.size(), 24u);
+    for (size_t i = 0; i < 12; i += 3) {
+        EXPECT_EQ(both[12 + i], both[i]);
+        EXPECT_EQ(both[12 + i + 1], both[i + 2]) << "the same triangle wound the other way";
+        EXPECT_EQ(both[12 + i + 2], both[i + 1]);
+    }
 }

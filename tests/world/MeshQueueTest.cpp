@@ -98,6 +98,63 @@ TEST_F(MeshQueue, AQueuedBlockIsBuiltAndInstalledAndABlockQueuedAgainIsRebuilt)
     EXPECT_EQ(1u, client->getMiniMapThread().requestCount());
 }
 
+// Two quick digs, the second while the first one's build runs; then new data from the
+// server while a build runs. Either way the data the block ends with gets its mesh.
+TEST_F(MeshQueue, DataChangedWhileABuildRunsStillGetsItsMesh)
+{
+    start();
+    const v3s16 p(0, 0, 0);
+    MapBlock* b = block(p);
+    auto quads = [&] {
+        size_t n = 0;
+        if (b->mesh)
+            for (irr::u32 i = 0; i < b->mesh->getMesh()->getMeshBufferCount(); ++i)
+                n += b->mesh->getMesh()->getMeshBuffer(i)->getIndexCount() / 6;
+        return n;
+    };
+    auto rebuiltAfresh = [&] {
+        client->addUpdateMeshTask(p);
+        buildAll();
+        frame(0.05f);
+        return quads();
+    };
+    const size_t flat = rebuiltAfresh();
+
+    client->removeNode(v3s16(3, 7, 3));
+    ASSERT_TRUE(worker().processOne(cache)) << "the first dig's build has read the block";
+    client->removeNode(v3s16(10, 7, 10));
+    frame(0.05f);
+    EXPECT_EQ(MESHSTATE_BUILD_QUEUED, b->mesh_state.load()) << "the second dig's build is still to run";
+    buildAll();
+    frame(0.05f);
+    EXPECT_EQ(MESHSTATE_IDLE, b->mesh_state.load());
+    const size_t dug = quads();
+    EXPECT_GT(dug, flat);
+    EXPECT_EQ(rebuiltAfresh(), dug) << "both holes are in the mesh";
+
+    // The server sends the block again, emptied above y 3, while a build of the old data runs.
+    BlockWriter lower;
+    for (u16 k = 0; k < MAP_BLOCK_NODECOUNT; ++k)
+        lower.setNode(blockIndexPos(k), blockIndexPos(k).Y < 4 ? MapNode(WorldGen::STONE)
+                                                               : MapNode(CONTENT_AIR, 0xFF));
+    const std::string bytes = lower.build();
+    client->addUpdateMeshTask(p);
+    ASSERT_TRUE(worker().processOne(cache));
+    deliver(32, blockData(p, &bytes, 77));
+    frame(0.05f);
+    EXPECT_EQ(MESHSTATE_NEW_DATA, b->mesh_state.load()) << "the mesh of the old data is drawn until a rebuild";
+    // The draw list sees the mark and asks for the rebuild.
+    map().getControl().wanted_range = 60;
+    map().updateCamera(v3f(80, 400, 80), v3f(0, -1, 0), 1.2f, v3s16(0, 0, 0));
+    map().updateDrawList(device->getVideoDriver());
+    buildAll();
+    frame(0.05f);
+    EXPECT_EQ(MESHSTATE_IDLE, b->mesh_state.load());
+    const size_t lowered = quads();
+    EXPECT_EQ(rebuiltAfresh(), lowered);
+    EXPECT_NE(lowered, dug);
+}
+
 TEST_F(MeshQueue, WithMapUpdatesOffNothingIsQueuedAndTheStateStays)
 {
     start();
