@@ -148,10 +148,18 @@ TEST_F(WorldEffects, ParticleMessagesQueueTheirEventsWithTheWholeSpawnerId)
 
     // Through the particle manager: the server's spawner 65536 goes, a local one at key 0
     // stays.
+    // Its texture comes from the connection's texture source.
     ParticleManager* particles = client->getParticleManager();
+    irr::video::IImage* smoke =
+        parts.device->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));
+    parts.tsrc->insertSourceImage("smoke.png", smoke);
+    smoke->drop();
     ParticleEvent p = add.particle;
     p.type = CE_ADD_PARTICLESPAWNER;
     particles->handleParticleEvent(p);
+    ASSERT_NE(nullptr, particles->getServerSpawner(65536));
+    EXPECT_NE(nullptr, particles->getServerSpawner(65536)->getTexture());
+    EXPECT_EQ(parts.tsrc->getTextureForMesh("smoke.png"), particles->getServerSpawner(65536)->getTexture());
     const u32 local = particles->addSpawner(
         0, new ParticleSpawner(particles, particles->getEnvironment(), 1, 0, v3f(), v3f(), v3f(), v3f(), v3f(), v3f(), 1,
                                1, 1, 1, false, false, nullptr, particles->getRandom()));
