@@ -137,6 +137,13 @@ protected:
         return out;
     }
     // Frames until the server has received `command`.
+    // The controller joins the scripted server as "alice" and runs frames until the world
+    // client's init has gone out; the world client it made.
+    Client* joinScripted(ScriptedServer& server) {
+        game->connectServer("127.0.0.1", server.port(), "alice", "tok");
+        if (!server.waitForClient() || !framesUntilSent(server, 16)) return nullptr;
+        return game->getWorldClient();
+    }
     bool framesUntilSent(ScriptedServer& server, int command) {
         return framesUntil([&] {
             for (const ReceivedFrame& f : server.frames())
@@ -519,10 +526,7 @@ TEST_F(JoinLeave, ConnectServerBuildsTheRealClientAndFailuresOfTheRealSocketClie
 // particles (through the particle manager's view of the world) and the objects.
 TEST_F(JoinLeave, TheControllersDrawingSwitchesReachItsWorldClient) {
     ScriptedServer server;
-    game->connectServer("127.0.0.1", server.port(), "alice", "tok");
-    ASSERT_TRUE(server.waitForClient());
-    ASSERT_TRUE(framesUntilSent(server, 16));
-    Client* const client = game->getWorldClient();
+    Client* const client = joinScripted(server);
     ASSERT_NE(client, nullptr);
     ParticleManager* particles = client->getParticleManager();
     ASSERT_NE(particles, nullptr);
@@ -658,10 +662,7 @@ TEST_F(JoinLeave, NoForbiddenChatLeavesUnlessTheServerMadeThePlayerAnAdmin) {
     dir.write("res/conf/specialchar.csv", "char\nbadword\n");
     game->loadSpecialCharList();
     ScriptedServer server;
-    game->connectServer("127.0.0.1", server.port(), "alice", "tok");
-    ASSERT_TRUE(server.waitForClient());
-    ASSERT_TRUE(framesUntilSent(server, 16));
-    Client* const client = game->getWorldClient();
+    Client* const client = joinScripted(server);
     ASSERT_NE(client, nullptr);
     // The chat lines the server has read, in order, once it has read `last`.
     auto chatUntil = [&](const std::string& last) {

@@ -50,6 +50,15 @@ protected:
         e.texture = "spark.png";
         return e;
     }
+    // A server spawner whose particles live long.
+    ParticleEvent spawnerEvent(u32 id, u16 amount, float spawntime)
+    {
+        ParticleEvent e = addEvent(id);
+        e.amount = amount;
+        e.spawntime = spawntime;
+        e.minexptime = e.maxexptime = 100;
+        return e;
+    }
     ParticleEvent deleteEvent(u32 id)
     {
         ParticleEvent e;
@@ -398,13 +407,9 @@ TEST_F(Particles, ASpawnersCostIsWhatItSpawnsNotItsAmount)
     for (const Case& c : {Case{"endless", 0}, Case{"over 1000 s", 1000}}) {
         SCOPED_TRACE(c.name);
         manager.clearAll();
-        ParticleEvent big = addEvent(5);
-        big.amount = 65535;
-        big.spawntime = c.spawntime;
-        big.minexptime = big.maxexptime = 100;
         {
             vxtest::AllocationWatch watch;
-            manager.handleParticleEvent(big);
+            manager.handleParticleEvent(spawnerEvent(5, 65535, c.spawntime));
             watch.stop();
             EXPECT_LT(watch.largest(), 4096u) << "no list of 65536 spawn times";
         }
@@ -420,21 +425,14 @@ TEST_F(Particles, ASpawnersCostIsWhatItSpawnsNotItsAmount)
     // Spread over 10 s, 1000 particles fall due at about 100 a second; endless with 1000
     // chances, about 1000 x dtime a step.
     manager.clearAll();
-    ParticleEvent spread = addEvent(6);
-    spread.amount = 1000;
-    spread.spawntime = 10;
-    spread.minexptime = spread.maxexptime = 100;
-    manager.handleParticleEvent(spread);
+    manager.handleParticleEvent(spawnerEvent(6, 1000, 10));
     for (int i = 0; i < 4; i++)
         manager.step(1.0f);
     EXPECT_NEAR(400.0, double(manager.getParticleCount()), 60.0);
     manager.step(6.0f);
     EXPECT_EQ(manager.getParticleCount(), 1000u);
     manager.clearAll();
-    ParticleEvent endless = addEvent(7);
-    endless.amount = 999;
-    endless.minexptime = endless.maxexptime = 100;
-    manager.handleParticleEvent(endless);
+    manager.handleParticleEvent(spawnerEvent(7, 999, 0));
     for (int i = 0; i < 100; i++)
         manager.step(0.01f);
     EXPECT_NEAR(1000.0, double(manager.getParticleCount()), 120.0);
@@ -464,13 +462,8 @@ TEST_F(Particles, ServerSpawnersAreCappedTheOldestMakingWay)
 
     // Three floods each with more due than can live: one step makes MAX_PARTICLES in all.
     manager.clearAll();
-    for (u32 id : {1u, 2u, 3u}) {
-        ParticleEvent flood = addEvent(id);
-        flood.amount = 65535;
-        flood.spawntime = 0.01f;
-        flood.minexptime = flood.maxexptime = 100;
-        manager.handleParticleEvent(flood);
-    }
+    for (u32 id : {1u, 2u, 3u})
+        manager.handleParticleEvent(spawnerEvent(id, 65535, 0.01f));
     std::mt19937 before = manager.getRandom();
     manager.step(0.05f);
     EXPECT_EQ(manager.getParticleCount(), ParticleManager::MAX_PARTICLES);
@@ -496,11 +489,7 @@ TEST_F(Particles, LiveParticlesAreCappedTheOldestMakingWay)
 
     // A server spawner of the largest amount, all due at once, fills the set and no more.
     manager.clearAll();
-    ParticleEvent flood = addEvent(8);
-    flood.amount = 65535;
-    flood.spawntime = 0.01f;
-    flood.minexptime = flood.maxexptime = 100;
-    manager.handleParticleEvent(flood);
+    manager.handleParticleEvent(spawnerEvent(8, 65535, 0.01f));
     manager.step(0.05f);
     EXPECT_EQ(manager.getParticleCount(), ParticleManager::MAX_PARTICLES);
     EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
