@@ -153,10 +153,11 @@ size_t ParticleSpawner::step(float dtime, size_t room)
     if (m_spawntime != 0) {
         // The spawn times not yet due lie uniformly between the age they were last counted at
         // and the spawn time (all of them at or below 0 when it is negative): of those, the
-        // ones the age has now reached are a binomial count.
+        // ones the age has now reached are a binomial count. A spawn time or age that is not
+        // a number makes nothing due.
         if (m_timesLeft > 0 && (m_spawntime < 0 || m_time >= m_spawntime)) {
             due = m_timesLeft;
-        } else if (m_timesLeft > 0 && m_time > m_drawnTo) {
+        } else if (m_timesLeft > 0 && m_time > m_drawnTo && m_time < m_spawntime) {
             const double share = (double(m_time) - m_drawnTo) / (double(m_spawntime) - m_drawnTo);
             due = std::binomial_distribution<u32>(m_timesLeft, share)(m_random);
             m_drawnTo = m_time;

@@ -436,6 +436,15 @@ TEST_F(Particles, ASpawnersCostIsWhatItSpawnsNotItsAmount)
     for (int i = 0; i < 100; i++)
         manager.step(0.01f);
     EXPECT_NEAR(1000.0, double(manager.getParticleCount()), 120.0);
+
+    // A spawn time that is not a number (a particle list's) makes nothing due, an endless
+    // one in time nothing either.
+    manager.clearAll();
+    manager.addSpawner(0, spawner(1000, std::nanf("")));
+    manager.addSpawner(0, spawner(1000, std::numeric_limits<float>::infinity()));
+    for (int i = 0; i < 10; i++)
+        manager.step(1.0f);
+    EXPECT_EQ(manager.getParticleCount(), 0u);
 }
 
 // The server's spawners are capped, the oldest making way (logged once), and all spawners of
