@@ -2,8 +2,9 @@
 // The particle manager's view of a world connection: the client environment's scene, map
 // and day-night ratio, the client map's camera offset and the local player's look, with
 // the real time from the platform's time getter. Textures by name come through a getter
-// the world view installs (none until then: particles get no texture) and the game
-// controller's two particle switches are set here (both on until set).
+// the world client installs (its texture source; none until then: particles get no
+// texture) and the game controller's two particle switches are set here by the world
+// client's step (both on until set).
 //
 // Threads: GL thread only.
 #include <functional>

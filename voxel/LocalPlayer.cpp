@@ -60,7 +60,7 @@ void LocalPlayer::applyControl(float /*dtime*/)
     const bool flying = freeFlight(m_gamedef);
     // The controls steer while a direction is held and stop the player the frame after; a
     // speed set from elsewhere (a server move) is otherwise left alone.
-    const bool steering = control.up || control.down || control.left || control.right;
+    const bool steering = control.up || control.down || control.left || control.right || control.forward2;
     const bool steered = m_steering;
     m_steering = steering;
     const bool vertical = control.jump || (control.sneak && (in_liquid || is_climbing || flying));
@@ -76,6 +76,11 @@ void LocalPlayer::applyControl(float /*dtime*/)
         wish += v3f(-1, 0, 0);
     if (control.right)
         wish += v3f(1, 0, 0);
+    if (control.forward2) {
+        v3f stick(0, 0, 1);
+        stick.rotateXZBy(control.move_angle);
+        wish += stick;
+    }
     // Turned like the camera: yaw 90 looks (and walks) towards -X.
     wish.rotateXZBy(m_yaw);
     if (wish.getLengthSQ() > 0)

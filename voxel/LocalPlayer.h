@@ -42,14 +42,18 @@ struct PlayerControl {
     bool up = false, down = false, left = false, right = false;
     bool jump = false, aux1 = false, sneak = false;
     bool LMB = false, RMB = false;
-    // The second forward key (the joystick's run), the digging and attack-button flags and the
-    // two keys that pull the third-person camera in and out.
+    // The second forward key: the joystick is pushed past its dead zone. It steers like a held
+    // direction key, toward `move_angle`. Then the digging and attack-button flags and the two
+    // keys that pull the third-person camera in and out.
     bool forward2 = false;
     bool dig = false, attack = false;
     bool cameraIn = false, cameraOut = false;
     float pitch = 0, yaw = 0;
     // The joystick's speed value, 0 (at rest) to 100 (pushed to its rim).
     float stick_speed = 0;
+    // Where the joystick walks, in degrees from the view's heading: 0 ahead, 90 left, -90
+    // right, 180 or -180 back.
+    float move_angle = 0;
 };
 
 class LocalPlayer {

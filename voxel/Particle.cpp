@@ -123,13 +123,9 @@ ParticleSpawner::ParticleSpawner(ParticleManager* manager, IParticleEnvironment*
     : m_manager(manager), m_env(env), m_amount(amount), m_spawntime(time), m_minpos(minpos), m_maxpos(maxpos),
       m_minvel(minvel), m_maxvel(maxvel), m_minacc(minacc), m_maxacc(maxacc), m_minexptime(minexptime),
       m_maxexptime(maxexptime), m_minsize(minsize), m_maxsize(maxsize), m_collisiondetection(collisiondetection),
-      m_vertical(vertical), m_texture(texture), m_startTime(env->getRealTime()), m_random(random)
+      m_vertical(vertical), m_texture(texture), m_timesLeft(u32(amount) + 1), m_startTime(env->getRealTime()),
+      m_random(random)
 {
-    m_spawntimes.reserve(size_t(amount) + 1);
-    for (u32 i = 0; i <= amount; i++)
-        m_spawntimes.push_back(uniform(0, 1) * m_spawntime);
-    // In order, so that a step takes the due ones from the front.
-    std::sort(m_spawntimes.begin(), m_spawntimes.end());
 }
 
 float ParticleSpawner::uniform(float lo, float hi)
@@ -150,20 +146,37 @@ void ParticleSpawner::spawn()
                                         m_vertical, m_texture, v2f(0, 0), v2f(1, 1)));
 }
 
-void ParticleSpawner::step(float dtime)
+size_t ParticleSpawner::step(float dtime, size_t room)
 {
     m_time += dtime;
+    u32 due = 0;
     if (m_spawntime != 0) {
-        while (m_next < m_spawntimes.size() && m_amount > 0 && m_spawntimes[m_next] <= m_time) {
-            m_amount--;
-            m_next++;
-            spawn();
+        // The spawn times not yet due lie uniformly between the age they were last counted at
+        // and the spawn time (all of them at or below 0 when it is negative): of those, the
+        // ones the age has now reached are a binomial count. A spawn time or age that is not
+        // a number makes nothing due.
+        if (m_timesLeft > 0 && (m_spawntime < 0 || m_time >= m_spawntime)) {
+            due = m_timesLeft;
+        } else if (m_timesLeft > 0 && m_time > m_drawnTo && m_time < m_spawntime) {
+            const double share = (double(m_time) - m_drawnTo) / (double(m_spawntime) - m_drawnTo);
+            due = std::binomial_distribution<u32>(m_timesLeft, share)(m_random);
+            m_drawnTo = m_time;
         }
-    } else {
-        for (u32 i = 0; i <= m_amount; i++)
-            if (uniform(0, 1) < dtime)
-                spawn();
+        m_timesLeft -= due;
+        // One time more than the amount is drawn; no more than the amount spawns.
+        due = std::min<u32>(due, m_amount);
+        m_amount = u16(m_amount - due);
+    } else if (dtime >= 1) {
+        due = u32(m_amount) + 1;
+    } else if (dtime > 0) {
+        // Endless: each of amount + 1 chances spawns with the probability dtime.
+        due = std::binomial_distribution<u32>(u32(m_amount) + 1, dtime)(m_random);
     }
+    m_spawned += due;
+    const size_t made = std::min<size_t>(due, room);
+    for (size_t i = 0; i < made; i++)
+        spawn();
+    return made;
 }
 
 bool ParticleSpawner::isExpired(u32 now) const

@@ -11,14 +11,17 @@
 // batch when batching is on, else draws its own two triangles; when the particle switch
 // is off it is not drawn, but it still moves and expires.
 //
-// A spawner makes `amount` particles spread over its spawn time (0: endless, drawing
-// amount + 1 chances a step), each with its values drawn between the spawner's limits.
-// It expires once all are made, or once more real time than its spawn time has passed
-// since it was made, however little the game stepped.
+// A spawner makes `amount` particles spread over its spawn time (0: endless, amount + 1
+// chances a step), each with its values drawn between the spawner's limits. Its amount + 1
+// spawn times lie uniformly over the spawn time; a step spawns those its age has passed.
+// Neither the times nor the chances are drawn one by one: a step draws how many fall due
+// (a binomial count), so a spawner's memory is fixed and a step costs what it spawns, not
+// what its amount is. It expires once all are made, or once more real time than its spawn
+// time has passed since it was made, however little the game stepped.
 //
 // Threads: GL thread only.
+#include <cstdint>
 #include <random>
-#include <vector>
 #include <ISceneNode.h>
 #include <S3DVertex.h>
 #include <SMaterial.h>
@@ -83,7 +86,9 @@ public:
                     float minsize, float maxsize, bool collisiondetection, bool vertical,
                     irr::video::ITexture* texture, std::mt19937& random);
 
-    void step(float dtime);
+    // Spawns what falls due in dtime, making at most `room` particles (the rest of what is
+    // due is dropped); returns how many it made.
+    size_t step(float dtime, size_t room = SIZE_MAX);
     // now: the game controller's real time in milliseconds.
     bool isExpired(u32 now) const;
 
@@ -102,9 +107,8 @@ public:
     bool getCollisionDetection() const { return m_collisiondetection; }
     bool getVertical() const { return m_vertical; }
     irr::video::ITexture* getTexture() const { return m_texture; }
-    // Every spawn time, in order; the first getSpawnedCount() have been used.
-    const std::vector<float>& getSpawnTimes() const { return m_spawntimes; }
-    size_t getSpawnedCount() const { return m_next; }
+    // How many of its particles have fallen due so far (made, or dropped for want of room).
+    size_t getSpawnedCount() const { return m_spawned; }
 
 private:
     void spawn();
@@ -119,8 +123,10 @@ private:
     bool m_collisiondetection, m_vertical;
     irr::video::ITexture* m_texture;
     float m_time = 0;
-    std::vector<float> m_spawntimes;
-    size_t m_next = 0;
+    // The spawn times after the age `m_drawnTo` not yet due, of the amount + 1.
+    u32 m_timesLeft;
+    float m_drawnTo = 0;
+    size_t m_spawned = 0;
     u32 m_startTime;
     std::mt19937& m_random;
 };

@@ -187,7 +187,36 @@ u32 ParticleManager::addSpawner(u32 key, ParticleSpawner* spawner)
 
 u32 ParticleManager::addServerSpawner(u32 serverId, ParticleSpawner* spawner)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_spawnerLock);
+    while (getServerSpawnerTotal() >= MAX_SERVER_SPAWNERS) {
+        if (!m_spawnersCapped)
+            infostream << "ParticleManager: more than " << MAX_SERVER_SPAWNERS
+                       << " server particle spawners at once; the oldest make way for new ones" << std::endl;
+        m_spawnersCapped = true;
+        // The oldest has the lowest id; the server's keys come after the local ones.
+        SpawnerTable::iterator oldestKey = m_spawners.end();
+        u32 oldestId = 0;
+        for (auto key = m_spawners.lower_bound(SpawnerKey{true, 0}); key != m_spawners.end(); ++key)
+            for (const auto& entry : key->second)
+                if (oldestKey == m_spawners.end() || entry.first < oldestId) {
+                    oldestKey = key;
+                    oldestId = entry.first;
+                }
+        delete oldestKey->second[oldestId];
+        oldestKey->second.erase(oldestId);
+        if (oldestKey->second.empty())
+            m_spawners.erase(oldestKey);
+    }
     return fileSpawner(SpawnerKey{true, serverId}, spawner);
+}
+
+size_t ParticleManager::getServerSpawnerTotal() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_spawnerLock);
+    size_t n = 0;
+    for (auto key = m_spawners.lower_bound(SpawnerKey{true, 0}); key != m_spawners.end(); ++key)
+        n += key->second.size();
+    return n;
 }
 
 void ParticleManager::deleteKey(SpawnerKey key)
@@ -446,13 +475,14 @@ void ParticleManager::step(float dtime)
 
     std::lock_guard<std::recursive_mutex> lock(m_spawnerLock);
     const u32 now = m_env->getRealTime();
+    size_t room = MAX_PARTICLES;
     for (auto key = m_spawners.begin(); key != m_spawners.end();) {
         for (auto s = key->second.begin(); s != key->second.end();) {
             if (s->second->isExpired(now)) {
                 delete s->second;
                 s = key->second.erase(s);
             } else {
-                s->second->step(dtime);
+                room -= s->second->step(dtime, room);
                 ++s;
             }
         }

@@ -53,8 +53,13 @@ public:
     // Node chips: how many digging and punching make.
     static constexpr int DIGGING_PARTICLES = 32;
     static constexpr int PUNCHING_PARTICLES = 1;
-    // Particles alive at once: a new one past this many takes the place of the oldest.
+    // Particles alive at once: a new one past this many takes the place of the oldest. The
+    // spawners of one step make no more than this many in all (what they have due beyond it
+    // is dropped: it could not all live).
     static constexpr size_t MAX_PARTICLES = 4096;
+    // The server's spawners kept at once: a new one past this many takes the place of the
+    // oldest (the one filed first).
+    static constexpr size_t MAX_SERVER_SPAWNERS = 1024;
 
     explicit ParticleManager(IParticleEnvironment* env, u32 seed = 1);
     // On a world connection's environment, through a ClientParticleEnvironment it owns
@@ -88,7 +93,8 @@ public:
     u32 addSpawner(u32 key, ParticleSpawner* spawner);
     // Removes the local spawner (key, id) and the effect with that id.
     void removeSpawner(u32 key, u32 id);
-    // The server's spawners (events 6 and 7).
+    // The server's spawners (events 6 and 7). With MAX_SERVER_SPAWNERS filed the oldest goes
+    // first (logged once).
     u32 addServerSpawner(u32 serverId, ParticleSpawner* spawner);
     void deleteServerSpawners(u32 serverId);
 
@@ -129,6 +135,7 @@ public:
 
     // What is filed.
     size_t getParticleCount() const;
+    size_t getServerSpawnerTotal() const;
     size_t getSpawnerCount(u32 key) const;
     size_t getServerSpawnerCount(u32 serverId) const;
     ParticleSpawner* getSpawner(u32 key, u32 id) const;
@@ -165,6 +172,7 @@ private:
     mutable std::mutex m_particleLock;
     std::deque<Particle*> m_particles; // oldest first
     bool m_particlesCapped = false;
+    bool m_spawnersCapped = false;
     bool m_eventsRefused = false;
 
     mutable std::recursive_mutex m_spawnerLock;

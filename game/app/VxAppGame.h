@@ -544,10 +544,15 @@ private:
         explicit WorldHost(VxAppGame& game) : m_game(game) {}
         void clientClear(bool logout) override { m_game.clientClear(logout); }
         void runNextFrame(std::function<void()> task) override { m_game.runNextFrame(std::move(task)); }
-        bool getMinimapOnOff() const override { return m_game.m_minimap; }
-        bool getMapUpdateOnOff() const override { return m_game.m_mapUpdate; }
-        bool getModelsOnOff() const override { return m_game.m_models; }
-        bool getSkyRenderOnOff() const override { return m_game.m_skyRender; }
+        bool getMinimapOnOff() const override { return m_game.getMinimapOnOff(); }
+        bool getMapUpdateOnOff() const override { return m_game.getMapUpdateOnOff(); }
+        bool getMapRenderOnOff() const override { return m_game.getMapRenderOnOff(); }
+        bool getShowLightSceneOnOff() const override { return m_game.getShowLightSceneOnOff(); }
+        bool getCloudsRenderOnOff() const override { return m_game.getCloudsRenderOnOff(); }
+        bool getSkyRenderOnOff() const override { return m_game.getSkyRenderOnOff(); }
+        bool getParticleOnOff() const override { return m_game.getParticleOnOff(); }
+        bool getParticlesOnOff() const override { return m_game.getParticlesOnOff(); }
+        bool getModelsOnOff() const override { return m_game.getModelsOnOff(); }
         void initCameraMode() override { m_game.initCameraMode(); }
         void setInWorld(bool inWorld) override { m_game.m_inWorld = inWorld; }
         void initHandNode() override

@@ -10,6 +10,7 @@
 #include "CNodeDefManager.h"
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
+#include "ClientParticleEnvironment.h"
 #include "ContentMapBlock.h"
 #include "ItemVisualsMaker.h"
 #include "MapBlock.h"
@@ -95,6 +96,10 @@ Client::Client(irr::IrrlichtDevice* device, const char* playername, std::string 
     map->setDrawHost(this);
     m_env = std::make_unique<ClientEnvironment>(map, smgr, tsrc, this, device);
     m_particle_manager = std::make_unique<ParticleManager>(m_env.get());
+    // Particles take their textures from the connection's texture source, as everything else
+    // drawn in the world does.
+    m_particle_manager->getClientEnvironment()->setTextureGetter(
+        [tsrc](const std::string& name) { return tsrc ? tsrc->getTextureForMesh(name) : nullptr; });
     m_mesh_update_thread->setCrackSource([this] { return getCrack(); });
     m_mesh_update_thread->setLightState(m_env.get());
     g_mapBlockMeshReleaser = releaseBlockMesh;

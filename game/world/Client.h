@@ -183,6 +183,9 @@ public:
     bool getChatMessage(ChatStruct& out);
     // What the client keeps for the server at most: chat lines waiting for the chat window,
     // detached inventories, item metadata texts and their bytes.
+    // The longest position send interval (seconds): a server asking for longer still hears
+    // from the player this often (the send timer wraps at 10 s, past which none would go out).
+    static constexpr float kMaxSendInterval = 5.0f;
     static constexpr size_t kMaxQueuedChatLines = 256;
     static constexpr size_t kMaxDetachedInventories = 64;
     static constexpr size_t kMaxItemMetadata = 64;
@@ -559,6 +562,9 @@ private:
     // Common part of INVENTORY and INVENTORY_UPDATE.
     void takeInventory(const google::protobuf::Message& inventoryMessage);
     bool acceptSerializationVersion(int deployed, const char* command);
+    // Takes the server's position send interval: one that is not a positive number is logged
+    // and the interval kept; one above kMaxSendInterval is cut to it.
+    void acceptSendInterval(float interval, const char* command);
     void stepMedia();
     void stepMeshResults();
     void stepBuildList();

@@ -4,8 +4,6 @@
 // the particle manager. None of these messages is kept for the screens.
 #include "world/Client.h"
 
-#include <cmath>
-
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
 #include "ISoundManager.h"
@@ -14,6 +12,7 @@
 #include "ParticleManager.h"
 #include "log.h"
 #include "packet_toclient.pb.h"
+#include "util/numeric.h"
 
 namespace {
 
@@ -31,19 +30,6 @@ v3f vec(const proto::PROTO_V3F& p)
 v2f vec(const proto::PROTO_V2F& p)
 {
     return v2f(p.x(), p.y());
-}
-
-// A float cut toward zero; values outside the 32-bit range saturate and NaN gives 0, so
-// that no server value makes the conversion undefined.
-s32 cutToInt(float f)
-{
-    if (std::isnan(f))
-        return 0;
-    if (f >= 2147483647.0f)
-        return 2147483647;
-    if (f <= -2147483648.0f)
-        return -2147483647 - 1;
-    return static_cast<s32>(f);
 }
 
 } // namespace
@@ -175,8 +161,9 @@ void Client::handleCommand_AddEffectToPos(NetworkPacket* pkt)
     const auto& effect = message<proto::PROTO_TOCLIENT_NODE_EFFECT>(pkt);
     if (!m_particle_manager)
         return;
-    // The node's centre in world units: each coordinate cut to a whole (16-bit) node, times 10.
-    const auto node = [](float c) { return static_cast<float>(static_cast<s16>(cutToInt(c))) * 10.0f; };
+    // The node's centre in world units: each coordinate cut to a whole (16-bit) node, times 10;
+    // a far one stays at the end of the node range, NaN is node 0.
+    const auto node = [](float c) { return static_cast<float>(saturatingCast<s16>(c)) * 10.0f; };
     const v3f target = vec(effect.target());
     m_particle_manager->addPuParticleSystem(getSceneManager(), effect.filename(), static_cast<float>(effect.time()),
                                             nullptr, v3f(node(target.X), node(target.Y), node(target.Z)),
@@ -238,7 +225,7 @@ void Client::handleCommand_HudChange(NetworkPacket* pkt)
         h.v3fdata = vec(change.valuev3f());
         break;
     case 10: // size, each float cut toward zero
-        h.v2s32data = v2s32(cutToInt(change.value().x()), cutToInt(change.value().y()));
+        h.v2s32data = v2s32(saturatingCast<s32>(change.value().x()), saturatingCast<s32>(change.value().y()));
         break;
     default: // number, item, dir, ...
         h.data = change.intval();

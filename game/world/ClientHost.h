@@ -29,16 +29,20 @@ public:
     // any Client call. The task must not rely on the Client still existing.
     virtual void runNextFrame(std::function<void()> task) = 0;
 
-    // The controller's switches.
+    // The controller's switches, read as the world draws and steps: every one is the
+    // controller's own, so a host answers them all.
     virtual bool getMinimapOnOff() const = 0;
     virtual bool getMapUpdateOnOff() const = 0;
     // Whether the map is drawn, the fake sun and moon light shown, the clouds and the sky drawn.
-    virtual bool getMapRenderOnOff() const { return true; }
-    virtual bool getShowLightSceneOnOff() const { return false; }
-    virtual bool getCloudsRenderOnOff() const { return true; }
-    virtual bool getSkyRenderOnOff() const { return true; }
+    virtual bool getMapRenderOnOff() const = 0;
+    virtual bool getShowLightSceneOnOff() const = 0;
+    virtual bool getCloudsRenderOnOff() const = 0;
+    virtual bool getSkyRenderOnOff() const = 0;
+    // Whether particles are drawn, and whether in batches (else one by one).
+    virtual bool getParticleOnOff() const = 0;
+    virtual bool getParticlesOnOff() const = 0;
     // Whether the world's objects are drawn.
-    virtual bool getModelsOnOff() const { return true; }
+    virtual bool getModelsOnOff() const = 0;
     // The selected object's panel shows its values again.
     virtual void showSelectObjInfo() {}
 

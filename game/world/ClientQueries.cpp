@@ -18,6 +18,7 @@
 #include "log.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
+#include "util/numeric.h"
 
 namespace {
 
@@ -194,11 +195,15 @@ bool Client::getQuestArrowTargetPos(v3f& pos)
     for (const auto& task : tasks->tasklist()) {
         if (!task.istrace() || !task.has_tracepos() || task.tracepos().empty())
             continue;
-        // Three numbers, or the next tracked task.
+        // Three numbers that make a place in world units, or the next tracked task ("nan",
+        // "inf" and numbers too large for a float read as no place).
         float x = 0, y = 0, z = 0;
         if (std::sscanf(task.tracepos().c_str(), "%f,%f,%f", &x, &y, &z) != 3)
             continue;
-        pos = v3f(x * 10.0f, y * 10.0f, z * 10.0f);
+        const v3f target(x * 10.0f, y * 10.0f, z * 10.0f);
+        if (!isFinite(target))
+            continue;
+        pos = target;
         return true;
     }
     return false;

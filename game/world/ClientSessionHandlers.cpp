@@ -25,6 +25,9 @@
 #include "world/ClientMediaDownloader.h"
 #include "world/MeshUpdateThread.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 template <class M>
@@ -99,6 +102,17 @@ bool Client::acceptSerializationVersion(int deployed, const char* command)
     return true;
 }
 
+void Client::acceptSendInterval(float interval, const char* command)
+{
+    // NaN would stop every position report, zero or less would send one every frame.
+    if (!(interval > 0.0f) || !std::isfinite(interval)) {
+        errorstream << "Client: " << command << " with a send interval that is not a positive number; keeping "
+                    << m_recommended_send_interval << " s" << std::endl;
+        return;
+    }
+    m_recommended_send_interval = std::min(interval, kMaxSendInterval);
+}
+
 void Client::handleCommand_Hello(NetworkPacket* pkt)
 {
     auto& hello = message<proto::PROTO_TOCLIENT_HELLO>(pkt);
@@ -114,7 +128,7 @@ void Client::handleCommand_AuthAccept(NetworkPacket* pkt)
     }
     auto& accept = message<proto::PROTO_TOCLIENT_AUTH_ACCEPT>(pkt);
     m_map_seed = static_cast<u64>(accept.map_seed());
-    m_recommended_send_interval = accept.recommended_send_interval();
+    acceptSendInterval(accept.recommended_send_interval(), "TOCLIENT_AUTH_ACCEPT");
     const v3f pos(accept.playerpos().x(), accept.playerpos().y() - 5.0f, accept.playerpos().z());
     if (!isFinite(pos))
         errorstream << "Client: TOCLIENT_AUTH_ACCEPT with a position that is not finite; the player stays put"
@@ -136,7 +150,7 @@ void Client::handleCommand_InitLegacy(NetworkPacket* pkt)
     if (!acceptSerializationVersion(init.deployed(), "TOCLIENT_INIT_LEGACY"))
         return;
     m_map_seed = static_cast<u64>(init.mapseed());
-    m_recommended_send_interval = init.recommended_send_interval();
+    acceptSendInterval(init.recommended_send_interval(), "TOCLIENT_INIT_LEGACY");
     proto::PROTO_TOSERVER_INIT2 init2;
     sendMessage(17, init2);
     m_state = 2;

@@ -7,6 +7,7 @@
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
+#include "ClientParticleEnvironment.h"
 #include "Database.h"
 #include "ISoundManager.h"
 #include "LocalPlayer.h"
@@ -48,8 +49,11 @@ void Client::step(float dtime)
         return;
 
     m_ignore_damage_timer = std::max(0.0f, m_ignore_damage_timer - dtime);
-    // New block meshes read the fake-light switch on the mesh worker.
+    // New block meshes read the fake-light switch on the mesh worker; particles draw by the
+    // controller's two particle switches.
     m_env->setShowLightScene(getShowLightSceneOnOff());
+    if (ClientParticleEnvironment* particles = m_particle_manager ? m_particle_manager->getClientEnvironment() : nullptr)
+        particles->setSwitches(!m_host || m_host->getParticleOnOff(), !m_host || m_host->getParticlesOnOff());
     m_animation_time += dtime;
     if (m_animation_time > 60.0f)
         m_animation_time -= 60.0f;

@@ -25,9 +25,13 @@
 #include "base/Event.h"
 #include "base/EventDispatcher.h"
 
+#include "ClientEnvironment.h"
 #include "EventManager.h"
 #include "ISoundManager.h"
+#include "IObjectClient.h"
+#include "IParticleEnvironment.h"
 #include "LocalPlayer.h"
+#include "ParticleManager.h"
 
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
@@ -133,6 +137,13 @@ protected:
         return out;
     }
     // Frames until the server has received `command`.
+    // The controller joins the scripted server as "alice" and runs frames until the world
+    // client's init has gone out; the world client it made.
+    Client* joinScripted(ScriptedServer& server) {
+        game->connectServer("127.0.0.1", server.port(), "alice", "tok");
+        if (!server.waitForClient() || !framesUntilSent(server, 16)) return nullptr;
+        return game->getWorldClient();
+    }
     bool framesUntilSent(ScriptedServer& server, int command) {
         return framesUntil([&] {
             for (const ReceivedFrame& f : server.frames())
@@ -510,6 +521,45 @@ TEST_F(JoinLeave, ConnectServerBuildsTheRealClientAndFailuresOfTheRealSocketClie
     EXPECT_EQ(game->getCraftDefManager()->getAllCraft()[0]->output, "default:torch");
 }
 
+// Every drawing switch of the controller reaches the world client it made, which the world
+// draws by: the map's buffers, the fake light of new block meshes, the clouds, the sky, the
+// particles (through the particle manager's view of the world) and the objects.
+TEST_F(JoinLeave, TheControllersDrawingSwitchesReachItsWorldClient) {
+    ScriptedServer server;
+    Client* const client = joinScripted(server);
+    ASSERT_NE(client, nullptr);
+    ParticleManager* particles = client->getParticleManager();
+    ASSERT_NE(particles, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(bool)> set;
+        std::function<bool()> seen;
+        bool start;
+    };
+    const Case cases[] = {
+        {"map", [&](bool on) { game->setMapRenderOnOff(on); }, [&] { return client->getMapRenderOnOff(); }, true},
+        {"light scene", [&](bool on) { game->setShowLightSceneOnOff(on); },
+         [&] { return client->getEnv().getShowLightScene(); }, false},
+        {"clouds", [&](bool on) { game->setCloudsRenderOnOff(on); }, [&] { return client->getCloudsRenderOnOff(); },
+         true},
+        {"sky", [&](bool on) { game->setSkyRenderOnOff(on); }, [&] { return client->getSkyRenderOnOff(); }, true},
+        {"particles", [&](bool on) { game->setParticleOnOff(on); },
+         [&] { return particles->getEnvironment()->getParticleOnOff(); }, true},
+        {"batched particles", [&](bool on) { game->setParticlesOnOff(on); },
+         [&] { return particles->getEnvironment()->getParticlesOnOff(); }, true},
+        {"models", [&](bool on) { game->setModelsOnOff(on); },
+         [&] { return client->getObjectClient()->getModelsOnOff(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.start, c.seen());
+        c.set(!c.start);
+        EXPECT_TRUE(framesUntil([&] { return c.seen() == !c.start; }));
+        c.set(c.start);
+        EXPECT_TRUE(framesUntil([&] { return c.seen() == c.start; }));
+    }
+}
+
 // A screen that leaves the world while the denial is announced: the world client's handler
 // and the dispatcher are still on the stack, so the client is deleted at the start of the
 // next frame, and nothing behind the denial is delivered meanwhile.
@@ -612,10 +662,7 @@ TEST_F(JoinLeave, NoForbiddenChatLeavesUnlessTheServerMadeThePlayerAnAdmin) {
     dir.write("res/conf/specialchar.csv", "char\nbadword\n");
     game->loadSpecialCharList();
     ScriptedServer server;
-    game->connectServer("127.0.0.1", server.port(), "alice", "tok");
-    ASSERT_TRUE(server.waitForClient());
-    ASSERT_TRUE(framesUntilSent(server, 16));
-    Client* const client = game->getWorldClient();
+    Client* const client = joinScripted(server);
     ASSERT_NE(client, nullptr);
     // The chat lines the server has read, in order, once it has read `last`.
     auto chatUntil = [&](const std::string& last) {

@@ -1,7 +1,8 @@
 // The devserver's spawn as a player first sees it, drawn by the real program: joined straight
 // into the world with the textures and the game's models as media, in the default third-person
 // camera, the player's own figure stands at its size (about 1.8 nodes: hundreds of pixels high
-// in a 1334 x 750 frame) in the middle of the view, and the run logged no missing file. On the
+// in a 1334 x 750 frame) in the middle of the view with its back to the camera, and the run
+// logged no missing file. On the
 // software driver always, and on OpenGL in a window when a display exists (xvfb-run).
 
 #include "BuildPaths.h"
@@ -66,6 +67,18 @@ int figureHeight(const e2d::Image& image) {
     return top < 0 ? 0 : bottom - top + 1;
 }
 
+// The pixels of the figure's near-black, slightly blue eyes in the frame's middle band (the
+// shaded soles are as dark, but brown).
+int eyePixels(const e2d::Image& image) {
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 587; x < 747; ++x) {
+            const e2d::Color4B c = image.getPixel(x, y);
+            n += c.r < 45 && c.g < 45 && c.b < 50 && c.b >= c.r;
+        }
+    return n;
+}
+
 class SpawnPicture : public ::testing::TestWithParam<e2d::GLView::DriverKind> {};
 
 } // namespace
@@ -98,6 +111,8 @@ TEST_P(SpawnPicture, ThePlayersOwnFigureStandsAtItsSizeInTheFirstView) {
     const int height = figureHeight(image);
     EXPECT_GT(height, 250) << shot;
     EXPECT_LT(height, 600) << shot;
+    // Seen from behind, as the camera follows the player: the back of its head, not its eyes.
+    EXPECT_EQ(eyePixels(image), 0) << shot;
     // Whatever the client asks for at every start is there: the figures' shadow, the preview's
     // sky, the particles' material list and the torch's flame.
     const std::string log = fileText(dir.file("user/voxelheim.log"));

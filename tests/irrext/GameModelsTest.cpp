@@ -140,10 +140,12 @@ TEST_F(GameModels, PlayerPartsAndActionsShareOneSkeleton) {
         const bool keyed = !j->RotationKeys.empty() || !j->PositionKeys.empty();
         EXPECT_EQ(keyed, j->Name == "Bip001 R UpperArm") << j->Name.c_str();
     }
-    // Feet on the ground, 1.92 units to the top of the hair.
+    // The origin a unit above the feet, 1.92 units from the soles to the top of the hair; the
+    // toes point ahead (+Z).
     const core::aabbox3df body = posedBox("player_body.ms3d", 0), head = posedBox("player_head.ms3d", 0);
-    EXPECT_NEAR(body.MinEdge.Y, 0.f, 1e-3);
-    EXPECT_NEAR(head.MaxEdge.Y, 1.92f, 1e-3);
+    EXPECT_NEAR(body.MinEdge.Y, -1.f, 1e-3);
+    EXPECT_NEAR(head.MaxEdge.Y, 0.92f, 1e-3);
+    EXPECT_GT(body.MaxEdge.Z, -body.MinEdge.Z);
     EXPECT_TRUE(mesh("player_body.ms3d")->useAnimationFrom(mesh("player_walk.ms3d")));
 }
 
@@ -156,6 +158,8 @@ TEST_F(GameModels, TheMobWalksOnItsLegs) {
     const core::aabbox3df a = posedBox("mob_boar.ms3d", 0), b = posedBox("mob_boar.ms3d", 8);
     EXPECT_FALSE(a.MinEdge.equals(b.MinEdge, 0.01f) && a.MaxEdge.equals(b.MaxEdge, 0.01f));
     EXPECT_NEAR(posedBox("mob_boar.ms3d", 4).MinEdge.Y, 0.f, 0.05f);
+    // Its head and snout ahead, at +Z like the player's face.
+    EXPECT_GT(a.MaxEdge.Z, -a.MinEdge.Z + 0.2f);
 }
 
 } // namespace

@@ -84,8 +84,9 @@ protected:
 
 TEST_P(Pictures, APlayerWavesOverItsStandingPose) {
     open(200, 300);
-    scene->camera->setPosition(core::vector3df(0, 1.1f, -4.2f));
-    scene->camera->setTarget(core::vector3df(0, 1.1f, 0));
+    // In front of the figure, which faces +Z with its origin a unit above its feet.
+    scene->camera->setPosition(core::vector3df(0, 0.1f, 4.2f));
+    scene->camera->setTarget(core::vector3df(0, 0.1f, 0));
     scene->camera->setAspectRatio(200.f / 300.f);
     auto* model = new scene::CAssemblyAnimMeshSceneNode(nullptr, scene->smgr->getRootSceneNode(), scene->smgr, -1);
     model->drop();
@@ -110,17 +111,17 @@ TEST_P(Pictures, APlayerWavesOverItsStandingPose) {
 
     // The head in its skin colour both times; the right arm (on the viewer's left) raised
     // above the shoulder only with the wave, and gone from the side of the body.
-    EXPECT_TRUE(vxtest::colourNear(at(rest, {0.f, 1.62f, -0.2f}), kSkin, TOL));
-    EXPECT_TRUE(vxtest::colourNear(at(wave, {0.f, 1.62f, -0.2f}), kSkin, TOL));
-    const core::vector3df aboveLo(-0.75f, 1.6f, -0.1f), aboveHi(-0.3f, 2.2f, -0.1f);
-    const core::vector3df sideLo(-0.39f, 0.95f, -0.1f), sideHi(-0.27f, 1.4f, -0.1f);
+    EXPECT_TRUE(vxtest::colourNear(at(rest, {0.f, 0.62f, 0.2f}), kSkin, TOL));
+    EXPECT_TRUE(vxtest::colourNear(at(wave, {0.f, 0.62f, 0.2f}), kSkin, TOL));
+    const core::vector3df aboveLo(0.75f, 0.6f, 0.1f), aboveHi(0.3f, 1.2f, 0.1f);
+    const core::vector3df sideLo(0.39f, -0.05f, 0.1f), sideHi(0.27f, 0.4f, 0.1f);
     EXPECT_EQ(count(rest, aboveLo, aboveHi, kShirt), 0);
     EXPECT_GT(count(wave, aboveLo, aboveHi, kShirt), 30);
     EXPECT_GT(count(rest, sideLo, sideHi, kShirt), 20);
     EXPECT_LT(count(wave, sideLo, sideHi, kShirt), count(rest, sideLo, sideHi, kShirt) / 4);
     // The main pose stays: the left arm hangs where it did.
-    EXPECT_EQ(count(wave, {0.27f, 0.95f, -0.1f}, {0.39f, 1.4f, -0.1f}, kShirt),
-              count(rest, {0.27f, 0.95f, -0.1f}, {0.39f, 1.4f, -0.1f}, kShirt));
+    EXPECT_EQ(count(wave, {-0.27f, -0.05f, 0.1f}, {-0.39f, 0.4f, 0.1f}, kShirt),
+              count(rest, {-0.27f, -0.05f, 0.1f}, {-0.39f, 0.4f, 0.1f}, kShirt));
 }
 
 // A 16 x 16 item: an opaque red L (the left four columns and the bottom four rows), the rest

@@ -74,7 +74,8 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
         {
             ClientEnvironment env(map, smgr, gamedef.getTextureSource(), &gamedef, device);
             env.addPlayer(new LocalPlayer(&gamedef, "me"));
-            // Feet on the grass top (node 3's top is at 3.5 nodes), figures ten times node size.
+            // Feet on the grass top (node 3's top is at 3.5 nodes; a player's object stands a
+            // node above its feet), figures ten times node size, both turned toward the camera.
             ObjectProperties player = wire::playerProperties();
             player.visual_size = v2f(10, 10);
             ObjectProperties boar = wire::boarProperties();
@@ -82,7 +83,7 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
             const std::string walk = gob::cmdAnimation(0, 20, 30, 0, 2, "", 0);
             auto* figure = dynamic_cast<GenericCAO*>(env.addActiveObject(
                 1, ACTIVEOBJECT_TYPE_GENERIC,
-                wire::init(2, "bob", true, 1, v3f(6, 3.5f, 8) * 10.f, 200, 20, 7,
+                wire::init(2, "bob", true, 1, v3f(6, 4.5f, 8) * 10.f, 200, 20, 7,
                            {wire::properties(player),
                             wire::assembled("player_body.ms3d", "player_head.ms3d", "player.png"), walk})));
             auto* mob = dynamic_cast<GenericCAO*>(env.addActiveObject(
@@ -106,6 +107,15 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
                 render.frame(0.1f, 0.5f, 1000);
             }
             EXPECT_TRUE(mob->getShadowNode()->isVisible());
+            // Each stands on its shadow: the soles of its model on the grass, where the shadow lies.
+            scene::IAnimatedMeshSceneNode* body = figure->getAssemblyNode()->getPartNode(0);
+            for (scene::ISceneNode* model : {static_cast<scene::ISceneNode*>(body),
+                                             static_cast<scene::ISceneNode*>(mob->getPlainAnimatedNode())}) {
+                scene::ISceneNode* shadow = model == body ? figure->getShadowNode() : mob->getShadowNode();
+                EXPECT_TRUE(shadow->isVisible());
+                EXPECT_NEAR(35.f, model->getTransformedBoundingBox().MinEdge.Y, 0.5f);
+                EXPECT_NEAR(35.f, shadow->getPosition().Y, 0.5f);
+            }
             ASSERT_TRUE(render.save(keptPicture(gl ? "objects_player_and_boar_opengl.png" : "objects_player_and_boar_burnings.png")));
             e2d::Image image;
             ASSERT_TRUE(render.grab(image));

@@ -10,6 +10,7 @@
 #include "ParticleManager.h"
 #include "WieldMeshSceneNode.h"
 #include "light.h"
+#include "render/Image.h"
 
 using namespace vxtest;
 using namespace irr;
@@ -437,6 +438,92 @@ TEST_F(ActionsTest, AMountOfScale2000IsTwiceItsSizeWhileTheRiderKeepsItsOwn)
         EXPECT_TRUE(o->isRiding());
         EXPECT_EQ(nullptr, o->getMountNode()) << ride.first << "/" << ride.second;
         EXPECT_EQ(device->getSceneManager()->getRootSceneNode(), model->getParent());
+    }
+}
+
+namespace {
+
+// Where the figure's eyes are, in world units: the middle of the vertices of the head that
+// show the near-black of the eyes in "player.png".
+v3f eyesOf(GenericCAO* o, const std::vector<unsigned char>& png)
+{
+    e2d::Image skin;
+    if (!skin.initWithImageData(png.data(), png.size()))
+        return v3f();
+    scene::IAnimatedMeshSceneNode* head = o->getAssemblyNode()->getPartNode(1);
+    head->updateAbsolutePosition();
+    scene::IMesh* mesh = head->getMesh()->getMesh(0);
+    v3f sum;
+    int n = 0;
+    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
+        scene::IMeshBuffer* buf = mesh->getMeshBuffer(b);
+        for (u32 i = 0; i < buf->getVertexCount(); ++i) {
+            const v2f uv = buf->getTCoords(i);
+            const e2d::Color4B c = skin.getPixel(static_cast<int>(uv.X * skin.getWidth()),
+                                                 static_cast<int>(uv.Y * skin.getHeight()));
+            if (c.r + c.g + c.b > 100)
+                continue;
+            v3f p = buf->getPosition(i);
+            head->getAbsoluteTransformation().transformVect(p);
+            sum += p;
+            ++n;
+        }
+    }
+    return n > 0 ? sum / static_cast<float>(n) : v3f();
+}
+
+// The lowest point of the figure's body, in world units.
+float solesOf(GenericCAO* o)
+{
+    scene::IAnimatedMeshSceneNode* body = o->getAssemblyNode()->getPartNode(0);
+    body->updateAbsolutePosition();
+    return body->getTransformedBoundingBox().MinEdge.Y;
+}
+
+} // namespace
+
+// Objects turn by their yaw as the view does, and the player's figures face ahead and stand
+// on their feet: the local player's own figure looks the way the player walks and the camera
+// looks (we see its back in third person), another player's figure looks the way its yaw
+// says, and both stand where the feet are (a player's object is one node above them).
+TEST_F(ActionsTest, PlayersFiguresFaceTheirYawAndStandOnTheirFeet)
+{
+    ObjectProperties figure = wire::playerProperties();
+    figure.visual_size = v2f(10, 10);
+    const std::vector<std::string> looks = {wire::properties(figure),
+                                            wire::assembled("player_body.ms3d", "player_head.ms3d", "player.png")};
+    player->avatarShown = true;
+    GenericCAO* own = add(1, initWith("me", true, 1, v3f(0, 0, 0), looks));
+    const v3f feet(40, 35, -20);
+    GenericCAO* other = add(2, initWith("walker", true, 2, feet + v3f(0, 10, 0), looks));
+    ASSERT_NE(nullptr, own->getAssemblyNode());
+    ASSERT_NE(nullptr, other->getAssemblyNode());
+    const std::vector<unsigned char>& skin = gamedef->media.at("player.png");
+    for (float yaw : {0.f, 90.f, 200.f, -45.f}) {
+        SCOPED_TRACE(yaw);
+        // The way the local player walks when the forward key is held at this yaw.
+        player->setPosition(v3f(-30, 5, 10));
+        player->setYaw(yaw);
+        player->getPlayerControl().up = true;
+        player->applyControl(0.05f);
+        player->getPlayerControl().up = false;
+        v3f ahead = player->getSpeed();
+        ahead.Y = 0;
+        ASSERT_GT(ahead.getLength(), 1.f);
+        ahead.normalize();
+        player->setSpeed(v3f(0, 0, 0));
+        other->processMessage(wire::position(feet + v3f(0, 10, 0), v3f(0, 0, 0), yaw, false));
+        frame(0.05f);
+
+        for (GenericCAO* o : {own, other}) {
+            SCOPED_TRACE(o == own ? "own figure" : "other player's figure");
+            const v3f at = o == own ? player->getPosition() : feet;
+            v3f look = eyesOf(o, skin) - at;
+            look.Y = 0;
+            ASSERT_GT(look.getLength(), 0.5f);
+            EXPECT_GT(look.normalize().dotProduct(ahead), 0.9f);
+            EXPECT_NEAR(at.Y, solesOf(o), 0.3f);
+        }
     }
 }
 

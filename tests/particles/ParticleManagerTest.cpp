@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
+#include "AllocationHooks.h"
 #include "LogCapture.h"
 #include "Particle.h"
 #include "ParticleFixtures.h"
@@ -46,6 +48,15 @@ protected:
         e.amount = 3;
         e.spawntime = 0;
         e.texture = "spark.png";
+        return e;
+    }
+    // A server spawner whose particles live long.
+    ParticleEvent spawnerEvent(u32 id, u16 amount, float spawntime)
+    {
+        ParticleEvent e = addEvent(id);
+        e.amount = amount;
+        e.spawntime = spawntime;
+        e.minexptime = e.maxexptime = 100;
         return e;
     }
     ParticleEvent deleteEvent(u32 id)
@@ -138,15 +149,15 @@ TEST_F(Particles, EventsMakeTheirParticleAndSpawner)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getAmount(), 4);
     EXPECT_FLOAT_EQ(s->getSpawnTime(), 1.5f);
-    EXPECT_EQ(s->getSpawnTimes().size(), 5u) << "amount + 1 spawn times";
-    for (float t : s->getSpawnTimes()) {
-        EXPECT_GE(t, 0);
-        EXPECT_LE(t, 1.5f);
-    }
+    // All four made within its time (of the amount + 1 spawn times, never the fifth).
+    manager.step(1.5f);
+    EXPECT_EQ(manager.getParticleCount(), 5u);
+    manager.step(1.0f);
+    EXPECT_EQ(manager.getParticleCount(), 5u);
     ParticleEvent other;
     other.type = 8;
     manager.handleParticleEvent(other);
-    EXPECT_EQ(manager.getParticleCount(), 1u) << "other types are not handled here";
+    EXPECT_EQ(manager.getParticleCount(), 5u) << "other types are not handled here";
 }
 
 TEST_F(Particles, ParticlesMoveThroughNodesAndExpireAfterTheirTime)
@@ -374,6 +385,100 @@ TEST_F(Particles, ServerValuesOffTheNumbersAreDroppedOrExpireAtOnce)
     EXPECT_EQ(manager.getParticleCount(), 1u) << "no expiration time: gone at once";
 }
 
+// How many numbers the manager's random engine gave out since `before`.
+size_t drawsSince(std::mt19937 before, const std::mt19937& now)
+{
+    for (size_t n = 0; n < 200000; ++n, before.discard(1))
+        if (before == now)
+            return n;
+    return SIZE_MAX;
+}
+
+// A spawner holds no list the size of its amount and a step costs what it spawns: the largest
+// amount, endless or spread over a long time, takes a few random numbers a step while it
+// spawns nothing and a dozen for each particle it spawns; particles still fall due as often
+// as the amount and the time say.
+TEST_F(Particles, ASpawnersCostIsWhatItSpawnsNotItsAmount)
+{
+    struct Case {
+        const char* name;
+        float spawntime;
+    };
+    for (const Case& c : {Case{"endless", 0}, Case{"over 1000 s", 1000}}) {
+        SCOPED_TRACE(c.name);
+        manager.clearAll();
+        {
+            vxtest::AllocationWatch watch;
+            manager.handleParticleEvent(spawnerEvent(5, 65535, c.spawntime));
+            watch.stop();
+            EXPECT_LT(watch.largest(), 4096u) << "no list of 65536 spawn times";
+        }
+        for (int i = 0; i < 20; i++) {
+            const size_t particles = manager.getParticleCount();
+            const std::mt19937 before = manager.getRandom();
+            manager.step(1e-7f);
+            const size_t spawned = manager.getParticleCount() - particles;
+            EXPECT_LE(drawsSince(before, manager.getRandom()), 8 + 16 * spawned);
+        }
+    }
+
+    // Spread over 10 s, 1000 particles fall due at about 100 a second; endless with 1000
+    // chances, about 1000 x dtime a step.
+    manager.clearAll();
+    manager.handleParticleEvent(spawnerEvent(6, 1000, 10));
+    for (int i = 0; i < 4; i++)
+        manager.step(1.0f);
+    EXPECT_NEAR(400.0, double(manager.getParticleCount()), 60.0);
+    manager.step(6.0f);
+    EXPECT_EQ(manager.getParticleCount(), 1000u);
+    manager.clearAll();
+    manager.handleParticleEvent(spawnerEvent(7, 999, 0));
+    for (int i = 0; i < 100; i++)
+        manager.step(0.01f);
+    EXPECT_NEAR(1000.0, double(manager.getParticleCount()), 120.0);
+
+    // A spawn time that is not a number (a particle list's) makes nothing due, an endless
+    // one in time nothing either.
+    manager.clearAll();
+    manager.addSpawner(0, spawner(1000, std::nanf("")));
+    manager.addSpawner(0, spawner(1000, std::numeric_limits<float>::infinity()));
+    for (int i = 0; i < 10; i++)
+        manager.step(1.0f);
+    EXPECT_EQ(manager.getParticleCount(), 0u);
+}
+
+// The server's spawners are capped, the oldest making way (logged once), and all spawners of
+// one step make no more particles than can live at once.
+TEST_F(Particles, ServerSpawnersAreCappedTheOldestMakingWay)
+{
+    LogCapture log;
+    const u32 extra = 5;
+    for (u32 id = 0; id < ParticleManager::MAX_SERVER_SPAWNERS + extra; id++)
+        manager.handleParticleEvent(addEvent(1000 + id));
+    EXPECT_EQ(manager.getServerSpawnerTotal(), ParticleManager::MAX_SERVER_SPAWNERS);
+    for (u32 id = 0; id < extra; id++)
+        EXPECT_EQ(manager.getServerSpawner(1000 + id), nullptr) << id;
+    EXPECT_NE(manager.getServerSpawner(1000 + extra), nullptr);
+    EXPECT_NE(manager.getServerSpawner(1000 + ParticleManager::MAX_SERVER_SPAWNERS + extra - 1), nullptr);
+    // A replaced spawner is not an extra one; local spawners do not count.
+    const u32 local = manager.addSpawner(0, spawner());
+    manager.handleParticleEvent(addEvent(1000 + extra));
+    EXPECT_EQ(manager.getServerSpawnerTotal(), ParticleManager::MAX_SERVER_SPAWNERS);
+    EXPECT_NE(manager.getSpawner(0, local), nullptr);
+    EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+                  return l.find("server particle spawners at once") != std::string::npos;
+              }));
+
+    // Three floods each with more due than can live: one step makes MAX_PARTICLES in all.
+    manager.clearAll();
+    for (u32 id : {1u, 2u, 3u})
+        manager.handleParticleEvent(spawnerEvent(id, 65535, 0.01f));
+    std::mt19937 before = manager.getRandom();
+    manager.step(0.05f);
+    EXPECT_EQ(manager.getParticleCount(), ParticleManager::MAX_PARTICLES);
+    EXPECT_LT(drawsSince(before, manager.getRandom()), 16 * ParticleManager::MAX_PARTICLES);
+}
+
 TEST_F(Particles, LiveParticlesAreCappedTheOldestMakingWay)
 {
     LogCapture log;
@@ -393,11 +498,7 @@ TEST_F(Particles, LiveParticlesAreCappedTheOldestMakingWay)
 
     // A server spawner of the largest amount, all due at once, fills the set and no more.
     manager.clearAll();
-    ParticleEvent flood = addEvent(8);
-    flood.amount = 65535;
-    flood.spawntime = 0.01f;
-    flood.minexptime = flood.maxexptime = 100;
-    manager.handleParticleEvent(flood);
+    manager.handleParticleEvent(spawnerEvent(8, 65535, 0.01f));
     manager.step(0.05f);
     EXPECT_EQ(manager.getParticleCount(), ParticleManager::MAX_PARTICLES);
     EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {

@@ -183,7 +183,7 @@ ObjectProperties playerProperties()
     p.visual = "mesh";
     p.mesh = "player_body.ms3d";
     p.textures = {"player.png"};
-    p.collisionbox = aabb3f(-0.3f, 0.f, -0.3f, 0.3f, 1.9f, 0.3f);
+    p.collisionbox = aabb3f(-0.3f, -1.f, -0.3f, 0.3f, 0.9f, 0.3f);
     return p;
 }
 

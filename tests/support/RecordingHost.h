@@ -22,8 +22,16 @@ public:
     std::vector<std::string> calls;
     std::vector<std::function<void()>> nextFrame;
     std::function<void(bool)> onClear; // deletes the client
+    // The controller's switches, at their start values.
     bool minimap = true;
     bool mapUpdate = true;
+    bool mapRender = true;
+    bool lightScene = false;
+    bool clouds = true;
+    bool sky = true;
+    bool particle = true;
+    bool particles = true;
+    bool models = true;
     bool reconnecting = false;
     bool fishing = false;
     // The texts the host refuses as forbidden (the controller's word list and admin rule are
@@ -51,6 +59,13 @@ public:
     void runNextFrame(std::function<void()> task) override { nextFrame.push_back(std::move(task)); }
     bool getMinimapOnOff() const override { return minimap; }
     bool getMapUpdateOnOff() const override { return mapUpdate; }
+    bool getMapRenderOnOff() const override { return mapRender; }
+    bool getShowLightSceneOnOff() const override { return lightScene; }
+    bool getCloudsRenderOnOff() const override { return clouds; }
+    bool getSkyRenderOnOff() const override { return sky; }
+    bool getParticleOnOff() const override { return particle; }
+    bool getParticlesOnOff() const override { return particles; }
+    bool getModelsOnOff() const override { return models; }
     void initCameraMode() override { calls.push_back("initCameraMode"); }
     void setInWorld(bool in) override
     {

@@ -1,7 +1,8 @@
 // Collision and the local player in the client world: pass-through nodes and "passwall" in the
 // box sweep, collisionDown (which skips pass-through nodes too), the fall-damage rule with its
 // group, node damage, drowning and breath, the area-transfer hold, and the player's own
-// physics (jump and its override, gravity's override, liquids, climbing, sneaking at an edge).
+// physics (jump and its override, gravity's override, liquids, climbing, sneaking at an edge,
+// the joystick's walk).
 #include "CameraFixture.h"
 #include "Collision.h"
 #include "WorldPos.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace vxtest;
 
@@ -287,6 +289,46 @@ TEST(LocalPlayerPhysics, JumpGravityAndTheirOverrides)
     w.player->setSpeed(v3f(0, 0, 0));
     w.run(1.0f);
     EXPECT_FLOAT_EQ(50, w.player->getPosition().Y);
+}
+
+// The joystick pushed past its dead zone walks the player toward its angle from the heading,
+// as the direction key for that angle does, and the player stops the frame after it is let go.
+TEST(LocalPlayerPhysics, TheJoystickWalksTowardItsAngleLikeTheKeyForIt)
+{
+    struct Case {
+        float yaw, angle;
+        bool PlayerControl::*key;
+    };
+    const Case cases[] = {{0, 0, &PlayerControl::up},      {0, 90, &PlayerControl::left},
+                          {0, -90, &PlayerControl::right}, {90, 180, &PlayerControl::down},
+                          {90, -180, &PlayerControl::down}, {-30, 0, &PlayerControl::up}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.yaw) + " " + std::to_string(c.angle));
+        // Where half a second of walking takes a player standing at the floor's middle.
+        auto walked = [&](const std::function<void(PlayerControl&, bool)>& hold) {
+            FloorWorld w;
+            w.player->setPosition(v3f(8, 0.5f, 8) * BS);
+            w.player->setYaw(c.yaw);
+            w.run(0.2f);
+            const v3f start = w.player->getPosition();
+            hold(w.player->control, true);
+            w.run(0.5f);
+            hold(w.player->control, false);
+            w.run(1.0f / 30);
+            const v3f stopped = w.player->getPosition();
+            w.run(0.2f);
+            EXPECT_NEAR(0, w.player->getPosition().getDistanceFrom(stopped), 0.01f) << "let go";
+            return w.player->getPosition() - start;
+        };
+        const v3f byStick = walked([&](PlayerControl& control, bool on) {
+            control.forward2 = on;
+            control.move_angle = c.angle;
+        });
+        const v3f byKey = walked([&](PlayerControl& control, bool on) { control.*c.key = on; });
+        EXPECT_GT(byKey.getLength(), 10.f);
+        EXPECT_NEAR(byKey.X, byStick.X, 0.5f);
+        EXPECT_NEAR(byKey.Z, byStick.Z, 0.5f);
+    }
 }
 
 TEST(LocalPlayerPhysics, WalkingClimbingSwimmingAndSneakingAtAnEdge)

@@ -148,10 +148,18 @@ TEST_F(WorldEffects, ParticleMessagesQueueTheirEventsWithTheWholeSpawnerId)
 
     // Through the particle manager: the server's spawner 65536 goes, a local one at key 0
     // stays.
+    // Its texture comes from the connection's texture source.
     ParticleManager* particles = client->getParticleManager();
+    irr::video::IImage* smoke =
+        parts.device->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));
+    parts.tsrc->insertSourceImage("smoke.png", smoke);
+    smoke->drop();
     ParticleEvent p = add.particle;
     p.type = CE_ADD_PARTICLESPAWNER;
     particles->handleParticleEvent(p);
+    ASSERT_NE(nullptr, particles->getServerSpawner(65536));
+    EXPECT_NE(nullptr, particles->getServerSpawner(65536)->getTexture());
+    EXPECT_EQ(parts.tsrc->getTextureForMesh("smoke.png"), particles->getServerSpawner(65536)->getTexture());
     const u32 local = particles->addSpawner(
         0, new ParticleSpawner(particles, particles->getEnvironment(), 1, 0, v3f(), v3f(), v3f(), v3f(), v3f(), v3f(), 1,
                                1, 1, 1, false, false, nullptr, particles->getRandom()));
@@ -288,12 +296,18 @@ TEST_F(WorldEffects, ANodeEffectPlaysAtTheCentreOfItsNodeForItsTime)
     EXPECT_EQ(v3f(0, 0, 0), node->getRotation()) << "nor its rotation";
     EXPECT_TRUE(particles->hasLifetime(next));
 
-    // Without a time the effect stays until removed.
-    deliverText(198, "target: { x: -0.5 y: 0 z: 40000 } filename: \"fire.pu\"");
+    // Without a time the effect stays until removed. A target beyond the 16-bit node range
+    // plays at the nearest end of it (not wrapped round to the other side), one that is not a
+    // number at node 0.
+    deliverText(198, "target: { x: -0.5 y: nan z: 40000 } filename: \"fire.pu\"");
     node = particles->getEffectNode(++next);
     ASSERT_NE(nullptr, node);
-    EXPECT_EQ(v3f(0, 0, static_cast<float>(static_cast<s16>(40000)) * 10), node->getPosition());
+    EXPECT_EQ(v3f(0, 0, 327670), node->getPosition());
     EXPECT_FALSE(particles->hasLifetime(next));
+    deliverText(198, "target: { x: -1e30 y: inf z: -32768.5 } filename: \"fire.pu\"");
+    node = particles->getEffectNode(++next);
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(v3f(-327680, 327670, -327680), node->getPosition());
     EXPECT_TRUE(events().empty());
     EXPECT_EQ("<none>", kept(198));
 }

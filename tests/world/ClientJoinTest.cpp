@@ -12,6 +12,7 @@
 #include "world/ClientMediaDownloader.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace vxtest;
 
@@ -96,6 +97,44 @@ TEST_F(WorldJoin, AnAuthAcceptWithAPositionOffTheNumbersLeavesThePlayerWhereItIs
     deliver(3, accept);
     EXPECT_EQ(2, client->getState()) << "the join goes on";
     EXPECT_EQ(before, client->getLocalPlayer()->getPosition());
+}
+
+// The send interval is taken only as a positive number (NaN would stop every position report,
+// zero or less would send one every frame; the last good one stays), and a long one is cut to
+// 5 s, so the reports go on; the join goes on either way.
+TEST_F(WorldJoin, ASendIntervalThatIsNotAPositiveNumberKeepsTheLastOneAndALongOneIsCut)
+{
+    makeClient();
+    frame(0.1f);
+    ASSERT_TRUE(server.waitForCommand(16));
+    struct Case {
+        float sent, kept;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {Case{std::nanf(""), 0.1f}, Case{0.3f, 0.3f}, Case{inf, 0.3f}, Case{0.f, 0.3f},
+                          Case{-2.f, 0.3f}, Case{3600.f, 5.f}, Case{-inf, 5.f}}) {
+        SCOPED_TRACE(c.sent);
+        proto::PROTO_TOCLIENT_AUTH_ACCEPT accept;
+        accept.mutable_playerpos()->set_x(0);
+        accept.mutable_playerpos()->set_y(0);
+        accept.mutable_playerpos()->set_z(0);
+        accept.set_map_seed(1);
+        accept.set_recommended_send_interval(c.sent);
+        deliver(3, accept);
+        EXPECT_EQ(2, client->getState());
+        EXPECT_FLOAT_EQ(c.kept, client->getRecommendedSendInterval());
+    }
+    // The older greeting's interval is held to the same.
+    proto::PROTO_TOCLIENT_INIT_LEGACY init;
+    init.set_deployed(25);
+    init.mutable_pos()->set_x(0);
+    init.mutable_pos()->set_y(0);
+    init.mutable_pos()->set_z(0);
+    init.set_mapseed(1);
+    init.set_recommended_send_interval(std::nanf(""));
+    deliver(16, init);
+    EXPECT_EQ(2, client->getState());
+    EXPECT_FLOAT_EQ(5.f, client->getRecommendedSendInterval());
 }
 
 TEST_F(WorldJoin, InitLegacyFromTheServerTakesTheVersionSeedAndIntervalAndEntersState2)

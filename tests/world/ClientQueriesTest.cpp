@@ -202,6 +202,14 @@ TEST_F(WorldQueries, MountsTeammatesAndTheQuestArrow)
          "tasklist { taskid: 3 name: \"c\" num: 1 istrace: true tracepos: \"-1,0,1\" }",
          true, v3f(-10, 0, 10)},
         {"tasklist { taskid: 1 name: \"a\" num: 1 istrace: true tracepos: \"12.5,3\" }", false, v3f(9, 9, 9)},
+        // Numbers off the range, or that are none, are no place: the next tracked task.
+        {"tasklist { taskid: 1 name: \"a\" num: 1 istrace: true tracepos: \"nan,0,0\" } "
+         "tasklist { taskid: 2 name: \"b\" num: 1 istrace: true tracepos: \"1,inf,1\" } "
+         "tasklist { taskid: 3 name: \"c\" num: 1 istrace: true tracepos: \"0,0,1e39\" } "
+         "tasklist { taskid: 4 name: \"d\" num: 1 istrace: true tracepos: \"3e38,0,0\" } "
+         "tasklist { taskid: 5 name: \"e\" num: 1 istrace: true tracepos: \"5,6,7\" }",
+         true, v3f(50, 60, 70)},
+        {"tasklist { taskid: 1 name: \"a\" num: 1 istrace: true tracepos: \"-inf,0,0\" }", false, v3f(9, 9, 9)},
         {"tasklist { taskid: 1 name: \"a\" num: 1 istrace: true }", false, v3f(9, 9, 9)},
     };
     for (const auto& c : cases) {

@@ -431,10 +431,21 @@ TEST_F(JoinEndToEnd, TheServersObjectsAppearWithTheirModelsAndMove)
     EXPECT_EQ("Body", bone);
     EXPECT_FLOAT_EQ(1500.f, scale);
 
-    // The walker walks its circle: position messages keep coming.
+    // The walker walks its circle: position messages keep coming. It faces the way it goes
+    // (yaw y looks along (-sin y, 0, cos y), as the player walks and the camera looks), and its
+    // object stands a node above the ground under its feet, as a player's does.
     const v3f start = walker->getTranslator().vect_aim;
-    EXPECT_TRUE(waitUntil([&] { return walker->getTranslator().vect_aim.getDistanceFrom(start) > 1.f; }, kWaitTimeout,
+    EXPECT_TRUE(waitUntil([&] { return walker->getTranslator().vect_aim.getDistanceFrom(start) > 3.f; }, kWaitTimeout,
                           [&] { join.frame(1.0f / 30.0f); }));
+    const v3f at = walker->getTranslator().vect_aim;
+    v3f went = at - start;
+    went.Y = 0;
+    const float yaw = walker->getYaw() * irr::core::DEGTORAD;
+    EXPECT_GT(went.normalize().dotProduct(v3f(-std::sin(yaw), 0, std::cos(yaw))), 0.9f) << walker->getYaw();
+    devserver::WorldGenerator world(kSeed);
+    const int ground = world.groundHeight(static_cast<int>(std::floor(at.X / BS + 0.5f)),
+                                          static_cast<int>(std::floor(at.Z / BS + 0.5f)));
+    EXPECT_NEAR(ground * BS + BS / 2 + BS, at.Y, 0.01f);
     join.leave();
 }
 

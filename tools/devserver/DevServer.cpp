@@ -979,13 +979,13 @@ bool DevServer::insideAPlayer(v3s16 pos) const
     // stands on or a wall beside it.
     const v3f lo = v3f(pos.X, pos.Y, pos.Z) * BS - v3f(BS / 2, BS / 2, BS / 2);
     const v3f hi = lo + v3f(BS, BS, BS);
-    auto overlaps = [&](v3f feet) {
+    auto overlaps = [&](v3f object) {
         const aabb3f box = WorldObjects::playerBox();
-        const v3f min = feet + box.MinEdge * BS, max = feet + box.MaxEdge * BS;
+        const v3f min = object + box.MinEdge * BS, max = object + box.MaxEdge * BS;
         return min.X < hi.X && max.X > lo.X && min.Y < hi.Y && max.Y > lo.Y && min.Z < hi.Z && max.Z > lo.Z;
     };
     for (const auto& other : m_players)
-        if (other->stage == Player::Playing && overlaps(other->position))
+        if (other->stage == Player::Playing && overlaps(WorldObjects::objectPosition(other->position)))
             return true;
     for (const WorldObjects::Object& o : m_objects->objects())
         if (o.player && overlaps(o.position))

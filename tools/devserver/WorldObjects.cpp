@@ -58,8 +58,8 @@ WorldObjects::WorldObjects(std::function<int(int, int)> ground, unsigned seed)
     // walks first (up to z 14): the walker circles from z 15 to 21, the boars roam from z 16 on,
     // on the open side left of the spawn (the trees stand to its right).
     const v3f centre = onGround(8 * BS, 18 * BS);
-    m_objects.push_back({FIRST_ID, "walker", true, centre + v3f(kWalkerRadius * BS, 0, 0), 0, centre, centre, 0,
-                         Object::Walker});
+    m_objects.push_back({FIRST_ID, "walker", true, objectPosition(centre + v3f(kWalkerRadius * BS, 0, 0)), 0, centre,
+                         centre, 0, Object::Walker});
     const v3f homes[] = {onGround(3 * BS, 21 * BS), onGround(-2 * BS, 24 * BS)};
     for (int i = 0; i < 2; ++i)
         m_objects.push_back({static_cast<u16>(FIRST_ID + 1 + i), "mob_world:boar", false, homes[i], 0, homes[i],
@@ -68,15 +68,21 @@ WorldObjects::WorldObjects(std::function<int(int, int)> ground, unsigned seed)
     m_objects.push_back({static_cast<u16>(FIRST_ID + 3), "__builtin:item", false, drop, 0, drop, drop, 0, Object::Item});
 }
 
+v3f WorldObjects::objectPosition(v3f feet)
+{
+    return feet + v3f(0, BS, 0);
+}
+
 v3f WorldObjects::onGround(float x, float z) const
 {
     const int ground = m_ground(static_cast<int>(std::floor(x / BS + 0.5f)), static_cast<int>(std::floor(z / BS + 0.5f)));
     return v3f(x, ground * BS + BS / 2, z);
 }
 
-std::string WorldObjects::playerInit(u16 id, const std::string& name, u32 pid, v3f position)
+std::string WorldObjects::playerInit(u16 id, const std::string& name, u32 pid, v3f feet)
 {
-    return init(id, name, true, position, 0, 20, pid, {gob::cmdProperties(playerProperties()), assembledPlayer()});
+    return init(id, name, true, objectPosition(feet), 0, 20, pid,
+                {gob::cmdProperties(playerProperties()), assembledPlayer()});
 }
 
 std::string WorldObjects::initData(const Object& o) const
@@ -135,11 +141,12 @@ std::string WorldObjects::step(float dtime)
         if (o.kind == Object::Item)
             continue;
         if (o.kind == Object::Walker) {
-            // Once round its circle every 20 s, facing the way it walks.
+            // Once round its circle every 20 s, facing the way it walks: at angle a on the
+            // circle it heads along (-sin a, cos a), which is where yaw a looks.
             const float a = m_time * 2 * kPi / 20.f;
-            o.position =
-                onGround(o.home.X + std::cos(a) * kWalkerRadius * BS, o.home.Z + std::sin(a) * kWalkerRadius * BS);
-            o.yaw = -a * 180.f / kPi - 90.f;
+            o.position = objectPosition(
+                onGround(o.home.X + std::cos(a) * kWalkerRadius * BS, o.home.Z + std::sin(a) * kWalkerRadius * BS));
+            o.yaw = a * 180.f / kPi;
         } else {
             o.timer -= dtime;
             if (o.timer <= 0) {

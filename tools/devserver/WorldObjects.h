@@ -21,16 +21,19 @@ public:
     // `ground(x, z)` is the height of the ground node at a node column.
     WorldObjects(std::function<int(int, int)> ground, unsigned seed);
 
-    // Init data of a player's own object (the client knows it by the name).
-    static std::string playerInit(u16 id, const std::string& name, u32 pid, v3f position);
+    // Init data of a player's own object (the client knows it by the name), for a player
+    // whose feet are at `feet`.
+    static std::string playerInit(u16 id, const std::string& name, u32 pid, v3f feet);
     // The ACTIVE_OBJECT_REMOVE_ADD data adding every scripted object, and the player's
     // object when `playerId` is not 0.
     std::string addAll(u16 playerId = 0, const std::string& playerData = "") const;
     // Moves the script on by dtime seconds; the ACTIVE_OBJECT_MESSAGES data of what moved
     // (empty when nothing did).
     std::string step(float dtime);
-    // A player's box in nodes around its feet, as its object's properties give it.
-    static aabb3f playerBox() { return aabb3f(-0.3f, 0.f, -0.3f, 0.3f, 1.9f, 0.3f); }
+    // A player's object stands a node above the player's feet, where the player's figure has
+    // its origin; its box, in nodes around that point, as the object's properties give it.
+    static v3f objectPosition(v3f feet);
+    static aabb3f playerBox() { return aabb3f(-0.3f, -1.f, -0.3f, 0.3f, 0.9f, 0.3f); }
     // The action table and the mount list of MOVEMENT.
     static void fillMovement(proto::PROTO_TOCLIENT_MOVEMENT& movement);
 

@@ -115,19 +115,34 @@ SMS3DModel handGeometry() {
 
 enum PlayerCell { SHIRT, SKIN, PANTS, SHOES, HAIR, EYE };
 
-SMS3DModel playerSkeleton() {
+// The figures' skeleton, hips `hips` above the origin; `left` (1 or -1) is the X side of the
+// figure's left arm and leg.
+SMS3DModel humanSkeleton(float hips, float left) {
     SMS3DModel m;
-    joint(m, "Bip001", "", vector3df(0, 0.9f, 0));
+    joint(m, "Bip001", "", vector3df(0, hips, 0));
     joint(m, "Bip001 Spine", "Bip001", vector3df(0, 0.05f, 0));
     joint(m, "Bip001 Head", "Bip001 Spine", vector3df(0, 0.55f, 0));
-    joint(m, "Bip001 L UpperArm", "Bip001 Spine", vector3df(0.32f, 0.5f, 0));
+    joint(m, "Bip001 L UpperArm", "Bip001 Spine", vector3df(0.32f * left, 0.5f, 0));
     joint(m, "Bip001 L Hand", "Bip001 L UpperArm", vector3df(0, -0.55f, 0));
     joint(m, "Bip001 L Finger1", "Bip001 L Hand", vector3df(0, -0.05f, 0));
-    joint(m, "Bip001 R UpperArm", "Bip001 Spine", vector3df(-0.32f, 0.5f, 0));
+    joint(m, "Bip001 R UpperArm", "Bip001 Spine", vector3df(-0.32f * left, 0.5f, 0));
     joint(m, "Bip001 R Hand", "Bip001 R UpperArm", vector3df(0, -0.55f, 0));
-    joint(m, "Bip001 L Thigh", "Bip001", vector3df(0.12f, -0.05f, 0));
-    joint(m, "Bip001 R Thigh", "Bip001", vector3df(-0.12f, -0.05f, 0));
+    joint(m, "Bip001 L Thigh", "Bip001", vector3df(0.12f * left, -0.05f, 0));
+    joint(m, "Bip001 R Thigh", "Bip001", vector3df(-0.12f * left, -0.05f, 0));
     return m;
+}
+
+// The player's figure faces +Z, the way the view looks at yaw 0 (objects are turned by their
+// yaw like the camera), so its left side is -X. Its origin is one unit above its feet: a
+// player's object stands one unit of its scale above the player's feet (the client raises the
+// local player's own figure so, and looks for the ground under a player's shadow from there).
+constexpr float FEET = -1.f;
+
+SMS3DModel playerSkeleton() { return humanSkeleton(0.9f + FEET, -1.f); }
+
+// A box of the player's figure, given standing on the ground (y 0 at the soles).
+void figureBox(SMS3DModel& m, vector3df min, vector3df max, const std::string& name, int cell) {
+    box(m, min + vector3df(0, FEET, 0), max + vector3df(0, FEET, 0), name, cell);
 }
 
 } // namespace
@@ -152,25 +167,29 @@ SMS3DModel handModel(const std::string& animation) {
 SMS3DModel playerBody() {
     SMS3DModel m = playerSkeleton();
     textured(m, "player.png");
-    box(m, {-0.25f, 0.85f, -0.13f}, {0.25f, 1.5f, 0.13f}, "Bip001 Spine", SHIRT);
-    box(m, {0.25f, 0.9f, -0.09f}, {0.4f, 1.5f, 0.09f}, "Bip001 L UpperArm", SHIRT);
-    box(m, {-0.4f, 0.9f, -0.09f}, {-0.25f, 1.5f, 0.09f}, "Bip001 R UpperArm", SHIRT);
-    box(m, {0.26f, 0.75f, -0.08f}, {0.39f, 0.9f, 0.08f}, "Bip001 L Hand", SKIN);
-    box(m, {-0.39f, 0.75f, -0.08f}, {-0.26f, 0.9f, 0.08f}, "Bip001 R Hand", SKIN);
-    box(m, {0.f, 0.1f, -0.1f}, {0.23f, 0.85f, 0.1f}, "Bip001 L Thigh", PANTS);
-    box(m, {-0.23f, 0.1f, -0.1f}, {0.f, 0.85f, 0.1f}, "Bip001 R Thigh", PANTS);
-    box(m, {0.f, 0.f, -0.14f}, {0.23f, 0.1f, 0.1f}, "Bip001 L Thigh", SHOES);
-    box(m, {-0.23f, 0.f, -0.14f}, {0.f, 0.1f, 0.1f}, "Bip001 R Thigh", SHOES);
+    figureBox(m, {-0.25f, 0.85f, -0.13f}, {0.25f, 1.5f, 0.13f}, "Bip001 Spine", SHIRT);
+    figureBox(m, {-0.4f, 0.9f, -0.09f}, {-0.25f, 1.5f, 0.09f}, "Bip001 L UpperArm", SHIRT);
+    figureBox(m, {0.25f, 0.9f, -0.09f}, {0.4f, 1.5f, 0.09f}, "Bip001 R UpperArm", SHIRT);
+    figureBox(m, {-0.39f, 0.75f, -0.08f}, {-0.26f, 0.9f, 0.08f}, "Bip001 L Hand", SKIN);
+    figureBox(m, {0.26f, 0.75f, -0.08f}, {0.39f, 0.9f, 0.08f}, "Bip001 R Hand", SKIN);
+    figureBox(m, {-0.23f, 0.1f, -0.1f}, {0.f, 0.85f, 0.1f}, "Bip001 L Thigh", PANTS);
+    figureBox(m, {0.f, 0.1f, -0.1f}, {0.23f, 0.85f, 0.1f}, "Bip001 R Thigh", PANTS);
+    // The shoes' toes point ahead.
+    figureBox(m, {-0.23f, 0.f, -0.1f}, {0.f, 0.1f, 0.14f}, "Bip001 L Thigh", SHOES);
+    figureBox(m, {0.f, 0.f, -0.1f}, {0.23f, 0.1f, 0.14f}, "Bip001 R Thigh", SHOES);
     return m;
 }
 
 SMS3DModel playerHead() {
     SMS3DModel m = playerSkeleton();
     textured(m, "player.png");
-    box(m, {-0.2f, 1.5f, -0.2f}, {0.2f, 1.88f, 0.2f}, "Bip001 Head", SKIN);
-    box(m, {-0.21f, 1.8f, -0.21f}, {0.21f, 1.92f, 0.21f}, "Bip001 Head", HAIR);
-    box(m, {0.06f, 1.68f, -0.21f}, {0.12f, 1.74f, -0.19f}, "Bip001 Head", EYE);
-    box(m, {-0.12f, 1.68f, -0.21f}, {-0.06f, 1.74f, -0.19f}, "Bip001 Head", EYE);
+    figureBox(m, {-0.2f, 1.5f, -0.2f}, {0.2f, 1.88f, 0.2f}, "Bip001 Head", SKIN);
+    figureBox(m, {-0.21f, 1.8f, -0.21f}, {0.21f, 1.92f, 0.21f}, "Bip001 Head", HAIR);
+    // Hair down the back of the head, so the figure seen from behind shows no bare face.
+    figureBox(m, {-0.21f, 1.58f, -0.21f}, {0.21f, 1.8f, -0.19f}, "Bip001 Head", HAIR);
+    // The eyes, on the face ahead.
+    figureBox(m, {-0.12f, 1.68f, 0.19f}, {-0.06f, 1.74f, 0.21f}, "Bip001 Head", EYE);
+    figureBox(m, {0.06f, 1.68f, 0.19f}, {0.12f, 1.74f, 0.21f}, "Bip001 Head", EYE);
     return m;
 }
 
@@ -193,7 +212,7 @@ SMS3DModel playerAction(const std::string& action) {
     } else if (action == "wave") {
         // The right arm up beside the head, waving; nothing else moves, so it lies over any
         // main action.
-        rotationKeys(m, "Bip001 R UpperArm", {{0, {0, 0, -150}}, {8, {0, 0, -170}}, {16, {0, 0, -150}}});
+        rotationKeys(m, "Bip001 R UpperArm", {{0, {0, 0, 150}}, {8, {0, 0, 170}}, {16, {0, 0, 150}}});
     } else if (action == "die") {
         rotationKeys(m, "Bip001", {{0, {0, 0, 0}}, {10, {-85, 0, 0}}, {20, {-85, 0, 0}}});
         positionKeys(m, "Bip001", {{0, {0, 0, 0}}, {10, {0, -0.75f, 0}}, {20, {0, -0.75f, 0}}});
@@ -222,10 +241,13 @@ SMS3DModel scaled(SMS3DModel m, float factor) {
     return m;
 }
 
+// The role figures stand on their origin with their left side at +X.
+SMS3DModel roleSkeleton() { return humanSkeleton(0.9f, 1.f); }
+
 } // namespace
 
 SMS3DModel roleModel(bool female) {
-    SMS3DModel m = playerSkeleton();
+    SMS3DModel m = roleSkeleton();
     textured(m, female ? "role_f.png" : "role_m.png");
     box(m, {-0.25f, 0.85f, -0.13f}, {0.25f, 1.5f, 0.13f}, "Bip001 Spine", ROLE_SHIRT);
     box(m, {-0.26f, 0.85f, -0.14f}, {0.26f, 0.92f, 0.14f}, "Bip001 Spine", ROLE_BELT);
@@ -252,7 +274,7 @@ SMS3DModel roleModel(bool female) {
 }
 
 SMS3DModel roleAction(const std::string& action) {
-    SMS3DModel m = skeletonOf(playerSkeleton());
+    SMS3DModel m = skeletonOf(roleSkeleton());
     if (action == "idle") {
         rotationKeys(m, "Bip001 L UpperArm", swing(40, {3, 0, 0}));
         rotationKeys(m, "Bip001 R UpperArm", swing(40, {-3, 0, 0}));
@@ -278,14 +300,15 @@ namespace {
 
 enum BoarCell { HIDE, SNOUT, HOOF, TUSK, BOAR_EYE };
 
+// The boar faces +Z like the player's figure (its left legs at -X) and stands on its origin.
 SMS3DModel boarSkeleton() {
     SMS3DModel m;
     joint(m, "Body", "", vector3df(0, 0.45f, 0));
-    joint(m, "Head", "Body", vector3df(0, 0.05f, -0.4f));
-    joint(m, "Leg FL", "Body", vector3df(0.17f, -0.15f, -0.28f));
-    joint(m, "Leg FR", "Body", vector3df(-0.17f, -0.15f, -0.28f));
-    joint(m, "Leg BL", "Body", vector3df(0.17f, -0.15f, 0.28f));
-    joint(m, "Leg BR", "Body", vector3df(-0.17f, -0.15f, 0.28f));
+    joint(m, "Head", "Body", vector3df(0, 0.05f, 0.4f));
+    joint(m, "Leg FL", "Body", vector3df(-0.17f, -0.15f, 0.28f));
+    joint(m, "Leg FR", "Body", vector3df(0.17f, -0.15f, 0.28f));
+    joint(m, "Leg BL", "Body", vector3df(-0.17f, -0.15f, -0.28f));
+    joint(m, "Leg BR", "Body", vector3df(0.17f, -0.15f, -0.28f));
     return m;
 }
 
@@ -295,12 +318,12 @@ SMS3DModel boar() {
     SMS3DModel m = boarSkeleton();
     textured(m, "mob_boar.png");
     box(m, {-0.25f, 0.3f, -0.42f}, {0.25f, 0.65f, 0.42f}, "Body", HIDE);
-    box(m, {-0.17f, 0.32f, -0.7f}, {0.17f, 0.62f, -0.4f}, "Head", HIDE);
-    box(m, {-0.09f, 0.34f, -0.8f}, {0.09f, 0.46f, -0.7f}, "Head", SNOUT);
-    box(m, {0.09f, 0.36f, -0.76f}, {0.13f, 0.45f, -0.72f}, "Head", TUSK);
-    box(m, {-0.13f, 0.36f, -0.76f}, {-0.09f, 0.45f, -0.72f}, "Head", TUSK);
-    box(m, {0.08f, 0.52f, -0.71f}, {0.13f, 0.57f, -0.69f}, "Head", BOAR_EYE);
-    box(m, {-0.13f, 0.52f, -0.71f}, {-0.08f, 0.57f, -0.69f}, "Head", BOAR_EYE);
+    box(m, {-0.17f, 0.32f, 0.4f}, {0.17f, 0.62f, 0.7f}, "Head", HIDE);
+    box(m, {-0.09f, 0.34f, 0.7f}, {0.09f, 0.46f, 0.8f}, "Head", SNOUT);
+    box(m, {0.09f, 0.36f, 0.72f}, {0.13f, 0.45f, 0.76f}, "Head", TUSK);
+    box(m, {-0.13f, 0.36f, 0.72f}, {-0.09f, 0.45f, 0.76f}, "Head", TUSK);
+    box(m, {0.08f, 0.52f, 0.69f}, {0.13f, 0.57f, 0.71f}, "Head", BOAR_EYE);
+    box(m, {-0.13f, 0.52f, 0.69f}, {-0.08f, 0.57f, 0.71f}, "Head", BOAR_EYE);
     for (const char* leg : {"Leg FL", "Leg FR", "Leg BL", "Leg BR"}) {
         const vector3df at = m.joints[static_cast<size_t>(m.findJoint(leg))].position + vector3df(0, 0.45f, 0);
         box(m, {at.X - 0.07f, 0.f, at.Z - 0.07f}, {at.X + 0.07f, 0.32f, at.Z + 0.07f}, leg, HOOF);
