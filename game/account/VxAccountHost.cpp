@@ -1,6 +1,6 @@
 #include "VxAccountHost.h"
 
-#include "VxGameAccountHost.h"
+#include "app/VxGameAccountHost.h"
 
 #include "platform/FileUtils.h"
 #include "render/SpriteFrameCache.h"

@@ -3,9 +3,9 @@
 #include "VxAccountHost.h"
 #include "VxServerList.h"
 
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxWallClock.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxWallClock.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
 

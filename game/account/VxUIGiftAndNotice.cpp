@@ -4,8 +4,8 @@
 #include "VxAccountReply.h"
 #include "VxSdkConnect.h"
 
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIMgr.h"
 

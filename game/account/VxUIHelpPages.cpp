@@ -1,8 +1,8 @@
 #include "VxUIHelpPages.h"
 
-#include "app/VxCsvHelper.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxStringUtil.h"
+#include "app/core/VxCsvHelper.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxStringUtil.h"
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIMgr.h"
 

@@ -38,11 +38,11 @@
 //
 // Threads: everything on the GL thread, except construction and pre_init (before the GL
 // thread exists).
-#include "LeadStruct.h"
+#include "app/core/LeadStruct.h"
 #include "world/ClientHost.h"
-#include "VxGameServices.h"
+#include "app/core/VxGameServices.h"
 #include "VxReleaseQueue.h"
-#include "VxWorldInterfaces.h"
+#include "world/VxWorldInterfaces.h"
 
 #include "ClientMap.h"
 #include "LocalPlayer.h"

@@ -4,9 +4,9 @@
 // the bow's draw and release, and node forms.
 #include "VxAppGame.h"
 
-#include "VxGetStrRes.h"
-#include "VxNotificationCenter.h"
-#include "VxRandom.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxRandom.h"
 #include "VxSoundMaker.h"
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIServerForm.h"

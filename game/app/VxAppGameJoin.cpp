@@ -4,15 +4,15 @@
 // to the next frame, and the controller's side of the world client (WorldHost).
 #include "VxAppGame.h"
 
-#include "VxCraftDefManager.h"
-#include "VxCsvHelper.h"
-#include "VxGetStrRes.h"
-#include "VxNotificationCenter.h"
+#include "app/core/VxCraftDefManager.h"
+#include "app/core/VxCsvHelper.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "account/VxSdkConnect.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "ui/VxUIServerForm.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"

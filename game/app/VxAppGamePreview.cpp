@@ -2,7 +2,7 @@
 // closing it, and the touches that turn and zoom its camera.
 #include "VxAppGame.h"
 
-#include "VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "view/VxPreviewScene.h"
 #include "world/Client.h"
 

@@ -3,10 +3,10 @@
 // camera mode at world entry, the teleport flag and the debug-info toggle.
 #include "VxAppGame.h"
 
-#include "VxCsvHelper.h"
+#include "app/core/VxCsvHelper.h"
 #include "VxEngineDevice.h"
 #include "VxMemoryWriteFile.h"
-#include "VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "Inventory.h"
 #include "porting.h"

@@ -20,7 +20,7 @@
 // Threads: GL thread only.
 #include <string>
 
-#include "app/VxWorldInterfaces.h"
+#include "world/VxWorldInterfaces.h"
 #include "view/VxBlueprint.h"
 #include "view/VxPreviewCamera.h"
 

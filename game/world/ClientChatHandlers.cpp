@@ -9,10 +9,10 @@
 #include "ClientEnvironment.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "log.h"
 #include "packet_toclient.pb.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "world/ClientHost.h"
 
 namespace {

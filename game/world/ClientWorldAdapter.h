@@ -10,7 +10,7 @@
 // Threads: GL thread only.
 #include <memory>
 
-#include "app/VxWorldInterfaces.h"
+#include "world/VxWorldInterfaces.h"
 
 class Client;
 

@@ -17,7 +17,7 @@
 #include "NetworkPacket.h"
 #include "NodeMetadata.h"
 #include "ServerMap.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "log.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"

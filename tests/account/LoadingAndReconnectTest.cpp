@@ -7,7 +7,7 @@
 
 #include "account/VxUIConnectFail.h"
 #include "account/VxUILoadingbar.h"
-#include "app/VxRandom.h"
+#include "app/core/VxRandom.h"
 #include "world/Client.h"
 
 #include "ui/LoadingBar.h"

@@ -12,7 +12,7 @@
 #include "account/VxUIGiftAndNotice.h"
 #include "account/VxUIHelpPages.h"
 #include "account/VxUILoginIntro.h"
-#include "app/VxMd5.h"
+#include "app/core/VxMd5.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIDataMgr.h"

@@ -2,7 +2,7 @@
 // the wire: recipe fields and their defaults, top-level, discovered and group recipes, the
 // fallbacks for unknown groups, and what a second message adds and replaces.
 
-#include "app/VxCraftDefManager.h"
+#include "app/core/VxCraftDefManager.h"
 
 #include "packet_toclient.pb.h"
 

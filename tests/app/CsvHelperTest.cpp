@@ -1,4 +1,4 @@
-#include "app/VxCsvHelper.h"
+#include "app/core/VxCsvHelper.h"
 #include "AppTempDir.h"
 #include "Settings.h"
 #include "platform/FileUtils.h"

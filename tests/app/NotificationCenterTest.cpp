@@ -1,4 +1,4 @@
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/VxSafeFormat.h"
+#include "app/core/VxSafeFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/VxGetStrRes.h"
+#include "app/core/VxGetStrRes.h"
 #include "AppTempDir.h"
 #include "Settings.h"
 #include "platform/FileUtils.h"
@@ -116,7 +116,7 @@ TEST_F(StringTableTest, DestroyEmptiesBothTables)
 }  // namespace
 
 #include "ResourceTree.h"
-#include "app/VxFileUtils.h"
+#include "app/core/VxFileUtils.h"
 
 namespace {
 

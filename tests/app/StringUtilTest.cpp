@@ -1,4 +1,4 @@
-#include "app/VxStringUtil.h"
+#include "app/core/VxStringUtil.h"
 #include "log.h"
 #include "services/Log.h"
 

@@ -1,8 +1,8 @@
 // The replaceable wall clock (milliseconds as the list cells count them, installing and
 // restoring) and the seedable random source (same seed, same sequence; ranges kept).
 
-#include "app/VxRandom.h"
-#include "app/VxWallClock.h"
+#include "app/core/VxRandom.h"
+#include "app/core/VxWallClock.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 
 #include "ScriptedServer.h"
 
-#include "app/VxCraftDefManager.h"
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxCraftDefManager.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "ui/VxUIBase.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"

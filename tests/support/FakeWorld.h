@@ -3,7 +3,7 @@
 // world client or a world view: each writes what is done to it into one shared log.
 
 #include "app/VxGLState.h"
-#include "app/VxWorldInterfaces.h"
+#include "world/VxWorldInterfaces.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"

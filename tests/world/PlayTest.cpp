@@ -3,7 +3,7 @@
 // the look and key bits, against a world client joined to the scripted server.
 #include "PlayFixture.h"
 
-#include "app/VxGetStrRes.h"
+#include "app/core/VxGetStrRes.h"
 #include "render/Image.h"
 #include "GenericCAO.h"
 #include "ObjectWorld.h"

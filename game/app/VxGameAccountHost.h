@@ -8,7 +8,7 @@
 // on.
 //
 // Threads: GL thread only.
-#include "VxAccountHost.h"
+#include "account/VxAccountHost.h"
 
 #include <memory>
 #include <string>

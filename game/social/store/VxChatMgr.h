@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "world/ChatStruct.h"
+#include "social/store/ChatStruct.h"
 
 struct sqlite3;
 
