@@ -10,6 +10,13 @@ namespace {
 VxGameAccountHost* g_host = nullptr;
 VxAppGame* g_hostGame = nullptr;
 
+// Set at start-up like the screens' registrations: from then on VxAccountHost::get() answers
+// with this side whenever a controller exists.
+const bool g_sideSet = (VxAccountHost::setControllerSide([]() -> VxAccountHost* {
+                            return VxGameAccountHost::forController();
+                        }),
+                        true);
+
 } // namespace
 
 VxGameAccountHost::VxGameAccountHost(VxAppGame& game) : m_game(game) {}

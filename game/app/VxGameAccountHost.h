@@ -1,6 +1,7 @@
 #pragma once
-// The game controller's side of the login screens: VxAccountHost over VxAppGame, installed by
-// VxAccountHost::get() as soon as the controller exists. The shared flags, the server list and
+// The game controller's side of the login screens: VxAccountHost over VxAppGame, which
+// VxAccountHost::get() answers with as soon as the controller exists (this file sets itself
+// as the controller's side at start-up). The shared flags, the server list and
 // the version are the controller's; the sound manager and the frozen picture come from it.
 //
 // Joining and leaving a world (connectServer, clientClear), the reactions to the connection's

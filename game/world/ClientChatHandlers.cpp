@@ -16,6 +16,15 @@
 
 namespace {
 
+// The chat store tells a private line's partner by the local player's name.
+std::string localPlayerName()
+{
+    LocalPlayer* player = Client::s_instance ? Client::s_instance->getLocalPlayer() : nullptr;
+    return player ? player->getName() : std::string();
+}
+
+const bool g_chatPlayerNameSet = (VxChatMgr::setPlayerNameSource(&localPlayerName), true);
+
 ChatStruct chatFrom(const proto::PROTO_TOCLIENT_CHAT_MESSAGE& msg)
 {
     ChatStruct chat;

@@ -1,8 +1,6 @@
 #include "VxChatMgr.h"
 
-#include "LocalPlayer.h"
 #include "log.h"
-#include "world/Client.h"
 #include "porting.h"
 
 #include <sqlite3.h>
@@ -12,7 +10,8 @@
 
 namespace {
 VxChatMgr* g_instance = nullptr;
-}
+VxChatMgr::PlayerNameSource g_playerName = nullptr;
+} // namespace
 
 VxChatMgr* VxChatMgr::getInstance()
 {
@@ -25,6 +24,11 @@ void VxChatMgr::destroyInstance()
 {
     delete g_instance;
     g_instance = nullptr;
+}
+
+void VxChatMgr::setPlayerNameSource(PlayerNameSource source)
+{
+    g_playerName = source;
 }
 
 VxChatMgr::~VxChatMgr()
@@ -85,8 +89,8 @@ void VxChatMgr::addChat(ChatStruct& chat)
 {
     m_history.push_back(chat);
     // A line to the player comes from its partner; a line from the player goes to it.
-    LocalPlayer* player = Client::s_instance ? Client::s_instance->getLocalPlayer() : nullptr;
-    const bool mine = player && !chat.sender.empty() && chat.sender == player->getName();
+    const std::string player = g_playerName ? g_playerName() : std::string();
+    const bool mine = !player.empty() && !chat.sender.empty() && chat.sender == player;
     const std::string& partner = mine || chat.sender.empty() ? chat.receiver : chat.sender;
     if (partner.empty())
         return;

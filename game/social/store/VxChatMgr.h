@@ -25,6 +25,10 @@ public:
     static VxChatMgr* getInstance();
     // Frees the store (tests, exit); the next getInstance makes a new one.
     static void destroyInstance();
+    // Where the store learns the local player's name ("" while there is none). The world
+    // client sets it at start-up, so the store never looks up at the world client.
+    using PlayerNameSource = std::string (*)();
+    static void setPlayerNameSource(PlayerNameSource source);
 
     // Opens (creating when missing) the chat history database; returns true. A database that
     // cannot be opened is logged and the store works from memory.
@@ -44,7 +48,7 @@ public:
     void removeBlackPlayer(const std::string& name);
 
     // Logs a private line (received or sent): the partner is the sender of a line to the
-    // player and the receiver of a line from the player (the world client's local player);
+    // player and the receiver of a line from the player (the name setPlayerNameSource gives);
     // the partner becomes the most recent one, and a line for a partner other than the open
     // conversation's counts as unread.
     void addChat(ChatStruct& chat);
