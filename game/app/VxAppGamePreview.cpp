@@ -4,7 +4,6 @@
 
 #include "app/core/VxNotificationCenter.h"
 #include "view/VxPreviewScene.h"
-#include "world/Client.h"
 
 #include "base/Event.h"
 
@@ -19,10 +18,11 @@ constexpr float kPreviewJump = 100.0f;
 
 std::unique_ptr<VxPreviewSceneView> VxAppGame::createPreviewScene()
 {
+    VxWorldClient* world = playWorld();
     irr::scene::ISceneManager* smgr = getSceneManager();
-    if (!smgr || !m_worldClient)
+    if (!smgr || !world)
         return nullptr;
-    return std::make_unique<VxPreviewScene>(smgr, m_worldClient);
+    return std::make_unique<VxPreviewScene>(smgr, world->getGameDef());
 }
 
 void VxAppGame::showBlueprintPreview(const std::string& blueprint)

@@ -183,7 +183,7 @@ void VxAppGame::useTeleportFlag()
     const size_t colon = item.name.find(':');
     if (colon == std::string::npos || item.name.substr(0, colon) != "teleport")
         return;
-    m_client->interact(4, m_runData->pointed);
+    m_client->interact(4, m_runData->pointed, 0);
 }
 
 void VxAppGame::toggleDebug(bool* flag)

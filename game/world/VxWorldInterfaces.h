@@ -12,6 +12,7 @@
 #include "world/ClientEvent.h"
 
 #include <SColor.h>
+#include <line3d.h>
 
 #include <memory>
 #include <string>
@@ -27,11 +28,18 @@ class IVideoDriver;
 } // namespace irr
 
 class CItemDefManager;
+class ClientActiveObject;
+class ClientEnvironment;
+class ClientMap;
 class IGameDef;
 class Inventory;
 class IWritableNodeDefManager;
+class LocalPlayer;
+class ParticleManager;
 class VxCraftDefManager;
+struct ItemDefinition;
 struct ItemStack;
+struct PlayerControl;
 
 // The local player as the controller reads it.
 class VxLocalPlayerView
@@ -115,13 +123,52 @@ public:
     // The selected hotbar slot; 65535 when none is.
     virtual u16 getPlayerItem() const = 0;
     virtual bool checkLocalPrivilege(const std::string& privilege) = 0;
-    // Sends an interaction (4: use) on a pointed thing.
-    virtual void interact(u8 action, const PointedThing& pointed) = 0;
+    // Sends an interaction (0 start digging, 1 stop digging, 2 dug, 3 place, 4 use) on a
+    // pointed thing; useTimeMs is how long the item was held (the bow's draw), else 0.
+    virtual void interact(u8 action, const PointedThing& pointed, int useTimeMs) = 0;
     // Tells the server that the newbie guide `leadid` is finished.
     virtual void sendLeadFinish(int leadid) = 0;
     // The particle manager's step, and the game's particle system it holds.
     virtual void stepParticles(float dtime) = 0;
     virtual void stepParticleSystem(float dtime) = 0;
+
+    // ---- Joining and ending the connection ----
+    // Starts the world client's side of a connection to `address` (the socket client
+    // connects apart), and shows a step of the loading bar with its text.
+    virtual void connect(const std::string& /*address*/) {}
+    virtual void notifyLoadingProgress(int /*step*/, const std::string& /*text*/) {}
+    // Stops the client's worker threads before the controller goes.
+    virtual void stop() {}
+
+    // ---- The playing step ----
+    // Pointing, digging, placing, the controls and the camera work on the voxel engine's own
+    // objects of this world: its environment (the active objects), its map and its local
+    // player. A world without them (a test's fake) answers null, and the playing step then
+    // does nothing.
+    virtual ClientEnvironment* getEngineEnv() { return nullptr; }
+    virtual ClientMap* getEngineMap() { return nullptr; }
+    virtual LocalPlayer* getEnginePlayer() { return nullptr; }
+    virtual ParticleManager* getParticleManager() { return nullptr; }
+    // The nearest object on the shot line within max_d (world units) of `from`, or null.
+    virtual ClientActiveObject* getSelectedActiveObject(float /*maxD*/, v3f /*from*/,
+                                                        irr::core::line3d<float> /*shootline*/)
+    {
+        return nullptr;
+    }
+    // The dig crack (level -1: none) and the pointed node's highlight.
+    virtual void setCrack(int /*level*/, v3s16 /*pos*/) {}
+    virtual void setHighlighted(v3s16 /*pos*/, bool /*show*/) {}
+    // Removes a node locally (a dug node, before the server's answer).
+    virtual void removeNode(v3s16 /*pos*/) {}
+    // Places the node `definition` predicts locally (nodePlacementPredictionEx); true when
+    // it did.
+    virtual bool predictNodePlacement(const ItemDefinition& /*definition*/, v3s16 /*nodePos*/,
+                                      v3s16 /*neighbourPos*/)
+    {
+        return false;
+    }
+    // The controls of this frame for the local player.
+    virtual void setPlayerControl(PlayerControl& /*control*/) {}
 };
 
 class VxSkyView

@@ -4,6 +4,7 @@
 #include "PlayFixture.h"
 
 #include "app/core/VxGetStrRes.h"
+#include "world/ClientPlacement.h"
 #include "render/Image.h"
 #include "GenericCAO.h"
 #include "ObjectWorld.h"
@@ -433,7 +434,7 @@ TEST(PlayPositions, ThePlayersNodeRoundsHalvesAwayFromZeroAndSaturates)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pos.X);
-        EXPECT_EQ(c.node, VxAppGame::nodePosOf(c.pos));
+        EXPECT_EQ(c.node, nodePosOf(c.pos));
     }
 }
 
