@@ -1,5 +1,5 @@
 #include "app/core/VxCsvHelper.h"
-#include "AppTempDir.h"
+#include "../AppTempDir.h"
 #include "Settings.h"
 #include "platform/FileUtils.h"
 

@@ -1,5 +1,5 @@
 #include "app/core/VxGetStrRes.h"
-#include "AppTempDir.h"
+#include "../AppTempDir.h"
 #include "Settings.h"
 #include "platform/FileUtils.h"
 
