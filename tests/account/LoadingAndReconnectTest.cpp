@@ -5,7 +5,8 @@
 
 #include "ScreenFixture.h"
 
-#include "account/VxUIConnectFail.h"
+#include "account/VxUIConnectFailNotice.h"
+#include "account/VxUINetWorkBad.h"
 #include "account/VxUILoadingbar.h"
 #include "app/core/VxRandom.h"
 #include "world/Client.h"

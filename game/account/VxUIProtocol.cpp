@@ -1,17 +1,12 @@
-#include "VxUIHelpPages.h"
+#include "VxUIProtocol.h"
 
 #include "app/core/VxCsvHelper.h"
 #include "app/core/VxNotificationCenter.h"
 #include "app/core/VxStringUtil.h"
-#include "net/clientPacketMgr.h"
 #include "ui/VxUIMgr.h"
-
-#include "packet_toclient.pb.h"
 
 #include "platform/FileUtils.h"
 #include "services/Log.h"
-#include "services/UrlOpener.h"
-#include "services/WebView.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
@@ -20,20 +15,7 @@ namespace ui = e2d::ui;
 
 namespace {
 
-const VxUIBaseRegisterInstance s_wiki(VxUISystemWiKi::kName, vxScreenFactory<VxUISystemWiKi>);
-const VxUIBaseRegisterInstance s_help(VxUISystemHelp::kName, vxScreenFactory<VxUISystemHelp>);
 const VxUIBaseRegisterInstance s_protocol(VxUIProtocol::kName, vxScreenFactory<VxUIProtocol>);
-
-const proto::PROTO_TOCLIENT_PLAYERINFO* savedPlayerInfo()
-{
-    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>(36);
-}
-
-// The empty address the view starts on, or a web address.
-bool mayNavigate(const std::string& url)
-{
-    return url.empty() || url == "about:blank" || e2d::UrlOpener::isOpenable(url);
-}
 
 void setBright(ui::Widget* button, bool bright)
 {
@@ -42,99 +24,6 @@ void setBright(ui::Widget* button, bool bright)
 }
 
 } // namespace
-
-// ---- the web pages ----------------------------------------------------------------------
-
-void VxUIWebPage::onInit()
-{
-    e2d::Node* area = getNodeByName("view_area");
-    if (!area) {
-        postNotification("game.ui.loadnotif.fail");
-        return;
-    }
-    auto view = e2d::WebView::create();
-    const e2d::Size size = area->getContentSize();
-    view->setContentSize(size);
-    view->setAnchorPoint(e2d::Vec2(0.5f, 0.5f));
-    view->setPosition(size.width / 2, size.height / 2);
-    view->loadURL("");
-    view->setScalesPageToFit(true);
-    view->setName(viewName());
-    view->setVisible(false);
-    view->setOnShouldStartLoading([](e2d::WebView*, const std::string& url) {
-        if (mayNavigate(url))
-            return true;
-        e2d::log("web page: refused to open a non-web address");
-        return false;
-    });
-    view->setOnDidFailLoading([](e2d::WebView*, const std::string&) { postNotification("game.ui.loadnotif.fail"); });
-    view->setOnDidFinishLoading([](e2d::WebView*, const std::string&) { postNotification("game.ui.loadnotif.success"); });
-    area->addChild(view);
-}
-
-e2d::WebView* VxUIWebPage::webView() const
-{
-    return dynamic_cast<e2d::WebView*>(getNodeByName(viewName()));
-}
-
-void VxUIWebPage::onShow()
-{
-    if (!savedPlayerInfo())
-        return;
-    const std::string url = address();
-    if (url.empty()) {
-        if (failsWithoutAddress())
-            postNotification("game.ui.loadnotif.fail");
-        return;
-    }
-    e2d::WebView* view = webView();
-    if (!view)
-        return;
-    if (!e2d::UrlOpener::isOpenable(url)) {
-        e2d::log("web page: the address is not a web address; nothing is loaded");
-        postNotification("game.ui.loadnotif.fail");
-        return;
-    }
-    view->setVisible(true);
-    view->loadURL(url);
-}
-
-void VxUIWebPage::close()
-{
-    if (e2d::WebView* view = webView())
-        view->setVisible(false);
-    hide();
-    postNotification("game.ui.show", std::string("main"));
-}
-
-void VxUISystemWiKi::onInit()
-{
-    VxUIWebPage::onInit();
-    addEventHandler("notice_ok", [this](void*) { close(); });
-}
-
-std::string VxUISystemWiKi::address() const
-{
-    const auto* info = savedPlayerInfo();
-    return info ? info->wikiurl() : std::string();
-}
-
-void VxUISystemHelp::onInit()
-{
-    VxUIWebPage::onInit();
-    addEventHandler("notice_ok", [this](void*) {
-        if (webView())
-            close();
-    });
-}
-
-std::string VxUISystemHelp::address() const
-{
-    const auto* info = savedPlayerInfo();
-    return info ? info->helpurl() : std::string();
-}
-
-// ---- the user agreement -------------------------------------------------------------
 
 std::vector<std::string> VxUIProtocol::splitPages(const std::string& text)
 {
