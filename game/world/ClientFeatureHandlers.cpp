@@ -6,6 +6,7 @@
 // screen; the task and achievement updates change the kept list in place, and a few work
 // out a hint for the main HUD.
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include "CItemDefManager.h"
 #include "ISoundManager.h"
@@ -24,12 +25,6 @@
 #include "world/ClientHost.h"
 
 namespace {
-
-template <class M>
-const M& message(NetworkPacket* pkt)
-{
-    return *static_cast<const M*>(pkt->getMessage());
-}
 
 void show(const char* screen)
 {

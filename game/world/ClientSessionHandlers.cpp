@@ -3,6 +3,7 @@
 // media announcement and delivery, privileges, movement parameters, the player's record
 // and the order to move to another server.
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
@@ -26,12 +27,6 @@
 #include "world/MeshUpdateThread.h"
 
 namespace {
-
-template <class M>
-M& message(NetworkPacket* pkt)
-{
-    return *static_cast<M*>(pkt->getMessage());
-}
 
 // The highest block serialization version this client reads.
 const int kHighestSerVersion = 26;

@@ -5,6 +5,7 @@
 // never came is dropped, except those that build their list from nothing (friend updates,
 // comments and family news).
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
@@ -15,12 +16,6 @@
 #include "world/ClientHost.h"
 
 namespace {
-
-template <class M>
-const M& message(NetworkPacket* pkt)
-{
-    return *static_cast<const M*>(pkt->getMessage());
-}
 
 // A copy of the list kept under `command`, or null when none is.
 template <class M>

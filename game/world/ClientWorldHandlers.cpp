@@ -3,6 +3,7 @@
 // inventories and item metadata, active objects, forced moves, the death screen, the
 // player's statistics and a few of the local player's parameters.
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include <cmath>
 #include <sstream>
@@ -27,12 +28,6 @@
 #include "world/ClientHost.h"
 
 namespace {
-
-template <class M>
-M& message(NetworkPacket* pkt)
-{
-    return *static_cast<M*>(pkt->getMessage());
-}
 
 v3s16 blockPos(const proto::PROTO_V3S32& p)
 {
