@@ -31,6 +31,11 @@ public:
     std::string step(float dtime);
     // A player's box in nodes around its feet, as its object's properties give it.
     static aabb3f playerBox() { return aabb3f(-0.3f, 0.f, -0.3f, 0.3f, 1.9f, 0.3f); }
+    // The properties of the game's player and boar figures as a server sends them, drawn at
+    // `visualSize` (the dev server's world sends its figures at 10, as the game's models are
+    // made a tenth of their size).
+    static ObjectProperties playerProperties(float visualSize = 1.f);
+    static ObjectProperties boarProperties(float visualSize = 1.f);
     // The action table and the mount list of MOVEMENT.
     static void fillMovement(proto::PROTO_TOCLIENT_MOVEMENT& movement);
 
