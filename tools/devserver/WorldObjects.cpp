@@ -70,28 +70,30 @@ v3f WorldObjects::onGround(float x, float z) const
     return v3f(x, ground * BS + BS / 2, z);
 }
 
-ObjectProperties WorldObjects::playerProperties(float visualSize)
+namespace {
+
+ObjectProperties meshFigure(s16 hpMax, const char* mesh, const char* texture, aabb3f box, float visualSize)
 {
     ObjectProperties p;
-    p.hp_max = 20;
+    p.hp_max = hpMax;
     p.visual = "mesh";
-    p.mesh = "player_body.ms3d";
-    p.textures = {"player.png"};
-    p.collisionbox = playerBox();
+    p.mesh = mesh;
+    p.textures = {texture};
+    p.collisionbox = box;
     p.visual_size = v2f(visualSize, visualSize);
     return p;
 }
 
+} // namespace
+
+ObjectProperties WorldObjects::playerProperties(float visualSize)
+{
+    return meshFigure(20, "player_body.ms3d", "player.png", playerBox(), visualSize);
+}
+
 ObjectProperties WorldObjects::boarProperties(float visualSize)
 {
-    ObjectProperties p;
-    p.hp_max = 10;
-    p.visual = "mesh";
-    p.mesh = "mob_boar.ms3d";
-    p.textures = {"mob_boar.png"};
-    p.collisionbox = aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f);
-    p.visual_size = v2f(visualSize, visualSize);
-    return p;
+    return meshFigure(10, "mob_boar.ms3d", "mob_boar.png", aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f), visualSize);
 }
 
 std::string WorldObjects::playerInit(u16 id, const std::string& name, u32 pid, v3f position)
