@@ -2,7 +2,7 @@
 // A ClientNet of its own, connected to a scripted server on loopback, counting the
 // frames it delivers; for the benchmarks that drive the real socket thread.
 #include "ScriptedServer.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 
 #include <cstddef>

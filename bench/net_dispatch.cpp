@@ -21,7 +21,7 @@
 // on loopback and its answer back to the GL-thread drain.
 #include "ConnectedClient.h"
 #include "ScriptedServer.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "net/FrameCutter.h"
 #include "net/MainQueue.h"

@@ -11,7 +11,7 @@
 #include "account/VxAccountText.h"
 #include "account/VxJson.h"
 #include "account/VxServerList.h"
-#include "account/VxUIHelpPages.h"
+#include "account/VxUIProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 // hand-over to the GL thread (one batch per read, delivered in shares of a size the
 // same byte chooses); every frame must carry a length the stream may carry;
 // dispatching any frame must neither crash nor leak.
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/FrameCutter.h"
 #include "net/MainQueue.h"
 #include "net/VxProtoMgr.h"

@@ -19,10 +19,10 @@
 #include "Settings.h"
 #include "app/VxDefaultSettings.h"
 #include "net/clientPacketMgr.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "services/UserDefault.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "world/Client.h"
 
 #include <sys/socket.h>

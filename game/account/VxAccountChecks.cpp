@@ -1,7 +1,7 @@
 #include "VxAccountChecks.h"
 
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include <string>
 

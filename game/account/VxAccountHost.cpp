@@ -1,13 +1,12 @@
 #include "VxAccountHost.h"
 
-#include "VxGameAccountHost.h"
-
 #include "platform/FileUtils.h"
 #include "render/SpriteFrameCache.h"
 
 namespace {
 
 VxAccountHost* g_installed = nullptr;
+VxAccountHost::ControllerSide g_controllerSide = nullptr;
 
 } // namespace
 
@@ -25,7 +24,7 @@ VxAccountHost& VxAccountHost::get()
     if (g_installed)
         return *g_installed;
     // Once the game controller exists, its side.
-    if (VxGameAccountHost* game = VxGameAccountHost::forController())
+    if (VxAccountHost* game = g_controllerSide ? g_controllerSide() : nullptr)
         return *game;
     return base;
 }
@@ -33,4 +32,9 @@ VxAccountHost& VxAccountHost::get()
 void VxAccountHost::install(VxAccountHost* host)
 {
     g_installed = host;
+}
+
+void VxAccountHost::setControllerSide(ControllerSide side)
+{
+    g_controllerSide = side;
 }

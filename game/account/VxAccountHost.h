@@ -88,6 +88,11 @@ public:
     static VxAccountHost& get();
     // Installs `host` (not owned; it must outlive its installation). Null puts the base back.
     static void install(VxAccountHost* host);
+    // The game controller's side: get() asks it for the host of the controller that exists
+    // now (null without one). The controller's folder sets it at start-up, so these screens
+    // never look up at the controller.
+    using ControllerSide = VxAccountHost* (*)();
+    static void setControllerSide(ControllerSide side);
 
 private:
     int m_state = 0;

@@ -1,17 +1,15 @@
 #include "VxAnalytics.h"
 
-#include <atomic>
+#include "platform/JniHelper.h"
 
-namespace {
-std::atomic<JavaVM*> g_vm{nullptr};
-}
-
+// One VM for the process: the 2D engine's JNI bridge keeps it, and the analytics reach Java
+// through the same one.
 void VxAnalytics::setJavaVM(JavaVM* vm)
 {
-    g_vm = vm;
+    e2d::JniHelper::setJavaVM(vm);
 }
 
 JavaVM* VxAnalytics::getJavaVM()
 {
-    return g_vm;
+    return e2d::JniHelper::getJavaVM();
 }

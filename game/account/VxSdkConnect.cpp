@@ -6,9 +6,9 @@
 #include "JavaSide.h"
 #include "VxAccountHost.h"
 
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/clientPacketMgr.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "world/Client.h"
 
 #include "services/Log.h"

@@ -5,8 +5,8 @@
 
 #include "VxAccountReply.h"
 
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "Settings.h"
 #include "base/Director.h"

@@ -6,8 +6,8 @@
 #include "VxAccountHost.h"
 #include "VxSdkConnect.h"
 
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "services/GlThreadQueue.h"
 #include "services/Log.h"

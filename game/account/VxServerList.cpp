@@ -3,7 +3,7 @@
 #include "VxHttpFetch.h"
 #include "VxJson.h"
 
-#include "app/VxCsvHelper.h"
+#include "app/core/VxCsvHelper.h"
 
 #include "Settings.h"
 #include "platform/FileUtils.h"

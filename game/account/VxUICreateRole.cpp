@@ -5,9 +5,9 @@
 #include "VxAccountHost.h"
 #include "VxAccountText.h"
 
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxRandom.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxRandom.h"
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"

@@ -9,7 +9,7 @@
 //
 // GL thread only.
 
-#include "app/VxCsvHelper.h"
+#include "app/core/VxCsvHelper.h"
 #include "ui/VxUIBase.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "VxUILoadingbar.h"
 
-#include "app/VxNotificationCenter.h"
-#include "app/VxRandom.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxRandom.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
 

@@ -5,7 +5,7 @@
 //
 // GL thread only.
 
-#include "app/VxCsvHelper.h"
+#include "app/core/VxCsvHelper.h"
 #include "ui/VxUIBase.h"
 
 class VxUILoadingbar : public VxUIBase {

@@ -5,8 +5,8 @@
 #include "VxSdkConnect.h"
 #include "VxServerList.h"
 
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
 
 #include "Settings.h"

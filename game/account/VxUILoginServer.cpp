@@ -7,12 +7,12 @@
 #include "VxSdkConnect.h"
 #include "VxServerList.h"
 
-#include "app/VxGetStrRes.h"
-#include "app/VxMd5.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxRandom.h"
-#include "app/VxStringUtil.h"
-#include "app/VxWallClock.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxMd5.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxRandom.h"
+#include "app/core/VxStringUtil.h"
+#include "app/core/VxWallClock.h"
 
 #include "Settings.h"
 #include "services/Log.h"

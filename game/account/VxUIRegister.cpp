@@ -5,9 +5,9 @@
 #include "VxAccountText.h"
 #include "VxSdkConnect.h"
 
-#include "app/VxGetStrRes.h"
-#include "app/VxMd5.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxMd5.h"
+#include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
 
 #include "services/UserDefault.h"

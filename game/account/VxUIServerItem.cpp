@@ -3,7 +3,7 @@
 #include "VxAccountHost.h"
 #include "VxServerList.h"
 
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
 
 #include "Settings.h"

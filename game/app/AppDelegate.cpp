@@ -1,12 +1,12 @@
 #include "AppDelegate.h"
 
 #include "VxAppGame.h"
-#include "VxFileUtils.h"
-#include "VxGetStrRes.h"
-#include "VxNotificationCenter.h"
+#include "app/core/VxFileUtils.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "account/VxSdkConnect.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "ui/VxUIDataMgr.h"
 #include "ui/VxUIMgr.h"
 

@@ -3,19 +3,17 @@
 #include "MyEventReceiverEx.h"
 #include "VxDefaultSettings.h"
 #include "VxEngineDevice.h"
-#include "VxFileUtils.h"
+#include "app/core/VxFileUtils.h"
 #include "VxGLState.h"
 #include "VxLogOutputs.h"
-#include "VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "VxOpenALSoundManager.h"
-#include "VxRandom.h"
+#include "app/core/VxRandom.h"
 #include "VxSoundMaker.h"
 
 #include "account/VxSdkConnect.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
-#include "world/Client.h"
-#include "world/ClientWorldAdapter.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
@@ -78,8 +76,8 @@ VxAppGame::VxAppGame()
 VxAppGame::~VxAppGame()
 {
     // The world client's mesh worker stops and its block cache commits before it goes.
-    if (m_worldClient)
-        m_worldClient->Stop();
+    if (m_client)
+        m_client->stop();
     clear();
     releasePendingWorldObjects();
     clientPacketMgr::deleteself();
@@ -490,7 +488,6 @@ void VxAppGame::drawCustomCommand()
 void VxAppGame::setWorldObjects(VxWorldObjects objects)
 {
     releasePendingWorldObjects();
-    m_worldClient = nullptr;
     m_client = std::move(objects.client);
     m_textureSource = std::move(objects.textureSource);
     m_shaderSource = std::move(objects.shaderSource);
@@ -500,8 +497,6 @@ void VxAppGame::setWorldObjects(VxWorldObjects objects)
     m_sky = std::move(objects.sky);
     m_clouds = std::move(objects.clouds);
     m_camera = std::move(objects.camera);
-    if (auto* adapter = dynamic_cast<ClientWorldAdapter*>(m_client.get()))
-        m_worldClient = &adapter->client();
     if (!m_runData)
         m_runData = std::make_unique<GameRunDataEx>();
     m_runData->inventory = std::make_unique<Inventory>(m_itemdef.get());
@@ -535,7 +530,6 @@ void VxAppGame::clear()
     m_showPreview = false;
     m_previewScene.reset();
     // Then the world client: its destructor stops its threads, which read the stores.
-    m_worldClient = nullptr;
     m_client.reset();
     if (m_sky) {
         m_sky->remove();

@@ -21,8 +21,9 @@
 //
 // Joining a world (connectServer, VxAppGameJoin.cpp) builds the objects of the connection:
 // the texture and shader sources, the item, node and craft definition stores, the world
-// client (Client, driven through ClientWorldAdapter) and the world view's sky, clouds, camera
-// and preview scene, then starts the TCP connection. The controller is the world client's
+// client (made by ClientWorldAdapter and driven only through the interfaces of
+// VxWorldInterfaces.h) and the world view's sky, clouds, camera and preview scene, then
+// starts the TCP connection. The controller is the world client's
 // ClientHost. The socket client's events ("net.connected", "net.connectfailed",
 // "net.exceptclosed", "net.blocked", "net.noblock") and the server's "net.closed" move the
 // state and show the connection screens; clientClear leaves the world.
@@ -38,11 +39,11 @@
 //
 // Threads: everything on the GL thread, except construction and pre_init (before the GL
 // thread exists).
-#include "LeadStruct.h"
+#include "app/core/LeadStruct.h"
 #include "world/ClientHost.h"
-#include "VxGameServices.h"
+#include "app/core/VxGameServices.h"
 #include "VxReleaseQueue.h"
-#include "VxWorldInterfaces.h"
+#include "world/VxWorldInterfaces.h"
 
 #include "ClientMap.h"
 #include "LocalPlayer.h"
@@ -87,9 +88,9 @@ class VxGLCalls;
 class VxGLState;
 class VxSoundMaker;
 class VxCraftDefManager;
-class Client;
 class ClientActiveObject;
 class GenericCAO;
+class LocalPlayer;
 struct ItemDefinition;
 
 namespace e2d {
@@ -226,9 +227,6 @@ public:
     void setLeaving(bool leaving) { m_leaving = leaving; }
     // What the world client asks of the controller (the controller's ClientHost).
     ClientHost& getClientHost() { return m_worldHost; }
-    // The world client of the connection (null when none, or when the connection's client
-    // is not the game's own, as in tests).
-    Client* getWorldClient() const { return m_worldClient; }
 
     // ----- switches (virtual get/set pairs, each getter before its setter) -----
     virtual irr::core::vector2df getCurScreenTouch() { return m_curScreenTouch; }
@@ -405,8 +403,6 @@ public:
     irr::core::line3d<float> rayFromScreen(v2f point) const;
     // The visible view in design points.
     v2f getViewSize() const;
-    // The node a world position is in (each coordinate / 10, rounded half away from zero).
-    static v3s16 nodePosOf(v3f pos);
     // The farthest an item reaches, in nodes, whatever range its definition gives.
     static constexpr float kMaxReach = 64.0f;
     // The camera as the playing step sees it: the world view's camera when there is one,
@@ -603,6 +599,10 @@ private:
     void updateWieldedItem();
     void drawCustomCommand();
     // Parts of the interaction step.
+    // The world client while it has the voxel engine's objects the playing step works on
+    // (a test's fake world has none), else null; and its local player.
+    VxWorldClient* playWorld() const;
+    LocalPlayer* worldPlayer() const;
     // The stack in the selected hotbar slot of the local inventory's "main" (else empty).
     ItemStack wieldedStack() const;
     // The wielded item's reach: its range, else the hand's, else 4 nodes; never beyond
@@ -652,8 +652,6 @@ private:
     // The two fingers' distance at the previous preview touch event; -1 when not pinching.
     float m_previewPinch = -1.0f;
     VxReleaseQueue m_releaseQueue;
-    // The world client itself, when the connection's client is the game's own.
-    Client* m_worldClient = nullptr;
     // Set by clientClear: the player asked to leave.
     bool m_leaving = false;
     // Tasks for the start of the next frame.
@@ -729,7 +727,3 @@ private:
     int m_storedSection = -1;
     int m_currentStory = -1;
 };
-
-// Places the node the wielded item predicts at the pointed place in the client's map (which
-// refreshes the meshes) when the place allows it; true when it did.
-bool nodePlacementPredictionEx(Client& client, const ItemDefinition& definition, v3s16 nodePos, v3s16 neighbourPos);

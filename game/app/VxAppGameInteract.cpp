@@ -4,19 +4,19 @@
 // the bow's draw and release, and node forms.
 #include "VxAppGame.h"
 
-#include "VxGetStrRes.h"
-#include "VxNotificationCenter.h"
-#include "VxRandom.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxRandom.h"
 #include "VxSoundMaker.h"
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIServerForm.h"
-#include "world/Client.h"
 
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
 #include "GenericCAO.h"
+#include "IGameDef.h"
 #include "IItemDefManager.h"
 #include "ItemDefinition.h"
 #include "LocalPlayer.h"
@@ -50,16 +50,28 @@ bool anyMovement(const PlayerControl& c)
 
 // ---- Small parts ----------------------------------------------------------------------------
 
+VxWorldClient* VxAppGame::playWorld() const
+{
+    return m_client && m_client->getEngineEnv() ? m_client.get() : nullptr;
+}
+
+LocalPlayer* VxAppGame::worldPlayer() const
+{
+    VxWorldClient* world = playWorld();
+    return world ? world->getEnginePlayer() : nullptr;
+}
+
 ClientActiveObject* VxAppGame::findObject(u16 id) const
 {
-    if (!m_worldClient || id == 0)
+    VxWorldClient* world = playWorld();
+    if (!world || id == 0)
         return nullptr;
-    return m_worldClient->getEnv().getActiveObject(id);
+    return world->getEngineEnv()->getActiveObject(id);
 }
 
 GenericCAO* VxAppGame::avatarObject() const
 {
-    LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
+    LocalPlayer* player = worldPlayer();
     return player ? dynamic_cast<GenericCAO*>(player->avatar) : nullptr;
 }
 
@@ -85,7 +97,7 @@ bool VxAppGame::regionAllowsDigging() const
         clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand));
     if (!region)
         return false;
-    if (!region->regionname().empty() && !region->interact() && !m_worldClient->checkLocalPrivilege("admin"))
+    if (!region->regionname().empty() && !region->interact() && !playWorld()->checkLocalPrivilege("admin"))
         return false;
     return true;
 }
@@ -93,7 +105,7 @@ bool VxAppGame::regionAllowsDigging() const
 void VxAppGame::setSelectPointed(const PointedThing& pointed)
 {
     m_selectedPointed = pointed;
-    if (LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr)
+    if (LocalPlayer* player = worldPlayer())
         player->pointedKind = pointed.type == POINTEDTHING_NODE     ? "node"
                               : pointed.type == POINTEDTHING_OBJECT ? "object"
                                                                     : "";
@@ -101,8 +113,8 @@ void VxAppGame::setSelectPointed(const PointedThing& pointed)
 
 void VxAppGame::sendFastBuild()
 {
-    if (m_worldClient)
-        m_worldClient->interact(3, m_selectedPointed, 0);
+    if (VxWorldClient* world = playWorld())
+        world->interact(3, m_selectedPointed, 0);
 }
 
 void VxAppGame::updateInteractTimers(float dtime)
@@ -118,16 +130,17 @@ void VxAppGame::updateInteractTimers(float dtime)
 
 void VxAppGame::stopDigging()
 {
+    VxWorldClient* world = playWorld();
     GameRunDataEx& rd = *m_runData;
-    m_worldClient->setHighlighted(rd.pointedOld.node_undersurface, false);
-    m_worldClient->interact(1, rd.pointedOld, 0);
-    m_worldClient->setCrack(-1, v3s16(0, 0, 0));
+    world->setHighlighted(rd.pointedOld.node_undersurface, false);
+    world->interact(1, rd.pointedOld, 0);
+    world->setCrack(-1, v3s16(0, 0, 0));
     rd.digTime = 0;
     rd.digging = false;
     rd.control.dig = false;
     m_stopDigRequest = false;
     postDigProgress(-1);
-    if (LocalPlayer* player = m_worldClient->getLocalPlayer())
+    if (LocalPlayer* player = world->getEnginePlayer())
         player->isAttacking = false;
 }
 
@@ -135,10 +148,11 @@ void VxAppGame::stopDigging()
 
 void VxAppGame::processPlayerInteraction(float dtime)
 {
-    if (!m_worldClient || !m_runData)
+    VxWorldClient* world = playWorld();
+    if (!world || !m_runData)
         return;
     GameRunDataEx& rd = *m_runData;
-    LocalPlayer* player = m_worldClient->getLocalPlayer();
+    LocalPlayer* player = world->getEnginePlayer();
     if (!player)
         return;
 
@@ -157,7 +171,7 @@ void VxAppGame::processPlayerInteraction(float dtime)
         return;
 
     const ItemStack stack = wieldedStack();
-    IItemDefManager* idef = m_worldClient->getItemDefManager();
+    IItemDefManager* idef = world->getGameDef()->getItemDefManager();
     if (!idef)
         return;
     const ItemDefinition wielded = idef->get(stack.name);
@@ -171,7 +185,7 @@ void VxAppGame::processPlayerInteraction(float dtime)
 
     if (m_digReleased) {
         if (m_bowDrawing) {
-            m_worldClient->interact(4, PointedThing(), static_cast<int>(rd.digTime * 1000.0f));
+            world->interact(4, PointedThing(), static_cast<int>(rd.digTime * 1000.0f));
             if (m_camera)
                 m_camera->playHandAnimation("first_idle.ms3d", true, 10.0f);
             if (GenericCAO* avatar = avatarObject())
@@ -258,7 +272,7 @@ void VxAppGame::processPlayerInteraction(float dtime)
         if (stack.name == "teleport:flag1") {
             confirmTeleportFlag(stack);
         } else if (useTimeMax == 0) {
-            m_worldClient->interact(4, result, 0);
+            world->interact(4, result, 0);
             if (wielded.type == ITEM_TOOL && m_camera)
                 m_camera->setDigging(0);
         }
@@ -274,7 +288,7 @@ void VxAppGame::processPlayerInteraction(float dtime)
         return;
     }
 
-    if (!m_worldClient->checkLocalPrivilege("interact"))
+    if (!world->checkLocalPrivilege("interact"))
         return;
 
     if (!m_cameraPosControl.isActive() &&
@@ -288,10 +302,10 @@ void VxAppGame::processPlayerInteraction(float dtime)
 
     if (result != rd.pointedOld) {
         if (m_digActive && rd.digging) {
-            m_worldClient->interact(1, rd.pointedOld, 0);
+            world->interact(1, rd.pointedOld, 0);
             rd.digging = false;
         }
-        m_worldClient->setHighlighted(result.node_undersurface, result.type == POINTEDTHING_NODE);
+        world->setHighlighted(result.node_undersurface, result.type == POINTEDTHING_NODE);
     }
 
     if (!wielded.usable) {
@@ -311,84 +325,13 @@ void VxAppGame::processPlayerInteraction(float dtime)
 
 // ---- Nodes ----------------------------------------------------------------------------------
 
-bool nodePlacementPredictionEx(Client& client, const ItemDefinition& definition, v3s16 nodePos, v3s16 neighbourPos)
-{
-    const std::string& prediction = definition.node_placement_prediction;
-    const INodeDefManager* ndef = client.getNodeDefManager();
-    ClientMap& map = client.getClientMap();
-    LocalPlayer* player = client.getLocalPlayer();
-    if (!ndef || !player)
-        return false;
-
-    bool valid = false;
-    const MapNode under = map.getNodeNoEx(nodePos, &valid);
-    if (!valid || prediction.empty() || ndef->get(under).rightclickable)
-        return false;
-
-    v3s16 p = neighbourPos;
-    if (ndef->get(under).buildable_to) {
-        p = nodePos;
-    } else {
-        bool loaded = false;
-        const MapNode above = map.getNodeNoEx(neighbourPos, &loaded);
-        if (loaded && !ndef->get(above).buildable_to)
-            return false;
-    }
-
-    content_t id;
-    if (!ndef->getId(prediction, id))
-        return false;
-    const ContentFeatures& f = ndef->get(id);
-
-    u8 param2 = 0;
-    if (f.param_type_2 == CPT2_WALLMOUNTED) {
-        const v3s16 dir = nodePos - neighbourPos;
-        if (std::abs(dir.Y) > std::max(std::abs(dir.X), std::abs(dir.Z)))
-            param2 = dir.Y < 0 ? 1 : 0;
-        else if (std::abs(dir.X) > std::abs(dir.Z))
-            param2 = dir.X < 0 ? 3 : 2;
-        else
-            param2 = dir.Z < 0 ? 5 : 4;
-    } else if (f.param_type_2 == CPT2_FACEDIR) {
-        const v3s16 dir = nodePos - VxAppGame::nodePosOf(player->getPosition());
-        if (std::abs(dir.X) > std::abs(dir.Z))
-            param2 = dir.X < 0 ? 3 : 1;
-        else
-            param2 = dir.Z < 0 ? 2 : 0;
-    }
-
-    if (itemgroup_get(f.groups, "attached_node") != 0) {
-        const v3s16 support = f.param_type_2 == CPT2_WALLMOUNTED ? p + wallmounted_to_dir(param2) : p - v3s16(0, 1, 0);
-        bool loaded = false;
-        const MapNode n = map.getNodeNoEx(support, &loaded);
-        if (!loaded || !ndef->get(n).walkable)
-            return false;
-    }
-
-    const v3s16 standing = player->getStandingNodePos();
-    const bool place = !f.walkable || g_settings->getBool("enable_build_where_you_stand") ||
-                       (client.checkLocalPrivilege("noclip") && g_settings->getBool("noclip")) ||
-                       (neighbourPos != standing + v3s16(0, 1, 0) && neighbourPos != standing + v3s16(0, 2, 0));
-    if (!place)
-        return false;
-
-    bool loaded = false;
-    map.getNodeNoEx(p, &loaded);
-    if (!loaded) {
-        errorstream << "Node placement prediction failed for " << definition.name << " (places " << prediction
-                    << ") - Position not loaded" << std::endl;
-        return false;
-    }
-    client.addNode(p, MapNode(id, 0, param2));
-    return true;
-}
-
 void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefinition& definition,
                                      const ToolCapabilities& toolcaps, float dtime)
 {
+    VxWorldClient* world = playWorld();
     const v3s16 nodePos = pointed.node_undersurface;
     const v3s16 neighbourPos = pointed.node_abovesurface;
-    ClientMap& map = m_worldClient->getClientMap();
+    ClientMap& map = *world->getEngineMap();
     NodeMetadata* meta = map.getNodeMetadata(nodePos);
 
     if (!clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand))
@@ -405,7 +348,7 @@ void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefi
 
     if (meta && !meta->getString("formspec").empty() && !m_runData->control.sneak) {
         infostream << "Launching custom inventory view" << std::endl;
-        if (meta->getString("infotext") != "Furnace out of fuel" || m_worldClient->checkLocalPrivilege("admin"))
+        if (meta->getString("infotext") != "Furnace out of fuel" || world->checkLocalPrivilege("admin"))
             VxUIFormSpec::getInstance()->showUImgr(meta->getString("formspec"), nodePos);
         return;
     }
@@ -416,28 +359,29 @@ void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefi
     // neighbour, of an unknown node) is not sent: the server would refuse it too. An item
     // that predicts nothing leaves the place to the server, and a node that can be clicked
     // always hears of the click.
-    const bool placed = nodePlacementPredictionEx(*m_worldClient, definition, nodePos, neighbourPos);
+    const bool placed = world->predictNodePlacement(definition, nodePos, neighbourPos);
     if (m_soundMaker)
         m_soundMaker->m_player_rightpunch_sound = placed ? definition.sound_place : SimpleSoundSpec("", 1.0f);
-    const INodeDefManager* ndef = m_worldClient->getNodeDefManager();
+    const INodeDefManager* ndef = world->getGameDef()->getNodeDefManager();
     const bool clickable = ndef && ndef->get(map.getNodeNoEx(nodePos)).rightclickable;
     if (placed || definition.node_placement_prediction.empty() || clickable)
-        m_worldClient->interact(3, pointed, 0);
+        world->interact(3, pointed, 0);
 }
 
 void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const ToolCapabilities& toolcaps, float dtime)
 {
+    VxWorldClient* world = playWorld();
     GameRunDataEx& rd = *m_runData;
     if (!rd.digging) {
         infostream << "Started digging" << std::endl;
-        m_worldClient->interact(0, pointed, 0);
+        world->interact(0, pointed, 0);
         rd.digging = true;
         // A new attempt: "can_not_dig" may be told again.
         m_cannotDigTold = false;
     }
-    ClientMap& map = m_worldClient->getClientMap();
-    const INodeDefManager* ndef = m_worldClient->getNodeDefManager();
-    IItemDefManager* idef = m_worldClient->getItemDefManager();
+    ClientMap& map = *world->getEngineMap();
+    const INodeDefManager* ndef = world->getGameDef()->getNodeDefManager();
+    IItemDefManager* idef = world->getGameDef()->getItemDefManager();
     const MapNode n = map.getNodeNoEx(nodePos);
     const ContentFeatures& f = ndef->get(n);
 
@@ -445,7 +389,7 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
     if (!params.diggable && idef)
         params = getDigParams(f.groups, &idef->get("").tool_capabilities);
 
-    ParticleManager* particles = m_worldClient->getParticleManager();
+    ParticleManager* particles = world->getParticleManager();
     if (!params.diggable) {
         rd.digTimeComplete = kNotDiggable;
     } else {
@@ -471,13 +415,13 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
     if (rd.digTimeComplete < kDigLimit) {
         if (crackIndex > crackLength) {
             infostream << "Digging completed" << std::endl;
-            m_worldClient->interact(2, pointed, 0);
-            m_worldClient->setCrack(-1, v3s16(0, 0, 0));
+            world->interact(2, pointed, 0);
+            world->setCrack(-1, v3s16(0, 0, 0));
             bool valid = false;
             map.getNodeNoEx(nodePos, &valid);
             if (valid) {
                 map.addRemovingNode(nodePos);
-                m_worldClient->removeNode(nodePos);
+                world->removeNode(nodePos);
             }
             if (m_enableParticles && particles)
                 particles->addDiggingParticles(nodePos, f.tiles);
@@ -485,7 +429,7 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
             rd.digging = false;
             rd.noDigDelay = 1.0f;
         } else {
-            m_worldClient->setCrack(static_cast<int>(crackIndex), nodePos);
+            world->setCrack(static_cast<int>(crackIndex), nodePos);
         }
     }
 
@@ -495,7 +439,7 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
             postDigProgress(static_cast<int>(rd.digTime * 100.0f / rd.digTimeComplete));
     } else if (rd.digTimeComplete >= kDigLimit) {
         rd.digTime = 0;
-        m_worldClient->setCrack(-1, nodePos);
+        world->setCrack(-1, nodePos);
         postDigProgress(-1);
         postCannotDig(nodePos);
     }
@@ -506,11 +450,12 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
 void VxAppGame::handlePointingAtObject(const PointedThing& pointed, const ItemStack& stack, v3f playerPos, bool,
                                        ItemDefinition&)
 {
+    VxWorldClient* world = playWorld();
     GameRunDataEx& rd = *m_runData;
     if (m_digActive) {
         if (rd.hitDelay > 0)
             return;
-        LocalPlayer* player = m_worldClient->getLocalPlayer();
+        LocalPlayer* player = world->getEnginePlayer();
         const int attackSpeed = player ? player->attackSpeed : 10000;
         const int quotient = attackSpeed != 0 ? 10000 / attackSpeed : 0;
         rd.hitDelay = quotient > 0 ? static_cast<float>(quotient) : 1.0f;
@@ -524,7 +469,7 @@ void VxAppGame::handlePointingAtObject(const PointedThing& pointed, const ItemSt
         rd.timeSinceLastPunch = 0;
         if (keep)
             return;
-        m_worldClient->interact(0, pointed, 0);
+        world->interact(0, pointed, 0);
         if (cameraMode() == 0 && m_camera)
             m_camera->setDigging(0);
         GenericCAO* avatar = avatarObject();
@@ -535,6 +480,6 @@ void VxAppGame::handlePointingAtObject(const PointedThing& pointed, const ItemSt
         }
     } else if (m_tapPending) {
         m_tapPending = false;
-        m_worldClient->interact(3, pointed, 0);
+        world->interact(3, pointed, 0);
     }
 }

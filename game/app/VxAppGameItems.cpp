@@ -3,10 +3,10 @@
 // flag's confirmation, and the craft definitions of the world connection.
 #include "VxAppGame.h"
 
-#include "VxCraftDefManager.h"
-#include "VxGetStrRes.h"
-#include "VxNotificationCenter.h"
-#include "VxSafeFormat.h"
+#include "app/core/VxCraftDefManager.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxSafeFormat.h"
 
 #include "net/clientPacketMgr.h"
 

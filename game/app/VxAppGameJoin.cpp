@@ -4,18 +4,17 @@
 // to the next frame, and the controller's side of the world client (WorldHost).
 #include "VxAppGame.h"
 
-#include "VxCraftDefManager.h"
-#include "VxCsvHelper.h"
-#include "VxGetStrRes.h"
-#include "VxNotificationCenter.h"
+#include "app/core/VxCraftDefManager.h"
+#include "app/core/VxCsvHelper.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "account/VxSdkConnect.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "ui/VxUIServerForm.h"
 #include "ui/VxUIMgr.h"
-#include "world/Client.h"
 #include "world/ClientWorldAdapter.h"
 
 #include "CItemDefManager.h"
@@ -128,13 +127,10 @@ void VxAppGame::connectServer(const char* host, int port, const char* loginId, c
     // The local inventory on the item definitions comes with the objects (setWorldObjects).
     objects.sky = createSky();
 
-    auto client = std::make_unique<Client>(device, name.c_str(), password, m_drawControl, tsrc, shsrc, itemdef,
-                                           nodedef, m_sound, m_eventManager.get(), false, &m_worldHost);
-    Client* worldClient = client.get();
-    objects.client = std::make_unique<ClientWorldAdapter>(std::move(client));
+    objects.client = ClientWorldAdapter::make(device, name, password, m_drawControl, tsrc, shsrc, itemdef, nodedef,
+                                              m_sound, m_eventManager.get(), &m_worldHost);
     setWorldObjects(std::move(objects));
-    m_worldClient = worldClient;
-    worldClient->notifyLoadingProgress(5, "start connect server %s...", address.c_str());
+    m_client->notifyLoadingProgress(5, "start connect server " + address + "...");
 
     m_camera = createCamera();
     m_clouds = createClouds(static_cast<u32>(std::time(nullptr)));
@@ -142,7 +138,7 @@ void VxAppGame::connectServer(const char* host, int port, const char* loginId, c
     // results meet a complete set of the connection's objects.
     m_previewScene = createPreviewScene();
 
-    worldClient->connect(address, false);
+    m_client->connect(address);
     // Connecting before the connect starts: a connect refused at once (no host, port 0)
     // reports its failure from inside the call and leaves state 0, not 2.
     m_state = STATE_CONNECTING;

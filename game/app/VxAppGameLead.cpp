@@ -11,8 +11,8 @@
 //   "game.ui.lead.skip"      null
 #include "VxAppGame.h"
 
-#include "VxNotificationCenter.h"
-#include "VxStringUtil.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxStringUtil.h"
 
 #include "ISoundManager.h"
 

@@ -4,13 +4,14 @@
 #include "VxAppGame.h"
 
 #include "VxEngineDevice.h"
-#include "world/Client.h"
+#include "world/ClientPlacement.h"
 
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
 #include "GenericCAO.h"
+#include "IGameDef.h"
 #include "WieldMeshSceneNode.h"
 #include "IItemDefManager.h"
 #include "ItemDefinition.h"
@@ -77,20 +78,11 @@ aabbox3df faceBox(const aabbox3df& box, v3s16 dir)
 
 } // namespace
 
-v3s16 VxAppGame::nodePosOf(v3f pos)
-{
-    // Positions come from the server: far ones give the ends of the node range, and one that
-    // is not a number node 0.
-    auto c = [](float v) {
-        return saturatingCast<s16>(v > 0 ? std::floor(v / BS + 0.5f) : -std::floor(-v / BS + 0.5f));
-    };
-    return v3s16(c(pos.X), c(pos.Y), c(pos.Z));
-}
-
 ItemStack VxAppGame::wieldedStack() const
 {
+    VxWorldClient* world = playWorld();
     if (InventoryList* main = m_runData && m_runData->inventory ? m_runData->inventory->getList("main") : nullptr) {
-        const u16 index = m_worldClient ? m_worldClient->getPlayerItem() : kNoPlayerItem;
+        const u16 index = world ? world->getPlayerItem() : kNoPlayerItem;
         if (index < main->getSize())
             return main->getItem(index);
     }
@@ -99,8 +91,9 @@ ItemStack VxAppGame::wieldedStack() const
 
 float VxAppGame::wieldedReach(const ItemDefinition& wielded) const
 {
+    VxWorldClient* world = playWorld();
     float reach = 4.0f;
-    IItemDefManager* idef = m_worldClient ? m_worldClient->getItemDefManager() : nullptr;
+    IItemDefManager* idef = world ? world->getGameDef()->getItemDefManager() : nullptr;
     if (wielded.range >= 0) {
         reach = wielded.range;
     } else if (idef) {
@@ -119,7 +112,7 @@ v3f VxAppGame::cameraPosition() const
 {
     if (m_camera)
         return m_camera->getPosition();
-    LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
+    LocalPlayer* player = worldPlayer();
     return player ? player->getPosition() + v3f(0, kEyeHeight, 0) : v3f(0, 0, 0);
 }
 
@@ -205,13 +198,14 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
     PointedThing result;
     hilightBoxes.clear();
     selectedObject = nullptr;
-    if (!m_worldClient)
+    VxWorldClient* world = playWorld();
+    if (!world)
         return result;
     float smallest = 10010.0f;
     const v3f offsetWorld = toWorld(cameraOffset);
 
     if (lookForObject) {
-        selectedObject = m_worldClient->getSelectedActiveObject(d * BS, playerPos, shootline);
+        selectedObject = world->getSelectedActiveObject(d * BS, playerPos, shootline);
         if (selectedObject) {
             const v3f pos = selectedObject->getPosition();
             if (const aabbox3df* box = selectedObject->getSelectionBox())
@@ -221,10 +215,10 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
         }
     }
 
-    const INodeDefManager* ndef = m_worldClient->getNodeDefManager();
+    const INodeDefManager* ndef = world->getGameDef()->getNodeDefManager();
     if (!ndef)
         return result;
-    ClientMap& map = m_worldClient->getClientMap();
+    ClientMap& map = *world->getEngineMap();
     const v3s16 p = nodePosOf(playerPos);
     const int a = saturatingCast<s16>(d);
     int y0, y1, z0, z1, x0, x1;
@@ -307,12 +301,13 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
 
 void VxAppGame::showhightlight()
 {
-    if (!m_centreAim || m_touchDown || m_tapPending || m_digReleased || m_runData->control.attack || !m_worldClient)
+    VxWorldClient* world = playWorld();
+    if (!m_centreAim || m_touchDown || m_tapPending || m_digReleased || m_runData->control.attack || !world)
         return;
-    LocalPlayer* player = m_worldClient->getLocalPlayer();
+    LocalPlayer* player = world->getEnginePlayer();
     if (!player)
         return;
-    IItemDefManager* idef = m_worldClient->getItemDefManager();
+    IItemDefManager* idef = world->getGameDef()->getItemDefManager();
     const ItemDefinition wielded = idef ? idef->get(wieldedStack().name) : ItemDefinition();
     const float d = wieldedReach(wielded);
     line3d<float> line;
@@ -336,10 +331,11 @@ void VxAppGame::showhightlight()
 
 void VxAppGame::updatePointedThingToSelectBox(const PointedThing& pointed, std::vector<aabbox3df>& boxes)
 {
+    VxWorldClient* world = playWorld();
     boxes.clear();
-    if (pointed.type == POINTEDTHING_NOTHING || !m_worldClient)
+    if (pointed.type == POINTEDTHING_NOTHING || !world)
         return;
-    LocalPlayer* player = m_worldClient->getLocalPlayer();
+    LocalPlayer* player = world->getEnginePlayer();
     if (!player)
         return;
     ClientActiveObject* object = nullptr;
@@ -363,12 +359,12 @@ void VxAppGame::updatePointedThingToSelectBox(const PointedThing& pointed, std::
             boxes.emplace_back(box->MinEdge + target, box->MaxEdge + target);
         return;
     }
-    const MapNode n = m_worldClient->getClientMap().getNodeNoEx(pointed.node_undersurface);
+    const MapNode n = world->getEngineMap()->getNodeNoEx(pointed.node_undersurface);
     if (n.getContent() == CONTENT_AIR) {
         setSelectPointed(PointedThing());
         return;
     }
-    const INodeDefManager* ndef = m_worldClient->getNodeDefManager();
+    const INodeDefManager* ndef = world->getGameDef()->getNodeDefManager();
     if (!ndef)
         return;
     std::vector<aabbox3df> local;
@@ -397,7 +393,7 @@ void VxAppGame::drawSelectionBoxes(std::vector<aabbox3df>& boxes)
     }
     driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
     driver->setMaterial(material);
-    LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
+    LocalPlayer* player = worldPlayer();
     const bool swimming = player && player->in_liquid;
     const irr::video::SColor colour = swimming ? irr::video::SColor(0xFFFF0000) : irr::video::SColor(0xFF3232FF);
     // The boxes are in world units; the scene is drawn relative to the camera offset.
@@ -410,12 +406,12 @@ void VxAppGame::drawSelectionBoxes(std::vector<aabbox3df>& boxes)
 
 void VxAppGame::drawFishingLine()
 {
-    LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
+    LocalPlayer* player = worldPlayer();
     irr::video::IVideoDriver* driver = m_engineDevice ? m_engineDevice->getVideoDriver() : nullptr;
     if (!player || !driver)
         return;
     std::vector<DistanceSortedActiveObject> objects;
-    m_worldClient->getEnv().getActiveObjects(player->getPosition(), 120.0f * BS, objects);
+    playWorld()->getEngineEnv()->getActiveObjects(player->getPosition(), 120.0f * BS, objects);
     bool materialSet = false;
     for (const DistanceSortedActiveObject& entry : objects) {
         auto* angler = dynamic_cast<GenericCAO*>(entry.obj);

@@ -2,9 +2,8 @@
 // closing it, and the touches that turn and zoom its camera.
 #include "VxAppGame.h"
 
-#include "VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "view/VxPreviewScene.h"
-#include "world/Client.h"
 
 #include "base/Event.h"
 
@@ -19,10 +18,11 @@ constexpr float kPreviewJump = 100.0f;
 
 std::unique_ptr<VxPreviewSceneView> VxAppGame::createPreviewScene()
 {
+    VxWorldClient* world = playWorld();
     irr::scene::ISceneManager* smgr = getSceneManager();
-    if (!smgr || !m_worldClient)
+    if (!smgr || !world)
         return nullptr;
-    return std::make_unique<VxPreviewScene>(smgr, m_worldClient);
+    return std::make_unique<VxPreviewScene>(smgr, world->getGameDef());
 }
 
 void VxAppGame::showBlueprintPreview(const std::string& blueprint)

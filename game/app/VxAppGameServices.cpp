@@ -3,10 +3,10 @@
 // camera mode at world entry, the teleport flag and the debug-info toggle.
 #include "VxAppGame.h"
 
-#include "VxCsvHelper.h"
+#include "app/core/VxCsvHelper.h"
 #include "VxEngineDevice.h"
 #include "VxMemoryWriteFile.h"
-#include "VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "Inventory.h"
 #include "porting.h"
@@ -183,7 +183,7 @@ void VxAppGame::useTeleportFlag()
     const size_t colon = item.name.find(':');
     if (colon == std::string::npos || item.name.substr(0, colon) != "teleport")
         return;
-    m_client->interact(4, m_runData->pointed);
+    m_client->interact(4, m_runData->pointed, 0);
 }
 
 void VxAppGame::toggleDebug(bool* flag)

@@ -5,7 +5,6 @@
 // record, which goes to the world client every frame with the player's key bits.
 #include "VxAppGame.h"
 
-#include "world/Client.h"
 
 #include "LocalPlayer.h"
 
@@ -220,7 +219,7 @@ void VxAppGame::updatePlayerControl(const GameRunDataEx& runData)
         m_cameraPosControl.setState(VxCameraPosControl::RETURNING);
     else if (m_cameraPosControl.getState() == VxCameraPosControl::RETURNING && !moving)
         m_cameraPosControl.setState(VxCameraPosControl::UNDECIDED);
-    LocalPlayer* player = m_worldClient ? m_worldClient->getLocalPlayer() : nullptr;
+    LocalPlayer* player = worldPlayer();
     if (!player)
         return;
     player->keyPressed = (c.up || c.forward2 ? 1u : 0u) | (c.down ? 1u << 1 : 0u) | (c.left ? 1u << 2 : 0u) |
@@ -229,5 +228,5 @@ void VxAppGame::updatePlayerControl(const GameRunDataEx& runData)
     // The player faces where the view looks: walking follows the yaw.
     player->setYaw(runData.cam_yaw);
     player->setPitch(runData.cam_pitch);
-    m_worldClient->setPlayerControl(c);
+    playWorld()->setPlayerControl(c);
 }

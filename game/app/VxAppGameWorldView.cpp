@@ -8,7 +8,6 @@
 #include "Clouds.h"
 #include "LocalPlayer.h"
 #include "Sky.h"
-#include "world/Client.h"
 
 #include "services/UserDefault.h"
 
@@ -91,7 +90,10 @@ private:
 // offset and swing, the interaction plays its hand and tool animations.
 class CameraView final : public VxCameraView {
 public:
-    CameraView(std::unique_ptr<Camera> camera, Client& client) : m_camera(std::move(camera)), m_client(&client) {}
+    CameraView(std::unique_ptr<Camera> camera, VxAppGame& game, VxWorldClient& world)
+        : m_camera(std::move(camera)), m_game(game), m_world(&world)
+    {
+    }
 
     int getCameraMode() const override { return m_camera->getCameraMode(); }
     void setCameraMode(int mode) override { m_camera->setCameraMode(mode); }
@@ -106,10 +108,10 @@ public:
     void update(float frametime) override
     {
         // The client goes before the camera when a world is left: nothing is placed then.
-        if (Client::s_instance != m_client)
+        if (m_game.getClient() != m_world)
             return;
-        if (LocalPlayer* player = m_client->getLocalPlayer())
-            m_camera->update(player, frametime, 0.0f, 0.0f, m_client->getEnv(), false);
+        if (LocalPlayer* player = m_world->getEnginePlayer())
+            m_camera->update(player, frametime, 0.0f, 0.0f, *m_world->getEngineEnv(), false);
     }
     void step(float dtime) override { m_camera->step(dtime); }
     v3f getPosition() const override { return m_camera->getPosition(); }
@@ -137,7 +139,8 @@ public:
 
 private:
     std::unique_ptr<Camera> m_camera;
-    Client* m_client;
+    VxAppGame& m_game;
+    VxWorldClient* m_world;
 };
 
 } // namespace
@@ -160,13 +163,14 @@ std::unique_ptr<VxCloudsView> VxAppGame::createClouds(u32 seed)
 
 std::unique_ptr<VxCameraView> VxAppGame::createCamera()
 {
+    VxWorldClient* world = playWorld();
     irr::scene::ISceneManager* smgr = getSceneManager();
-    if (!smgr || !m_worldClient)
+    if (!smgr || !world)
         return nullptr;
-    auto camera = std::make_unique<Camera>(smgr, m_drawControl, m_worldClient);
+    auto camera = std::make_unique<Camera>(smgr, m_drawControl, world->getGameDef());
     // Until the player's avatar is there (initCameraMode) the view starts in first person.
     camera->setCameraMode(Camera::FIRST);
-    return std::make_unique<CameraView>(std::move(camera), *m_worldClient);
+    return std::make_unique<CameraView>(std::move(camera), *this, *world);
 }
 
 void VxAppGame::updateCamera(float dtime)

@@ -1,6 +1,6 @@
 #include "VxCameraPosControl.h"
 
-#include "VxWorldInterfaces.h"
+#include "world/VxWorldInterfaces.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "VxOpenALSoundManager.h"
 
-#include "VxRandom.h"
+#include "app/core/VxRandom.h"
 
 #include "platform/FileUtils.h"
 #include "services/AudioEngine.h"

@@ -1,6 +1,6 @@
 #include "net/MainQueue.h"
 
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/NetLog.h"
 
 #include <exception>

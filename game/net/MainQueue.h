@@ -18,7 +18,7 @@
 // the spare batches, taken once per push and twice per run, never while anything runs.
 // run() and discard() are for the GL thread; run() does nothing when called again from
 // inside itself.
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/ByteBuffer.h"
 #include "net/FrameCutter.h"
 

@@ -1,6 +1,6 @@
 #include "net/VxProto.h"
 
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/NetLog.h"
 
 #include <exception>

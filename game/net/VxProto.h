@@ -12,8 +12,8 @@
 // calls (the name is still posted) and is logged and dropped.
 //
 // GL thread only; no lock.
-#include "app/VxCowList.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxCowList.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/NetLog.h"
 
 #include <functional>

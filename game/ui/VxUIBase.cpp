@@ -5,8 +5,8 @@
 
 #include "VxUIMgr.h"
 
-#include "app/VxGameServices.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGameServices.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "base/Director.h"
 #include "ui/EditBox.h"

@@ -6,7 +6,7 @@
 
 #include "VxUILog.h"
 
-#include "app/VxStringUtil.h"
+#include "app/core/VxStringUtil.h"
 
 #include "base/Actions.h"
 #include "ui/Scale9Sprite.h"

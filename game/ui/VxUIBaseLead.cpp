@@ -3,9 +3,9 @@
 
 #include "VxUIBase.h"
 
-#include "app/VxGameServices.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxStringUtil.h"
+#include "app/core/VxGameServices.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxStringUtil.h"
 
 #include "base/Director.h"
 

@@ -5,9 +5,9 @@
 
 #include "VxUILog.h"
 
-#include "app/VxGameServices.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxWallClock.h"
+#include "app/core/VxGameServices.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxWallClock.h"
 
 #include "base/Actions.h"
 #include "ui/ScrollView.h"

@@ -6,9 +6,9 @@
 
 #include "VxUILog.h"
 
-#include "app/VxGameServices.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxStringUtil.h"
+#include "app/core/VxGameServices.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxStringUtil.h"
 
 #include "base/Director.h"
 #include "render/RenderTexture.h"

@@ -13,10 +13,10 @@
 #include "VxUIBase.h"
 #include "VxUILog.h"
 
-#include "app/VxGameServices.h"
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxStringUtil.h"
+#include "app/core/VxGameServices.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxStringUtil.h"
 
 #include "Settings.h"
 #include "ui/Button.h"

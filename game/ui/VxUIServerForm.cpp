@@ -2,7 +2,7 @@
 
 #include "VxUILog.h"
 
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "NodeMetadata.h"
 

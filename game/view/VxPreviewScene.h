@@ -21,7 +21,7 @@
 #include <string>
 
 #include "MeshCollector.h"
-#include "app/VxWorldInterfaces.h"
+#include "world/VxWorldInterfaces.h"
 #include "view/VxBlueprint.h"
 #include "view/VxPreviewCamera.h"
 #include "view/VxPreviewMesher.h"

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "BoundedStore.h"
-#include "ChatStruct.h"
+#include "social/store/ChatStruct.h"
 #include "ClientEvent.h"
 #include "ClientMap.h"
 #include "IGameDef.h"
@@ -43,7 +43,7 @@
 #include "MapNode.h"
 #include "PeerHandler.h"
 #include "PointedThing.h"
-#include "app/VxFileUtils.h"
+#include "app/core/VxFileUtils.h"
 #include "irr_v3d.h"
 
 #include <line3d.h>

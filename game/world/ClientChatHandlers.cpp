@@ -9,12 +9,21 @@
 #include "ClientEnvironment.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "log.h"
 #include "packet_toclient.pb.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 
 namespace {
+
+// The chat store tells a private line's partner by the local player's name.
+std::string localPlayerName()
+{
+    LocalPlayer* player = Client::s_instance ? Client::s_instance->getLocalPlayer() : nullptr;
+    return player ? player->getName() : std::string();
+}
+
+const bool g_chatPlayerNameSet = (VxChatMgr::setPlayerNameSource(&localPlayerName), true);
 
 ChatStruct chatFrom(const proto::PROTO_TOCLIENT_CHAT_MESSAGE& msg)
 {

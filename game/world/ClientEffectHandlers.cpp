@@ -3,6 +3,7 @@
 // events that the game controller takes each frame; a node effect starts at once through
 // the particle manager. None of these messages is kept for the screens.
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
@@ -15,12 +16,6 @@
 #include "util/numeric.h"
 
 namespace {
-
-template <class M>
-const M& message(NetworkPacket* pkt)
-{
-    return *static_cast<const M*>(pkt->getMessage());
-}
 
 v3f vec(const proto::PROTO_V3F& p)
 {

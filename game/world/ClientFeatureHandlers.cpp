@@ -6,15 +6,16 @@
 // screen; the task and achievement updates change the kept list in place, and a few work
 // out a hint for the main HUD.
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include "CItemDefManager.h"
 #include "ISoundManager.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
 #include "Settings.h"
-#include "app/LeadStruct.h"
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/LeadStruct.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "log.h"
@@ -24,12 +25,6 @@
 #include "world/ClientHost.h"
 
 namespace {
-
-template <class M>
-const M& message(NetworkPacket* pkt)
-{
-    return *static_cast<const M*>(pkt->getMessage());
-}
 
 void show(const char* screen)
 {

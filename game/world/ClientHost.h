@@ -8,7 +8,7 @@
 // recorder.
 //
 // Every call is made on the GL thread.
-#include "app/LeadStruct.h"
+#include "app/core/LeadStruct.h"
 
 #include <functional>
 #include <string>

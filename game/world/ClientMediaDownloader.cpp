@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "Settings.h"
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxSafeFormat.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxSafeFormat.h"
 #include "httpfetch.h"
 #include "log.h"
 #include "platform/FileUtils.h"

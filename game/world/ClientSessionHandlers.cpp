@@ -3,15 +3,16 @@
 // media announcement and delivery, privileges, movement parameters, the player's record
 // and the order to move to another server.
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
 #include "Settings.h"
-#include "app/VxGetStrRes.h"
-#include "app/VxSafeFormat.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxSafeFormat.h"
+#include "app/core/VxNotificationCenter.h"
 #include "log.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
@@ -29,12 +30,6 @@
 #include <cmath>
 
 namespace {
-
-template <class M>
-M& message(NetworkPacket* pkt)
-{
-    return *static_cast<M*>(pkt->getMessage());
-}
 
 // The highest block serialization version this client reads.
 const int kHighestSerVersion = 26;

@@ -5,22 +5,17 @@
 // never came is dropped, except those that build their list from nothing (friend updates,
 // comments and family news).
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "world/ClientHost.h"
 
 namespace {
-
-template <class M>
-const M& message(NetworkPacket* pkt)
-{
-    return *static_cast<const M*>(pkt->getMessage());
-}
 
 // A copy of the list kept under `command`, or null when none is.
 template <class M>

@@ -16,7 +16,7 @@
 #include "ParticleManager.h"
 #include "Settings.h"
 #include "TextureSource.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "log.h"
 #include "packet_toserver.pb.h"
 #include "util/numeric.h"

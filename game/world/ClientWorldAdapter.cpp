@@ -6,6 +6,7 @@
 #include "LocalPlayer.h"
 #include "ParticleManager.h"
 #include "world/Client.h"
+#include "world/ClientPlacement.h"
 
 #include <algorithm>
 
@@ -70,6 +71,17 @@ public:
 private:
     Client& m_client;
 };
+
+std::unique_ptr<ClientWorldAdapter> ClientWorldAdapter::make(irr::IrrlichtDevice* device, const std::string& name,
+                                                             const std::string& password, MapDrawControl& control,
+                                                             IWritableTextureSource* tsrc, IWritableShaderSource* shsrc,
+                                                             CItemDefManager* itemdef, IWritableNodeDefManager* nodedef,
+                                                             ISoundManager* sound, MtEventManager* event,
+                                                             ClientHost* host)
+{
+    return std::make_unique<ClientWorldAdapter>(std::make_unique<Client>(
+        device, name.c_str(), password, control, tsrc, shsrc, itemdef, nodedef, sound, event, false, host));
+}
 
 ClientWorldAdapter::ClientWorldAdapter(std::unique_ptr<Client> client)
     : m_client(std::move(client)), m_player(std::make_unique<PlayerView>(*m_client)),
@@ -174,9 +186,9 @@ bool ClientWorldAdapter::checkLocalPrivilege(const std::string& privilege)
     return m_client->checkLocalPrivilege(privilege);
 }
 
-void ClientWorldAdapter::interact(u8 action, const PointedThing& pointed)
+void ClientWorldAdapter::interact(u8 action, const PointedThing& pointed, int useTimeMs)
 {
-    m_client->interact(action, pointed);
+    m_client->interact(action, pointed, useTimeMs);
 }
 
 void ClientWorldAdapter::sendLeadFinish(int leadid)
@@ -194,4 +206,74 @@ void ClientWorldAdapter::stepParticleSystem(float)
 {
     // The particle manager's effects step with the world camera, which comes with the world
     // view's camera.
+}
+
+// ---- Joining and ending the connection ----
+
+void ClientWorldAdapter::connect(const std::string& address)
+{
+    m_client->connect(address, false);
+}
+
+void ClientWorldAdapter::notifyLoadingProgress(int step, const std::string& text)
+{
+    m_client->notifyLoadingProgress(step, "%s", text.c_str());
+}
+
+void ClientWorldAdapter::stop()
+{
+    m_client->Stop();
+}
+
+// ---- The playing step ----
+
+ClientEnvironment* ClientWorldAdapter::getEngineEnv()
+{
+    return &m_client->getEnv();
+}
+
+ClientMap* ClientWorldAdapter::getEngineMap()
+{
+    return &m_client->getClientMap();
+}
+
+LocalPlayer* ClientWorldAdapter::getEnginePlayer()
+{
+    return m_client->getLocalPlayer();
+}
+
+ParticleManager* ClientWorldAdapter::getParticleManager()
+{
+    return m_client->getParticleManager();
+}
+
+ClientActiveObject* ClientWorldAdapter::getSelectedActiveObject(float maxD, v3f from,
+                                                                irr::core::line3d<float> shootline)
+{
+    return m_client->getSelectedActiveObject(maxD, from, shootline);
+}
+
+void ClientWorldAdapter::setCrack(int level, v3s16 pos)
+{
+    m_client->setCrack(level, pos);
+}
+
+void ClientWorldAdapter::setHighlighted(v3s16 pos, bool show)
+{
+    m_client->setHighlighted(pos, show);
+}
+
+void ClientWorldAdapter::removeNode(v3s16 pos)
+{
+    m_client->removeNode(pos);
+}
+
+bool ClientWorldAdapter::predictNodePlacement(const ItemDefinition& definition, v3s16 nodePos, v3s16 neighbourPos)
+{
+    return nodePlacementPredictionEx(*m_client, definition, nodePos, neighbourPos);
+}
+
+void ClientWorldAdapter::setPlayerControl(PlayerControl& control)
+{
+    m_client->setPlayerControl(control);
 }

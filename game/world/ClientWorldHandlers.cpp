@@ -3,6 +3,7 @@
 // inventories and item metadata, active objects, forced moves, the death screen, the
 // player's statistics and a few of the local player's parameters.
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include <cmath>
 #include <sstream>
@@ -17,7 +18,7 @@
 #include "NetworkPacket.h"
 #include "NodeMetadata.h"
 #include "ServerMap.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "log.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
@@ -27,12 +28,6 @@
 #include "world/ClientHost.h"
 
 namespace {
-
-template <class M>
-M& message(NetworkPacket* pkt)
-{
-    return *static_cast<M*>(pkt->getMessage());
-}
 
 v3s16 blockPos(const proto::PROTO_V3S32& p)
 {

@@ -10,7 +10,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/VxAppGame.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "Settings.h"
 #include "porting.h"

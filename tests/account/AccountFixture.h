@@ -13,7 +13,7 @@
 
 #include "account/VxAccountHost.h"
 #include "account/VxSdkConnect.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "Settings.h"
 #include "services/HttpClient.h"

@@ -1,7 +1,7 @@
 // The byte rules of the account screens and the password digest.
 
 #include "account/VxAccountText.h"
-#include "app/VxMd5.h"
+#include "app/core/VxMd5.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "ClientParts.h"
 
 #include "account/VxUICreateRole.h"
-#include "app/VxRandom.h"
+#include "app/core/VxRandom.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
 #include "world/Client.h"

@@ -13,7 +13,7 @@
 #include "DevServer.h"
 
 #include "account/VxServerList.h"
-#include "app/VxMd5.h"
+#include "app/core/VxMd5.h"
 #include "net/clientPacketMgr.h"
 #include "world/Client.h"
 

@@ -5,9 +5,10 @@
 
 #include "ScreenFixture.h"
 
-#include "account/VxUIConnectFail.h"
+#include "account/VxUIConnectFailNotice.h"
+#include "account/VxUINetWorkBad.h"
 #include "account/VxUILoadingbar.h"
-#include "app/VxRandom.h"
+#include "app/core/VxRandom.h"
 #include "world/Client.h"
 
 #include "ui/LoadingBar.h"

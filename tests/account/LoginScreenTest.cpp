@@ -8,7 +8,7 @@
 #include "account/VxUILogin.h"
 #include "account/VxUIServerItem.h"
 
-#include "app/VxRandom.h"
+#include "app/core/VxRandom.h"
 #include "account/VxSdkConnect.h"
 #include "RecordingJavaSide.h"
 

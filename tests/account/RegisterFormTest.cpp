@@ -5,7 +5,7 @@
 #include "ScreenFixture.h"
 
 #include "account/VxUIRegister.h"
-#include "app/VxMd5.h"
+#include "app/core/VxMd5.h"
 
 using namespace accounttest;
 

@@ -14,8 +14,8 @@
 #include "ScriptedServer.h"
 
 #include "account/VxAccountHost.h"
-#include "app/VxFileUtils.h"
-#include "app/VxGetStrRes.h"
+#include "app/core/VxFileUtils.h"
+#include "app/core/VxGetStrRes.h"
 #include "ui/VxUIMgr.h"
 #include "net/ClientNet.h"
 #include "world/Client.h"

@@ -6,9 +6,9 @@
 #include "ControllerFixture.h"
 #include "ResourceTree.h"
 
-#include "app/VxFileUtils.h"
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxFileUtils.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/clientPacketMgr.h"
 
 #include "packet_toclient.pb.h"

@@ -7,15 +7,16 @@
 // notification the controller posts about screens is logged beside them, in one log.
 
 #include "ControllerFixture.h"
+#include "JoinHarness.h"
 
 #include "ScriptedServer.h"
 
-#include "app/VxCraftDefManager.h"
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxCraftDefManager.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "ui/VxUIBase.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
@@ -142,7 +143,7 @@ protected:
     Client* joinScripted(ScriptedServer& server) {
         game->connectServer("127.0.0.1", server.port(), "alice", "tok");
         if (!server.waitForClient() || !framesUntilSent(server, 16)) return nullptr;
-        return game->getWorldClient();
+        return vxtest::worldClientOf(*game);
     }
     bool framesUntilSent(ScriptedServer& server, int command) {
         return framesUntil([&] {
@@ -483,9 +484,9 @@ TEST_F(JoinLeave, ConnectServerBuildsTheRealClientAndFailuresOfTheRealSocketClie
     game->connectServer("127.0.0.1", 0, "alice", "tok");
     EXPECT_EQ(game->getState(), VxAppGame::STATE_IDLE);
     EXPECT_TRUE(showing("connect_fail_continue"));
-    ASSERT_NE(game->getWorldClient(), nullptr);
-    EXPECT_EQ(game->getWorldClient(), Client::s_instance);
-    EXPECT_EQ(game->getWorldClient()->getLocalPlayer()->getName(), "alice");
+    ASSERT_NE(vxtest::worldClientOf(*game), nullptr);
+    EXPECT_EQ(vxtest::worldClientOf(*game), Client::s_instance);
+    EXPECT_EQ(vxtest::worldClientOf(*game)->getLocalPlayer()->getName(), "alice");
     EXPECT_NE(game->getCraftDefManager(), nullptr);
     EXPECT_TRUE(has("post:game.loadingbar.screen"));
     // The connection's blueprint preview, in a scene of its own on the world client's
@@ -495,7 +496,7 @@ TEST_F(JoinLeave, ConnectServerBuildsTheRealClientAndFailuresOfTheRealSocketClie
     EXPECT_NE(preview->getSceneManager(), game->getSceneManager());
     game->clientClear(false);
     EXPECT_EQ(game->getPreviewScene(), nullptr);
-    EXPECT_EQ(game->getWorldClient(), nullptr);
+    EXPECT_EQ(vxtest::worldClientOf(*game), nullptr);
 
     // A server that goes away before the world is entered: back to the continue screen.
     ScriptedServer server;
@@ -569,7 +570,7 @@ TEST_F(JoinLeave, AClearFromInsidePacketProcessingWaitsForTheNextFrame) {
     ASSERT_TRUE(server.waitForClient());
     ASSERT_TRUE(framesUntil([&] { return game->getState() == VxAppGame::STATE_LOADING; }));
     ASSERT_TRUE(framesUntilSent(server, 16));
-    Client* const client = game->getWorldClient();
+    Client* const client = vxtest::worldClientOf(*game);
     ASSERT_NE(client, nullptr);
 
     bool cleared = false, aliveAfterClear = false;
@@ -594,13 +595,13 @@ TEST_F(JoinLeave, AClearFromInsidePacketProcessingWaitsForTheNextFrame) {
     // and the connection is closed.
     EXPECT_TRUE(aliveAfterClear);
     EXPECT_EQ(game->getState(), VxAppGame::STATE_IDLE);
-    EXPECT_EQ(game->getWorldClient(), client);
+    EXPECT_EQ(vxtest::worldClientOf(*game), client);
     EXPECT_GE(game->pendingFrameTasks(), 1u);
     EXPECT_TRUE(server.waitForClientGone());
 
     director->advance(0.05f);
     EXPECT_EQ(Client::s_instance, nullptr);
-    EXPECT_EQ(game->getWorldClient(), nullptr);
+    EXPECT_EQ(vxtest::worldClientOf(*game), nullptr);
     EXPECT_EQ(game->getClient(), nullptr);
     // The denial's own reason still shows, after the leave.
     EXPECT_TRUE(has("post:game.ui.showmessage Invalid password"));
@@ -633,14 +634,14 @@ TEST_F(JoinLeave, AConnectFromInsidePacketProcessingIsBuiltAfterTheClearThatWait
     ASSERT_TRUE(first.send(41, time));
     ASSERT_TRUE(framesUntil([&] { return moved; }));
     // Still the first connection's client, which is leaving.
-    ASSERT_NE(game->getWorldClient(), nullptr);
-    EXPECT_EQ(game->getWorldClient()->getLocalPlayer()->getName(), "alice");
+    ASSERT_NE(vxtest::worldClientOf(*game), nullptr);
+    EXPECT_EQ(vxtest::worldClientOf(*game)->getLocalPlayer()->getName(), "alice");
     EXPECT_EQ(game->getState(), VxAppGame::STATE_IDLE);
 
     director->advance(0.05f);
-    ASSERT_NE(game->getWorldClient(), nullptr);
-    EXPECT_EQ(game->getWorldClient()->getLocalPlayer()->getName(), "bob");
-    EXPECT_EQ(Client::s_instance, game->getWorldClient());
+    ASSERT_NE(vxtest::worldClientOf(*game), nullptr);
+    EXPECT_EQ(vxtest::worldClientOf(*game)->getLocalPlayer()->getName(), "bob");
+    EXPECT_EQ(Client::s_instance, vxtest::worldClientOf(*game));
     // Connecting, or further on when the loopback connect finished within the same frame.
     EXPECT_GE(game->getState(), VxAppGame::STATE_CONNECTING);
     EXPECT_TRUE(first.waitForClientGone());

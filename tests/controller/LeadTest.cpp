@@ -4,8 +4,8 @@
 
 #include "ControllerFixture.h"
 
-#include "app/VxGameServices.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGameServices.h"
+#include "app/core/VxNotificationCenter.h"
 
 using namespace ctltest;
 

@@ -4,7 +4,7 @@
 #include "ControllerFixture.h"
 #include "EngineFixtures.h"
 
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "render/Image.h"
 #include "render/Sprite.h"

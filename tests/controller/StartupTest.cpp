@@ -6,8 +6,8 @@
 #include "ResourceTree.h"
 
 #include "account/JavaSide.h"
-#include "app/VxNotificationCenter.h"
-#include "social/VxChatMgr.h"
+#include "app/core/VxNotificationCenter.h"
+#include "social/store/VxChatMgr.h"
 #include "ui/VxUIMgr.h"
 
 #include "render/SpriteFrameCache.h"

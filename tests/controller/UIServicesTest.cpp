@@ -4,7 +4,7 @@
 
 #include "ControllerFixture.h"
 
-#include "app/VxGameServices.h"
+#include "app/core/VxGameServices.h"
 #include "ui/VxUIMgr.h"
 
 using namespace ctltest;

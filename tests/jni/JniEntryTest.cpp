@@ -8,8 +8,8 @@
 #include "account/VxAccountHost.h"
 #include "account/VxAnalytics.h"
 #include "account/VxSdkConnect.h"
-#include "app/VxGetStrRes.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 
 #include "platform/JniHelper.h"
 #include "services/GlThreadQueue.h"

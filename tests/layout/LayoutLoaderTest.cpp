@@ -5,7 +5,7 @@
 #include "LayoutFixture.h"
 #include "ResourceTree.h"
 
-#include "app/VxFileUtils.h"
+#include "app/core/VxFileUtils.h"
 #include "render/Sprite.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"

@@ -1,6 +1,6 @@
 // The hand-over to the GL thread on its own: order across runs, the per-run share, and
 // what an ended connection leaves behind.
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/MainQueue.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // A ClientNet of its own with a manual clock, a scripted server, and a record of every
 // transport notification the client posts, for the end-to-end tests of the connection.
 #include "ScriptedServer.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The command tables and the dispatcher, with real generated messages.
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "log.h"
 #include "net/NetLog.h"
 #include "net/VxProtoMgr.h"

@@ -2,7 +2,7 @@
 // VxFileArchive mounted loads textures stored under hashed names by their plain names.
 
 #include "app/VxFileArchive.h"
-#include "app/VxFileUtils.h"
+#include "app/core/VxFileUtils.h"
 #include "app/VxMemoryReadFile.h"
 
 #include "ResourceTree.h"

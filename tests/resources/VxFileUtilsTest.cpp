@@ -2,7 +2,7 @@
 // and fallback tables, partial records, the world client's media names, and installation in
 // front of the 2D file utilities.
 
-#include "app/VxFileUtils.h"
+#include "app/core/VxFileUtils.h"
 
 #include "ResourceTree.h"
 #include "util/sha1.h"

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "world/Client.h"
 #include "world/ClientMediaDownloader.h"

@@ -3,7 +3,7 @@
 // world client or a world view: each writes what is done to it into one shared log.
 
 #include "app/VxGLState.h"
-#include "app/VxWorldInterfaces.h"
+#include "world/VxWorldInterfaces.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
@@ -131,7 +131,7 @@ struct FakeClient : VxWorldClient {
     void getLocalInventory(Inventory& dst) override { dst = inventory; }
     u16 getPlayerItem() const override { return playerItem; }
     bool checkLocalPrivilege(const std::string& p) override { return admin && p == "admin"; }
-    void interact(u8 action, const PointedThing&) override { log.push_back("client.interact " + std::to_string(action)); }
+    void interact(u8 action, const PointedThing&, int) override { log.push_back("client.interact " + std::to_string(action)); }
     void sendLeadFinish(int leadid) override { log.push_back("client.sendLeadFinish " + std::to_string(leadid)); }
     void stepParticles(float) override { log.push_back("particles.step"); }
     void stepParticleSystem(float) override { log.push_back("pusystem.step"); }

@@ -7,6 +7,7 @@
 #include "ClientMap.h"
 #include "MapBlock.h"
 #include "app/VxAppGame.h"
+#include "world/ClientWorldAdapter.h"
 #include "porting.h"
 #include "world/Client.h"
 
@@ -99,9 +100,15 @@ int JoinHarness::controllerState() const
     return m_game->getState();
 }
 
+Client* worldClientOf(const VxAppGame& game)
+{
+    auto* adapter = dynamic_cast<ClientWorldAdapter*>(game.getClient());
+    return adapter ? &adapter->client() : nullptr;
+}
+
 Client* JoinHarness::client() const
 {
-    return m_game->getWorldClient();
+    return worldClientOf(*m_game);
 }
 
 void JoinHarness::leave()

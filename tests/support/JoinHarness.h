@@ -22,6 +22,10 @@ class ManualClock;
 
 namespace vxtest {
 
+// The world client the controller drives, when its connection's client is the game's own
+// (ClientWorldAdapter); null when there is none or it is a test's fake.
+Client* worldClientOf(const VxAppGame& game);
+
 class JoinHarness {
 public:
     // userFolder holds the map-block cache and the media cache.

@@ -1,6 +1,7 @@
 #include "ObjectWorld.h"
 
 #include "GenericCAOWire.h"
+#include "WorldObjects.h"
 
 #include <cmath>
 #include <sstream>
@@ -178,24 +179,12 @@ std::string properties(const ObjectProperties& prop)
 
 ObjectProperties playerProperties()
 {
-    ObjectProperties p;
-    p.hp_max = 20;
-    p.visual = "mesh";
-    p.mesh = "player_body.ms3d";
-    p.textures = {"player.png"};
-    p.collisionbox = aabb3f(-0.3f, -1.f, -0.3f, 0.3f, 0.9f, 0.3f);
-    return p;
+    return WorldObjects::playerProperties();
 }
 
 ObjectProperties boarProperties()
 {
-    ObjectProperties p;
-    p.hp_max = 10;
-    p.visual = "mesh";
-    p.mesh = "mob_boar.ms3d";
-    p.textures = {"mob_boar.png"};
-    p.collisionbox = aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f);
-    return p;
+    return WorldObjects::boarProperties();
 }
 
 std::string assembled(const std::string& body, const std::string& head, const std::string& texture)

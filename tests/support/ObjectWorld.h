@@ -107,7 +107,8 @@ namespace wire {
 std::string init(int version, const std::string& name, bool player, s16 objectId, v3f pos, float yaw, s16 hp,
                  u32 playerId, const std::vector<std::string>& messages = {});
 std::string properties(const ObjectProperties& prop);
-// A mesh object of the game's own models: the player (assembled from body and head) or the boar.
+// A mesh object of the game's own models, as the dev server describes them at size 1: the player
+// (assembled from body and head) or the boar.
 ObjectProperties playerProperties();
 ObjectProperties boarProperties();
 std::string assembled(const std::string& body, const std::string& head, const std::string& texture);

@@ -3,7 +3,7 @@
 // client asks of it (calls, reports, previews, guide steps), fills a real craft definition
 // store, keeps the tasks deferred to the next frame until runFrameTasks(), and leaves the
 // world through onClear.
-#include "app/VxCraftDefManager.h"
+#include "app/core/VxCraftDefManager.h"
 #include "world/Client.h"
 #include "world/ClientHost.h"
 

@@ -9,6 +9,7 @@
 #include "MapBlock.h"
 #include "NodeMetadata.h"
 #include "ProtoConverters.h"
+#include "WorldGenerator.h"
 #include "packet_toclient.pb.h"
 
 namespace vxtest {
@@ -16,16 +17,8 @@ namespace vxtest {
 std::vector<std::pair<content_t, ContentFeatures>> WorldGen::nodeKinds()
 {
     std::vector<std::pair<content_t, ContentFeatures>> kinds;
-    auto solid = [](const char* name, const char* tile, const char* group) {
-        ContentFeatures f;
-        f.name = name;
-        f.drawtype = NDT_NORMAL;
-        f.is_ground_content = true;
-        f.groups[group] = 2;
-        for (TileDef& t : f.tiledef)
-            t.name = tile;
-        return f;
-    };
+    // The ground and the torch are the dev server's kinds, under the test world's own ids.
+    const auto solid = &devserver::WorldGenerator::solidKind;
     kinds.emplace_back(STONE, solid("default:stone", "default_stone.png", "cracky"));
     kinds.emplace_back(DIRT, solid("default:dirt", "default_dirt.png", "crumbly"));
     ContentFeatures grass = solid("default:dirt_with_grass", "default_grass.png", "crumbly");
@@ -43,18 +36,8 @@ std::vector<std::pair<content_t, ContentFeatures>> WorldGen::nodeKinds()
         t.name = "default_glass.png";
     kinds.emplace_back(GLASS, glass);
 
-    ContentFeatures torch;
-    torch.name = "default:torch";
-    torch.drawtype = NDT_TORCHLIKE;
-    torch.param_type = CPT_LIGHT;
-    torch.param_type_2 = CPT2_WALLMOUNTED;
-    torch.light_propagates = true;
-    torch.sunlight_propagates = true;
-    torch.walkable = false;
-    torch.light_source = 13;
-    torch.groups["dig_immediate"] = 3;
-    torch.selection_box.type = NODEBOX_WALLMOUNTED;
-    torch.effectfile = "torch_flame.plist";
+    // A torch with no tile of its own and the particle effect the tests ship.
+    ContentFeatures torch = devserver::WorldGenerator::torchKind("", "torch_flame.plist");
     kinds.emplace_back(TORCH, torch);
 
     ContentFeatures chest = solid("default:chest", "default_chest.png", "choppy");

@@ -4,7 +4,7 @@
 
 #include "UIFixture.h"
 
-#include "app/VxGetStrRes.h"
+#include "app/core/VxGetStrRes.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/Text.h"

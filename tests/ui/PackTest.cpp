@@ -8,8 +8,8 @@
 
 #include "BuildPaths.h"
 
-#include "app/VxFileUtils.h"
-#include "app/VxStringUtil.h"
+#include "app/core/VxFileUtils.h"
+#include "app/core/VxStringUtil.h"
 #include "base/Director.h"
 #include "layout/LayoutLoader.h"
 #include "ui/VxUIScreenTable.h"

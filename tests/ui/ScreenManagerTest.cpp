@@ -4,7 +4,7 @@
 
 #include "UIFixture.h"
 
-#include "app/VxFileUtils.h"
+#include "app/core/VxFileUtils.h"
 
 using namespace uitest;
 using e2d::Node;

@@ -7,9 +7,9 @@
 #include "EngineFixtures.h"
 #include "ResourceTree.h"
 
-#include "app/VxGameServices.h"
-#include "app/VxNotificationCenter.h"
-#include "app/VxWallClock.h"
+#include "app/core/VxGameServices.h"
+#include "app/core/VxNotificationCenter.h"
+#include "app/core/VxWallClock.h"
 #include "ui/VxUIBase.h"
 #include "ui/VxUILog.h"
 #include "ui/VxUIMgr.h"

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "PreviewMapBlock.h"
-#include "ViewFixtures.h"
+#include "ViewFixture.h"
 #include "view/VxBlueprint.h"
 #include "view/VxPreviewCamera.h"
 
-using viewtest::blueprint;
+using vxtest::blueprint;
 
 TEST(Blueprint, CutKeepsInnerEmptyPiecesAndDropsOnlyATrailingOne)
 {
@@ -46,7 +46,7 @@ TEST(Blueprint, IntegersReadAsAtoiReadsThem)
 
 TEST(Blueprint, OneRecordGivesAOneNodeBlockHoldingIt)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     VxBlueprint bp;
     ASSERT_EQ(bp.parse(compressZlib("a&stone,0,0,0&c")), VxBlueprint::Status::Built);
     for (int a = 0; a < 3; a++) {
@@ -84,7 +84,7 @@ TEST(Blueprint, FewerThanThreePartsOrNoUsableRecordBuildsNothing)
 
 TEST(Blueprint, FieldsByCountAndParamsKeepTheirLowEightBits)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     VxBlueprint bp;
     ASSERT_EQ(bp.parse(blueprint("stone,1,2;stone,1,2,3,4;glass,2,2,3,4,300;plant,3,2,3,-1,7,extra")),
               VxBlueprint::Status::Built);
@@ -130,7 +130,7 @@ TEST(Blueprint, BoxComesFromTheRecordsWhereverTheyLie)
 
 TEST(Blueprint, LaterRecordAtACellWinsAndUnknownNamesLeaveIgnore)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     VxBlueprint bp;
     ASSERT_EQ(bp.parse(blueprint("stone,0,0,0;glass,0,0,0;nothing,1,0,0")), VxBlueprint::Status::Built);
     auto block = bp.makeBlock(nullptr, &nodes.ndef);
@@ -142,7 +142,7 @@ TEST(Blueprint, FarCoordinatesArePlacedExactlyInsideTheirBox)
 {
     // Truncating cells to 16 bits, or computing them in floats, would put these two nodes
     // into one cell or outside the block.
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     VxBlueprint bp;
     ASSERT_EQ(bp.parse(blueprint("stone,40000,-70000,2000000001;glass,40001,-70000,2000000000")),
               VxBlueprint::Status::Built);

@@ -14,12 +14,12 @@
 #include "LogCapture.h"
 #include "PreviewMapBlock.h"
 #include "Settings.h"
-#include "ViewFixtures.h"
+#include "ViewFixture.h"
 #include "view/VxBlueprint.h"
 #include "view/VxPreviewMesher.h"
 #include "view/VxPreviewScene.h"
 
-using viewtest::blueprint;
+using vxtest::blueprint;
 
 namespace {
 
@@ -52,7 +52,7 @@ struct Meshed {
     }
 };
 
-Meshed mesh(const viewtest::PreviewNodes& nodes, const std::string& records)
+Meshed mesh(const vxtest::PreviewNodes& nodes, const std::string& records)
 {
     VxBlueprint bp;
     EXPECT_EQ(bp.parse(blueprint(records)), VxBlueprint::Status::Built) << records;
@@ -64,7 +64,7 @@ Meshed mesh(const viewtest::PreviewNodes& nodes, const std::string& records)
 }
 
 // The tile a node shows toward dir, as the preview's mesher takes it (no crack).
-TileSpec tileToward(const MapNode& n, v3s16 dir, const viewtest::PreviewNodes& nodes)
+TileSpec tileToward(const MapNode& n, v3s16 dir, const vxtest::PreviewNodes& nodes)
 {
     return getNodeTile(n, v3s16(0, 0, 0), dir, &nodes.ndef, v3s16(-1337, -1337, -1337));
 }
@@ -81,7 +81,7 @@ aabb3f bounds(const std::vector<v3f>& points)
 
 TEST(PreviewMesh, CubesShowEveryFaceEvenBetweenEachOther)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     Meshed m = mesh(nodes, "stone,0,0,0;stone,1,0,0");
     EXPECT_EQ(m.allQuads(), 12u) << "the face between the two cubes is still drawn";
     for (u32 face = 0; face < 6; face++)
@@ -89,14 +89,14 @@ TEST(PreviewMesh, CubesShowEveryFaceEvenBetweenEachOther)
     for (const PreMeshBuffer& p : m.collector.prebuffers) {
         for (const auto& v : p.vertices)
             EXPECT_EQ(v.Color, irr::video::SColor(255, 255, 255, 255));
-        EXPECT_TRUE(viewtest::facesWoundOutward(p)) << "faces are wound for back-face culling";
+        EXPECT_TRUE(vxtest::facesWoundOutward(p)) << "faces are wound for back-face culling";
     }
     EXPECT_EQ(bounds(m.positions(1)), aabb3f(-5, -5, -5, 15, 5, 5)) << "cell p is centred at p x 10";
 }
 
 TEST(PreviewMesh, LiquidHidesItsSidesTowardCellsWithoutRecordsAndGlassShowsThem)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     // Water at x = 0, nothing recorded at x = 1, glass at x = 2; everything around lies
     // outside the block. The water keeps only its top; the glass shows all six faces.
     Meshed m = mesh(nodes, "water,0,0,0;glass,2,0,0");
@@ -116,7 +116,7 @@ TEST(PreviewMesh, LiquidHidesItsSidesTowardCellsWithoutRecordsAndGlassShowsThem)
 
 TEST(PreviewMesh, WallsChoosePostAndArmsByTheirNeighbours)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     const aabb3f post(-2.5f, -5, -2.5f, 2.5f, 5, 2.5f);
     auto at = [](const aabb3f& b, float x, float y) { return aabb3f(b.MinEdge + v3f(x, y, 0), b.MaxEdge + v3f(x, y, 0)); };
     const aabb3f armToNext(0, -5, -1.25f, 10, 3.75f, 1.25f);
@@ -164,7 +164,7 @@ TEST(PreviewMesh, WallsChoosePostAndArmsByTheirNeighbours)
 // mesh nodes turn as the world turns them.
 TEST(PreviewMesh, ThePreviewsOwnRulesOverTheWorldsShapes)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     auto define = [&](const std::string& name, NodeDrawType drawtype, u32 n, std::function<void(ContentFeatures&)> edit) {
         ContentFeatures f;
         f.name = name;
@@ -221,7 +221,7 @@ TEST(PreviewMesh, ThePreviewsOwnRulesOverTheWorldsShapes)
 
 TEST(PreviewMesh, FacedirTurnsWhichTileShowsOnEachFace)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     // Every facedir puts each of the node's six tiles on exactly one face, and facedir 0
     // leaves them where they are.
     for (u8 f = 0; f < 24; f++) {
@@ -251,7 +251,7 @@ TEST(PreviewMesh, FacedirTurnsWhichTileShowsOnEachFace)
 
 TEST(PreviewMesh, BuffersCarryThePreviewMaterialAroundACentredBox)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     VxBlueprint bp;
     std::vector<irr::scene::IMeshBuffer*> buffers;
     ASSERT_TRUE(VxPreviewMesher::buildPreviewMesh(blueprint("stone,0,0,0;stone,3,1,0;plant,0,1,0"), nullptr,
@@ -281,7 +281,7 @@ TEST(PreviewMesh, BuffersCarryThePreviewMaterialAroundACentredBox)
 
 TEST(PreviewMesh, ATileTheWorldDrawsFromBothSidesGetsItsBackSidesInTheCulledBuffers)
 {
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     auto plantIndices = [&] {
         VxBlueprint bp;
         std::vector<irr::scene::IMeshBuffer*> buffers;

@@ -10,7 +10,7 @@
 
 #include "BuildPaths.h"
 #include "EngineFixtures.h"
-#include "ViewFixtures.h"
+#include "ViewFixture.h"
 #include "ViewGameDef.h"
 #include "render/GLView.h"
 #include "view/VxBlueprint.h"
@@ -51,7 +51,7 @@ class PreviewRender : public vxtest::DriverFrameTest {};
 TEST_P(PreviewRender, HutSeenFromTheStartingOrbit)
 {
     video::IVideoDriver* driver = headless.view().getVideoDriver();
-    viewtest::PreviewNodes nodes;
+    vxtest::PreviewNodes nodes;
     // Grass on top, dirt on the sides and below; the plant has its own leaf texture.
     ContentFeatures& stone = const_cast<ContentFeatures&>(nodes.ndef.get(nodes.stone));
     video::ITexture* grass = solid(driver, "grass", kGrass, true);
@@ -69,7 +69,7 @@ TEST_P(PreviewRender, HutSeenFromTheStartingOrbit)
     records += "stone,0,1,2;stone,1,1,2;plant,2,1,0";
     VxBlueprint bp;
     std::vector<scene::IMeshBuffer*> buffers;
-    ASSERT_TRUE(VxPreviewMesher::buildPreviewMesh(viewtest::blueprint(records), nullptr, &nodes.ndef, bp, buffers));
+    ASSERT_TRUE(VxPreviewMesher::buildPreviewMesh(vxtest::blueprint(records), nullptr, &nodes.ndef, bp, buffers));
 
     scene::ISceneManager* smgr = headless.view().getDevice()->getSceneManager()->createNewSceneManager(false);
     smgr->setAmbientLight(video::SColorf(1, 1, 1, 1));
@@ -151,7 +151,7 @@ TEST_P(PreviewRender, ThePreviewSceneDrawsItsBlueprintOverItsSkyBox)
             records += "roof," + std::to_string(x) + ",2," + std::to_string(z) + ";";
         }
     VxPreviewScene preview(device->getSceneManager(), &gamedef);
-    preview.setupPreviewMesh(viewtest::blueprint(records));
+    preview.setupPreviewMesh(vxtest::blueprint(records));
     ASSERT_TRUE(preview.getBlueprint().isBuilt());
 
     auto draw = [&](const std::string& name) {

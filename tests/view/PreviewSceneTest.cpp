@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
-#include "ViewFixtures.h"
+#include "ViewFixture.h"
 #include "ViewGameDef.h"
 #include "view/VxPreviewScene.h"
 #include "view/VxPreviewSceneNode.h"
@@ -35,7 +35,7 @@ protected:
             for (int y = 0; y < n; y++)
                 for (int z = 0; z < n; z++)
                     records += "stone," + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + ";";
-        return viewtest::blueprint(records);
+        return vxtest::blueprint(records);
     }
     static void expectOrbit(VxPreviewScene& scene, float distance, v3f rotation)
     {

@@ -6,7 +6,7 @@
 #include "ClientEnvironment.h"
 #include "LocalPlayer.h"
 #include "LogCapture.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 
 #include <algorithm>
 #include <ctime>

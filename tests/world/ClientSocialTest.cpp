@@ -4,7 +4,7 @@
 #include "WorldFixture.h"
 
 #include "LocalPlayer.h"
-#include "social/VxChatMgr.h"
+#include "social/store/VxChatMgr.h"
 
 using namespace vxtest;
 

@@ -26,7 +26,7 @@
 #include "world/Client.h"
 #include "app/VxAppGame.h"
 #include "app/VxDefaultSettings.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "services/UserDefault.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"

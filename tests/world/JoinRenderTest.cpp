@@ -18,7 +18,7 @@
 #include "TextureSource.h"
 #include "WorldRender.h"
 #include "app/VxDefaultSettings.h"
-#include "app/VxFileUtils.h"
+#include "app/core/VxFileUtils.h"
 #include "platform/FileUtils.h"
 #include "services/UserDefault.h"
 #include "world/MeshUpdateThread.h"

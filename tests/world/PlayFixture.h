@@ -11,6 +11,7 @@
 #include "WorldFixture.h"
 
 #include "app/VxAppGame.h"
+#include "JoinHarness.h"
 #include "world/ClientWorldAdapter.h"
 
 #include "ClientActiveObject.h"
@@ -83,7 +84,7 @@ protected:
         objects.client = std::make_unique<ClientWorldAdapter>(std::move(client));
         addViewObjects(objects);
         game->setWorldObjects(std::move(objects));
-        ASSERT_EQ(world, game->getWorldClient());
+        ASSERT_EQ(world, vxtest::worldClientOf(*game));
         game->getRunData()->inventory = std::make_unique<Inventory>(&itemdef);
         game->getRunData()->cam_yaw = 0;
         game->getRunData()->cam_pitch = 60;

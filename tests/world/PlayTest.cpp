@@ -3,7 +3,8 @@
 // the look and key bits, against a world client joined to the scripted server.
 #include "PlayFixture.h"
 
-#include "app/VxGetStrRes.h"
+#include "app/core/VxGetStrRes.h"
+#include "world/ClientPlacement.h"
 #include "render/Image.h"
 #include "GenericCAO.h"
 #include "ObjectWorld.h"
@@ -433,7 +434,7 @@ TEST(PlayPositions, ThePlayersNodeRoundsHalvesAwayFromZeroAndSaturates)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pos.X);
-        EXPECT_EQ(c.node, VxAppGame::nodePosOf(c.pos));
+        EXPECT_EQ(c.node, nodePosOf(c.pos));
     }
 }
 

@@ -14,7 +14,7 @@
 #include "TempDir.h"
 #include "WorldGen.h"
 #include "app/VxDefaultSettings.h"
-#include "app/VxNotificationCenter.h"
+#include "app/core/VxNotificationCenter.h"
 #include "net/ClientNet.h"
 #include "net/VxProtoMgr.h"
 #include "net/clientPacketMgr.h"

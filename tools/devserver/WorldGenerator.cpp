@@ -20,19 +20,44 @@ u8 sunlit()
 }
 } // namespace
 
+ContentFeatures WorldGenerator::solidKind(const char* name, const char* tile, const char* group)
+{
+    ContentFeatures f;
+    f.name = name;
+    f.drawtype = NDT_NORMAL;
+    f.is_ground_content = true;
+    f.groups[group] = 2;
+    for (TileDef& t : f.tiledef)
+        t.name = tile;
+    return f;
+}
+
+ContentFeatures WorldGenerator::torchKind(const char* tile, const char* effect)
+{
+    ContentFeatures torch;
+    torch.name = "default:torch";
+    torch.drawtype = NDT_TORCHLIKE;
+    torch.param_type = CPT_LIGHT;
+    torch.param_type_2 = CPT2_WALLMOUNTED;
+    torch.light_propagates = true;
+    torch.sunlight_propagates = true;
+    torch.walkable = false;
+    torch.light_source = 13;
+    torch.groups["dig_immediate"] = 3;
+    torch.selection_box.type = NODEBOX_WALLMOUNTED;
+    for (TileDef& t : torch.tiledef)
+        t.name = tile;
+    torch.effectfile = effect;
+    return torch;
+}
+
 std::vector<std::pair<content_t, ContentFeatures>> WorldGenerator::nodeKinds()
 {
     auto solid = [](const char* name, const char* tile, const char* group, const char* shown) {
-        ContentFeatures f;
-        f.name = name;
+        ContentFeatures f = solidKind(name, tile, group);
         f.showname = shown;
-        f.drawtype = NDT_NORMAL;
-        f.is_ground_content = true;
-        f.groups[group] = 2;
         // Nothing of this world opens on a click: a tap places against every node.
         f.rightclickable = false;
-        for (TileDef& t : f.tiledef)
-            t.name = tile;
         return f;
     };
     std::vector<std::pair<content_t, ContentFeatures>> kinds;
@@ -49,21 +74,8 @@ std::vector<std::pair<content_t, ContentFeatures>> WorldGenerator::nodeKinds()
     leaves.light_propagates = true;
     leaves.is_ground_content = false;
     kinds.emplace_back(LEAVES, leaves);
-    ContentFeatures torch;
-    torch.name = "default:torch";
+    ContentFeatures torch = torchKind("default_torch.png", TORCH_EFFECT);
     torch.showname = "Torch";
-    torch.drawtype = NDT_TORCHLIKE;
-    torch.param_type = CPT_LIGHT;
-    torch.param_type_2 = CPT2_WALLMOUNTED;
-    torch.light_propagates = true;
-    torch.sunlight_propagates = true;
-    torch.walkable = false;
-    torch.light_source = 13;
-    torch.groups["dig_immediate"] = 3;
-    torch.selection_box.type = NODEBOX_WALLMOUNTED;
-    for (TileDef& t : torch.tiledef)
-        t.name = "default_torch.png";
-    torch.effectfile = TORCH_EFFECT;
     kinds.emplace_back(TORCH, torch);
     return kinds;
 }

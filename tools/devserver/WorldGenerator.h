@@ -33,6 +33,11 @@ public:
 
     // The node kinds as the server defines them (content id and features).
     static std::vector<std::pair<content_t, ContentFeatures>> nodeKinds();
+    // The features of the kinds this world and the tests' worlds share: a solid ground node
+    // (drawn normal, of one dig group at level 2, one tile on every face), and the wall-mounted
+    // torch (light 13, dug at once) with its tile and node effect. Neither has a shown name.
+    static ContentFeatures solidKind(const char* name, const char* tile, const char* group);
+    static ContentFeatures torchKind(const char* tile, const char* effect);
 
     // Height of the ground (the grass node) at a node column.
     int groundHeight(int x, int z) const;

@@ -17,15 +17,11 @@ constexpr float kWalkerRadius = 3.f;
 // tenth of their size, so a player stands about 1.8 nodes tall.
 constexpr float kFigureScale = 10.f;
 
-ObjectProperties playerProperties()
+// A player's figure as this world sends it: the player's properties at the figures' size,
+// with footsteps.
+ObjectProperties figure()
 {
-    ObjectProperties p;
-    p.hp_max = 20;
-    p.visual = "mesh";
-    p.mesh = "player_body.ms3d";
-    p.textures = {"player.png"};
-    p.collisionbox = WorldObjects::playerBox();
-    p.visual_size = v2f(kFigureScale, kFigureScale);
+    ObjectProperties p = WorldObjects::playerProperties(kFigureScale);
     p.makes_footstep_sound = true;
     return p;
 }
@@ -79,10 +75,36 @@ v3f WorldObjects::onGround(float x, float z) const
     return v3f(x, ground * BS + BS / 2, z);
 }
 
+namespace {
+
+ObjectProperties meshFigure(s16 hpMax, const char* mesh, const char* texture, aabb3f box, float visualSize)
+{
+    ObjectProperties p;
+    p.hp_max = hpMax;
+    p.visual = "mesh";
+    p.mesh = mesh;
+    p.textures = {texture};
+    p.collisionbox = box;
+    p.visual_size = v2f(visualSize, visualSize);
+    return p;
+}
+
+} // namespace
+
+ObjectProperties WorldObjects::playerProperties(float visualSize)
+{
+    return meshFigure(20, "player_body.ms3d", "player.png", playerBox(), visualSize);
+}
+
+ObjectProperties WorldObjects::boarProperties(float visualSize)
+{
+    return meshFigure(10, "mob_boar.ms3d", "mob_boar.png", aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f), visualSize);
+}
+
 std::string WorldObjects::playerInit(u16 id, const std::string& name, u32 pid, v3f feet)
 {
     return init(id, name, true, objectPosition(feet), 0, 20, pid,
-                {gob::cmdProperties(playerProperties()), assembledPlayer()});
+                {gob::cmdProperties(figure()), assembledPlayer()});
 }
 
 std::string WorldObjects::initData(const Object& o) const
@@ -90,18 +112,10 @@ std::string WorldObjects::initData(const Object& o) const
     switch (o.kind) {
     case Object::Walker:
         return init(o.id, o.name, true, o.position, o.yaw, 20, o.id,
-                    {gob::cmdProperties(playerProperties()), assembledPlayer(), animation(168, 187, 30, 2, "")});
-    case Object::Mob: {
-        ObjectProperties p;
-        p.hp_max = 10;
-        p.visual = "mesh";
-        p.mesh = "mob_boar.ms3d";
-        p.textures = {"mob_boar.png"};
-        p.collisionbox = aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f);
-        p.visual_size = v2f(kFigureScale, kFigureScale);
+                    {gob::cmdProperties(figure()), assembledPlayer(), animation(168, 187, 30, 2, "")});
+    case Object::Mob:
         return init(o.id, o.name, false, o.position, o.yaw, 10, 0,
-                    {gob::cmdProperties(p), animation(0, 20, 20, 0, "mob_boar_walk.ms3d")});
-    }
+                    {gob::cmdProperties(boarProperties(kFigureScale)), animation(0, 20, 20, 0, "mob_boar_walk.ms3d")});
     case Object::Item: {
         ObjectProperties p;
         p.visual = "wielditem";

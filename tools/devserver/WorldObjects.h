@@ -34,6 +34,11 @@ public:
     // its origin; its box, in nodes around that point, as the object's properties give it.
     static v3f objectPosition(v3f feet);
     static aabb3f playerBox() { return aabb3f(-0.3f, -1.f, -0.3f, 0.3f, 0.9f, 0.3f); }
+    // The properties of the game's player and boar figures as a server sends them, drawn at
+    // `visualSize` (the dev server's world sends its figures at 10, as the game's models are
+    // made a tenth of their size).
+    static ObjectProperties playerProperties(float visualSize = 1.f);
+    static ObjectProperties boarProperties(float visualSize = 1.f);
     // The action table and the mount list of MOVEMENT.
     static void fillMovement(proto::PROTO_TOCLIENT_MOVEMENT& movement);
 
