@@ -24,6 +24,7 @@
 #include "InventoryAction.h"
 #include "MapBlock.h"
 #include "DevServerAccounts.h"
+#include "DevServerCommands.h"
 #include "ProtoConverters.h"
 #include "Redact.h"
 #include "constants.h"
@@ -48,36 +49,6 @@ double nowSeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// The to-server commands this server reads, with their message classes.
-std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
-{
-    switch (command) {
-    case 4: return std::make_unique<proto::PROTO_TOSERVER_LOGOUT>();
-    case 15: return std::make_unique<proto::PROTO_TOSERVER_CREATE_ROLE>();
-    case 16: return std::make_unique<proto::PROTO_TOSERVER_INIT_LEGACY>();
-    case 17: return std::make_unique<proto::PROTO_TOSERVER_INIT2>();
-    case 35: return std::make_unique<proto::PROTO_TOSERVER_PLAYERPOS>();
-    case 36: return std::make_unique<proto::PROTO_TOSERVER_GOTBLOCKS>();
-    case 37: return std::make_unique<proto::PROTO_TOSERVER_DELETEDBLOCKS>();
-    case 49: return std::make_unique<proto::PROTO_TOSERVER_INVENTORY_ACTION>();
-    case 50: return std::make_unique<proto::PROTO_TOSERVER_CHAT_MESSAGE>();
-    case 82: return std::make_unique<proto::PROTO_TOSERVER_ADDFRIEND>();
-    case 83: return std::make_unique<proto::PROTO_TOSERVER_DELFRIEND>();
-    case 53: return std::make_unique<proto::PROTO_TOSERVER_DAMAGE>();
-    case 54: return std::make_unique<proto::PROTO_TOSERVER_PASSWORD_LEGACY>();
-    case 55: return std::make_unique<proto::PROTO_TOSERVER_PLAYERITEM>();
-    case 57: return std::make_unique<proto::PROTO_TOSERVER_INTERACT>();
-    case 61: return std::make_unique<proto::PROTO_TOSERVER_PASSWORD>();
-    case 64: return std::make_unique<proto::PROTO_TOSERVER_REQUEST_MEDIA>();
-    case 65: return std::make_unique<proto::PROTO_TOSERVER_RECEIVED_MEDIA>();
-    case 66: return std::make_unique<proto::PROTO_TOSERVER_BREATH>();
-    case 67: return std::make_unique<proto::PROTO_TOSERVER_CLIENT_READY>();
-    case 128: return std::make_unique<proto::PROTO_TOSERVER_BLOCKDATA>();
-    case 143: return std::make_unique<proto::PROTO_TOSERVER_MOVE_PLAYER_OK>();
-    default: return nullptr;
-    }
 }
 
 uint32_t fnv1a(const std::string& bytes)
@@ -138,6 +109,12 @@ struct DevServer::HttpMedia {
 DevServer::DevServer(DevServerOptions options, std::ostream& log)
     : m_options(std::move(options)), m_log(log), m_world(m_options.seed), m_items(std::make_unique<CItemDefManager>())
 {
+    registerSessionHandlers();
+    registerAccountHandlers();
+    registerMediaHandlers();
+    registerWorldHandlers();
+    registerInventoryHandlers();
+    registerSocialHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
@@ -503,34 +480,65 @@ bool DevServer::handle(Player& p, int command, const std::string& body)
     if (logIt) {
         m_log << "client " << p.id << ": " << message->GetTypeName() << " " << redactedText(*message) << std::endl;
     }
-    switch (command) {
-    case 4: close(p, "logged out"); break;
-    case 15: onCreateRole(p, *message); break;
-    case 16: onInit(p, *message); break;
-    case 17: onInit2(p); break;
-    case 35: onPlayerPos(p, *message); break;
-    case 36: onGotBlocks(p, *message); break;
-    case 37:
-        for (const auto& b : static_cast<proto::PROTO_TOSERVER_DELETEDBLOCKS&>(*message).blocks())
-            p.sentBlocks.erase(v3s16(static_cast<s16>(b.x()), static_cast<s16>(b.y()), static_cast<s16>(b.z())));
-        break;
-    case 49: onInventoryAction(p, *message); break;
-    case 50: onChat(p, *message); break;
-    case 55: p.wielded = static_cast<u16>(static_cast<proto::PROTO_TOSERVER_PLAYERITEM&>(*message).item()); break;
-    case 57: onInteract(p, *message); break;
-    case 82: onAddFriend(p, *message); break;
-    case 83: onDelFriend(p, *message); break;
-    case 64: onRequestMedia(p, *message); break;
-    case 67: onClientReady(p); break;
-    case 128: {
-        ++m_blockRequests;
-        const auto& b = static_cast<proto::PROTO_TOSERVER_BLOCKDATA&>(*message).p();
-        sendBlock(p, v3s16(static_cast<s16>(b.x()), static_cast<s16>(b.y()), static_cast<s16>(b.z())), true);
-        break;
-    }
-    default: break;
-    }
+    auto handler = m_handlers.find(command);
+    if (handler != m_handlers.end())
+        handler->second(p, *message);
     return true;
+}
+
+void DevServer::on(int command, Handler handler)
+{
+    m_handlers[command] = std::move(handler);
+}
+
+void DevServer::on(int command, void (DevServer::*handler)(Player&, const google::protobuf::Message&))
+{
+    on(command, [this, handler](Player& p, const google::protobuf::Message& message) { (this->*handler)(p, message); });
+}
+
+void DevServer::on(int command, void (DevServer::*handler)(Player&))
+{
+    on(command, [this, handler](Player& p, const google::protobuf::Message&) { (this->*handler)(p); });
+}
+
+void DevServer::registerSessionHandlers()
+{
+    on(4, [this](Player& p, const google::protobuf::Message&) { close(p, "logged out"); });
+    on(16, &DevServer::onInit);
+    on(17, &DevServer::onInit2);
+    on(67, &DevServer::onClientReady);
+}
+
+void DevServer::registerAccountHandlers()
+{
+    on(15, &DevServer::onCreateRole);
+}
+
+void DevServer::registerMediaHandlers()
+{
+    on(64, &DevServer::onRequestMedia);
+}
+
+void DevServer::registerWorldHandlers()
+{
+    on(35, &DevServer::onPlayerPos);
+    on(36, &DevServer::onGotBlocks);
+    on(37, &DevServer::onDeletedBlocks);
+    on(57, &DevServer::onInteract);
+    on(128, &DevServer::onBlockRequest);
+}
+
+void DevServer::registerInventoryHandlers()
+{
+    on(49, &DevServer::onInventoryAction);
+    on(55, &DevServer::onPlayerItem);
+}
+
+void DevServer::registerSocialHandlers()
+{
+    on(50, &DevServer::onChat);
+    on(82, &DevServer::onAddFriend);
+    on(83, &DevServer::onDelFriend);
 }
 
 void DevServer::onInit(Player& p, const google::protobuf::Message& message)
@@ -875,6 +883,11 @@ void DevServer::sendInventorySlots(Player& p, const std::vector<u32>& slots)
     send(p, 153, update);
 }
 
+void DevServer::onPlayerItem(Player& p, const google::protobuf::Message& message)
+{
+    p.wielded = static_cast<u16>(static_cast<const proto::PROTO_TOSERVER_PLAYERITEM&>(message).item());
+}
+
 void DevServer::onInventoryAction(Player& p, const google::protobuf::Message& message)
 {
     const std::string& text = static_cast<const proto::PROTO_TOSERVER_INVENTORY_ACTION&>(message).s();
@@ -1034,6 +1047,19 @@ void DevServer::onGotBlocks(Player& p, const google::protobuf::Message& message)
         if (cached != m_blockCache.end())
             known[pos] = cached->second.second;
     }
+}
+
+void DevServer::onDeletedBlocks(Player& p, const google::protobuf::Message& message)
+{
+    for (const auto& b : static_cast<const proto::PROTO_TOSERVER_DELETEDBLOCKS&>(message).blocks())
+        p.sentBlocks.erase(v3s16(static_cast<s16>(b.x()), static_cast<s16>(b.y()), static_cast<s16>(b.z())));
+}
+
+void DevServer::onBlockRequest(Player& p, const google::protobuf::Message& message)
+{
+    ++m_blockRequests;
+    const auto& b = static_cast<const proto::PROTO_TOSERVER_BLOCKDATA&>(message).p();
+    sendBlock(p, v3s16(static_cast<s16>(b.x()), static_cast<s16>(b.y()), static_cast<s16>(b.z())), true);
 }
 
 void DevServer::sendBlocksAround(Player& p)

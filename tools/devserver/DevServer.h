@@ -23,6 +23,7 @@
 // media server answers on threads of its own, reading only the media loaded at start.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,19 @@ public:
 
 private:
     struct Player;
+    using Handler = std::function<void(Player&, const google::protobuf::Message&)>;
+
+    // A feature's handler of a to-server command (one per command): handle() parses the
+    // frame's message by the command table (DevServerCommands.h), logs it and calls it.
+    void on(int command, Handler handler);
+    void on(int command, void (DevServer::*handler)(Player&, const google::protobuf::Message&));
+    void on(int command, void (DevServer::*handler)(Player&));
+    void registerSessionHandlers();
+    void registerAccountHandlers();
+    void registerMediaHandlers();
+    void registerWorldHandlers();
+    void registerInventoryHandlers();
+    void registerSocialHandlers();
 
     void acceptClients();
     void readFrom(Player& p);
@@ -131,6 +145,9 @@ private:
     void onAddFriend(Player& p, const google::protobuf::Message& message);
     void onDelFriend(Player& p, const google::protobuf::Message& message);
     void onGotBlocks(Player& p, const google::protobuf::Message& message);
+    void onDeletedBlocks(Player& p, const google::protobuf::Message& message);
+    void onBlockRequest(Player& p, const google::protobuf::Message& message);
+    void onPlayerItem(Player& p, const google::protobuf::Message& message);
     void sendBlocksAround(Player& p);
     // By hash alone when the player acknowledged this very block before, unless `full`.
     void sendBlock(Player& p, v3s16 blockpos, bool full = false);
@@ -147,6 +164,7 @@ private:
 
     DevServerOptions m_options;
     std::ostream& m_log;
+    std::map<int, Handler> m_handlers; // by command id
     WorldGenerator m_world;
     std::unique_ptr<WorldObjects> m_objects;
     double m_lastObjectStep = 0;
