@@ -55,42 +55,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
-    // A held node places itself; the client predicts it before the server's answer.
-    for (const auto& kind : WorldGenerator::nodeKinds()) {
-        ItemDefinition def;
-        def.type = ITEM_NODE;
-        def.name = kind.second.name;
-        def.showname = kind.second.showname;
-        def.inventory_image = kind.second.tiledef[0].name;
-        def.node_placement_prediction = kind.second.name;
-        m_items->registerItem(def);
-    }
-    // Seconds to dig a node of group rating 1, 2 and 3.
-    auto cap = [](float one, float two, float three) {
-        ToolGroupCap c;
-        c.times = {{1, one}, {2, two}, {3, three}};
-        c.maxlevel = 1;
-        c.uses = 0;
-        return c;
-    };
-    // The hand (the empty name) digs soil, wood and leaves; the pick digs stone too.
-    ItemDefinition hand;
-    hand.type = ITEM_NONE;
-    hand.name = "";
-    hand.range = 4;
-    hand.no_tool_capabilities = false;
-    hand.tool_capabilities.groupcaps = {
-        {"crumbly", cap(1.5f, 0.9f, 0.5f)}, {"choppy", cap(4.0f, 3.0f, 2.0f)}, {"snappy", cap(0.6f, 0.4f, 0.3f)}};
-    m_items->registerItem(hand);
-    ItemDefinition pick;
-    pick.type = ITEM_TOOL;
-    pick.name = "default:pick_stone";
-    pick.showname = "Stone Pickaxe";
-    pick.inventory_image = "default_tool_stonepick.png";
-    pick.stack_max = 1;
-    pick.no_tool_capabilities = false;
-    pick.tool_capabilities.groupcaps = {{"cracky", cap(2.0f, 1.0f, 0.5f)}};
-    m_items->registerItem(pick);
+    defineItems();
 }
 
 DevServer::~DevServer()
@@ -205,19 +170,6 @@ void DevServer::sendOutbox()
             }
 }
 
-void DevServer::registerSessionHandlers()
-{
-    on(4, [this](Player& p, const google::protobuf::Message&) { close(p, "logged out"); });
-    on(16, &DevServer::onInit);
-    on(17, &DevServer::onInit2);
-    on(67, &DevServer::onClientReady);
-}
-
-void DevServer::registerAccountHandlers()
-{
-    on(15, &DevServer::onCreateRole);
-}
-
 void DevServer::registerMediaHandlers()
 {
     on(64, &DevServer::onRequestMedia);
@@ -245,115 +197,6 @@ void DevServer::registerSocialHandlers()
     on(83, &DevServer::onDelFriend);
 }
 
-void DevServer::onInit(Player& p, const google::protobuf::Message& message)
-{
-    const auto& init = static_cast<const proto::PROTO_TOSERVER_INIT_LEGACY&>(message);
-    if (p.stage != Player::AwaitInit)
-        return;
-    p.name = init.accid().empty() ? "player" + std::to_string(p.id) : init.accid();
-    p.accid = init.accid();
-    if (m_options.accounts && !admit(p, init.token()))
-        return;
-    acceptInit(p);
-}
-
-bool DevServer::admit(Player& p, const std::string& token)
-{
-    AccountAdmission admission = admitAccount(*m_options.accounts, p.accid, token);
-    switch (admission.kind) {
-    case AccountAdmission::Refused:
-        m_log << "client " << p.id << ": refused, no valid login" << std::endl;
-        send(p, 10, admission.denied);
-        p.stage = Player::Denied;
-        return false;
-    case AccountAdmission::NeedsRole:
-        send(p, 14, admission.noRole);
-        p.stage = Player::AwaitRole;
-        return false;
-    case AccountAdmission::Admitted:
-        p.name = admission.playerName;
-        return true;
-    }
-    return false;
-}
-
-void DevServer::onCreateRole(Player& p, const google::protobuf::Message& message)
-{
-    if (p.stage != Player::AwaitRole || !m_options.accounts)
-        return;
-    RoleCreation made =
-        createRole(*m_options.accounts, p.accid, static_cast<const proto::PROTO_TOSERVER_CREATE_ROLE&>(message));
-    send(p, 15, made.result);
-    if (!made.created)
-        return;
-    p.name = made.playerName;
-    m_log << "client " << p.id << ": created the role " << p.name << std::endl;
-    acceptInit(p);
-}
-
-void DevServer::acceptInit(Player& p)
-{
-    const int spawnX = 8, spawnZ = 8;
-    const int ground = m_world.groundHeight(spawnX, spawnZ);
-    // Feet on top of the ground node.
-    p.position = v3f(spawnX * BS, ground * BS + BS / 2, spawnZ * BS);
-    p.stage = Player::Accepted;
-    if (m_options.legacyInit) {
-        proto::PROTO_TOCLIENT_INIT_LEGACY answer;
-        answer.set_deployed(m_options.serVersion);
-        answer.mutable_pos()->set_x(spawnX);
-        answer.mutable_pos()->set_y(ground + 1);
-        answer.mutable_pos()->set_z(spawnZ);
-        answer.set_mapseed(static_cast<int64_t>(m_world.seed()));
-        answer.set_recommended_send_interval(0.1f);
-        send(p, 16, answer);
-        return;
-    }
-    proto::PROTO_TOCLIENT_HELLO hello;
-    hello.set_deployed(m_options.serVersion);
-    send(p, 2, hello);
-    proto::PROTO_TOCLIENT_AUTH_ACCEPT accept;
-    // The client stands half a node below the position it is given.
-    accept.mutable_playerpos()->set_x(p.position.X);
-    accept.mutable_playerpos()->set_y(p.position.Y + BS / 2);
-    accept.mutable_playerpos()->set_z(p.position.Z);
-    accept.set_map_seed(static_cast<int64_t>(m_world.seed()));
-    accept.set_recommended_send_interval(0.1f);
-    send(p, 3, accept);
-}
-
-void DevServer::onInit2(Player& p)
-{
-    if (p.stage != Player::Accepted)
-        return;
-    p.stage = Player::Loading;
-
-    proto::PROTO_ITEMDEF itemdefs;
-    m_items->fill(itemdefs.mutable_itemdefs());
-    proto::PROTO_TOCLIENT_ITEMDEF itemMsg;
-    itemMsg.set_itemdefzip(compressZlib(itemdefs.SerializeAsString()));
-    send(p, 61, itemMsg);
-
-    proto::PROTO_NODEDEF nodedefs;
-    for (const auto& kind : WorldGenerator::nodeKinds()) {
-        proto::PROTO_CONTENTFEATURES* rec = nodedefs.add_nodedefs();
-        rec->set_i(kind.first);
-        proto_util::fill(rec, &kind.second);
-    }
-    proto::PROTO_TOCLIENT_NODEDEF nodeMsg;
-    nodeMsg.set_nodedefzip(compressZlib(nodedefs.SerializeAsString()));
-    send(p, 58, nodeMsg);
-
-    proto::PROTO_TOCLIENT_ANNOUNCE_MEDIA announce;
-    for (const auto& file : m_media) {
-        proto::PROTO_NAME_DIGEST* entry = announce.add_file_announcements();
-        entry->set_name(file.first);
-        entry->set_sha1_digest(base64_encode(sha1_digest(file.second)));
-    }
-    announce.set_remote_media(m_httpPort > 0 ? "http://127.0.0.1:" + std::to_string(m_httpPort) + "/" : "");
-    send(p, 60, announce);
-}
-
 void DevServer::onRequestMedia(Player& p, const google::protobuf::Message& message)
 {
     const auto& request = static_cast<const proto::PROTO_TOSERVER_REQUEST_MEDIA&>(message);
@@ -379,97 +222,6 @@ void DevServer::onRequestMedia(Player& p, const google::protobuf::Message& messa
         bunches[i].set_bunch_i(static_cast<u32>(i));
         send(p, 56, bunches[i]);
     }
-}
-
-void DevServer::onClientReady(Player& p)
-{
-    if (p.stage != Player::Loading)
-        return;
-    p.stage = Player::Playing;
-    ++m_playing;
-
-    proto::PROTO_TOCLIENT_PLAYERINFO info;
-    proto::PROTO_PLAYER_INFO* record = info.mutable_playerinfo();
-    record->set_name(p.name);
-    record->set_pid(p.id);
-    record->set_serverid(m_options.serverId);
-    record->set_sex(0);
-    record->set_modelid(1);
-    info.set_servername("devserver");
-    send(p, 36, info);
-
-    proto::PROTO_TOCLIENT_MOVEMENT movement;
-    movement.set_movement_acceleration_default(3);
-    movement.set_movement_acceleration_air(2);
-    movement.set_movement_acceleration_fast(10);
-    movement.set_movement_speed_walk(4);
-    movement.set_movement_speed_crouch(1.35f);
-    movement.set_movement_speed_fast(20);
-    movement.set_movement_speed_climb(2);
-    movement.set_movement_speed_jump(6.5f);
-    movement.set_movement_liquid_fluidity(1);
-    movement.set_movement_liquid_fluidity_smooth(0.5f);
-    movement.set_movement_liquid_sink(10);
-    movement.set_movement_gravity(9.81f);
-    movement.set_block_range(m_options.radius + 1);
-    WorldObjects::fillMovement(movement);
-    send(p, 69, movement);
-
-    // Everyone may build: the "interact" privilege (and chat), and an open region, without
-    // which the client neither digs nor places.
-    proto::PROTO_TOCLIENT_PRIVILEGES privileges;
-    for (const char* priv : {"interact", "shout"})
-        privileges.add_privs(priv);
-    send(p, 65, privileges);
-    proto::PROTO_TOCLIENT_REGION region;
-    region.set_regionname("");
-    region.set_regionid(0);
-    region.set_interact(true);
-    region.set_regiontype(0);
-    send(p, 111, region);
-
-    // The bag, every slot listed (the empty ones too), so that an update's index is its slot.
-    p.main = std::make_unique<InventoryList>("main", 32, m_items.get());
-    const std::pair<const char*, u16> stacks[] = {
-        {"default:pick_stone", 1}, {"default:dirt", 50}, {"default:stone", 99}, {"default:tree", 20}};
-    for (size_t i = 0; i < sizeof(stacks) / sizeof(stacks[0]); ++i)
-        p.main->getItem(static_cast<u32>(i)) = ItemStack(stacks[i].first, stacks[i].second, 0, "", m_items.get());
-    proto::PROTO_TOCLIENT_INVENTORY inventory;
-    proto::PROTO_INVENTORY_LIST* main = inventory.mutable_inventoryinfo()->add_m_lists();
-    main->set_m_name("main");
-    main->set_m_width(8);
-    main->set_m_size(static_cast<int>(p.main->getSize()));
-    main->set_m_unlocknum(static_cast<int>(p.main->getSize()));
-    for (u32 i = 0; i < p.main->getSize(); ++i) {
-        proto::PROTO_ITEMSTACK* stack = main->add_itemlist();
-        stack->set_pos(static_cast<int>(i));
-        stack->set_name(p.main->getItem(i).name);
-        stack->set_count(p.main->getItem(i).count);
-    }
-    proto::PROTO_CATEGORY* category = inventory.add_catelist();
-    category->set_id(1);
-    category->set_name("blocks");
-    send(p, 39, inventory);
-
-    // The social lists: friends kept for this player, no team, no family.
-    proto::PROTO_TOCLIENT_FRIEND friends;
-    for (const auto& f : p.friends)
-        *friends.add_attentionlist() = f;
-    send(p, 114, friends);
-    send(p, 164, proto::PROTO_TOCLIENT_TEAM_INFO());
-    send(p, 131, proto::PROTO_TOCLIENT_FAMILY_INFO());
-
-    // The player's own object and the world's scripted ones (type 101, init data version 2),
-    // before the blocks: the player's figure and the third-person view are there as soon as
-    // the world is, however long the blocks take to arrive.
-    proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD add;
-    add.set_datas(m_objects->addAll(static_cast<u16>(p.id),
-                                    WorldObjects::playerInit(static_cast<u16>(p.id), p.name, static_cast<u32>(p.id),
-                                                             p.position)));
-    send(p, 49, add);
-
-    sendBlocksAround(p);
-    m_log << "client " << p.id << ": \"" << p.name << "\" is playing" << std::endl;
 }
 
 void DevServer::onPlayerPos(Player& p, const google::protobuf::Message& message)

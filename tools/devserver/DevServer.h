@@ -130,6 +130,8 @@ private:
     void sendEffects(Player& p);
     void sendPeriodic(double now);
 
+    // The items: every node kind, the hand and the stone pick.
+    void defineItems();
     void onInit(Player& p, const google::protobuf::Message& message);
     void acceptInit(Player& p);
     // The token check and role creation of accounts (DevServerAccounts.h).
