@@ -138,6 +138,8 @@ private:
     bool admit(Player& p, const std::string& token);
     void onCreateRole(Player& p, const google::protobuf::Message& message);
     void onInit2(Player& p);
+    // ANNOUNCE_MEDIA: every file's name and SHA-1, and the HTTP media server when it runs.
+    void announceMedia(Player& p);
     void onRequestMedia(Player& p, const google::protobuf::Message& message);
     void onClientReady(Player& p);
     void onPlayerPos(Player& p, const google::protobuf::Message& message);

@@ -7,9 +7,7 @@
 #include "constants.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
-#include "util/base64.h"
 #include "util/serialize.h"
-#include "util/sha1.h"
 
 namespace devserver {
 
@@ -126,14 +124,7 @@ void DevServer::onInit2(Player& p)
     nodeMsg.set_nodedefzip(compressZlib(nodedefs.SerializeAsString()));
     send(p, 58, nodeMsg);
 
-    proto::PROTO_TOCLIENT_ANNOUNCE_MEDIA announce;
-    for (const auto& file : m_media) {
-        proto::PROTO_NAME_DIGEST* entry = announce.add_file_announcements();
-        entry->set_name(file.first);
-        entry->set_sha1_digest(base64_encode(sha1_digest(file.second)));
-    }
-    announce.set_remote_media(m_httpPort > 0 ? "http://127.0.0.1:" + std::to_string(m_httpPort) + "/" : "");
-    send(p, 60, announce);
+    announceMedia(p);
 }
 
 void DevServer::onClientReady(Player& p)
