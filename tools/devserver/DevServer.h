@@ -159,7 +159,9 @@ private:
     void changeNode(v3s16 pos, MapNode n);
     // Whether a node at pos would overlap the box of a player (a client's or a scripted one).
     bool insideAPlayer(v3s16 pos) const;
+    void sendBag(Player& p);
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
+    void sendSocialLists(Player& p);
     void sendChatLine(Player& to, const std::string& text, int channel, const std::string& from, int fromId,
                       const std::string& toName);
     Player* playerNamed(const std::string& name);

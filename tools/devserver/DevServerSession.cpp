@@ -174,36 +174,9 @@ void DevServer::onClientReady(Player& p)
     region.set_regiontype(0);
     send(p, 111, region);
 
-    // The bag, every slot listed (the empty ones too), so that an update's index is its slot.
-    p.main = std::make_unique<InventoryList>("main", 32, m_items.get());
-    const std::pair<const char*, u16> stacks[] = {
-        {"default:pick_stone", 1}, {"default:dirt", 50}, {"default:stone", 99}, {"default:tree", 20}};
-    for (size_t i = 0; i < sizeof(stacks) / sizeof(stacks[0]); ++i)
-        p.main->getItem(static_cast<u32>(i)) = ItemStack(stacks[i].first, stacks[i].second, 0, "", m_items.get());
-    proto::PROTO_TOCLIENT_INVENTORY inventory;
-    proto::PROTO_INVENTORY_LIST* main = inventory.mutable_inventoryinfo()->add_m_lists();
-    main->set_m_name("main");
-    main->set_m_width(8);
-    main->set_m_size(static_cast<int>(p.main->getSize()));
-    main->set_m_unlocknum(static_cast<int>(p.main->getSize()));
-    for (u32 i = 0; i < p.main->getSize(); ++i) {
-        proto::PROTO_ITEMSTACK* stack = main->add_itemlist();
-        stack->set_pos(static_cast<int>(i));
-        stack->set_name(p.main->getItem(i).name);
-        stack->set_count(p.main->getItem(i).count);
-    }
-    proto::PROTO_CATEGORY* category = inventory.add_catelist();
-    category->set_id(1);
-    category->set_name("blocks");
-    send(p, 39, inventory);
+    sendBag(p);
 
-    // The social lists: friends kept for this player, no team, no family.
-    proto::PROTO_TOCLIENT_FRIEND friends;
-    for (const auto& f : p.friends)
-        *friends.add_attentionlist() = f;
-    send(p, 114, friends);
-    send(p, 164, proto::PROTO_TOCLIENT_TEAM_INFO());
-    send(p, 131, proto::PROTO_TOCLIENT_FAMILY_INFO());
+    sendSocialLists(p);
 
     // The player's own object and the world's scripted ones (type 101, init data version 2),
     // before the blocks: the player's figure and the third-person view are there as soon as
