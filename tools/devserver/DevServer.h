@@ -102,21 +102,20 @@ public:
     int inventoryActionCount() const { return m_inventoryActions.load(); }
 
 private:
+    // One connection's state (DevServerInternal.h).
     struct Player;
     using Handler = std::function<void(Player&, const google::protobuf::Message&)>;
 
-    // A feature's handler of a to-server command (one per command): handle() parses the
-    // frame's message by the command table (DevServerCommands.h), logs it and calls it.
+    // Each feature lives in a file of its own and registers the handlers of the commands it
+    // reads from the constructor (DevServer.cpp); a new feature adds its file, its
+    // register...Handlers() and the call.
+
+    // Transport (DevServerTransport.cpp, the command table in DevServerCommands.cpp). A
+    // feature's handler of a to-server command (one per command): handle() parses the frame's
+    // message by the command table, logs it and calls the handler.
     void on(int command, Handler handler);
     void on(int command, void (DevServer::*handler)(Player&, const google::protobuf::Message&));
     void on(int command, void (DevServer::*handler)(Player&));
-    void registerSessionHandlers();
-    void registerAccountHandlers();
-    void registerMediaHandlers();
-    void registerWorldHandlers();
-    void registerInventoryHandlers();
-    void registerSocialHandlers();
-
     void acceptClients();
     void readFrom(Player& p);
     void writeTo(Player& p);
@@ -124,34 +123,38 @@ private:
     bool handle(Player& p, int command, const std::string& body);
     void send(Player& p, int command, const google::protobuf::Message& message);
     void sendBody(Player& p, int command, const std::string& body);
-    void sendOutbox();
-    // "/effects": a sound, a particle burst and a spawner, a HUD text, the sky and an effect
-    // at the torch, for the speaker.
-    void sendEffects(Player& p);
+    // The time of day and the objects' steps (DevServer.cpp).
     void sendPeriodic(double now);
 
+    // Session (DevServerSession.cpp).
+    void registerSessionHandlers();
     // The items: every node kind, the hand and the stone pick.
     void defineItems();
     void onInit(Player& p, const google::protobuf::Message& message);
     void acceptInit(Player& p);
-    // The token check and role creation of accounts (DevServerAccounts.h).
+    void onInit2(Player& p);
+    void onClientReady(Player& p);
+
+    // Accounts (DevServerAccounts.cpp): the token check and role creation of the join.
+    void registerAccountHandlers();
     bool admit(Player& p, const std::string& token);
     void onCreateRole(Player& p, const google::protobuf::Message& message);
-    void onInit2(Player& p);
+
+    // Media (DevServerMedia.cpp).
+    void registerMediaHandlers();
+    void loadMedia();
+    bool startHttpMedia(std::string& error);
     // ANNOUNCE_MEDIA: every file's name and SHA-1, and the HTTP media server when it runs.
     void announceMedia(Player& p);
     void onRequestMedia(Player& p, const google::protobuf::Message& message);
-    void onClientReady(Player& p);
+
+    // World (DevServerWorld.cpp).
+    void registerWorldHandlers();
     void onPlayerPos(Player& p, const google::protobuf::Message& message);
-    void onChat(Player& p, const google::protobuf::Message& message);
-    void onInteract(Player& p, const google::protobuf::Message& message);
-    void onInventoryAction(Player& p, const google::protobuf::Message& message);
-    void onAddFriend(Player& p, const google::protobuf::Message& message);
-    void onDelFriend(Player& p, const google::protobuf::Message& message);
     void onGotBlocks(Player& p, const google::protobuf::Message& message);
     void onDeletedBlocks(Player& p, const google::protobuf::Message& message);
     void onBlockRequest(Player& p, const google::protobuf::Message& message);
-    void onPlayerItem(Player& p, const google::protobuf::Message& message);
+    void onInteract(Player& p, const google::protobuf::Message& message);
     void sendBlocksAround(Player& p);
     // By hash alone when the player acknowledged this very block before, unless `full`.
     void sendBlock(Player& p, v3s16 blockpos, bool full = false);
@@ -159,14 +162,32 @@ private:
     void changeNode(v3s16 pos, MapNode n);
     // Whether a node at pos would overlap the box of a player (a client's or a scripted one).
     bool insideAPlayer(v3s16 pos) const;
+
+    // Inventory (DevServerInventory.cpp).
+    void registerInventoryHandlers();
+    void onInventoryAction(Player& p, const google::protobuf::Message& message);
+    void onPlayerItem(Player& p, const google::protobuf::Message& message);
     void sendBag(Player& p);
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
+
+    // Social (DevServerSocial.cpp).
+    void registerSocialHandlers();
+    void onChat(Player& p, const google::protobuf::Message& message);
+    void onAddFriend(Player& p, const google::protobuf::Message& message);
+    void onDelFriend(Player& p, const google::protobuf::Message& message);
     void sendSocialLists(Player& p);
     void sendChatLine(Player& to, const std::string& text, int channel, const std::string& from, int fromId,
                       const std::string& toName);
     Player* playerNamed(const std::string& name);
-    void loadMedia();
-    bool startHttpMedia(std::string& error);
+
+    // Effects (DevServerEffects.cpp). "/effects": a sound, a particle burst and a spawner, a
+    // HUD text, the sky and an effect at the torch, for the speaker.
+    void sendEffects(Player& p);
+    void sendOutbox();
+
+    // Objects (DevServerObjects.cpp).
+    void sendObjects(Player& p);
+    void stepObjects(double now);
 
     DevServerOptions m_options;
     std::ostream& m_log;

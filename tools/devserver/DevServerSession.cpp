@@ -178,14 +178,7 @@ void DevServer::onClientReady(Player& p)
 
     sendSocialLists(p);
 
-    // The player's own object and the world's scripted ones (type 101, init data version 2),
-    // before the blocks: the player's figure and the third-person view are there as soon as
-    // the world is, however long the blocks take to arrive.
-    proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD add;
-    add.set_datas(m_objects->addAll(static_cast<u16>(p.id),
-                                    WorldObjects::playerInit(static_cast<u16>(p.id), p.name, static_cast<u32>(p.id),
-                                                             p.position)));
-    send(p, 49, add);
+    sendObjects(p);
 
     sendBlocksAround(p);
     m_log << "client " << p.id << ": \"" << p.name << "\" is playing" << std::endl;
