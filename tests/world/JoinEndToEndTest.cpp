@@ -622,9 +622,12 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     const v3s16 beyond(8, static_cast<s16>(world.groundHeight(8, 10)), 10);
     const v3s16 placed = beyond + v3s16(0, 1, 0);
     auto name = [](v3s16 p) { return std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.Z); };
+    // The other player steps aside first: at the spawn its figure would stand in the way of
+    // the pointing line.
+    const v3s16 aside(6, static_cast<s16>(world.groundHeight(6, 8)), 8);
     ChildProcess other = joinClient(dev.server->port(), dir.mkdir("other"),
-                                    {"--watch", name(dug), "--watch", name(placed), "--changes", "2", "--timeout-ms",
-                                     "30000"});
+                                    {"--go", name(aside), "--watch", name(dug), "--watch", name(placed), "--changes",
+                                     "2", "--timeout-ms", "30000"});
     for (const v3s16& p : {dug, placed}) {
         std::optional<std::string> seen = other.readLine(std::chrono::seconds(20));
         ASSERT_TRUE(seen);
