@@ -5,11 +5,7 @@
 // client. The handlers of the features register by the same ids (DevServer::on).
 #include <memory>
 
-namespace google {
-namespace protobuf {
-class Message;
-}
-} // namespace google
+#include <google/protobuf/message.h>
 
 namespace devserver {
 
