@@ -5,9 +5,10 @@
 // clients at once: the init answer (HELLO and AUTH_ACCEPT, or INIT_LEGACY), item and node
 // definitions with the media announcement, media on request, and once the client is
 // ready the player's record, movement, inventory, the social lists, the blocks around the
-// player and the player's own object. Media go out over HTTP on loopback as well (the
-// hash-set POST and a GET per file, when it has media and httpMedia is on). While a
-// player plays it keeps the player's position and look, sends the blocks that come into
+// player, the player's own object and the other players'. Media go out over HTTP on loopback
+// as well (the hash-set POST and a GET per file, when it has media and httpMedia is on).
+// While a player plays it keeps the player's position and look, shows the other players its
+// figure where it goes (and takes it away when it leaves), sends the blocks that come into
 // range (by hash alone to a player that acknowledged the same block before, in this run),
 // answers requests for blocks with their data, applies digging and placing to its world
 // and tells every player, applies inventory actions to its copy of the player's inventory,
@@ -188,6 +189,12 @@ private:
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);
+    // Whether `viewer` is to have the object of the player `other`.
+    bool meets(const Player& viewer, const Player& other) const;
+    // p's object moved, to the clients that have it.
+    void sendPlayerMoved(Player& p);
+    // p's object removed from the clients that have it (p has closed).
+    void forgetPlayer(Player& p);
 
     DevServerOptions m_options;
     std::ostream& m_log;

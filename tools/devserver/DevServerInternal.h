@@ -1,7 +1,7 @@
 #pragma once
 // What the devserver's feature files share and the library's users do not see: the state of
-// one connection (DevServer::Player) and the hash the server names blocks and absent
-// friends with.
+// one connection (DevServer::Player), the client's report interval and the hash the server
+// names blocks and absent friends with.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,7 +38,13 @@ struct DevServer::Player {
     std::unique_ptr<InventoryList> main;
     u16 wielded = 0;
     std::vector<proto::PROTO_FRIEND_PLAYER_INFO> friends;
+    // The other players whose objects this client has (their ids).
+    std::set<int> seenPlayers;
 };
+
+// Seconds between the position reports the server asks of a client; another player's object
+// moves to each report in that time.
+constexpr float kPlayerSendInterval = 0.1f;
 
 // FNV-1a, 32 bits.
 inline uint32_t fnv1a(const std::string& bytes)

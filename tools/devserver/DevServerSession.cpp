@@ -85,7 +85,7 @@ void DevServer::acceptInit(Player& p)
         answer.mutable_pos()->set_y(ground + 1);
         answer.mutable_pos()->set_z(spawnZ);
         answer.set_mapseed(static_cast<int64_t>(m_world.seed()));
-        answer.set_recommended_send_interval(0.1f);
+        answer.set_recommended_send_interval(kPlayerSendInterval);
         send(p, 16, answer);
         return;
     }
@@ -98,7 +98,7 @@ void DevServer::acceptInit(Player& p)
     accept.mutable_playerpos()->set_y(p.position.Y + BS / 2);
     accept.mutable_playerpos()->set_z(p.position.Z);
     accept.set_map_seed(static_cast<int64_t>(m_world.seed()));
-    accept.set_recommended_send_interval(0.1f);
+    accept.set_recommended_send_interval(kPlayerSendInterval);
     send(p, 3, accept);
 }
 

@@ -105,10 +105,12 @@ void DevServer::run()
         }
         sendPeriodic(nowSeconds());
         for (auto it = m_players.begin(); it != m_players.end();) {
-            if ((*it)->closed)
+            if ((*it)->closed) {
+                forgetPlayer(**it);
                 it = m_players.erase(it);
-            else
+            } else {
                 ++it;
+            }
         }
     }
 }

@@ -33,13 +33,19 @@ void DevServer::registerWorldHandlers()
 void DevServer::onPlayerPos(Player& p, const google::protobuf::Message& message)
 {
     const auto& pos = static_cast<const proto::PROTO_TOSERVER_PLAYERPOS&>(message);
+    const v3f before = p.position;
+    const float yawBefore = p.yaw;
     p.position = v3f(pos.position().x() / 100.0f, pos.position().y() / 100.0f, pos.position().z() / 100.0f);
     p.speed = v3f(pos.speed().x() / 100.0f, pos.speed().y() / 100.0f, pos.speed().z() / 100.0f);
     p.pitch = pos.pitch() / 100.0f;
     p.yaw = pos.yaw() / 100.0f;
     p.keys = pos.keypressed();
-    if (p.stage == Player::Playing)
-        sendBlocksAround(p);
+    if (p.stage != Player::Playing)
+        return;
+    sendBlocksAround(p);
+    // The other players see the figure move (a turn of the head alone does not move it).
+    if (p.position != before || p.yaw != yawBefore)
+        sendPlayerMoved(p);
 }
 
 void DevServer::onGotBlocks(Player& p, const google::protobuf::Message& message)
