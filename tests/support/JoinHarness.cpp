@@ -3,8 +3,11 @@
 #include "ScriptedServer.h"
 
 #include <chrono>
+#include <limits>
 
+#include "ClientEnvironment.h"
 #include "ClientMap.h"
+#include "GenericCAO.h"
 #include "MapBlock.h"
 #include "app/VxAppGame.h"
 #include "world/ClientWorldAdapter.h"
@@ -114,6 +117,21 @@ Client* JoinHarness::client() const
 void JoinHarness::leave()
 {
     m_game->clientClear(true);
+}
+
+GenericCAO* JoinHarness::playerObject(const std::string& name) const
+{
+    Client* c = client();
+    if (!c)
+        return nullptr;
+    std::vector<DistanceSortedActiveObject> objects;
+    c->getEnv().getActiveObjects(v3f(0, 0, 0), std::numeric_limits<float>::max(), objects);
+    for (const DistanceSortedActiveObject& entry : objects) {
+        auto* object = dynamic_cast<GenericCAO*>(entry.obj);
+        if (object && object->isPlayer() && !object->isLocalPlayer() && object->getName() == name)
+            return object;
+    }
+    return nullptr;
 }
 
 } // namespace vxtest

@@ -13,6 +13,7 @@
 #include <string>
 
 class Client;
+class GenericCAO;
 class VxAppGame;
 
 namespace e2d {
@@ -57,6 +58,8 @@ public:
     VxAppGame& game() { return *m_game; }
     // Leaves the world (the player asks to: logout); the client is deleted.
     void leave();
+    // The object of another player of that name in the client's world (null when none).
+    GenericCAO* playerObject(const std::string& name) const;
 
 private:
     std::shared_ptr<e2d::ManualClock> m_clock;

@@ -622,9 +622,12 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     const v3s16 beyond(8, static_cast<s16>(world.groundHeight(8, 10)), 10);
     const v3s16 placed = beyond + v3s16(0, 1, 0);
     auto name = [](v3s16 p) { return std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.Z); };
+    // The other player steps aside first: at the spawn its figure would stand in the way of
+    // the pointing line.
+    const v3s16 aside(6, static_cast<s16>(world.groundHeight(6, 8)), 8);
     ChildProcess other = joinClient(dev.server->port(), dir.mkdir("other"),
-                                    {"--watch", name(dug), "--watch", name(placed), "--changes", "2", "--timeout-ms",
-                                     "30000"});
+                                    {"--go", name(aside), "--watch", name(dug), "--watch", name(placed), "--changes",
+                                     "2", "--timeout-ms", "30000"});
     for (const v3s16& p : {dug, placed}) {
         std::optional<std::string> seen = other.readLine(std::chrono::seconds(20));
         ASSERT_TRUE(seen);
@@ -680,6 +683,102 @@ TEST_F(JoinEndToEnd, APlayerDigsAndPlacesByTouchAndAnotherPlayerSeesTheChanges)
     EXPECT_EQ(0, other.wait());
     EXPECT_TRUE(waitUntil([&] { return client->getBaglist()->getItem(1).count == 49; }, kWaitTimeout, frame));
     porting::setTimeGetter(nullptr, nullptr);
+    join.leave();
+}
+
+// Two players meet, one in this process and one a process of its own: each sees the other's
+// figure (a player object with the player model and the other's name) come, move as the other
+// reports its position and go when the other leaves.
+TEST_F(JoinEndToEnd, TwoPlayersSeeEachOtherComeMoveAndGo)
+{
+    InProcessServer dev("", false);
+    devserver::WorldGenerator world(kSeed);
+    auto name = [](v3s16 p) { return std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.Z); };
+    auto ground = [&](s16 x, s16 z) {
+        const v3s16 top(x, static_cast<s16>(world.groundHeight(x, z)), z);
+        EXPECT_EQ(CONTENT_AIR, world.node(x, top.Y + 1, z).getContent());
+        EXPECT_EQ(CONTENT_AIR, world.node(x, top.Y + 2, z).getContent());
+        return top;
+    };
+    // A player's object stands a node above the feet, which stand on top of the node.
+    auto figureOn = [](v3s16 node) { return v3f(node.X * BS, node.Y * BS + BS / 2 + BS, node.Z * BS); };
+    auto shown = [&](v3s16 node) {
+        const v3f at = figureOn(node);
+        return std::to_string(std::lround(at.X)) + "," + std::to_string(std::lround(at.Y)) + "," +
+               std::to_string(std::lround(at.Z));
+    };
+    const v3s16 spawn = ground(8, 8), hugoGoes = ground(6, 8), gwenGoes = ground(8, 6);
+
+    JoinHarness join(dir.mkdir("user"));
+    ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "gwen"));
+    auto frames = [&] { join.frame(1.0f / 30.0f); };
+    // Hugo steps aside once he plays, and stays until he is told to leave.
+    ChildProcess hugo = joinClient(dev.server->port(), dir.mkdir("hugo"),
+                                   {"--name", "hugo", "--go", name(hugoGoes), "--meet", "gwen", "--timeout-ms", "30000"});
+    std::vector<std::string> said;
+    auto hugoSaid = [&](const std::string& line) {
+        while (std::optional<std::string> next = hugo.readLine(std::chrono::milliseconds(5)))
+            said.push_back(*next);
+        return std::count(said.begin(), said.end(), line);
+    };
+
+    // Hugo's figure comes to gwen at the spawn, as a player with the player model, then walks
+    // where hugo went; gwen's comes to hugo.
+    ASSERT_TRUE(waitUntil([&] { return join.playerObject("hugo") != nullptr; }, kWaitTimeout, frames));
+    GenericCAO* figure = join.playerObject("hugo");
+    EXPECT_EQ(figureOn(spawn), figure->getPosition());
+    EXPECT_EQ("player_body.ms3d", figure->getProperties().mesh);
+    EXPECT_NE(0u, figure->getPlayerId());
+    EXPECT_NE(join.client()->getLocalPlayer()->avatar, figure);
+    EXPECT_EQ(6u, join.client()->getEnv().activeObjectCount()); // gwen's own, the world's four and hugo's
+    EXPECT_TRUE(waitUntil([&] { return join.playerObject("hugo")->getTranslator().vect_aim == figureOn(hugoGoes); },
+                          kWaitTimeout, frames));
+    EXPECT_TRUE(waitUntil([&] { return hugoSaid("gwen appeared at " + shown(spawn)) == 1; }, kWaitTimeout, frames));
+
+    // Gwen steps aside too: hugo sees her figure go there.
+    join.client()->getLocalPlayer()->setPosition(figureOn(gwenGoes) - v3f(0, BS, 0));
+    EXPECT_TRUE(waitUntil([&] { return hugoSaid("gwen at " + shown(gwenGoes)) == 1; }, kWaitTimeout, frames));
+
+    // Gwen leaves: her figure goes from hugo's world. She comes back and finds hugo where he
+    // stands; then hugo leaves, and his figure goes from hers.
+    join.leave();
+    EXPECT_TRUE(waitUntil([&] { return hugoSaid("gwen gone") == 1; }));
+    ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "gwen"));
+    ASSERT_TRUE(waitUntil([&] { return join.playerObject("hugo") != nullptr; }, kWaitTimeout, frames));
+    EXPECT_EQ(figureOn(hugoGoes), join.playerObject("hugo")->getPosition());
+    EXPECT_TRUE(waitUntil([&] { return hugoSaid("gwen appeared at " + shown(spawn)) == 2; }, kWaitTimeout, frames));
+    hugo.signal(SIGTERM);
+    EXPECT_TRUE(waitUntil([&] { return join.playerObject("hugo") == nullptr; }, kWaitTimeout, frames));
+    EXPECT_EQ(0, hugo.wait());
+    EXPECT_EQ(1, hugoSaid("left"));
+    EXPECT_EQ(5u, join.client()->getEnv().activeObjectCount());
+    // Nothing else came or went meanwhile.
+    EXPECT_EQ(1, hugoSaid("gwen gone"));
+    join.leave();
+}
+
+// A client takes a player's object of its own name for its own: two connections under one
+// name do not get each other's objects, and each keeps its own figure.
+TEST_F(JoinEndToEnd, TwoConnectionsOfOneNameDoNotSeeEachOther)
+{
+    InProcessServer dev("", false);
+    JoinHarness join(dir.mkdir("user"));
+    ASSERT_TRUE(joinAndLoad(join, dev.server->port(), "ivy"));
+    Client* client = join.client();
+    const u16 own = client->getLocalPlayer()->avatar->getId();
+    ChildProcess twin = joinClient(dev.server->port(), dir.mkdir("twin"),
+                                   {"--name", "ivy", "--meet", "nobody", "--timeout-ms", "30000"});
+    ASSERT_TRUE(waitUntil([&] { return dev.server->playingCount() == 2; }));
+    // The server answers in order: once this line is back, the twin's join has been told to
+    // everyone it would be.
+    client->sendChatMessage("after the twin", 4, "");
+    ChatStruct line;
+    ASSERT_TRUE(waitUntil([&] { return client->getChatMessage(line) && line.text == "after the twin"; }, kWaitTimeout,
+                          [&] { join.frame(1.0f / 30.0f); }));
+    EXPECT_EQ(5u, client->getEnv().activeObjectCount());
+    EXPECT_EQ(own, client->getLocalPlayer()->avatar->getId());
+    twin.signal(SIGTERM);
+    EXPECT_EQ(0, twin.wait());
     join.leave();
 }
 

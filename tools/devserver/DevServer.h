@@ -5,9 +5,10 @@
 // clients at once: the init answer (HELLO and AUTH_ACCEPT, or INIT_LEGACY), item and node
 // definitions with the media announcement, media on request, and once the client is
 // ready the player's record, movement, inventory, the social lists, the blocks around the
-// player and the player's own object. Media go out over HTTP on loopback as well (the
-// hash-set POST and a GET per file, when it has media and httpMedia is on). While a
-// player plays it keeps the player's position and look, sends the blocks that come into
+// player, the player's own object and the other players'. Media go out over HTTP on loopback
+// as well (the hash-set POST and a GET per file, when it has media and httpMedia is on).
+// While a player plays it keeps the player's position and look, shows the other players its
+// figure where it goes (and takes it away when it leaves), sends the blocks that come into
 // range (by hash alone to a player that acknowledged the same block before, in this run),
 // answers requests for blocks with their data, applies digging and placing to its world
 // and tells every player, applies inventory actions to its copy of the player's inventory,
@@ -23,6 +24,7 @@
 // media server answers on threads of its own, reading only the media loaded at start.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -101,8 +103,20 @@ public:
     int inventoryActionCount() const { return m_inventoryActions.load(); }
 
 private:
+    // One connection's state (DevServerInternal.h).
     struct Player;
+    using Handler = std::function<void(Player&, const google::protobuf::Message&)>;
 
+    // Each feature lives in a file of its own and registers the handlers of the commands it
+    // reads from the constructor (DevServer.cpp); a new feature adds its file, its
+    // register...Handlers() and the call.
+
+    // Transport (DevServerTransport.cpp, the command table in DevServerCommands.cpp). A
+    // feature's handler of a to-server command (one per command): handle() parses the frame's
+    // message by the command table, logs it and calls the handler.
+    void on(int command, Handler handler);
+    void on(int command, void (DevServer::*handler)(Player&, const google::protobuf::Message&));
+    void on(int command, void (DevServer::*handler)(Player&));
     void acceptClients();
     void readFrom(Player& p);
     void writeTo(Player& p);
@@ -110,27 +124,38 @@ private:
     bool handle(Player& p, int command, const std::string& body);
     void send(Player& p, int command, const google::protobuf::Message& message);
     void sendBody(Player& p, int command, const std::string& body);
-    void sendOutbox();
-    // "/effects": a sound, a particle burst and a spawner, a HUD text, the sky and an effect
-    // at the torch, for the speaker.
-    void sendEffects(Player& p);
+    // The time of day and the objects' steps (DevServer.cpp).
     void sendPeriodic(double now);
 
+    // Session (DevServerSession.cpp).
+    void registerSessionHandlers();
+    // The items: every node kind, the hand and the stone pick.
+    void defineItems();
     void onInit(Player& p, const google::protobuf::Message& message);
     void acceptInit(Player& p);
-    // The token check and role creation of accounts (DevServerAccounts.h).
+    void onInit2(Player& p);
+    void onClientReady(Player& p);
+
+    // Accounts (DevServerAccounts.cpp): the token check and role creation of the join.
+    void registerAccountHandlers();
     bool admit(Player& p, const std::string& token);
     void onCreateRole(Player& p, const google::protobuf::Message& message);
-    void onInit2(Player& p);
+
+    // Media (DevServerMedia.cpp).
+    void registerMediaHandlers();
+    void loadMedia();
+    bool startHttpMedia(std::string& error);
+    // ANNOUNCE_MEDIA: every file's name and SHA-1, and the HTTP media server when it runs.
+    void announceMedia(Player& p);
     void onRequestMedia(Player& p, const google::protobuf::Message& message);
-    void onClientReady(Player& p);
+
+    // World (DevServerWorld.cpp).
+    void registerWorldHandlers();
     void onPlayerPos(Player& p, const google::protobuf::Message& message);
-    void onChat(Player& p, const google::protobuf::Message& message);
-    void onInteract(Player& p, const google::protobuf::Message& message);
-    void onInventoryAction(Player& p, const google::protobuf::Message& message);
-    void onAddFriend(Player& p, const google::protobuf::Message& message);
-    void onDelFriend(Player& p, const google::protobuf::Message& message);
     void onGotBlocks(Player& p, const google::protobuf::Message& message);
+    void onDeletedBlocks(Player& p, const google::protobuf::Message& message);
+    void onBlockRequest(Player& p, const google::protobuf::Message& message);
+    void onInteract(Player& p, const google::protobuf::Message& message);
     void sendBlocksAround(Player& p);
     // By hash alone when the player acknowledged this very block before, unless `full`.
     void sendBlock(Player& p, v3s16 blockpos, bool full = false);
@@ -138,15 +163,42 @@ private:
     void changeNode(v3s16 pos, MapNode n);
     // Whether a node at pos would overlap the box of a player (a client's or a scripted one).
     bool insideAPlayer(v3s16 pos) const;
+
+    // Inventory (DevServerInventory.cpp).
+    void registerInventoryHandlers();
+    void onInventoryAction(Player& p, const google::protobuf::Message& message);
+    void onPlayerItem(Player& p, const google::protobuf::Message& message);
+    void sendBag(Player& p);
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
+
+    // Social (DevServerSocial.cpp).
+    void registerSocialHandlers();
+    void onChat(Player& p, const google::protobuf::Message& message);
+    void onAddFriend(Player& p, const google::protobuf::Message& message);
+    void onDelFriend(Player& p, const google::protobuf::Message& message);
+    void sendSocialLists(Player& p);
     void sendChatLine(Player& to, const std::string& text, int channel, const std::string& from, int fromId,
                       const std::string& toName);
     Player* playerNamed(const std::string& name);
-    void loadMedia();
-    bool startHttpMedia(std::string& error);
+
+    // Effects (DevServerEffects.cpp). "/effects": a sound, a particle burst and a spawner, a
+    // HUD text, the sky and an effect at the torch, for the speaker.
+    void sendEffects(Player& p);
+    void sendOutbox();
+
+    // Objects (DevServerObjects.cpp).
+    void sendObjects(Player& p);
+    void stepObjects(double now);
+    // Whether `viewer` is to have the object of the player `other`.
+    bool meets(const Player& viewer, const Player& other) const;
+    // p's object moved, to the clients that have it.
+    void sendPlayerMoved(Player& p);
+    // p's object removed from the clients that have it (p has closed).
+    void forgetPlayer(Player& p);
 
     DevServerOptions m_options;
     std::ostream& m_log;
+    std::map<int, Handler> m_handlers; // by command id
     WorldGenerator m_world;
     std::unique_ptr<WorldObjects> m_objects;
     double m_lastObjectStep = 0;

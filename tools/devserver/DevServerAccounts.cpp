@@ -1,5 +1,7 @@
 #include "DevServerAccounts.h"
 
+#include "DevServerInternal.h"
+
 namespace devserver {
 
 namespace {
@@ -64,6 +66,45 @@ RoleCreation createRole(AccountStore& accounts, const std::string& accid, const 
     out.result.set_ret(1);
     out.result.set_errmsg(error);
     return out;
+}
+
+void DevServer::registerAccountHandlers()
+{
+    on(15, &DevServer::onCreateRole);
+}
+
+bool DevServer::admit(Player& p, const std::string& token)
+{
+    AccountAdmission admission = admitAccount(*m_options.accounts, p.accid, token);
+    switch (admission.kind) {
+    case AccountAdmission::Refused:
+        m_log << "client " << p.id << ": refused, no valid login" << std::endl;
+        send(p, 10, admission.denied);
+        p.stage = Player::Denied;
+        return false;
+    case AccountAdmission::NeedsRole:
+        send(p, 14, admission.noRole);
+        p.stage = Player::AwaitRole;
+        return false;
+    case AccountAdmission::Admitted:
+        p.name = admission.playerName;
+        return true;
+    }
+    return false;
+}
+
+void DevServer::onCreateRole(Player& p, const google::protobuf::Message& message)
+{
+    if (p.stage != Player::AwaitRole || !m_options.accounts)
+        return;
+    RoleCreation made =
+        createRole(*m_options.accounts, p.accid, static_cast<const proto::PROTO_TOSERVER_CREATE_ROLE&>(message));
+    send(p, 15, made.result);
+    if (!made.created)
+        return;
+    p.name = made.playerName;
+    m_log << "client " << p.id << ": created the role " << p.name << std::endl;
+    acceptInit(p);
 }
 
 } // namespace devserver

@@ -1,6 +1,8 @@
 #pragma once
 // The game server's side of accounts: the init's login token is checked, an account without a
-// role is sent the role templates first, and the role it creates names its player.
+// role is sent the role templates first, and the role it creates names its player. The
+// DevServer's own part (the token check of the join and the CREATE_ROLE handler) is defined
+// in DevServerAccounts.cpp too.
 #include "AccountStore.h"
 
 #include "packet_toclient.pb.h"

@@ -44,6 +44,14 @@ std::string init(u16 id, const std::string& name, bool player, v3f pos, float ya
     return gob::initData(2, name, player, static_cast<s16>(id), pos, yaw, hp, pid, messages);
 }
 
+// One position message (command 1, interpolated) of an object, as ACTIVE_OBJECT_MESSAGES
+// data.
+void writeMove(std::ostream& os, u16 id, v3f position, float yaw, float interval)
+{
+    writeU16(os, id);
+    os << serializeString(gob::cmdPosition(position, v3f(0, 0, 0), v3f(0, 0, 0), yaw, true, false, interval));
+}
+
 } // namespace
 
 WorldObjects::WorldObjects(std::function<int(int, int)> ground, unsigned seed)
@@ -101,9 +109,9 @@ ObjectProperties WorldObjects::boarProperties(float visualSize)
     return meshFigure(10, "mob_boar.ms3d", "mob_boar.png", aabb3f(-0.4f, 0.f, -0.4f, 0.4f, 0.8f, 0.4f), visualSize);
 }
 
-std::string WorldObjects::playerInit(u16 id, const std::string& name, u32 pid, v3f feet)
+std::string WorldObjects::playerInit(u16 id, const std::string& name, u32 pid, v3f feet, float yaw)
 {
-    return init(id, name, true, objectPosition(feet), 0, 20, pid,
+    return init(id, name, true, objectPosition(feet), yaw, 20, pid,
                 {gob::cmdProperties(figure()), assembledPlayer()});
 }
 
@@ -129,20 +137,38 @@ std::string WorldObjects::initData(const Object& o) const
     return "";
 }
 
-std::string WorldObjects::addAll(u16 playerId, const std::string& playerData) const
+std::string WorldObjects::removeAdd(const std::vector<u16>& removed,
+                                    const std::vector<std::pair<u16, std::string>>& added)
 {
     std::ostringstream os(std::ios::binary);
-    writeU16(os, 0);
-    writeU16(os, static_cast<u16>(m_objects.size() + (playerId != 0 ? 1 : 0)));
-    auto add = [&os](u16 id, const std::string& data) {
+    writeU16(os, static_cast<u16>(removed.size()));
+    for (u16 id : removed)
         writeU16(os, id);
+    writeU16(os, static_cast<u16>(added.size()));
+    for (const auto& object : added) {
+        writeU16(os, object.first);
         writeU8(os, 101);
-        os << serializeLongString(data);
-    };
+        os << serializeLongString(object.second);
+    }
+    return os.str();
+}
+
+std::string WorldObjects::addAll(u16 playerId, const std::string& playerData,
+                                 const std::vector<std::pair<u16, std::string>>& others) const
+{
+    std::vector<std::pair<u16, std::string>> added;
     if (playerId != 0)
-        add(playerId, playerData);
+        added.emplace_back(playerId, playerData);
     for (const Object& o : m_objects)
-        add(o.id, initData(o));
+        added.emplace_back(o.id, initData(o));
+    added.insert(added.end(), others.begin(), others.end());
+    return removeAdd({}, added);
+}
+
+std::string WorldObjects::playerMove(u16 id, v3f feet, float yaw, float interval)
+{
+    std::ostringstream os(std::ios::binary);
+    writeMove(os, id, objectPosition(feet), yaw, interval);
     return os.str();
 }
 
@@ -179,8 +205,7 @@ std::string WorldObjects::step(float dtime)
             o.position = onGround(o.position.X + move.X, o.position.Z + move.Z);
             o.yaw = std::atan2(-to.X, to.Z) * 180.f / kPi;
         }
-        writeU16(os, o.id);
-        os << serializeString(gob::cmdPosition(o.position, v3f(0, 0, 0), v3f(0, 0, 0), o.yaw, true, false, dtime));
+        writeMove(os, o.id, o.position, o.yaw, dtime);
         any = true;
     }
     return any ? os.str() : std::string();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ObjectProperties.h"
@@ -21,12 +22,21 @@ public:
     // `ground(x, z)` is the height of the ground node at a node column.
     WorldObjects(std::function<int(int, int)> ground, unsigned seed);
 
-    // Init data of a player's own object (the client knows it by the name), for a player
-    // whose feet are at `feet`.
-    static std::string playerInit(u16 id, const std::string& name, u32 pid, v3f feet);
+    // Init data of a player's object, for a player whose feet are at `feet` and who looks
+    // along `yaw` (degrees): the player's own (the client knows it by the name) or, sent to
+    // other players, theirs of it.
+    static std::string playerInit(u16 id, const std::string& name, u32 pid, v3f feet, float yaw = 0);
+    // ACTIVE_OBJECT_REMOVE_ADD data: the ids of the objects removed, then the generic objects
+    // added with their init data.
+    static std::string removeAdd(const std::vector<u16>& removed,
+                                 const std::vector<std::pair<u16, std::string>>& added);
     // The ACTIVE_OBJECT_REMOVE_ADD data adding every scripted object, and the player's
-    // object when `playerId` is not 0.
-    std::string addAll(u16 playerId = 0, const std::string& playerData = "") const;
+    // object when `playerId` is not 0, and then `others` (other players' objects).
+    std::string addAll(u16 playerId = 0, const std::string& playerData = "",
+                       const std::vector<std::pair<u16, std::string>>& others = {}) const;
+    // ACTIVE_OBJECT_MESSAGES data moving a player's object to stand over `feet`, looking along
+    // `yaw`, in `interval` seconds.
+    static std::string playerMove(u16 id, v3f feet, float yaw, float interval);
     // Moves the script on by dtime seconds; the ACTIVE_OBJECT_MESSAGES data of what moved
     // (empty when nothing did).
     std::string step(float dtime);

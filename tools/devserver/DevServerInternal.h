@@ -1,0 +1,60 @@
+#pragma once
+// What the devserver's feature files share and the library's users do not see: the state of
+// one connection (DevServer::Player), the client's report interval and the hash the server
+// names blocks and absent friends with.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DevServer.h"
+#include "Inventory.h"
+#include "packet_common.pb.h"
+
+namespace devserver {
+
+struct DevServer::Player {
+    enum Stage { AwaitInit, AwaitRole, Denied, Accepted, Loading, Playing };
+
+    int id = 0;
+    int fd = -1;
+    Stage stage = AwaitInit;
+    bool closed = false;
+    std::string in;
+    std::string out;
+    std::string name;
+    std::string accid;
+    v3f position;  // feet, world units
+    v3f speed;
+    float pitch = 0, yaw = 0;
+    u32 keys = 0;
+    v3s16 centre{-32768, -32768, -32768}; // block the blocks were last sent around
+    std::set<v3s16, V3s16Less> sentBlocks;
+    size_t acknowledged = 0;
+    std::map<int, double> lastFrequentLog;
+    // The server's copy of the player's bag, and the hotbar slot the player holds.
+    std::unique_ptr<InventoryList> main;
+    u16 wielded = 0;
+    std::vector<proto::PROTO_FRIEND_PLAYER_INFO> friends;
+    // The other players whose objects this client has (their ids).
+    std::set<int> seenPlayers;
+};
+
+// Seconds between the position reports the server asks of a client; another player's object
+// moves to each report in that time.
+constexpr float kPlayerSendInterval = 0.1f;
+
+// FNV-1a, 32 bits.
+inline uint32_t fnv1a(const std::string& bytes)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+} // namespace devserver

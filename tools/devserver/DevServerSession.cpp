@@ -1,0 +1,187 @@
+// The session: the init answer (HELLO and AUTH_ACCEPT, or INIT_LEGACY), the item and node
+// definitions of INIT2, and what a ready client gets before it plays; logging out.
+#include "DevServerInternal.h"
+
+#include "CItemDefManager.h"
+#include "ProtoConverters.h"
+#include "constants.h"
+#include "packet_toclient.pb.h"
+#include "packet_toserver.pb.h"
+#include "util/serialize.h"
+
+namespace devserver {
+
+void DevServer::defineItems()
+{
+    // A held node places itself; the client predicts it before the server's answer.
+    for (const auto& kind : WorldGenerator::nodeKinds()) {
+        ItemDefinition def;
+        def.type = ITEM_NODE;
+        def.name = kind.second.name;
+        def.showname = kind.second.showname;
+        def.inventory_image = kind.second.tiledef[0].name;
+        def.node_placement_prediction = kind.second.name;
+        m_items->registerItem(def);
+    }
+    // Seconds to dig a node of group rating 1, 2 and 3.
+    auto cap = [](float one, float two, float three) {
+        ToolGroupCap c;
+        c.times = {{1, one}, {2, two}, {3, three}};
+        c.maxlevel = 1;
+        c.uses = 0;
+        return c;
+    };
+    // The hand (the empty name) digs soil, wood and leaves; the pick digs stone too.
+    ItemDefinition hand;
+    hand.type = ITEM_NONE;
+    hand.name = "";
+    hand.range = 4;
+    hand.no_tool_capabilities = false;
+    hand.tool_capabilities.groupcaps = {
+        {"crumbly", cap(1.5f, 0.9f, 0.5f)}, {"choppy", cap(4.0f, 3.0f, 2.0f)}, {"snappy", cap(0.6f, 0.4f, 0.3f)}};
+    m_items->registerItem(hand);
+    ItemDefinition pick;
+    pick.type = ITEM_TOOL;
+    pick.name = "default:pick_stone";
+    pick.showname = "Stone Pickaxe";
+    pick.inventory_image = "default_tool_stonepick.png";
+    pick.stack_max = 1;
+    pick.no_tool_capabilities = false;
+    pick.tool_capabilities.groupcaps = {{"cracky", cap(2.0f, 1.0f, 0.5f)}};
+    m_items->registerItem(pick);
+}
+
+void DevServer::registerSessionHandlers()
+{
+    on(4, [this](Player& p, const google::protobuf::Message&) { close(p, "logged out"); });
+    on(16, &DevServer::onInit);
+    on(17, &DevServer::onInit2);
+    on(67, &DevServer::onClientReady);
+}
+
+void DevServer::onInit(Player& p, const google::protobuf::Message& message)
+{
+    const auto& init = static_cast<const proto::PROTO_TOSERVER_INIT_LEGACY&>(message);
+    if (p.stage != Player::AwaitInit)
+        return;
+    p.name = init.accid().empty() ? "player" + std::to_string(p.id) : init.accid();
+    p.accid = init.accid();
+    if (m_options.accounts && !admit(p, init.token()))
+        return;
+    acceptInit(p);
+}
+
+void DevServer::acceptInit(Player& p)
+{
+    const int spawnX = 8, spawnZ = 8;
+    const int ground = m_world.groundHeight(spawnX, spawnZ);
+    // Feet on top of the ground node.
+    p.position = v3f(spawnX * BS, ground * BS + BS / 2, spawnZ * BS);
+    p.stage = Player::Accepted;
+    if (m_options.legacyInit) {
+        proto::PROTO_TOCLIENT_INIT_LEGACY answer;
+        answer.set_deployed(m_options.serVersion);
+        answer.mutable_pos()->set_x(spawnX);
+        answer.mutable_pos()->set_y(ground + 1);
+        answer.mutable_pos()->set_z(spawnZ);
+        answer.set_mapseed(static_cast<int64_t>(m_world.seed()));
+        answer.set_recommended_send_interval(kPlayerSendInterval);
+        send(p, 16, answer);
+        return;
+    }
+    proto::PROTO_TOCLIENT_HELLO hello;
+    hello.set_deployed(m_options.serVersion);
+    send(p, 2, hello);
+    proto::PROTO_TOCLIENT_AUTH_ACCEPT accept;
+    // The client stands half a node below the position it is given.
+    accept.mutable_playerpos()->set_x(p.position.X);
+    accept.mutable_playerpos()->set_y(p.position.Y + BS / 2);
+    accept.mutable_playerpos()->set_z(p.position.Z);
+    accept.set_map_seed(static_cast<int64_t>(m_world.seed()));
+    accept.set_recommended_send_interval(kPlayerSendInterval);
+    send(p, 3, accept);
+}
+
+void DevServer::onInit2(Player& p)
+{
+    if (p.stage != Player::Accepted)
+        return;
+    p.stage = Player::Loading;
+
+    proto::PROTO_ITEMDEF itemdefs;
+    m_items->fill(itemdefs.mutable_itemdefs());
+    proto::PROTO_TOCLIENT_ITEMDEF itemMsg;
+    itemMsg.set_itemdefzip(compressZlib(itemdefs.SerializeAsString()));
+    send(p, 61, itemMsg);
+
+    proto::PROTO_NODEDEF nodedefs;
+    for (const auto& kind : WorldGenerator::nodeKinds()) {
+        proto::PROTO_CONTENTFEATURES* rec = nodedefs.add_nodedefs();
+        rec->set_i(kind.first);
+        proto_util::fill(rec, &kind.second);
+    }
+    proto::PROTO_TOCLIENT_NODEDEF nodeMsg;
+    nodeMsg.set_nodedefzip(compressZlib(nodedefs.SerializeAsString()));
+    send(p, 58, nodeMsg);
+
+    announceMedia(p);
+}
+
+void DevServer::onClientReady(Player& p)
+{
+    if (p.stage != Player::Loading)
+        return;
+    p.stage = Player::Playing;
+    ++m_playing;
+
+    proto::PROTO_TOCLIENT_PLAYERINFO info;
+    proto::PROTO_PLAYER_INFO* record = info.mutable_playerinfo();
+    record->set_name(p.name);
+    record->set_pid(p.id);
+    record->set_serverid(m_options.serverId);
+    record->set_sex(0);
+    record->set_modelid(1);
+    info.set_servername("devserver");
+    send(p, 36, info);
+
+    proto::PROTO_TOCLIENT_MOVEMENT movement;
+    movement.set_movement_acceleration_default(3);
+    movement.set_movement_acceleration_air(2);
+    movement.set_movement_acceleration_fast(10);
+    movement.set_movement_speed_walk(4);
+    movement.set_movement_speed_crouch(1.35f);
+    movement.set_movement_speed_fast(20);
+    movement.set_movement_speed_climb(2);
+    movement.set_movement_speed_jump(6.5f);
+    movement.set_movement_liquid_fluidity(1);
+    movement.set_movement_liquid_fluidity_smooth(0.5f);
+    movement.set_movement_liquid_sink(10);
+    movement.set_movement_gravity(9.81f);
+    movement.set_block_range(m_options.radius + 1);
+    WorldObjects::fillMovement(movement);
+    send(p, 69, movement);
+
+    // Everyone may build: the "interact" privilege (and chat), and an open region, without
+    // which the client neither digs nor places.
+    proto::PROTO_TOCLIENT_PRIVILEGES privileges;
+    for (const char* priv : {"interact", "shout"})
+        privileges.add_privs(priv);
+    send(p, 65, privileges);
+    proto::PROTO_TOCLIENT_REGION region;
+    region.set_regionname("");
+    region.set_regionid(0);
+    region.set_interact(true);
+    region.set_regiontype(0);
+    send(p, 111, region);
+
+    sendBag(p);
+
+    sendSocialLists(p);
+
+    sendObjects(p);
+
+    sendBlocksAround(p);
+    m_log << "client " << p.id << ": \"" << p.name << "\" is playing" << std::endl;
+}
+
+} // namespace devserver

@@ -1,0 +1,117 @@
+// Social: chat routed by channel (private lines to their receiver and back, "/channel N text"
+// said by the server), and each player's friend list with its updates; the empty team and
+// family of the join.
+#include "DevServerInternal.h"
+
+#include <ctime>
+#include <sstream>
+
+#include "packet_toclient.pb.h"
+#include "packet_toserver.pb.h"
+
+namespace devserver {
+
+void DevServer::registerSocialHandlers()
+{
+    on(50, &DevServer::onChat);
+    on(82, &DevServer::onAddFriend);
+    on(83, &DevServer::onDelFriend);
+}
+
+// The social lists of the join: the friends kept for this player, no team, no family.
+void DevServer::sendSocialLists(Player& p)
+{
+    proto::PROTO_TOCLIENT_FRIEND friends;
+    for (const auto& f : p.friends)
+        *friends.add_attentionlist() = f;
+    send(p, 114, friends);
+    send(p, 164, proto::PROTO_TOCLIENT_TEAM_INFO());
+    send(p, 131, proto::PROTO_TOCLIENT_FAMILY_INFO());
+}
+
+void DevServer::onChat(Player& p, const google::protobuf::Message& message)
+{
+    const auto& chat = static_cast<const proto::PROTO_TOSERVER_CHAT_MESSAGE&>(message);
+    if (chat.msg() == "/effects") {
+        sendEffects(p);
+        return;
+    }
+    // "/channel N text": the server says text to the speaker on channel N.
+    const std::string command = "/channel ";
+    if (chat.msg().compare(0, command.size(), command) == 0) {
+        std::istringstream words(chat.msg().substr(command.size()));
+        int channel = 0;
+        std::string text;
+        if (words >> channel && channel >= 0 && channel <= 13 && std::getline(words >> std::ws, text))
+            sendChatLine(p, text, channel, "devserver", 0, p.name);
+        return;
+    }
+    const int channel = chat.has_channel() ? chat.channel() : proto::CHAT_CHANNEL_WORLD;
+    if (channel == proto::CHAT_CHANNEL_PRIV) {
+        // A private line reaches its receiver and comes back to its speaker.
+        if (Player* to = playerNamed(chat.toplayer()); to && to != &p)
+            sendChatLine(*to, chat.msg(), channel, p.name, p.id, chat.toplayer());
+        sendChatLine(p, chat.msg(), channel, p.name, p.id, chat.toplayer());
+        return;
+    }
+    for (auto& other : m_players)
+        if (other->stage == Player::Playing)
+            sendChatLine(*other, chat.msg(), channel, p.name, p.id, chat.toplayer());
+}
+
+void DevServer::sendChatLine(Player& to, const std::string& text, int channel, const std::string& from, int fromId,
+                             const std::string& toName)
+{
+    proto::PROTO_TOCLIENT_CHAT_MESSAGE line;
+    line.set_msg(text);
+    line.set_channel(static_cast<proto::CHAT_CHANNEL>(channel));
+    line.set_fromplayer(from);
+    line.set_toplayer(toName);
+    line.set_frompid(fromId);
+    line.set_time(static_cast<int>(std::time(nullptr)));
+    send(to, 48, line);
+}
+
+DevServer::Player* DevServer::playerNamed(const std::string& name)
+{
+    for (auto& other : m_players)
+        if (!other->closed && other->stage == Player::Playing && other->name == name)
+            return other.get();
+    return nullptr;
+}
+
+void DevServer::onAddFriend(Player& p, const google::protobuf::Message& message)
+{
+    const std::string& name = static_cast<const proto::PROTO_TOSERVER_ADDFRIEND&>(message).name();
+    if (name.empty() || name == p.name)
+        return;
+    for (const auto& f : p.friends)
+        if (f.name() == name)
+            return;
+    Player* other = playerNamed(name);
+    proto::PROTO_FRIEND_PLAYER_INFO info;
+    // A friend who is not here gets an id of its own above every connection's.
+    info.set_friendid(other ? other->id : static_cast<int>(100000 + (fnv1a(name) % 100000)));
+    info.set_name(name);
+    info.set_station(other ? 1 : 0);
+    p.friends.push_back(info);
+    proto::PROTO_TOCLIENT_FRIENDUPDATE update;
+    *update.add_addfriendlist() = info;
+    send(p, 116, update);
+}
+
+void DevServer::onDelFriend(Player& p, const google::protobuf::Message& message)
+{
+    const int id = static_cast<const proto::PROTO_TOSERVER_DELFRIEND&>(message).id();
+    for (auto it = p.friends.begin(); it != p.friends.end(); ++it) {
+        if (it->friendid() != id)
+            continue;
+        p.friends.erase(it);
+        proto::PROTO_TOCLIENT_FRIENDUPDATE update;
+        update.add_deletelist(id);
+        send(p, 116, update);
+        return;
+    }
+}
+
+} // namespace devserver
