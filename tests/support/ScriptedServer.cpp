@@ -160,9 +160,12 @@ void ScriptedServer::run()
             ssize_t r = ::read(wakeFd, &v, sizeof v);
             (void)r;
         }
+        // A connection accepted in this pass replaces the polled one: what poll said of
+        // the old descriptor says nothing of the new, which may have nothing to read.
+        const int polledClient = n > 2 ? p[2].fd : -1;
         if (p[1].revents & POLLIN)
             acceptClient();
-        if (n > 2 && p[2].revents)
+        if (polledClient >= 0 && polledClient == clientFd && p[2].revents)
             readClient();
     }
 }
@@ -206,7 +209,7 @@ void ScriptedServer::dropClient(bool abort)
 void ScriptedServer::readClient()
 {
     char buf[65536];
-    ssize_t n = ::recv(clientFd, buf, sizeof buf, 0);
+    ssize_t n = ::recv(clientFd, buf, sizeof buf, MSG_DONTWAIT); // never blocks the server thread
     if (n <= 0) {
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             return;
