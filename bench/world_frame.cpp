@@ -105,14 +105,7 @@ struct World {
                 }
         MapBlock18Cache cache;
         map->forEachBlock([&](MapBlock* b) {
-            MeshMakeData d(gamedef.get(), false, &cache);
-            MapBlock* neighbours[26];
-            for (int i = 0; i < 26; ++i)
-                neighbours[i] = map->getBlockNoCreateNoEx(b->getPos() + g_26dirs[i]);
-            d.fill(b, neighbours);
-            d.setSmoothLighting(true);
-            b->mesh = new MapBlockMesh(&d, v3s16(0, 0, 0));
-            b->mesh->updateFakeSunMoonLight();
+            vxtest::meshBlock(*map, gamedef.get(), cache, b);
             if (b->mesh->getMesh()->getMeshBufferCount() == 0) {
                 delete b->mesh;
                 b->mesh = nullptr;
@@ -137,10 +130,7 @@ struct World {
     {
         render.reset();
         if (map) {
-            map->forEachBlock([](MapBlock* b) {
-                delete b->mesh;
-                b->mesh = nullptr;
-            });
+            vxtest::freeMeshes(*map);
             map->remove();
             map->drop();
         }

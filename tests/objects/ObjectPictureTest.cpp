@@ -56,18 +56,7 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
                     b->setNodeNoCheck(blockIndexPos(k), MapNode(k / 16 % 16 <= 3 ? grass : CONTENT_AIR));
             }
         map->recomputeLighting();
-        MapBlock18Cache cache;
-        map->forEachBlock([&](MapBlock* b) {
-            MeshMakeData data(&gamedef, false, &cache);
-            MapBlock* neighbours[26];
-            for (int i = 0; i < 26; ++i)
-                neighbours[i] = map->getBlockNoCreateNoEx(b->getPos() + g_26dirs[i]);
-            data.fill(b, neighbours);
-            data.setSmoothLighting(true);
-            data.m_light = &noon;
-            b->mesh = new MapBlockMesh(&data, v3s16(0, 0, 0));
-            b->mesh->updateFakeSunMoonLight();
-        });
+        meshAllBlocks(*map, &gamedef, &noon);
         // The environment takes the map over and drops it when it goes: kept here until the
         // meshes are freed.
         map->grab();
@@ -134,10 +123,7 @@ TEST_P(ObjectPicture, APlayerAndABoarStandOnTheGrassWithTheirShadows)
             EXPECT_GT(shirtPixels, 100);
             EXPECT_GT(hidePixels, 100);
         }
-        map->forEachBlock([](MapBlock* b) {
-            delete b->mesh;
-            b->mesh = nullptr;
-        });
+        freeMeshes(*map);
         map->drop();
     }
     frame.close();

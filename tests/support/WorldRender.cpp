@@ -7,6 +7,9 @@
 #include "ClientMap.h"
 #include "Clouds.h"
 #include "LocalPlayer.h"
+#include "MapBlock.h"
+#include "MapBlockMesh.h"
+#include "MeshMakeData.h"
 #include "Sky.h"
 #include "render/GLView.h"
 #include "render/Image.h"
@@ -98,6 +101,35 @@ bool WorldRender::grab(e2d::Image& out) const
 bool WorldRender::save(const std::string& path) const
 {
     return m_view.saveFrameToFile(path);
+}
+
+void meshBlock(ClientMap& map, IGameDef* gamedef, MapBlock18Cache& cache, MapBlock* block,
+               const IMeshLightState* light)
+{
+    MeshMakeData data(gamedef, false, &cache);
+    MapBlock* neighbours[26];
+    for (int i = 0; i < 26; ++i)
+        neighbours[i] = map.getBlockNoCreateNoEx(block->getPos() + g_26dirs[i]);
+    data.fill(block, neighbours);
+    data.setSmoothLighting(true);
+    if (light)
+        data.m_light = light;
+    block->mesh = new MapBlockMesh(&data, v3s16(0, 0, 0));
+    block->mesh->updateFakeSunMoonLight();
+}
+
+void meshAllBlocks(ClientMap& map, IGameDef* gamedef, const IMeshLightState* light)
+{
+    MapBlock18Cache cache;
+    map.forEachBlock([&](MapBlock* b) { meshBlock(map, gamedef, cache, b, light); });
+}
+
+void freeMeshes(ClientMap& map)
+{
+    map.forEachBlock([](MapBlock* b) {
+        delete b->mesh;
+        b->mesh = nullptr;
+    });
 }
 
 } // namespace vxtest

@@ -25,6 +25,9 @@ class Image;
 
 class ClientMap;
 class Clouds;
+class IGameDef;
+class MapBlock;
+class MapBlock18Cache;
 class IRenderSwitches;
 class LocalPlayer;
 class Sky;
@@ -55,6 +58,16 @@ struct NoonLight : IMeshLightState {
     float getTimeOfDayF() const override { return 0.45f; }
     bool getShowLightScene() const override { return scene; }
 };
+
+// Builds a block's mesh as the mesh worker does: from the block and its 26 neighbours, with
+// smooth lighting under `light` (the mesher's own default when null), the fake sun and moon
+// light applied.
+void meshBlock(ClientMap& map, IGameDef* gamedef, MapBlock18Cache& cache, MapBlock* block,
+               const IMeshLightState* light = nullptr);
+// Every block of the map meshed so.
+void meshAllBlocks(ClientMap& map, IGameDef* gamedef, const IMeshLightState* light = nullptr);
+// Frees every block's mesh (the map does not own them in these still pictures).
+void freeMeshes(ClientMap& map);
 
 class WorldRender {
 public:

@@ -386,18 +386,7 @@ TEST(Camera, APictureOfTheWorldThroughTheCameraWithTheHandOverIt)
         w.player->setPitch(10);
         Noon noon;
         w.map->recomputeLighting();
-        MapBlock18Cache cache;
-        w.map->forEachBlock([&](MapBlock* b) {
-            MeshMakeData data(w.gamedef.get(), false, &cache);
-            MapBlock* neighbours[26];
-            for (int i = 0; i < 26; ++i)
-                neighbours[i] = w.map->getBlockNoCreateNoEx(b->getPos() + g_26dirs[i]);
-            data.fill(b, neighbours);
-            data.setSmoothLighting(true);
-            data.m_light = &noon;
-            b->mesh = new MapBlockMesh(&data, v3s16(0, 0, 0));
-            b->mesh->updateFakeSunMoonLight();
-        });
+        meshAllBlocks(*w.map, w.gamedef.get(), &noon);
         w.control.wanted_range = 60;
         WorldRender render(frame.view(), *w.map);
         w.update();

@@ -8,6 +8,7 @@
 #include "MapBlockMesh.h"
 #include "Settings.h"
 #include "ViewFixture.h"
+#include "WorldRender.h"
 
 using namespace vxtest;
 using namespace irr;
@@ -83,14 +84,7 @@ protected:
     // Gives the block a real mesh, built from its own nodes.
     void mesh(MapBlock* b)
     {
-        MeshMakeData data(gamedef.get(), false, &cache);
-        MapBlock* neighbours[26];
-        for (int i = 0; i < 26; ++i)
-            neighbours[i] = map->getBlockNoCreateNoEx(b->getPos() + g_26dirs[i]);
-        data.fill(b, neighbours);
-        data.setSmoothLighting(true);
-        b->mesh = new MapBlockMesh(&data, v3s16(0, 0, 0));
-        b->mesh->updateFakeSunMoonLight();
+        meshBlock(*map, gamedef.get(), cache, b);
         b->mesh_state = MESHSTATE_IDLE;
     }
     // The camera at the centre of block (0, 0, 0) looking toward +Z.

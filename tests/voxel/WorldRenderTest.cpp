@@ -48,10 +48,7 @@ protected:
     {
         render.reset();
         if (map) {
-            map->forEachBlock([](MapBlock* b) {
-                delete b->mesh;
-                b->mesh = nullptr;
-            });
+            freeMeshes(*map);
             map->remove();
             map->drop();
         }
@@ -79,18 +76,7 @@ protected:
     void meshAll()
     {
         map->recomputeLighting();
-        MapBlock18Cache cache;
-        map->forEachBlock([&](MapBlock* b) {
-            MeshMakeData data(gamedef.get(), false, &cache);
-            MapBlock* neighbours[26];
-            for (int i = 0; i < 26; ++i)
-                neighbours[i] = map->getBlockNoCreateNoEx(b->getPos() + g_26dirs[i]);
-            data.fill(b, neighbours);
-            data.setSmoothLighting(true);
-            data.m_light = &noon;
-            b->mesh = new MapBlockMesh(&data, v3s16(0, 0, 0));
-            b->mesh->updateFakeSunMoonLight();
-        });
+        meshAllBlocks(*map, gamedef.get(), &noon);
     }
 
     HeadlessFrame frame;
