@@ -85,11 +85,15 @@ const std::vector<std::string>& VxUIMgr::wiredNotificationNames()
 {
     // Layouts may arrive as server media, so a widget name may post only these, each with a
     // string argument; the server's own POSTNOTIFICATION goes through the same list. Add the
-    // notification of every "#name" a shipped layout uses.
+    // notification of every "#name" a shipped layout uses. Never a name whose observers read a
+    // typed argument, nor one that blocks input, leaves the world or opens an address.
     static const std::vector<std::string> names{
         "net.closed",
         "note.buy",
         "game.ui.show",
+        // The death screen's button and the server's respawn requests (the HUD's handlers).
+        "game.ui.respawnmain",
+        "VxUIMain_Respawn_send",
     };
     return names;
 }

@@ -21,6 +21,7 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
     case 53: return std::make_unique<proto::PROTO_TOSERVER_DAMAGE>();
     case 54: return std::make_unique<proto::PROTO_TOSERVER_PASSWORD_LEGACY>();
     case 55: return std::make_unique<proto::PROTO_TOSERVER_PLAYERITEM>();
+    case 56: return std::make_unique<proto::PROTO_TOSERVER_RESPAWN>();
     case 57: return std::make_unique<proto::PROTO_TOSERVER_INTERACT>();
     case 61: return std::make_unique<proto::PROTO_TOSERVER_PASSWORD>();
     case 64: return std::make_unique<proto::PROTO_TOSERVER_REQUEST_MEDIA>();

@@ -175,6 +175,7 @@ void DevServer::onClientReady(Player& p)
     send(p, 111, region);
 
     sendBag(p);
+    sendPlayerStatus(p);
 
     sendSocialLists(p);
 
