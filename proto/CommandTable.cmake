@@ -1,7 +1,8 @@
 # Writes packet_commands.h: the command id of every message of the two direction files,
 # read from the "// command N" note that stands above the message. Run by the build
 # (cmake -P) whenever either file changes:
-#   cmake -DTOCLIENT=<packet_toclient.proto> -DTOSERVER=<packet_toserver.proto> -DOUT=<header> -P CommandTable.cmake
+#   cmake -DTOCLIENT=<packet_toclient.proto> -DTOSERVER=<packet_toserver.proto>
+#         -DOUT=<header> -P CommandTable.cmake
 # A note must stand on the line right above "message PROTO_<DIRECTION>_<WORD> {"; a note
 # over a message of the other direction, over anything else, or an id given twice stops
 # the build.

@@ -115,7 +115,8 @@ void Client::handleCommand_CommentsUpdate(NetworkPacket* pkt)
         home->set_goodnum(update.goodnum());
         home->set_hotnum(update.hotnum());
         keep(*home);
-    } else if (auto family = keptCopy<proto::PROTO_TOCLIENT_FAMILY>(); family && !family->family().name().empty()) {
+    } else if (auto family = keptCopy<proto::PROTO_TOCLIENT_FAMILY>();
+               family && !family->family().name().empty()) {
         family->set_cangood(update.cangood());
         family->set_goodnum(update.goodnum());
         family->set_hotnum(update.hotnum());

@@ -275,15 +275,17 @@ TEST(CommandBinding, TheNoteReaderRefusesNotesItCannotBind) {
         bool accepted;
     };
     const Case cases[] = {
-        {"two bound messages and a record", "// command 2\nmessage PROTO_TOCLIENT_HELLO {\n}\n"
-                                            "message PROTO_NAME_DATA {\n}\n"
-                                            "// command 198\nmessage PROTO_TOCLIENT_NODE_EFFECT {\n}\n", true},
+        {"two bound messages and a record",
+         "// command 2\nmessage PROTO_TOCLIENT_HELLO {\n}\n"
+         "message PROTO_NAME_DATA {\n}\n"
+         "// command 198\nmessage PROTO_TOCLIENT_NODE_EFFECT {\n}\n",
+         true},
         {"a note over an enum", "// command 2\nenum HELLO {\n}\n", false},
         {"a note away from its message", "// command 2\n\nmessage PROTO_TOCLIENT_HELLO {\n}\n", false},
         {"a message of the other direction", "// command 2\nmessage PROTO_TOSERVER_HELLO {\n}\n", false},
         {"an id given twice", "// command 2\nmessage PROTO_TOCLIENT_HELLO {\n}\n"
                               "// command 2\nmessage PROTO_TOCLIENT_AUTH_ACCEPT {\n}\n", false},
-        {"an id that does not fit a frame's byte", "// command 256\nmessage PROTO_TOCLIENT_HELLO {\n}\n", false},
+        {"an id beyond the tables' 256 entries", "// command 256\nmessage PROTO_TOCLIENT_HELLO {\n}\n", false},
         {"id 0", "// command 0\nmessage PROTO_TOCLIENT_HELLO {\n}\n", false},
     };
     for (const Case& c : cases) {
@@ -299,10 +301,11 @@ TEST(CommandBinding, TheNoteReaderRefusesNotesItCannotBind) {
         EXPECT_EQ(status == 0, c.accepted) << dir.read("log");
         if (c.accepted) {
             const std::string header = dir.read(out);
-            EXPECT_NE(header.find("#define PROTO_TOCLIENT_COMMANDS(X) \\\n    X(2, HELLO) \\\n    X(198, NODE_EFFECT) \\\n\n"),
-                      std::string::npos)
-                << header;
-            EXPECT_NE(header.find("#define PROTO_TOSERVER_COMMANDS(X) \\\n    X(4, LOGOUT) \\\n"), std::string::npos);
+            const std::string toClientList =
+                "#define PROTO_TOCLIENT_COMMANDS(X) \\\n    X(2, HELLO) \\\n    X(198, NODE_EFFECT) \\\n\n";
+            const std::string toServerList = "#define PROTO_TOSERVER_COMMANDS(X) \\\n    X(4, LOGOUT) \\\n\n";
+            EXPECT_NE(header.find(toClientList), std::string::npos) << header;
+            EXPECT_NE(header.find(toServerList), std::string::npos) << header;
         }
     }
 }
