@@ -7,6 +7,7 @@
 #include "VxEngineDevice.h"
 #include "VxMemoryWriteFile.h"
 #include "app/core/VxNotificationCenter.h"
+#include "ui/VxUINotes.h"
 
 #include "Inventory.h"
 #include "porting.h"
@@ -154,7 +155,7 @@ void VxAppGame::postNotificationConfirm(const std::string& name1, const std::str
             break;
         parts.push_back(text);
     }
-    postNotification("game.ui.showmessage.process", &parts);
+    postNotification(notes::uiShowMessageProcess, parts);
 }
 
 void VxAppGame::initCameraMode()
@@ -192,5 +193,5 @@ void VxAppGame::toggleDebug(bool* flag)
         return;
     const bool was = *flag;
     *flag = !was;
-    postNotification(was ? "game.ui.hide" : "game.ui.show", std::string("debuginfo"));
+    postNotification(was ? notes::uiHide : notes::uiShow, "debuginfo");
 }

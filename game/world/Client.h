@@ -44,6 +44,7 @@
 #include "PeerHandler.h"
 #include "PointedThing.h"
 #include "app/core/VxFileUtils.h"
+#include "world/VxWorldNotes.h"
 #include "irr_v3d.h"
 
 #include <line3d.h>
@@ -76,12 +77,6 @@ namespace protobuf {
 class Message;
 }
 } // namespace google
-
-// The record of "game.loadingbar.screen" and "game.ui.media.loadingbar".
-struct LoadingProgress {
-    std::string text;
-    int percent = 0;
-};
 
 class Client : public con::PeerHandler,
                public InventoryManager,
