@@ -15,6 +15,7 @@
 #include "ClientEnvironment.h"
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
+#include "ui/VxUINotes.h"
 #include "GenericCAO.h"
 #include "IGameDef.h"
 #include "IItemDefManager.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-// The command of the server's region message.
-constexpr int kRegionCommand = 111;
 // A dig that takes this long (seconds) cannot be done.
 constexpr float kNotDiggable = 10000000.0f;
 constexpr float kDigLimit = 100000.0f;
@@ -77,7 +76,7 @@ GenericCAO* VxAppGame::avatarObject() const
 
 void VxAppGame::postDigProgress(int percent)
 {
-    postNotification("game.player.dig.progress", &percent);
+    postNotification(notes::playerDigProgress, percent);
 }
 
 void VxAppGame::postCannotDig(v3s16 nodePos)
@@ -87,14 +86,13 @@ void VxAppGame::postCannotDig(v3s16 nodePos)
         return;
     m_cannotDigTold = true;
     m_cannotDigPos = nodePos;
-    postNotification("game.ui.show", "show_hidemsg");
-    postNotification("game.ui.itemdefmessage", getStrData("can_not_dig"));
+    postNotification(notes::uiShow, "show_hidemsg");
+    postNotification(notes::uiItemDefMessage, getStrData("can_not_dig"));
 }
 
 bool VxAppGame::regionAllowsDigging() const
 {
-    const auto* region = dynamic_cast<const proto::PROTO_TOCLIENT_REGION*>(
-        clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand));
+    const auto* region = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_REGION>();
     if (!region)
         return false;
     if (!region->regionname().empty() && !region->interact() && !playWorld()->checkLocalPrivilege("admin"))
@@ -114,7 +112,7 @@ void VxAppGame::setSelectPointed(const PointedThing& pointed)
 void VxAppGame::sendFastBuild()
 {
     if (VxWorldClient* world = playWorld())
-        world->interact(3, m_selectedPointed, 0);
+        world->interact(proto::INTERACT_ACTION_PLACE, m_selectedPointed, 0);
 }
 
 void VxAppGame::updateInteractTimers(float dtime)
@@ -133,7 +131,7 @@ void VxAppGame::stopDigging()
     VxWorldClient* world = playWorld();
     GameRunDataEx& rd = *m_runData;
     world->setHighlighted(rd.pointedOld.node_undersurface, false);
-    world->interact(1, rd.pointedOld, 0);
+    world->interact(proto::INTERACT_ACTION_STOP_DIG, rd.pointedOld, 0);
     world->setCrack(-1, v3s16(0, 0, 0));
     rd.digTime = 0;
     rd.digging = false;
@@ -185,7 +183,8 @@ void VxAppGame::processPlayerInteraction(float dtime)
 
     if (m_digReleased) {
         if (m_bowDrawing) {
-            world->interact(4, PointedThing(), static_cast<int>(rd.digTime * 1000.0f));
+            world->interact(proto::INTERACT_ACTION_USE_ITEM, PointedThing(),
+                            static_cast<int>(rd.digTime * 1000.0f));
             if (m_camera)
                 m_camera->playHandAnimation("first_idle.ms3d", true, 10.0f);
             if (GenericCAO* avatar = avatarObject())
@@ -272,7 +271,7 @@ void VxAppGame::processPlayerInteraction(float dtime)
         if (stack.name == "teleport:flag1") {
             confirmTeleportFlag(stack);
         } else if (useTimeMax == 0) {
-            world->interact(4, result, 0);
+            world->interact(proto::INTERACT_ACTION_USE_ITEM, result, 0);
             if (wielded.type == ITEM_TOOL && m_camera)
                 m_camera->setDigging(0);
         }
@@ -302,7 +301,7 @@ void VxAppGame::processPlayerInteraction(float dtime)
 
     if (result != rd.pointedOld) {
         if (m_digActive && rd.digging) {
-            world->interact(1, rd.pointedOld, 0);
+            world->interact(proto::INTERACT_ACTION_STOP_DIG, rd.pointedOld, 0);
             rd.digging = false;
         }
         world->setHighlighted(result.node_undersurface, result.type == POINTEDTHING_NODE);
@@ -334,7 +333,7 @@ void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefi
     ClientMap& map = *world->getEngineMap();
     NodeMetadata* meta = map.getNodeMetadata(nodePos);
 
-    if (!clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand))
+    if (!clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_REGION>())
         return;
 
     if (m_digActive) {
@@ -365,7 +364,7 @@ void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefi
     const INodeDefManager* ndef = world->getGameDef()->getNodeDefManager();
     const bool clickable = ndef && ndef->get(map.getNodeNoEx(nodePos)).rightclickable;
     if (placed || definition.node_placement_prediction.empty() || clickable)
-        world->interact(3, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_PLACE, pointed, 0);
 }
 
 void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const ToolCapabilities& toolcaps, float dtime)
@@ -374,7 +373,7 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
     GameRunDataEx& rd = *m_runData;
     if (!rd.digging) {
         infostream << "Started digging" << std::endl;
-        world->interact(0, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_START_DIG, pointed, 0);
         rd.digging = true;
         // A new attempt: "can_not_dig" may be told again.
         m_cannotDigTold = false;
@@ -415,7 +414,7 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
     if (rd.digTimeComplete < kDigLimit) {
         if (crackIndex > crackLength) {
             infostream << "Digging completed" << std::endl;
-            world->interact(2, pointed, 0);
+            world->interact(proto::INTERACT_ACTION_COMPLETED_DIG, pointed, 0);
             world->setCrack(-1, v3s16(0, 0, 0));
             bool valid = false;
             map.getNodeNoEx(nodePos, &valid);
@@ -469,7 +468,7 @@ void VxAppGame::handlePointingAtObject(const PointedThing& pointed, const ItemSt
         rd.timeSinceLastPunch = 0;
         if (keep)
             return;
-        world->interact(0, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_START_DIG, pointed, 0);
         if (cameraMode() == 0 && m_camera)
             m_camera->setDigging(0);
         GenericCAO* avatar = avatarObject();
@@ -480,6 +479,6 @@ void VxAppGame::handlePointingAtObject(const PointedThing& pointed, const ItemSt
         }
     } else if (m_tapPending) {
         m_tapPending = false;
-        world->interact(3, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_PLACE, pointed, 0);
     }
 }

@@ -7,8 +7,10 @@
 #include "VxEngineDevice.h"
 #include "VxMemoryWriteFile.h"
 #include "app/core/VxNotificationCenter.h"
+#include "ui/VxUINotes.h"
 
 #include "Inventory.h"
+#include "packet_common.pb.h"
 #include "porting.h"
 
 #include "base/Director.h"
@@ -154,7 +156,7 @@ void VxAppGame::postNotificationConfirm(const std::string& name1, const std::str
             break;
         parts.push_back(text);
     }
-    postNotification("game.ui.showmessage.process", &parts);
+    postNotification(notes::uiShowMessageProcess, parts);
 }
 
 void VxAppGame::initCameraMode()
@@ -183,7 +185,7 @@ void VxAppGame::useTeleportFlag()
     const size_t colon = item.name.find(':');
     if (colon == std::string::npos || item.name.substr(0, colon) != "teleport")
         return;
-    m_client->interact(4, m_runData->pointed, 0);
+    m_client->interact(proto::INTERACT_ACTION_USE_ITEM, m_runData->pointed, 0);
 }
 
 void VxAppGame::toggleDebug(bool* flag)
@@ -192,5 +194,5 @@ void VxAppGame::toggleDebug(bool* flag)
         return;
     const bool was = *flag;
     *flag = !was;
-    postNotification(was ? "game.ui.hide" : "game.ui.show", std::string("debuginfo"));
+    postNotification(was ? notes::uiHide : notes::uiShow, "debuginfo");
 }

@@ -4,6 +4,7 @@
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIBase.h"
+#include "ui/VxUINotes.h"
 #include "world/Client.h"
 
 #include "Inventory.h"
@@ -22,11 +23,11 @@ const char* const kCellCount = "cell_count";
 const char* const kCellWear = "cell_wear";
 const char* const kCellBind = "cell_bind";
 
-void observePacket(VxUIBase& screen, const std::string& notification, std::function<void()> fn, Gate gate)
+void observePacket(VxUIBase& screen, const VxNote<void>& notification, std::function<void()> fn, Gate gate)
 {
     VxUIBase* target = &screen;
     addObserver(notification,
-                [target, fn = std::move(fn), gate](void*) {
+                [target, fn = std::move(fn), gate] {
                     if (gate == Gate::Visible && !target->UIisVisible())
                         return;
                     if (gate == Gate::Shown && !(target->getUINode() && target->getUINode()->isVisible()))
@@ -151,7 +152,7 @@ CategoryTabs::CategoryTabs(VxUIBase& screen, std::vector<std::string> names, std
             if (type != e2d::ui::Widget::TouchEventType::ENDED)
                 return;
             VxGameServices::get().playSound("ui_button", false, 0.1f);
-            postNotification("game.ui.lead.callback", nullptr);
+            postNotification(notes::uiLeadCallback);
             select(index, true);
         });
     }

@@ -6,6 +6,7 @@
 //
 // Threads: GL thread only.
 
+#include "app/core/VxNotification.h"
 #include "net/clientPacketMgr.h"
 
 #include <functional>
@@ -25,18 +26,12 @@ class Node;
 
 namespace hudkit {
 
-// Server-to-client command ids the HUD reads.
-constexpr int kPlayerInfo = 36;
-constexpr int kPlayerUpdate = 107;
-constexpr int kGoBackHomeInfo = 109;
-constexpr int kAppPost = 147;
-
-// Runs `fn` with the saved message of `id` as an M; nothing when none is saved (or it is of
-// another class). Never keep the reference past the call.
+// Runs `fn` with the saved message of the server command that carries M; nothing when none is
+// saved. Never keep the reference past the call.
 template <class M, class F>
-bool withSaved(int id, F&& fn)
+bool withSaved(F&& fn)
 {
-    const M* saved = clientPacketMgr::getInstance()->find<M>(id);
+    const M* saved = clientPacketMgr::getInstance()->find<M>();
     if (!saved)
         return false;
     fn(*saved);
@@ -47,9 +42,9 @@ bool withSaved(int id, F&& fn)
 // screen is shown and not on its way out.
 enum class Gate { Always, Shown, Visible };
 
-// Observes the dispatcher's notification of a command ("TOCLIENT_PLAYER_UPDATE") for
+// Observes the dispatcher's notification of a command (notes::toClientPlayerUpdate) for
 // `screen`, calling `fn` only when the gate lets it through.
-void observePacket(VxUIBase& screen, const std::string& notification, std::function<void()> fn,
+void observePacket(VxUIBase& screen, const VxNote<void>& notification, std::function<void()> fn,
                    Gate gate = Gate::Always);
 
 // The world client, its local player: `fn` runs only when they exist.

@@ -1,6 +1,7 @@
 #include "VxUIAim.h"
 
 #include "HudKit.h"
+#include "VxHudNotes.h"
 
 #include "app/VxAppGame.h"
 #include "ui/VxUIMgr.h"
@@ -16,7 +17,7 @@ const VxUIBaseRegisterInstance s_register(VxUIAim::kName, vxScreenFactory<VxUIAi
 
 void VxUIAim::onInit()
 {
-    observe("game.ui.main.showaim", [this](void*) { RefreshUI(); });
+    observe(notes::uiMainShowAim, [this] { RefreshUI(); });
     RefreshUI();
 }
 

@@ -27,11 +27,9 @@ void raise(e2d::Node* node)
 
 void VxUIEffects::onInit()
 {
-    observe("game.ui.showeffects.func",
-            [this](void* argument) { showEffectsfunc(static_cast<const VxUIEffectInfo*>(argument)); });
-    observe("game.ui.showeffects",
-            [this](void* argument) { showEffects(static_cast<const std::vector<std::string>*>(argument)); });
-    observeText("game.ui.effects.close.animation", [this](const std::string& name, bool isNull) {
+    observe(notes::uiShowEffectsFunc, [this](const VxUIEffectInfo& info) { showEffectsfunc(&info); });
+    observe(notes::uiShowEffects, [this](const std::vector<std::string>& list) { showEffects(&list); });
+    observeText(notes::uiEffectsCloseAnimation, [this](const std::string& name, bool isNull) {
         if (!isNull)
             closeEffects(name);
     });
@@ -58,8 +56,11 @@ void VxUIEffects::showEffects(const std::vector<std::string>* list)
     e2d::ActionTimelinePtr timeline = mgr->loadActionFromFile(name);
     if (!effect || !timeline)
         return;
-    if (!nodeNote.empty())
-        postNotification(nodeNote, effect.get());
+    // The node notification is named by the request: its observers read an e2d::Node*.
+    if (!nodeNote.empty()) {
+        e2d::Node* loaded = effect.get();
+        postNotification(nodeNote, &loaded);
+    }
     effect->setVisible(true);
     effect->setPosition(position);
     // Particles of a moving effect stay where they were emitted; an effect without the named

@@ -15,7 +15,7 @@ const VxUIBaseRegisterInstance s_register(VxUIItemdefMessage::kName, vxScreenFac
 
 void VxUIItemdefMessage::onInit()
 {
-    observeText("game.ui.itemdefmessage", [this](const std::string& text, bool isNull) {
+    observeText(notes::uiItemDefMessage, [this](const std::string& text, bool isNull) {
         if (!isNull)
             notifyMessage(text);
     });

@@ -1,14 +1,18 @@
 #include "VxUIMain.h"
 
 #include "HudKit.h"
+#include "VxHudNotes.h"
 
 #include "app/VxAppGame.h"
 #include "app/core/VxGameServices.h"
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "app/core/VxStringUtil.h"
+#include "net/VxNetNotes.h"
 #include "ui/VxUIMgr.h"
+#include "ui/VxUINotes.h"
 #include "world/Client.h"
+#include "world/VxWorldNotes.h"
 
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
@@ -53,11 +57,6 @@ bool readBack(const char* key, bool fallback)
     return value;
 }
 
-void post(const char* name, const std::string& text)
-{
-    postNotification(name, text);
-}
-
 } // namespace
 
 // ---- Creation -------------------------------------------------------------------------------
@@ -69,14 +68,14 @@ void VxUIMain::onInit()
     addTouchEventListener("area_transfer_panel", [this](e2d::ui::Widget*, e2d::ui::Widget::TouchEventType type) {
         if (type != e2d::ui::Widget::TouchEventType::MOVED && type != e2d::ui::Widget::TouchEventType::ENDED)
             return;
-        postNotification("game.ui.lead.callback", nullptr);
+        postNotification(notes::uiLeadCallback);
         hide();
         showScreen("area_transfer");
     });
     addTouchEventListener("chat_panel", [this](e2d::ui::Widget*, e2d::ui::Widget::TouchEventType type) {
         if (type != e2d::ui::Widget::TouchEventType::MOVED && type != e2d::ui::Widget::TouchEventType::ENDED)
             return;
-        postNotification("game.ui.lead.callback", nullptr);
+        postNotification(notes::uiLeadCallback);
         hide();
         showScreen("chat");
     });
@@ -84,10 +83,8 @@ void VxUIMain::onInit()
     observeAll();
     addEvents();
     RefreshHp();
-    observe("game.ui.open.synthesis", [this](void* argument) {
-        openSynthesis(argument ? static_cast<const char*>(argument) : "");
-    });
-    post("game.ui.load", "friends");
+    observeText(notes::uiOpenSynthesis, [this](const std::string& group, bool) { openSynthesis(group); });
+    postNotification(notes::uiLoad, "friends");
     onEvent("player_action", [] { hudkit::withClient([](Client& client) { client.sendActionList(0); }); });
 }
 
@@ -95,56 +92,48 @@ void VxUIMain::observeAll()
 {
     // The areas drawn by the HUD's other parts: observed here, in the HUD's order, so that
     // each part only fills its handler in.
-    const auto later = [](void*) {};
-    observeText("game.ui.open.url.browser", [this](const std::string& url, bool isNull) {
+    const auto later = [] {};
+    const auto laterText = [](const char*) {};
+    observeText(notes::uiOpenUrlBrowser, [this](const std::string& url, bool isNull) {
         if (!isNull)
             openUrl(url);
     });
-    observeList("game.ui.main.select.name", [this](const std::vector<std::string>& list) { refreshSelectItem(list); });
-    observe("game.ui.playerpos", [this](void*) { RefreshPlayerPos(); });
-    observe("game.ui.refreshmain", later);
-    observe("TOCLIENT_INVENTORY", later);
-    observe("TOCLIENT_PLAYER_UPDATE", [this](void*) { RefreshHp(); });
-    observe("TOCLIENT_CHAT_MESSAGE", later);
-    observe("TOCLIENT_PLAYERINFO", [this](void*) { SetPlayInfo(); });
-    observe("game.ui.respawnmain", [this](void*) { respawn(); });
-    observe("TOCLIENT_SHORTITEM", later);
-    observe("game.ui.main.taskfinish_hint", later);
-    observe("game.ui.main.achievementfinish_hint", later);
-    observe("game.packet.email.listupdate", later);
-    observe("game.ui.main.daygift_hit", later);
-    observe("game.player.dig.progress", [this](void* argument) {
-        if (argument)
-            RefreshDigProgess(*static_cast<const int*>(argument));
-    });
-    observe("TOCLIENT_REGION", later);
-    observe("TOCLIENT_HOME", later);
-    observe("TOCLIENT_FARM", later);
-    observe("TOCLIENT_PLAYER_BUFF", later);
-    observe("TOCLIENT_TEAM_INFO", later);
-    observe("TOCLIENT_LOVE_INFO", later);
-    observe("TOCLIENT_TASKLIST", later);
-    observe("TOCLIENT_INVITE_INFO", later);
-    observe("TOCLIENT_ACTIVITY_LIST", later);
-    observe("TOCLIENT_CONFIRM_MSG", later);
-    observe("TOCLIENT_FAMILY_REQUEST_LIST", later);
-    observe("TOCLIENT_APP_POST", [this](void*) { m_appPostState = 1; });
-    observe("TOCLIENT_FAMILY", later);
-    observe("game.ui.main.ranklist_hint", later);
-    observe("TOCLIENT_TREASURE_LIST", later);
-    observeText("VxUIMain_Respawn_send", [this](const std::string& text, bool) { respawnSend(text); });
-    observe("TOCLIENT_COMMENTS_UPDATE", later);
-    observe("game.get.region.effect.node", later);
-    observe("game.ui.main.initui", [this](void*) { initUI(); });
-    observe("game.ui.main.clientnetui", [this](void* argument) {
-        if (argument)
-            updateClientNetUI(*static_cast<const int*>(argument));
-    });
-    observe("game.ui.main.map.switch", [this](void* argument) {
-        if (argument)
-            m_minimapShown = *static_cast<const bool*>(argument);
-    });
-    observeText("game.ui.apppost.callback", [this](const std::string& choice, bool) {
+    observe(notes::uiMainSelectName, [this](const std::vector<std::string>& list) { refreshSelectItem(list); });
+    observe(notes::uiPlayerPos, [this] { RefreshPlayerPos(); });
+    observe(notes::uiRefreshMain, later);
+    observe(notes::toClientInventory, later);
+    observe(notes::toClientPlayerUpdate, [this] { RefreshHp(); });
+    observe(notes::toClientChatMessage, later);
+    observe(notes::toClientPlayerInfo, [this] { SetPlayInfo(); });
+    observe(notes::uiRespawnMain, [this](const char*) { respawn(); });
+    observe(notes::toClientShortItem, later);
+    observe(notes::uiMainTaskFinishHint, laterText);
+    observe(notes::uiMainAchievementFinishHint, laterText);
+    observe(notes::packetEmailListUpdate, later);
+    observe(notes::uiMainDaygiftHit, later);
+    observe(notes::playerDigProgress, [this](int percent) { RefreshDigProgess(percent); });
+    observe(notes::toClientRegion, later);
+    observe(notes::toClientHome, later);
+    observe(notes::toClientFarm, later);
+    observe(notes::toClientPlayerBuff, later);
+    observe(notes::toClientTeamInfo, later);
+    observe(notes::toClientLoveInfo, later);
+    observe(notes::toClientTaskList, later);
+    observe(notes::toClientInviteInfo, later);
+    observe(notes::toClientActivityList, later);
+    observe(notes::toClientConfirmMsg, later);
+    observe(notes::toClientFamilyRequestList, later);
+    observe(notes::toClientAppPost, [this] { m_appPostState = 1; });
+    observe(notes::toClientFamily, later);
+    observe(notes::uiMainRanklistHint, laterText);
+    observe(notes::toClientTreasureList, later);
+    observeText(notes::mainRespawnSend, [this](const std::string& text, bool) { respawnSend(text); });
+    observe(notes::toClientCommentsUpdate, later);
+    observe(notes::getRegionEffectNode, [](e2d::Node*) {});
+    observe(notes::uiMainInitUi, [this] { initUI(); });
+    observe(notes::uiMainClientNetUi, [this](int seconds) { updateClientNetUI(seconds); });
+    observe(notes::uiMainMapSwitch, [this](bool shown) { m_minimapShown = shown; });
+    observeText(notes::uiAppPostCallback, [this](const std::string& choice, bool) {
         if (choice == "2")
             m_appPostState = 2;
         else if (choice == "3")
@@ -160,17 +149,17 @@ void VxUIMain::addEvents()
             std::string code;
             client.sendInviteInfo(true, code);
         });
-        post("game.ui.show", "qrcord_share");
+        postNotification(notes::uiShow, "qrcord_share");
     });
     onEvent("switchtaskdesc", [this] { switchTaskDesc(); });
     onEvent("family", [this] { family(); });
-    post("game.ui.show", "backhome");
+    postNotification(notes::uiShow, "backhome");
     onEvent("bottom_switch", [this] { bottomSwitch(); });
     onEvent("top_switch", [this] { topSwitch(); });
     if (!m_oxygen)
         if (e2d::Node* oxygen = getNodeByName("node_oxygen"))
             m_oxygen = oxygen->shared_from_this();
-    onEvent("openbag", [this] { post("game.receive.updatebag", std::to_string(m_selectedSlot)); });
+    onEvent("openbag", [this] { postNotification(notes::receiveUpdateBag, std::to_string(m_selectedSlot)); });
     onEvent("cancel_buff_tips", [] {});
     onEvent("send_cancel_buff", [] {});
     onEvent("gobackhome", [this] { goBackHome(); });
@@ -214,7 +203,7 @@ void VxUIMain::initUserDefault()
         setValue("nodedef_showname", std::string());
     if (defaults()->getBoolForKey("switchbarrage", true)) {
         defaults()->setBoolForKey("switchbarrage", true);
-        postNotification("Refresh_VxuiBarrage_openUI", nullptr);
+        postNotification(notes::refreshBarrageOpenUi);
     } else if (VxUIMgr::getInstance()->isShow("barrage")) {
         hideScreen("barrage");
     }
@@ -331,12 +320,12 @@ void VxUIMain::onClear()
 
 void VxUIMain::showScreen(const std::string& name)
 {
-    postNotification("game.ui.show", name);
+    postNotification(notes::uiShow, name);
 }
 
 void VxUIMain::hideScreen(const std::string& name)
 {
-    postNotification("game.ui.hide", name);
+    postNotification(notes::uiHide, name);
 }
 
 // ---- Panels ---------------------------------------------------------------------------------
@@ -418,7 +407,7 @@ void VxUIMain::goBackHome()
     } else {
         playAnimation("gohome_switch_on", false);
         m_goHomeOpen = true;
-        hudkit::withSaved<proto::PROTO_TOCLIENT_GOBACKHOME_INFO>(hudkit::kGoBackHomeInfo, [this](const auto& homes) {
+        hudkit::withSaved<proto::PROTO_TOCLIENT_GOBACKHOME_INFO>([this](const auto& homes) {
             setValue("text_gohomepos1", homes.home1());
             setValue("text_gohomepos2", homes.home2());
         });
@@ -439,7 +428,7 @@ void VxUIMain::initUI()
 
 void VxUIMain::systemHelp()
 {
-    hudkit::withSaved<proto::PROTO_TOCLIENT_PLAYERINFO>(hudkit::kPlayerInfo, [this](const auto& info) {
+    hudkit::withSaved<proto::PROTO_TOCLIENT_PLAYERINFO>([this](const auto& info) {
         if (info.helpurl().empty()) {
             message(getStrData("function_is_transient_close"));
             return;
@@ -497,7 +486,7 @@ void VxUIMain::barrage(bool off)
         if (VxUIMgr::getInstance()->isShow("barrage"))
             hideScreen("barrage");
     } else {
-        postNotification("Refresh_VxuiBarrage_openUI", nullptr);
+        postNotification(notes::refreshBarrageOpenUi);
     }
 }
 
@@ -540,7 +529,7 @@ std::string VxUIMain::inttonum(int value)
 void VxUIMain::RefreshHp()
 {
     const auto* update =
-        clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(hudkit::kPlayerUpdate);
+        clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>();
     if (!update || update->hpmax() <= 0)
         return;
     const int hp = update->hp();
@@ -591,7 +580,7 @@ void VxUIMain::RefreshHp()
     setValue("lv_value", update->lv());
     const int level = update->lv();
     if (m_lastLevel != 0 && m_lastLevel < level) {
-        post("game.ui.effects.close.animation", "effect_sj");
+        postNotification(notes::uiEffectsCloseAnimation, "effect_sj");
         const e2d::Size window = e2d::Director::getInstance()->getVisibleSize();
         std::vector<std::string> effect{"effect_sj", std::to_string(static_cast<int>(window.width * 0.5f)),
                                         std::to_string(static_cast<int>(window.height * 0.5f - 80.f))};
@@ -625,16 +614,16 @@ void VxUIMain::showHpChangeEff(int hp)
     if (hp < m_lastHp) {
         showScreen("drop_hp_eff");
         VxGameServices::get().playSound(player->sex == 1 ? "be_attacked(boy)" : "be_attacked(girl)", false, 1.f);
-        postNotification("game.ui.message", "-" + std::to_string(m_lastHp - hp) + at + "1");
+        postNotification(notes::uiMessage, "-" + std::to_string(m_lastHp - hp) + at + "1");
     } else if (hp > m_lastHp) {
-        postNotification("game.ui.message", std::string(getStrData("life")) + "+" + std::to_string(hp - m_lastHp) + at + "3");
+        postNotification(notes::uiMessage, std::string(getStrData("life")) + "+" + std::to_string(hp - m_lastHp) + at + "3");
     }
 }
 
 void VxUIMain::moneyChangeMgr()
 {
     const auto* update =
-        clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(hudkit::kPlayerUpdate);
+        clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>();
     if (!update)
         return;
     const std::pair<const char*, int> fields[] = {
@@ -665,7 +654,7 @@ void VxUIMain::moneyPlayAction(const std::string& widget, int value)
 
 void VxUIMain::SetPlayInfo()
 {
-    if (!clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>(hudkit::kPlayerInfo))
+    if (!clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>())
         return;
     hudkit::withLocalPlayer([this](LocalPlayer& player) {
         if (!player.getName().empty())

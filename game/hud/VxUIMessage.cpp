@@ -53,7 +53,7 @@ bool VxUIMessage::colourOf(int kind, e2d::Color4B& colour)
 
 void VxUIMessage::onInit()
 {
-    observeText("game.ui.message", [this](const std::string& text, bool isNull) {
+    observeText(notes::uiMessage, [this](const std::string& text, bool isNull) {
         if (!isNull)
             notifyMessage(text);
     });

@@ -28,8 +28,8 @@ void VxUINetWorkBlock::onInit()
 {
     if (m_pUINode)
         m_pUINode->setVisible(false);
-    observeText("game.net.disable.touch", [this](const std::string& text, bool) { showLoading(text); });
-    observe("game.net.enable.touch", [this](void*) { hideLoading(); });
+    observeText(notes::netDisableTouch, [this](const std::string& text, bool) { showLoading(text); });
+    observe(notes::netEnableTouch, [this] { hideLoading(); });
 }
 
 void VxUINetWorkBlock::showLoading(const std::string& text)

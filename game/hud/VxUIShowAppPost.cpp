@@ -1,6 +1,7 @@
 #include "VxUIShowAppPost.h"
 
 #include "HudKit.h"
+#include "VxHudNotes.h"
 
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
@@ -22,7 +23,7 @@ void VxUIShowAppPost::onInit()
 
 void VxUIShowAppPost::refreshMsg()
 {
-    hudkit::withSaved<proto::PROTO_TOCLIENT_APP_POST>(hudkit::kAppPost, [this](const auto& post) {
+    hudkit::withSaved<proto::PROTO_TOCLIENT_APP_POST>([this](const auto& post) {
         setValue("text_content", post.msg2());
         setValue("text_sure_name", post.msg2_ok());
         setValue("text_sure", post.msg2_wait());
@@ -32,6 +33,6 @@ void VxUIShowAppPost::refreshMsg()
 
 void VxUIShowAppPost::answer(const char* choice)
 {
-    postNotification("game.ui.apppost.callback", std::string(choice));
+    postNotification(notes::uiAppPostCallback, choice);
     hide();
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
+#include "ui/VxUINotes.h"
 #include "ui/VxUIMgr.h"
 
 namespace {
@@ -15,16 +16,11 @@ constexpr size_t kCustomButtonsForm = 8;
 void VxUIShowMessage::onInit()
 {
     m_request.clear();
-    observeText("game.ui.showmessage", [this](const std::string& text, bool isNull) {
-        notifyShowMessage(text, isNull);
-    });
-    observe("game.ui.showmessage.process", [this](void* argument) {
-        notifyShowMessageProcess(static_cast<const std::vector<std::string>*>(argument));
-    });
-    observe("game.ui.showmessage.notify", [this](void* argument) {
-        notifyShowMessageNotify(static_cast<const std::vector<std::string>*>(argument));
-    });
-    observe("game.ui.clear.showmessage", [this](void*) { clearMsg(); });
+    observeText(notes::uiShowMessage, [this](const std::string& text, bool isNull) { notifyShowMessage(text, isNull); });
+    observe(notes::uiShowMessageProcess,
+            [this](const std::vector<std::string>& list) { notifyShowMessageProcess(&list); });
+    observe(notes::uiShowMessageNotify, [this](const std::vector<std::string>& list) { notifyShowMessageNotify(&list); });
+    observe(notes::uiClearShowMessage, [this] { clearMsg(); });
     onEvent("process", [this] { process(); });
     onEvent("cancel", [this] { cancelPressed(); });
 }

@@ -18,7 +18,7 @@ constexpr size_t kMaxEqualQueued = 3;
 
 void VxUITextMessage::onInit()
 {
-    observeText("game.ui.textmessage", [this](const std::string& text, bool isNull) {
+    observeText(notes::uiTextMessage, [this](const std::string& text, bool isNull) {
         if (!isNull)
             notifyMessage(text);
     });

@@ -27,17 +27,12 @@ void VxUIScreen::setTaggedText(e2d::Node* label, const std::string& text)
     setNodevalueRichText(label, text, false);
 }
 
-void VxUIScreen::observe(const std::string& name, std::function<void(void*)> handler)
+void VxUIScreen::observeText(const VxNote<VxText>& note, TextHandler handler)
 {
-    addObserver(name, std::move(handler), this);
-}
-
-void VxUIScreen::observeText(const std::string& name, TextHandler handler)
-{
-    addObserver(name,
-                [handler = std::move(handler)](void* argument) {
-                    if (argument)
-                        handler(static_cast<const char*>(argument), false);
+    addObserver(note,
+                [handler = std::move(handler)](const char* text) {
+                    if (text)
+                        handler(text, false);
                     else
                         handler(std::string(), true);
                 },
@@ -101,34 +96,32 @@ void VxUIScreen::confirmWithData(const std::vector<std::string>& list, ListHandl
     if (list.size() < 2 || list.size() == 8)
         return;
     observeList(list[1], std::move(answer));
-    std::vector<std::string> request = list;
-    postNotification("game.ui.showmessage.process", &request);
+    postNotification(notes::uiShowMessageProcess, list);
 }
 
 void VxUIScreen::message(const std::string& text)
 {
-    postNotification("game.ui.showmessage", text);
+    postNotification(notes::uiShowMessage, text);
 }
 
 void VxUIScreen::toast(const std::string& text)
 {
-    postNotification("game.ui.textmessage", text);
+    postNotification(notes::uiTextMessage, text);
 }
 
 void VxUIScreen::floatText(const std::string& text, int x, int y, FloatColour colour)
 {
-    postNotification("game.ui.message", text + "^" + std::to_string(x) + "," + std::to_string(y) + "^" +
+    postNotification(notes::uiMessage, text + "^" + std::to_string(x) + "," + std::to_string(y) + "^" +
                                             std::to_string(static_cast<int>(colour)));
 }
 
 void VxUIScreen::itemBanner(const std::string& text, bool red)
 {
-    postNotification("game.ui.show", std::string("show_hidemsg"));
-    postNotification("game.ui.itemdefmessage", red ? text + "^1" : text);
+    postNotification(notes::uiShow, "show_hidemsg");
+    postNotification(notes::uiItemDefMessage, red ? text + "^1" : text);
 }
 
 void VxUIScreen::playEffectList(const std::vector<std::string>& list)
 {
-    std::vector<std::string> request = list;
-    postNotification("game.ui.showeffects", &request);
+    postNotification(notes::uiShowEffects, list);
 }

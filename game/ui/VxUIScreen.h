@@ -19,6 +19,7 @@
 // Threads: GL thread only.
 
 #include "VxUIBase.h"
+#include "VxUINotes.h"
 
 #include <functional>
 #include <string>
@@ -55,10 +56,16 @@ protected:
     void setTaggedText(e2d::Node* label, const std::string& text);
 
     // ----- observers and events (target: this screen) -----
-    void observe(const std::string& name, std::function<void(void*)> handler);
-    // The argument read as a character string; null arrives as ("", true).
-    void observeText(const std::string& name, TextHandler handler);
-    // The argument read as a list of texts; null arrives as an empty list.
+    // A declared notification, with a callback of its declared argument type.
+    template <typename Arg, typename F>
+    void observe(const VxNote<Arg>& note, F handler)
+    {
+        addObserver(note, std::move(handler), this);
+    }
+    // A text notification; null arrives as ("", true).
+    void observeText(const VxNote<VxText>& note, TextHandler handler);
+    // A name made at run time (a confirmation's answer) whose argument is a list of texts;
+    // null arrives as an empty list.
     void observeList(const std::string& name, ListHandler handler);
     void onEvent(const std::string& event, std::function<void()> handler);
 

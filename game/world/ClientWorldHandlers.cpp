@@ -26,6 +26,8 @@
 #include "util/numeric.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ void Client::handleCommand_BlockData(NetworkPacket* pkt)
     request.mutable_p()->set_x(p.X);
     request.mutable_p()->set_y(p.Y);
     request.mutable_p()->set_z(p.Z);
-    sendMessage(128, request);
+    sendMessage(request);
 }
 
 void Client::applyBlockData(v3s16 p, const std::string& data)
@@ -162,7 +164,7 @@ void Client::handleCommand_POSMetadata(NetworkPacket* pkt)
     }
     std::istringstream is(meta.metadata(), std::ios::binary);
     target->deSerialize(is);
-    postNotification("game.ui.refreshcommonui.net", nullptr);
+    postNotification(notes::uiRefreshCommonUiNet);
 }
 
 void Client::handleCommand_TimeOfDay(NetworkPacket* pkt)
@@ -200,7 +202,7 @@ void Client::handleCommand_Inventory(NetworkPacket* pkt)
 
 void Client::handleCommand_InventoryUpdate(NetworkPacket* pkt)
 {
-    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INVENTORY>(39);
+    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INVENTORY>();
     if (!saved)
         return;
     proto::PROTO_TOCLIENT_INVENTORY merged(*saved);
@@ -226,9 +228,9 @@ void Client::handleCommand_InventoryUpdate(NetworkPacket* pkt)
             slot->set_count(0);
         }
     }
-    clientPacketMgr::getInstance()->addClientSavePacket(39, &merged);
+    clientPacketMgr::getInstance()->keep(merged);
     takeInventory(merged);
-    postNotification("TOCLIENT_INVENTORY", nullptr);
+    postNotification(notes::toClientInventory);
 }
 
 void Client::handleCommand_DetachedInventory(NetworkPacket* pkt)
@@ -261,7 +263,7 @@ void Client::handleCommand_ItemMetadata(NetworkPacket* pkt)
     if (meta.ret() != 0 || meta.metadata().empty())
         return;
     m_item_metadata.put(meta.name(), meta.metadata(), meta.metadata().size());
-    postNotification("game.ui.show", std::string("blueprint_view"));
+    postNotification(notes::uiShow, "blueprint_view");
     if (m_host)
         m_host->showBlueprintPreview(meta.metadata());
 }
@@ -421,7 +423,7 @@ void Client::handleCommand_PlayerUpdate(NetworkPacket* pkt)
 {
     auto& update = message<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(pkt);
     proto::PROTO_TOCLIENT_PLAYER_UPDATE merged;
-    if (auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(107))
+    if (auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>())
         merged = *saved;
     LocalPlayer* player = getLocalPlayer();
     if (player) {
@@ -452,5 +454,5 @@ void Client::handleCommand_PlayerUpdate(NetworkPacket* pkt)
         if (update.has_back_speed())
             player->backSpeed = static_cast<float>(update.back_speed()) / 100.0f;
     }
-    clientPacketMgr::getInstance()->addClientSavePacket(107, &merged);
+    clientPacketMgr::getInstance()->keep(merged);
 }

@@ -81,7 +81,7 @@ TEST_F(Effects, AListedEffectPlaysAtItsPlaceOrTheCentreAndPostsItsEndOnce) {
 TEST_F(Effects, ANamedParticleChildTheEffectLacksLeavesNothingAndNoEnd) {
     watch("fx.done", false);
     std::vector<e2d::Node*> handed;
-    addObserver("fx.node", [&](void* node) { handed.push_back(static_cast<e2d::Node*>(node)); }, this);
+    addObserver("fx.node", [&](void* node) { handed.push_back(*static_cast<e2d::Node**>(node)); }, this);
     request({"test_fx", "10", "10", "fx.done", "no_such_emitter"});
     EXPECT_TRUE(effects("test_fx").empty());
     request({"test_fx", "10", "10", "", "particle_move", "fx.node"});

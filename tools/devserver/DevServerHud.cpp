@@ -31,7 +31,7 @@ double hudNow()
 
 void DevServer::registerHudHandlers()
 {
-    on(56, &DevServer::onRespawn);
+    on<proto::PROTO_TOSERVER_RESPAWN>(&DevServer::onRespawn);
 }
 
 void DevServer::sendPlayerStatus(Player& p)
@@ -46,7 +46,7 @@ void DevServer::sendPlayerStatus(Player& p)
     update.set_coin(s.coin);
     update.set_gold(s.gold);
     update.set_lv(s.lv);
-    send(p, 107, update);
+    send(p, update);
 }
 
 void DevServer::onDigCompleted(Player& p)
@@ -62,7 +62,7 @@ void DevServer::onDigCompleted(Player& p)
     }
     update.set_exp(s.exp);
     update.set_coin(s.coin);
-    send(p, 107, update);
+    send(p, update);
 }
 
 bool DevServer::onHudCommand(Player& p, const std::string& text)
@@ -78,14 +78,14 @@ bool DevServer::onHudCommand(Player& p, const std::string& text)
         s.hp = amount >= s.hp ? 0 : s.hp - amount;
         proto::PROTO_TOCLIENT_PLAYER_UPDATE update;
         update.set_hp(s.hp);
-        send(p, 107, update);
+        send(p, update);
         if (s.hp == 0) {
             proto::PROTO_TOCLIENT_DEATHSCREEN death;
             death.set_set_camera_point_target(false);
             death.mutable_camera_point_target()->set_x(0);
             death.mutable_camera_point_target()->set_y(0);
             death.mutable_camera_point_target()->set_z(0);
-            send(p, 55, death);
+            send(p, death);
         }
         return true;
     }
@@ -110,7 +110,7 @@ bool DevServer::onHudCommand(Player& p, const std::string& text)
         post.set_msg2_ok("Go");
         post.set_msg2_wait("Later");
         post.set_msg2_cancel("No");
-        send(p, 147, post);
+        send(p, post);
         return true;
     }
     if (command == "/show") {
@@ -119,7 +119,7 @@ bool DevServer::onHudCommand(Player& p, const std::string& text)
             proto::PROTO_TOCLIENT_POSTNOTIFICATION note;
             note.set_msg("game.ui.show");
             note.set_param(name);
-            send(p, 130, note);
+            send(p, note);
         }
         return true;
     }
@@ -133,14 +133,14 @@ void DevServer::onRespawn(Player& p, const google::protobuf::Message&)
     p.status.hp = p.status.hpmax;
     proto::PROTO_TOCLIENT_PLAYER_UPDATE update;
     update.set_hp(p.status.hp);
-    send(p, 107, update);
+    send(p, update);
     proto::PROTO_TOCLIENT_MOVE_PLAYER move;
     move.mutable_pos()->set_x(p.position.X);
     move.mutable_pos()->set_y(p.position.Y);
     move.mutable_pos()->set_z(p.position.Z);
     move.set_pitch(p.pitch);
     move.set_yaw(p.yaw);
-    send(p, 52, move);
+    send(p, move);
 }
 
 bool DevServer::stalled(const Player& p) const
