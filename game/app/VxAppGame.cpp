@@ -338,6 +338,15 @@ float VxAppGame::smoothTimeOfDay(float smoothed, float timeOfDay)
 
 void VxAppGame::stepPlaying(float dtime)
 {
+    stepWorldView(dtime);
+    stepPlayer(dtime);
+    processClientEvents();
+    updateWieldedItem();
+    m_client->stepParticleSystem(dtime);
+}
+
+void VxAppGame::stepWorldView(float dtime)
+{
     VxEnvironmentView* env = m_client->getEnv();
     VxClientMapView* map = m_client->getClientMap();
     VxLocalPlayerView* player = env ? env->getLocalPlayer() : nullptr;
@@ -384,7 +393,10 @@ void VxAppGame::stepPlaying(float dtime)
         driver->setFog(fogColour, irr::video::EFT_FOG_LINEAR, m_runData->fog_range * 0.4f, m_runData->fog_range, 0.01f,
                        false, false);
     }
+}
 
+void VxAppGame::stepPlayer(float dtime)
+{
     // Touch -> pointing -> interaction: the touch handlers set their flags as events came;
     // the interaction step decides on them with what the pointing finds, and the selection's
     // outline follows.
@@ -395,10 +407,6 @@ void VxAppGame::stepPlaying(float dtime)
     updateSound(dtime);
     VxGameTouch::updateCameraOrientation(m_runData.get());
     m_touch.updatePlayerControl(*m_runData);
-    processClientEvents();
-
-    updateWieldedItem();
-    m_client->stepParticleSystem(dtime);
 }
 
 void VxAppGame::updateWieldedItem()

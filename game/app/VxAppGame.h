@@ -577,7 +577,13 @@ private:
     void runFrameTasks();
     // Whether a screen is loaded and visible.
     static bool isShowing(const std::string& screen);
+    // The playing step: the world view's frame, the player's, the world client's events,
+    // the wielded item and the particle systems.
     void stepPlaying(float dtime);
+    // Fog, brightness, time of day, sky, clouds and particles.
+    void stepWorldView(float dtime);
+    // Touch -> pointing -> interaction, then the camera, sound and the player's control.
+    void stepPlayer(float dtime);
     void updateWieldedItem();
     void drawCustomCommand();
     // The level of the last saved player update (0 before one).
