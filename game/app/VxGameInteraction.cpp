@@ -35,8 +35,6 @@
 
 namespace {
 
-// The command of the server's region message.
-constexpr int kRegionCommand = 111;
 // A dig that takes this long (seconds) cannot be done.
 constexpr float kNotDiggable = 10000000.0f;
 constexpr float kDigLimit = 100000.0f;
@@ -79,8 +77,7 @@ void VxGameInteraction::postCannotDig(v3s16 nodePos)
 
 bool VxGameInteraction::regionAllowsDigging() const
 {
-    const auto* region = dynamic_cast<const proto::PROTO_TOCLIENT_REGION*>(
-        clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand));
+    const auto* region = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_REGION>();
     if (!region)
         return false;
     if (!region->regionname().empty() && !region->interact() && !m_game.playWorld()->checkLocalPrivilege("admin"))
@@ -91,7 +88,7 @@ bool VxGameInteraction::regionAllowsDigging() const
 void VxGameInteraction::sendFastBuild()
 {
     if (VxWorldClient* world = m_game.playWorld())
-        world->interact(3, m_game.pointing().getSelectPointed(), 0);
+        world->interact(proto::INTERACT_ACTION_PLACE, m_game.pointing().getSelectPointed(), 0);
 }
 
 void VxGameInteraction::updateInteractTimers(float dtime)
@@ -111,7 +108,7 @@ void VxGameInteraction::stopDigging()
     VxWorldClient* world = m_game.playWorld();
     GameRunDataEx& rd = *m_game.getRunData();
     world->setHighlighted(rd.pointedOld.node_undersurface, false);
-    world->interact(1, rd.pointedOld, 0);
+    world->interact(proto::INTERACT_ACTION_STOP_DIG, rd.pointedOld, 0);
     world->setCrack(-1, v3s16(0, 0, 0));
     rd.digTime = 0;
     rd.digging = false;
@@ -215,7 +212,8 @@ void VxGameInteraction::releaseTouch()
     VxWorldClient* world = m_game.playWorld();
     VxCameraView* camera = m_game.getCamera();
     if (m_bowDrawing) {
-        world->interact(4, PointedThing(), static_cast<int>(m_game.getRunData()->digTime * 1000.0f));
+        world->interact(proto::INTERACT_ACTION_USE_ITEM, PointedThing(),
+                        static_cast<int>(m_game.getRunData()->digTime * 1000.0f));
         if (camera)
             camera->playHandAnimation("first_idle.ms3d", true, 10.0f);
         if (GenericCAO* avatar = avatarObject())
@@ -313,7 +311,7 @@ bool VxGameInteraction::useItem(const Wielded& wielded, const PointedThing& resu
     if (wielded.stack.name == "teleport:flag1") {
         m_game.confirmTeleportFlag(wielded.stack);
     } else if (wielded.useTimeMax == 0) {
-        m_game.playWorld()->interact(4, result, 0);
+        m_game.playWorld()->interact(proto::INTERACT_ACTION_USE_ITEM, result, 0);
         VxCameraView* camera = m_game.getCamera();
         if (wielded.definition.type == ITEM_TOOL && camera)
             camera->setDigging(0);
@@ -345,7 +343,7 @@ void VxGameInteraction::followPointedChange(const PointedThing& result)
     if (result == rd.pointedOld)
         return;
     if (m_game.touch().state().digActive && rd.digging) {
-        world->interact(1, rd.pointedOld, 0);
+        world->interact(proto::INTERACT_ACTION_STOP_DIG, rd.pointedOld, 0);
         rd.digging = false;
     }
     world->setHighlighted(result.node_undersurface, result.type == POINTEDTHING_NODE);
@@ -381,7 +379,7 @@ void VxGameInteraction::handlePointingAtNode(const PointedThing& pointed, const 
     ClientMap& map = *world->getEngineMap();
     NodeMetadata* meta = map.getNodeMetadata(nodePos);
 
-    if (!clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand))
+    if (!clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_REGION>())
         return;
 
     if (touch.digActive) {
@@ -413,7 +411,7 @@ void VxGameInteraction::handlePointingAtNode(const PointedThing& pointed, const 
     const INodeDefManager* ndef = world->getGameDef()->getNodeDefManager();
     const bool clickable = ndef && ndef->get(map.getNodeNoEx(nodePos)).rightclickable;
     if (placed || definition.node_placement_prediction.empty() || clickable)
-        world->interact(3, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_PLACE, pointed, 0);
 }
 
 void VxGameInteraction::handleDigging(const PointedThing& pointed, v3s16 nodePos, const ToolCapabilities& toolcaps,
@@ -423,7 +421,7 @@ void VxGameInteraction::handleDigging(const PointedThing& pointed, v3s16 nodePos
     GameRunDataEx& rd = *m_game.getRunData();
     if (!rd.digging) {
         infostream << "Started digging" << std::endl;
-        world->interact(0, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_START_DIG, pointed, 0);
         rd.digging = true;
         // A new attempt: "can_not_dig" may be told again.
         m_cannotDigTold = false;
@@ -465,7 +463,7 @@ void VxGameInteraction::handleDigging(const PointedThing& pointed, v3s16 nodePos
     if (rd.digTimeComplete < kDigLimit) {
         if (crackIndex > crackLength) {
             infostream << "Digging completed" << std::endl;
-            world->interact(2, pointed, 0);
+            world->interact(proto::INTERACT_ACTION_COMPLETED_DIG, pointed, 0);
             world->setCrack(-1, v3s16(0, 0, 0));
             bool valid = false;
             map.getNodeNoEx(nodePos, &valid);
@@ -520,7 +518,7 @@ void VxGameInteraction::handlePointingAtObject(const PointedThing& pointed, cons
         rd.timeSinceLastPunch = 0;
         if (keep)
             return;
-        world->interact(0, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_START_DIG, pointed, 0);
         VxCameraView* camera = m_game.getCamera();
         if (m_game.pointing().cameraMode() == 0 && camera)
             camera->setDigging(0);
@@ -532,6 +530,6 @@ void VxGameInteraction::handlePointingAtObject(const PointedThing& pointed, cons
         }
     } else if (touch.tapPending) {
         touch.tapPending = false;
-        world->interact(3, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_PLACE, pointed, 0);
     }
 }

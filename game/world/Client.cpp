@@ -298,7 +298,7 @@ void Client::Send(NetworkPacket* pkt)
     ClientNet::getInstance()->sendPacket(pkt->getBuffer());
 }
 
-void Client::sendMessage(int command, google::protobuf::Message& message)
+void Client::sendCommand(int command, google::protobuf::Message& message)
 {
     NetworkPacket pkt(&message, 0, command);
     Send(&pkt);
@@ -349,7 +349,7 @@ void Client::afterContentReceived(irr::IrrlichtDevice* /*device*/)
     }
     m_mesh_update_thread->start();
     m_minimap_thread->start();
-    m_state = 3;
+    m_state = STATE_READY;
     sendReady();
     m_content_ready = true;
     infostream << "Client::afterContentReceived() done" << std::endl;

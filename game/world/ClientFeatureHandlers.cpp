@@ -135,7 +135,7 @@ void Client::handleCommand_TaskListInfo(NetworkPacket* pkt)
 
 void Client::handleCommand_taskProcessUpdate(NetworkPacket* pkt)
 {
-    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TASKLIST>(99);
+    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TASKLIST>();
     if (!saved)
         return;
     int finished = 0;
@@ -169,7 +169,7 @@ void Client::handleCommand_AchievementListInfo(NetworkPacket* pkt)
 
 void Client::handleCommand_AchievementProcessUpdate(NetworkPacket* pkt)
 {
-    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_ACHIEVEMENT_LIST>(103);
+    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_ACHIEVEMENT_LIST>();
     if (!saved)
         return;
     int finished = 0;

@@ -26,7 +26,7 @@ using Frame = proto::PROTO_PLAYER_ACTION_FRAME;
 
 const proto::PROTO_TOCLIENT_MOVEMENT* movement()
 {
-    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_MOVEMENT>(69);
+    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_MOVEMENT>();
 }
 
 // The outputs every lookup starts from, and gives back when nothing matches.
@@ -178,7 +178,7 @@ bool Client::getMountInfo(int id, unsigned char bone_index, std::string& filenam
 
 bool Client::isCAOTeammate(int object_id)
 {
-    const auto* team = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TEAM_INFO>(164);
+    const auto* team = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TEAM_INFO>();
     if (!team)
         return false;
     for (const auto& member : team->teamlist())
@@ -189,7 +189,7 @@ bool Client::isCAOTeammate(int object_id)
 
 bool Client::getQuestArrowTargetPos(v3f& pos)
 {
-    const auto* tasks = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TASKLIST>(99);
+    const auto* tasks = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TASKLIST>();
     if (!tasks)
         return false;
     for (const auto& task : tasks->tasklist()) {

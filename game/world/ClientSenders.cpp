@@ -63,7 +63,7 @@ void Client::sendLegacyInit(const char* playerName, const char* playerPassword)
     msg.set_dev_type(m_host ? m_host->machineType() : std::string());
     msg.set_version(153);
     msg.set_devid(g_settings->get("login_dev"));
-    sendMessage(16, msg);
+    sendMessage(msg);
     // The login id is shown; the token never is.
     notifyLoadingProgress(0, "loging server %s", playerName ? playerName : "");
 }
@@ -75,7 +75,7 @@ void Client::sendReady()
     msg.set_version_minor(0);
     msg.set_version_patch(0);
     msg.set_version_hash("1.2.2");
-    sendMessage(67, msg);
+    sendMessage(msg);
 }
 
 void Client::request_media(const std::vector<std::string>& file_requests)
@@ -89,14 +89,14 @@ void Client::request_media(const std::vector<std::string>& file_requests)
             msg.add_file_requests(file_requests[i]);
         infostream << "Client: Sending media request list to server (" << (end - at) << " files. packet size)"
                    << std::endl;
-        sendMessage(64, msg);
+        sendMessage(msg);
     }
 }
 
 void Client::received_media()
 {
     proto::PROTO_TOSERVER_RECEIVED_MEDIA msg;
-    sendMessage(65, msg);
+    sendMessage(msg);
     infostream << "Client: Notifying server that we received all media" << std::endl;
 }
 
@@ -104,7 +104,7 @@ void Client::received_media()
 
 void Client::interact(u8 action, const PointedThing& pointed, int usetime)
 {
-    if (m_state != 3) {
+    if (m_state != STATE_READY) {
         errorstream << "Client::interact() Canceled (not connected)" << std::endl;
         return;
     }
@@ -129,7 +129,7 @@ void Client::interact(u8 action, const PointedThing& pointed, int usetime)
     proto_util::fill(msg.mutable_pointed(), &pointed);
     if (usetime > 0)
         msg.set_usetime(usetime);
-    sendMessage(57, msg);
+    sendMessage(msg);
 }
 
 void Client::selectPlayerItem(int slot)
@@ -151,7 +151,7 @@ void Client::sendPlayerItem(int item)
         return;
     proto::PROTO_TOSERVER_PLAYERITEM msg;
     msg.set_item(static_cast<u32>(item));
-    sendMessage(55, msg);
+    sendMessage(msg);
 }
 
 void Client::sendInventoryAction(InventoryAction* action)
@@ -160,7 +160,7 @@ void Client::sendInventoryAction(InventoryAction* action)
     action->serialize(os);
     proto::PROTO_TOSERVER_INVENTORY_ACTION msg;
     msg.set_s(os.str());
-    sendMessage(49, msg);
+    sendMessage(msg);
 }
 
 bool Client::sendShortItemInfo(int idx, const char* itemname, int location, bool silent)
@@ -169,7 +169,7 @@ bool Client::sendShortItemInfo(int idx, const char* itemname, int location, bool
     if (!m_itemdef)
         return false;
     const ItemDefinition& def = m_itemdef->get(name);
-    auto* update = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(107);
+    auto* update = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>();
     if (update && update->lv() > 0 && def.uselv > update->lv() && !name.empty() && !def.showname.empty()) {
         if (!silent)
             postNotification("game.ui.textmessage", std::string(getStrData("uselv_notreach")));
@@ -183,7 +183,7 @@ bool Client::sendShortItemInfo(int idx, const char* itemname, int location, bool
     msg.set_idx(idx);
     msg.set_shortitem(name);
     msg.set_location(location);
-    sendMessage(72, msg);
+    sendMessage(msg);
     return true;
 }
 
@@ -201,7 +201,7 @@ void Client::sendNodemetaFields(v3s16 p, const std::string& formname,
         entry->set_name(field.first);
         entry->set_value(field.second);
     }
-    sendMessage(59, msg);
+    sendMessage(msg);
 }
 
 void Client::sendInventoryFields(const std::string& formname, const std::map<std::string, std::string>& fields)
@@ -216,7 +216,7 @@ void Client::sendInventoryFields(const std::string& formname, const std::map<std
         entry->set_name(field.first);
         entry->set_value(field.second);
     }
-    sendMessage(60, msg);
+    sendMessage(msg);
 }
 
 void Client::sendDamageType(int damage, const unsigned char& type, int param)
@@ -227,14 +227,14 @@ void Client::sendDamageType(int damage, const unsigned char& type, int param)
         msg.set_damagetype(static_cast<proto::DAMAGE_TYPE>(type));
     if (param > 0)
         msg.set_damageparam(param);
-    sendMessage(53, msg);
+    sendMessage(msg);
 }
 
 void Client::sendBreath(unsigned short breath)
 {
     proto::PROTO_TOSERVER_BREATH msg;
     msg.set_breath(breath);
-    sendMessage(66, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRemovedSounds(std::vector<int>& soundList)
@@ -243,14 +243,14 @@ void Client::sendRemovedSounds(std::vector<int>& soundList)
     msg.set_server_ids(static_cast<u16>(soundList.size()));
     for (int id : soundList)
         msg.add_soundlist(id);
-    sendMessage(58, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRespawn(int ready)
 {
     proto::PROTO_TOSERVER_RESPAWN msg;
     setReady(msg, ready);
-    sendMessage(56, msg);
+    sendMessage(msg);
 }
 
 void Client::sendChangeAction(int actid, const char* name, int actid2, int speed, int speed2)
@@ -267,19 +267,19 @@ void Client::sendChangeAction(int actid, const char* name, int actid2, int speed
     msg.set_actid2(actid2);
     msg.set_actid_speed(speed);
     msg.set_actid2_speed(speed2);
-    sendMessage(77, msg);
+    sendMessage(msg);
 }
 
 void Client::sendActionList(int)
 {
     proto::PROTO_TOSERVER_ACTION_LIST msg;
-    sendMessage(142, msg);
+    sendMessage(msg);
 }
 
 void Client::sendMoveisOk()
 {
     proto::PROTO_TOSERVER_MOVE_PLAYER_OK msg;
-    sendMessage(143, msg);
+    sendMessage(msg);
 }
 
 // ---- Chat, mail, friends, team, home board ----
@@ -295,20 +295,20 @@ void Client::sendChatMessage(const std::string& msg, int channel, const std::str
     if (proto::CHAT_CHANNEL_IsValid(channel))
         out.set_channel(static_cast<proto::CHAT_CHANNEL>(channel));
     out.set_toplayer(toplayer);
-    sendMessage(50, out);
+    sendMessage(out);
 }
 
 void Client::sendOpenedEmailPanel(void* client)
 {
     proto::PROTO_TOSERVER_MAILREAD msg;
-    static_cast<Client*>(client)->sendMessage(71, msg);
+    static_cast<Client*>(client)->sendMessage(msg);
 }
 
 void Client::sendReadedEmailId(int id)
 {
     proto::PROTO_TOSERVER_MAILREAD msg;
     msg.add_readid(id);
-    sendMessage(71, msg);
+    sendMessage(msg);
 }
 
 void Client::sendGetEmailAttachReq(const std::vector<int>& ids)
@@ -316,7 +316,7 @@ void Client::sendGetEmailAttachReq(const std::vector<int>& ids)
     proto::PROTO_TOSERVER_MAILREAD msg;
     for (int id : ids)
         msg.add_getattachid(id);
-    sendMessage(71, msg);
+    sendMessage(msg);
 }
 
 void Client::sendDelEmailReq(const std::vector<int>& ids)
@@ -324,28 +324,28 @@ void Client::sendDelEmailReq(const std::vector<int>& ids)
     proto::PROTO_TOSERVER_MAILREAD msg;
     for (int id : ids)
         msg.add_delid(id);
-    sendMessage(71, msg);
+    sendMessage(msg);
 }
 
 void Client::sendNearFriend(int v)
 {
     proto::PROTO_TOSERVER_NEARFRIEND msg;
     msg.set_reserver(v);
-    sendMessage(81, msg);
+    sendMessage(msg);
 }
 
 void Client::sendAddFriend(const char* name)
 {
     proto::PROTO_TOSERVER_ADDFRIEND msg;
     msg.set_name(name ? name : "");
-    sendMessage(82, msg);
+    sendMessage(msg);
 }
 
 void Client::sendDelFriend(int id)
 {
     proto::PROTO_TOSERVER_DELFRIEND msg;
     msg.set_id(id);
-    sendMessage(83, msg);
+    sendMessage(msg);
 }
 
 void Client::sendTeam_Op(unsigned char op, int targetid)
@@ -354,13 +354,13 @@ void Client::sendTeam_Op(unsigned char op, int targetid)
     if (proto::TEAM_OP_IsValid(op))
         msg.set_op(static_cast<proto::TEAM_OP>(op));
     msg.set_targetid(targetid);
-    sendMessage(121, msg);
+    sendMessage(msg);
 }
 
 void Client::sendHomeLog()
 {
     proto::PROTO_TOSERVER_HOME_LOG msg;
-    sendMessage(123, msg);
+    sendMessage(msg);
 }
 
 void Client::sendAddComments(int, std::string& text)
@@ -371,13 +371,13 @@ void Client::sendAddComments(int, std::string& text)
     }
     proto::PROTO_TOSERVER_COMMENTS_ADD msg;
     msg.set_text(text);
-    sendMessage(93, msg);
+    sendMessage(msg);
 }
 
 void Client::sendComments_Good(int)
 {
     proto::PROTO_TOSERVER_COMMENTS_GOOD msg;
-    sendMessage(94, msg);
+    sendMessage(msg);
 }
 
 void Client::sendComments_Del(int, const char* delmsg, bool clearall)
@@ -385,7 +385,7 @@ void Client::sendComments_Del(int, const char* delmsg, bool clearall)
     proto::PROTO_TOSERVER_COMMENTS_DEL msg;
     msg.set_delmsg(delmsg ? delmsg : "");
     msg.set_clearall(clearall);
-    sendMessage(95, msg);
+    sendMessage(msg);
 }
 
 void Client::send_Gift_Player(int toplayer, int itemidx, std::string text)
@@ -394,14 +394,14 @@ void Client::send_Gift_Player(int toplayer, int itemidx, std::string text)
     msg.set_toplayer(toplayer);
     msg.set_itemidx(itemidx);
     msg.set_msg(text);
-    sendMessage(141, msg);
+    sendMessage(msg);
 }
 
 void Client::sendQHShareRes(const char* platform)
 {
     proto::PROTO_TOSERVER_SHARE_OK msg;
     msg.set_platform(platform ? platform : "");
-    sendMessage(97, msg);
+    sendMessage(msg);
 }
 
 void Client::sendInviteInfo(bool req, std::string& code)
@@ -409,7 +409,7 @@ void Client::sendInviteInfo(bool req, std::string& code)
     proto::PROTO_TOSERVER_INVITE_GET msg;
     msg.set_req(req);
     msg.set_beinvitedcode(code);
-    sendMessage(127, msg);
+    sendMessage(msg);
 }
 
 // ---- Family ----
@@ -417,7 +417,7 @@ void Client::sendInviteInfo(bool req, std::string& code)
 void Client::sendReqFamilyList()
 {
     proto::PROTO_TOSERVER_FAMILY_LIST msg;
-    sendMessage(98, msg);
+    sendMessage(msg);
 }
 
 void Client::sendJoinFamily(int fid, bool cancel)
@@ -425,13 +425,13 @@ void Client::sendJoinFamily(int fid, bool cancel)
     proto::PROTO_TOSERVER_FAMILY_REQ msg;
     msg.set_fid(fid);
     msg.set_cancel(cancel);
-    sendMessage(99, msg);
+    sendMessage(msg);
 }
 
 void Client::sendExitFamily()
 {
     proto::PROTO_TOSERVER_FAMILY_QUIT msg;
-    sendMessage(101, msg);
+    sendMessage(msg);
 }
 
 void Client::sendFramilyResp(int pid, int result)
@@ -439,7 +439,7 @@ void Client::sendFramilyResp(int pid, int result)
     proto::PROTO_TOSERVER_FAMILY_RESP msg;
     msg.set_pid(pid);
     msg.set_result(result);
-    sendMessage(102, msg);
+    sendMessage(msg);
 }
 
 void Client::sendFarmilyMemberOp(int pid, int newright, bool kick)
@@ -450,14 +450,14 @@ void Client::sendFarmilyMemberOp(int pid, int newright, bool kick)
         msg.set_newright(newright);
     if (kick)
         msg.set_kick(true);
-    sendMessage(103, msg);
+    sendMessage(msg);
 }
 
 void Client::sendFamilyCreate(const std::string& name)
 {
     proto::PROTO_TOSERVER_FAMILY_CREATE msg;
     msg.set_name(name);
-    sendMessage(104, msg);
+    sendMessage(msg);
 }
 
 void Client::sendFramilyAction(const std::string& intro, const std::string& text, bool update_arealv)
@@ -477,26 +477,26 @@ void Client::sendFramilyAction(const std::string& intro, const std::string& text
     }
     if (update_arealv)
         msg.set_update_arealv(true);
-    sendMessage(105, msg);
+    sendMessage(msg);
 }
 
 void Client::sendVisitFamily(int familyid)
 {
     proto::PROTO_TOSERVER_FAMILY_GUEST msg;
     msg.set_familyid(familyid);
-    sendMessage(106, msg);
+    sendMessage(msg);
 }
 
 void Client::sendOpenFamilyFnventory()
 {
     proto::PROTO_TOSERVER_FAMILY_INVENTORY_OPEN msg;
-    sendMessage(108, msg);
+    sendMessage(msg);
 }
 
 void Client::sendCloseFamilyFnventory()
 {
     proto::PROTO_TOSERVER_FAMILY_INVENTORY_CLOSE msg;
-    sendMessage(109, msg);
+    sendMessage(msg);
 }
 
 void Client::sendGetFamilyInventory(int itemid, int num, int coin, int gold)
@@ -510,7 +510,7 @@ void Client::sendGetFamilyInventory(int itemid, int num, int coin, int gold)
         msg.set_itemid(itemid);
         msg.set_num(num);
     }
-    sendMessage(110, msg);
+    sendMessage(msg);
 }
 
 void Client::sendSaveFamilyInventory(const int&, const int& needexp, int coin, int gold)
@@ -523,7 +523,7 @@ void Client::sendSaveFamilyInventory(const int&, const int& needexp, int coin, i
     else
         msg.set_itemidx(m_selected_bag_slot);
     msg.set_needexp(needexp);
-    sendMessage(111, msg);
+    sendMessage(msg);
 }
 
 // ---- Items, crafting, equipment and shop ----
@@ -532,7 +532,7 @@ void Client::sendShopInfo(int buyid)
 {
     proto::PROTO_TOSERVER_SHOPBUY msg;
     msg.set_buyid(buyid);
-    sendMessage(70, msg);
+    sendMessage(msg);
 }
 
 void Client::sendCraftOutPut(int id, unsigned count)
@@ -540,7 +540,7 @@ void Client::sendCraftOutPut(int id, unsigned count)
     proto::PROTO_TOSERVER_CRAFT msg;
     msg.set_id(id);
     msg.set_count(static_cast<int>(count));
-    sendMessage(69, msg);
+    sendMessage(msg);
 }
 
 void Client::sendMagicCraft(std::vector<int>& items, int magictype)
@@ -549,7 +549,7 @@ void Client::sendMagicCraft(std::vector<int>& items, int magictype)
     for (int item : items)
         msg.add_itemlist3x3(item);
     msg.set_magictype(magictype);
-    sendMessage(129, msg);
+    sendMessage(msg);
 }
 
 void Client::sendItemSplit(int itemidx, int num)
@@ -557,7 +557,7 @@ void Client::sendItemSplit(int itemidx, int num)
     proto::PROTO_TOSERVER_ITEM_SPLIT msg;
     msg.set_itemidx(itemidx);
     msg.set_num(num);
-    sendMessage(112, msg);
+    sendMessage(msg);
 }
 
 void Client::sendSaleReq(int idx, int num)
@@ -565,7 +565,7 @@ void Client::sendSaleReq(int idx, int num)
     proto::PROTO_TOSERVER_SALEITEM msg;
     msg.set_idx(idx);
     msg.set_num(num);
-    sendMessage(74, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRequestItemMetadata(std::string name)
@@ -574,7 +574,7 @@ void Client::sendRequestItemMetadata(std::string name)
         return;
     proto::PROTO_TOSERVER_GET_ITEM_METADATA msg;
     msg.set_name(name);
-    sendMessage(113, msg);
+    sendMessage(msg);
 }
 
 void Client::sendItemPrice(std::vector<std::string> names)
@@ -584,7 +584,7 @@ void Client::sendItemPrice(std::vector<std::string> names)
     proto::PROTO_TOSERVER_ITEM_PRICE msg;
     for (const std::string& name : names)
         msg.add_itemlist(name);
-    sendMessage(140, msg);
+    sendMessage(msg);
 }
 
 void Client::sendFixTool(int itemidx, bool startfix)
@@ -592,7 +592,7 @@ void Client::sendFixTool(int itemidx, bool startfix)
     proto::PROTO_TOSERVER_ITEM_FIX msg;
     msg.set_itemidx(itemidx);
     msg.set_startfix(startfix);
-    sendMessage(125, msg);
+    sendMessage(msg);
 }
 
 void Client::sendBagOpen(int itemidx, bool startopen)
@@ -601,7 +601,7 @@ void Client::sendBagOpen(int itemidx, bool startopen)
     if (itemidx >= 0)
         msg.set_itemidx(itemidx);
     msg.set_startopen(startopen);
-    sendMessage(126, msg);
+    sendMessage(msg);
 }
 
 void Client::sendItemAddmagic(int itemidx, int gemidx, int magicidx)
@@ -610,21 +610,21 @@ void Client::sendItemAddmagic(int itemidx, int gemidx, int magicidx)
     msg.set_itemidx(itemidx);
     msg.set_gemidx(gemidx);
     msg.set_magicidx(magicidx);
-    sendMessage(139, msg);
+    sendMessage(msg);
 }
 
 void Client::sendItemAddpower(irr::core::vector3d<int> target)
 {
     proto::PROTO_TOSERVER_ITEM_ADDPOWER msg;
     setPos(msg.mutable_target(), target.X, target.Y, target.Z);
-    sendMessage(144, msg);
+    sendMessage(msg);
 }
 
 void Client::sendEqumentupInfo(int idx)
 {
     proto::PROTO_TOSERVER_EQUMENTUP_INFO msg;
     msg.set_idx(idx);
-    sendMessage(132, msg);
+    sendMessage(msg);
 }
 
 void Client::sendEqumentupUp(int idx, bool test)
@@ -632,20 +632,20 @@ void Client::sendEqumentupUp(int idx, bool test)
     proto::PROTO_TOSERVER_EQUMENTUP_UP msg;
     msg.set_idx(idx);
     msg.set_test(test);
-    sendMessage(133, msg);
+    sendMessage(msg);
 }
 
 void Client::sendEqumentupCD(int idx)
 {
     proto::PROTO_TOSERVER_EQUMENTUP_CD msg;
     msg.set_idx(idx);
-    sendMessage(134, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRecycleList()
 {
     proto::PROTO_TOSERVER_RECYCLE_LIST msg;
-    sendMessage(130, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRecycleRecover(int pos, bool test)
@@ -653,28 +653,28 @@ void Client::sendRecycleRecover(int pos, bool test)
     proto::PROTO_TOSERVER_RECYCLE_RECOVER msg;
     msg.set_pos(pos);
     msg.set_test(test);
-    sendMessage(131, msg);
+    sendMessage(msg);
 }
 
 void Client::sendUseTitle(int titleid)
 {
     proto::PROTO_TOSERVER_USE_TITLE msg;
     msg.set_titleid(titleid);
-    sendMessage(114, msg);
+    sendMessage(msg);
 }
 
 void Client::sendCancelBuffId(int buffid)
 {
     proto::PROTO_TOSERVER_BUFF_CANCEL msg;
     msg.set_buffid(buffid);
-    sendMessage(116, msg);
+    sendMessage(msg);
 }
 
 void Client::sendSelectProfess(int profess)
 {
     proto::PROTO_TOSERVER_SELECT_PROFESS msg;
     msg.set_profess(profess);
-    sendMessage(137, msg);
+    sendMessage(msg);
 }
 
 void Client::sendSkillLearn(const std::map<int, int>& levels)
@@ -685,7 +685,7 @@ void Client::sendSkillLearn(const std::map<int, int>& levels)
         learn->set_skillid(entry.first);
         learn->set_skilllev(entry.second);
     }
-    sendMessage(136, msg);
+    sendMessage(msg);
 }
 
 void Client::sendUseSkill(int skillid, int targetid, v3f targetpos, int caoid)
@@ -697,7 +697,7 @@ void Client::sendUseSkill(int skillid, int targetid, v3f targetpos, int caoid)
     setPos(msg.mutable_targetpos(), saturatingCast<int>(targetpos.X / 10.0), saturatingCast<int>(targetpos.Y / 10.0),
            saturatingCast<int>(targetpos.Z / 10.0));
     msg.set_caoid(caoid);
-    sendMessage(135, msg);
+    sendMessage(msg);
 }
 
 // ---- Auction market ----
@@ -705,14 +705,14 @@ void Client::sendUseSkill(int skillid, int targetid, v3f targetpos, int caoid)
 void Client::sendRequestAuctionList()
 {
     proto::PROTO_TOSERVER_AUCTION_LIST msg;
-    sendMessage(87, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRequestAuctionBuy(int auctionid)
 {
     proto::PROTO_TOSERVER_AUCTION_BUY msg;
     msg.set_auctionid(auctionid);
-    sendMessage(88, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRequestAuctionSell(int itemid, int price, int category, int currency, int num)
@@ -740,21 +740,21 @@ void Client::sendRequestAuctionSell(int itemid, int price, int category, int cur
     default:
         break; // no price at all: the message is incomplete and is not sent
     }
-    sendMessage(89, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRequestAuctionItemMetadata(int auctionid)
 {
     proto::PROTO_TOSERVER_AUCTION_ITEM_METADATA msg;
     msg.set_auctionid(auctionid);
-    sendMessage(90, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRequestAuctionDEL(int auctionid)
 {
     proto::PROTO_TOSERVER_AUCTION_DEL msg;
     msg.set_auctionid(auctionid);
-    sendMessage(91, msg);
+    sendMessage(msg);
 }
 
 // ---- Tasks, rewards, travel and dialogs ----
@@ -772,7 +772,7 @@ void Client::sendTaskInfo(int accept, int get, int skip, int teleport, int publi
         msg.set_teleport(teleport);
     if (publish >= 0)
         msg.set_publish_family_taskid(publish);
-    sendMessage(75, msg);
+    sendMessage(msg);
 }
 
 void Client::sendAchievementInfo(int achid)
@@ -780,7 +780,7 @@ void Client::sendAchievementInfo(int achid)
     proto::PROTO_TOSERVER_ACHIEVEMENT_GET msg;
     if (achid >= 0)
         msg.set_achid(achid);
-    sendMessage(76, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRankAwardGet(int ranktype)
@@ -788,41 +788,41 @@ void Client::sendRankAwardGet(int ranktype)
     proto::PROTO_TOSERVER_RANKLIST_AWARD_GET msg;
     if (ranktype >= 0)
         msg.set_ranktype(ranktype);
-    sendMessage(86, msg);
+    sendMessage(msg);
 }
 
 void Client::sendGetLoginRewardReq(void* client)
 {
     proto::PROTO_TOSERVER_EVERYDAYGIFT_GET msg;
-    static_cast<Client*>(client)->sendMessage(73, msg);
+    static_cast<Client*>(client)->sendMessage(msg);
 }
 
 void Client::sendgetrobgift(int robgiftid)
 {
     proto::PROTO_TOSERVER_OPEN_ROBGIFT msg;
     msg.set_robgiftid(robgiftid);
-    sendMessage(138, msg);
+    sendMessage(msg);
 }
 
 void Client::sendTreasureUnlock(int idx)
 {
     proto::PROTO_TOSERVER_TREASURE_UNLOCK msg;
     msg.set_idx(idx);
-    sendMessage(118, msg);
+    sendMessage(msg);
 }
 
 void Client::sendTreasureOpen(int idx)
 {
     proto::PROTO_TOSERVER_TREASURE_OPEN msg;
     msg.set_idx(idx);
-    sendMessage(119, msg);
+    sendMessage(msg);
 }
 
 void Client::sendGoToActivity(int activityid)
 {
     proto::PROTO_TOSERVER_GOTO_ACTIVITY msg;
     msg.set_activityid(activityid);
-    sendMessage(115, msg);
+    sendMessage(msg);
 }
 
 void Client::sendAreaTransfer(int siteid, int ready)
@@ -831,7 +831,7 @@ void Client::sendAreaTransfer(int siteid, int ready)
     if (siteid >= 0)
         msg.set_siteid(siteid);
     setReady(msg, ready);
-    sendMessage(84, msg);
+    sendMessage(msg);
 }
 
 void Client::sendvisitFriend(int friendid, int ready)
@@ -839,7 +839,7 @@ void Client::sendvisitFriend(int friendid, int ready)
     proto::PROTO_TOSERVER_GOTOFRIENDHOME msg;
     msg.set_friendid(friendid);
     setReady(msg, ready);
-    sendMessage(85, msg);
+    sendMessage(msg);
 }
 
 void Client::sendvisitFarm(int friendid, int farmidx, int ready)
@@ -848,14 +848,14 @@ void Client::sendvisitFarm(int friendid, int farmidx, int ready)
     msg.set_friendid(friendid);
     msg.set_farmidx(farmidx);
     setReady(msg, ready);
-    sendMessage(85, msg);
+    sendMessage(msg);
 }
 
 void Client::sendPos_Metadata(v3s16 pos)
 {
     proto::PROTO_TOSERVER_POS_METADATA msg;
     setPos(msg.mutable_pos(), pos);
-    sendMessage(117, msg);
+    sendMessage(msg);
 }
 
 void Client::sendNpcLog(int dialogidx, int mytalkidx)
@@ -863,18 +863,18 @@ void Client::sendNpcLog(int dialogidx, int mytalkidx)
     proto::PROTO_TOSERVER_NPC_DIALOG msg;
     msg.set_dialogidx(dialogidx);
     msg.set_mytalkidx(mytalkidx);
-    sendMessage(124, msg);
+    sendMessage(msg);
 }
 
 void Client::sendConfirm_Msg(bool result, int param1, int param2)
 {
-    if (!clientPacketMgr::getInstance()->findClientSavePacket(166))
+    if (!clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_CONFIRM_MSG>())
         return;
     proto::PROTO_TOSERVER_CONFIRM_MSG msg;
     msg.set_param1(param1);
     msg.set_param2(param2);
     msg.set_result(result);
-    sendMessage(122, msg);
+    sendMessage(msg);
 }
 
 void Client::sendApp_Post(bool keep, int postid)
@@ -883,14 +883,14 @@ void Client::sendApp_Post(bool keep, int postid)
     msg.set_postid(postid);
     if (!keep)
         msg.set_cancel(false);
-    sendMessage(107, msg);
+    sendMessage(msg);
 }
 
 void Client::sendLeadFinish(int leadid)
 {
     proto::PROTO_TOSERVER_LEAD_FINISH msg;
     msg.set_leadid(leadid);
-    sendMessage(80, msg);
+    sendMessage(msg);
     if (leadid > 0 && m_host) {
         char level[256];
         std::snprintf(level, sizeof(level), "level_%d", leadid);
@@ -905,7 +905,7 @@ void Client::sendFeedBack(int type, const char* text, const char* playername, co
     msg.set_msg(text ? text : "");
     msg.set_playername(playername ? playername : "");
     msg.set_contact(contact ? contact : "");
-    sendMessage(79, msg);
+    sendMessage(msg);
 }
 
 void Client::sendCreateRoleInfo(int modelid, const char* name)
@@ -913,12 +913,12 @@ void Client::sendCreateRoleInfo(int modelid, const char* name)
     proto::PROTO_TOSERVER_CREATE_ROLE msg;
     msg.set_select_modelid(modelid);
     msg.set_name(name ? name : "");
-    sendMessage(15, msg);
+    sendMessage(msg);
 }
 
 void Client::sendLogout()
 {
     proto::PROTO_TOSERVER_LOGOUT msg;
     msg.set_reserve(1);
-    sendMessage(4, msg);
+    sendMessage(msg);
 }

@@ -133,9 +133,9 @@ void Client::handleCommand_AuthAccept(NetworkPacket* pkt)
     infostream << "Client: received map seed: " << m_map_seed << std::endl;
     infostream << "Client: received recommended send interval " << m_recommended_send_interval << std::endl;
     proto::PROTO_TOSERVER_INIT2 init2;
-    sendMessage(17, init2);
+    sendMessage(init2);
     notifyLoadingProgress(10, "connect auth ok");
-    m_state = 2;
+    m_state = STATE_ACCEPTED;
 }
 
 void Client::handleCommand_InitLegacy(NetworkPacket* pkt)
@@ -147,8 +147,8 @@ void Client::handleCommand_InitLegacy(NetworkPacket* pkt)
     m_map_seed = static_cast<u64>(init.mapseed());
     acceptSendInterval(init.recommended_send_interval(), "TOCLIENT_INIT_LEGACY");
     proto::PROTO_TOSERVER_INIT2 init2;
-    sendMessage(17, init2);
-    m_state = 2;
+    sendMessage(init2);
+    m_state = STATE_ACCEPTED;
     notifyLoadingProgress(10, "account login ok");
 }
 

@@ -17,25 +17,27 @@
 
 namespace {
 
-// A copy of the list kept under `command`, or null when none is.
+// A copy of the kept list of M's command, or null when none is.
 template <class M>
-std::unique_ptr<M> keptCopy(int command)
+std::unique_ptr<M> keptCopy()
 {
-    const M* kept = clientPacketMgr::getInstance()->find<M>(command);
+    const M* kept = clientPacketMgr::getInstance()->find<M>();
     return kept ? std::make_unique<M>(*kept) : nullptr;
 }
 
 // The same, starting from an empty list when none is kept.
 template <class M>
-M keptOrEmpty(int command)
+M keptOrEmpty()
 {
-    const M* kept = clientPacketMgr::getInstance()->find<M>(command);
+    const M* kept = clientPacketMgr::getInstance()->find<M>();
     return kept ? *kept : M();
 }
 
-void keep(int command, const google::protobuf::Message& list)
+// Keeps the list under its own command.
+template <class M>
+void keep(const M& list)
 {
-    clientPacketMgr::getInstance()->addClientSavePacket(command, &list);
+    clientPacketMgr::getInstance()->keep(list);
 }
 
 // Removes the first element of a repeated field for which `match` holds.
@@ -71,7 +73,7 @@ void Client::handleCommand_Home(NetworkPacket* pkt) { keepForScreens(pkt); }
 void Client::handleCommand_FriendUpdate(NetworkPacket* pkt)
 {
     const auto& update = message<proto::PROTO_TOCLIENT_FRIENDUPDATE>(pkt);
-    auto friends = keptOrEmpty<proto::PROTO_TOCLIENT_FRIEND>(114);
+    auto friends = keptOrEmpty<proto::PROTO_TOCLIENT_FRIEND>();
     auto& list = *friends.mutable_attentionlist();
     for (const auto& changed : update.updatelist()) {
         for (auto& entry : list) {
@@ -94,7 +96,7 @@ void Client::handleCommand_FriendUpdate(NetworkPacket* pkt)
     }
     for (int id : update.deletelist())
         removeFirst(list, [id](const proto::PROTO_FRIEND_PLAYER_INFO& e) { return e.friendid() == id; });
-    keep(114, friends);
+    keep(friends);
 }
 
 // ---- Comments on homes and families ----
@@ -104,20 +106,21 @@ void Client::handleCommand_CommentsUpdate(NetworkPacket* pkt)
     keepForScreens(pkt);
     const auto& update = message<proto::PROTO_TOCLIENT_COMMENTS_UPDATE>(pkt);
     if (update.has_info()) {
-        auto comments = keptOrEmpty<proto::PROTO_TOCLIENT_COMMENTS_LIST>(123);
+        auto comments = keptOrEmpty<proto::PROTO_TOCLIENT_COMMENTS_LIST>();
         *comments.add_alllist() = update.info();
-        keep(123, comments);
+        keep(comments);
     }
-    if (auto home = keptCopy<proto::PROTO_TOCLIENT_HOME>(118); home && !home->homename().empty()) {
+    if (auto home = keptCopy<proto::PROTO_TOCLIENT_HOME>(); home && !home->homename().empty()) {
         home->set_cangood(update.cangood());
         home->set_goodnum(update.goodnum());
         home->set_hotnum(update.hotnum());
-        keep(118, *home);
-    } else if (auto family = keptCopy<proto::PROTO_TOCLIENT_FAMILY>(144); family && !family->family().name().empty()) {
+        keep(*home);
+    } else if (auto family = keptCopy<proto::PROTO_TOCLIENT_FAMILY>();
+               family && !family->family().name().empty()) {
         family->set_cangood(update.cangood());
         family->set_goodnum(update.goodnum());
         family->set_hotnum(update.hotnum());
-        keep(144, *family);
+        keep(*family);
     }
 }
 
@@ -147,16 +150,16 @@ void Client::handleCommand_FamilyInfo(NetworkPacket* pkt)
 
 void Client::handleCommand_FamilyMy(NetworkPacket* pkt)
 {
-    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>(131);
+    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>();
     if (!info)
         return;
     info->set_mylastexp(message<proto::PROTO_TOCLIENT_FAMILY_MY>(pkt).lastexp());
-    keep(131, *info);
+    keep(*info);
 }
 
 void Client::handleCommand_FamilyMemberUpdate(NetworkPacket* pkt)
 {
-    auto members = keptCopy<proto::PROTO_TOCLIENT_FAMILY_MEMBER>(132);
+    auto members = keptCopy<proto::PROTO_TOCLIENT_FAMILY_MEMBER>();
     if (!members)
         return;
     const auto& update = message<proto::PROTO_TOCLIENT_FAMILY_MEMBER_UPDATE>(pkt);
@@ -175,9 +178,9 @@ void Client::handleCommand_FamilyMemberUpdate(NetworkPacket* pkt)
         const int gone = update.removeid();
         removeFirst(list, [gone](const proto::PROTO_FAMILY_MEMBER& m) { return m.pid() == gone; });
     }
-    keep(132, *members);
+    keep(*members);
 
-    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>(131);
+    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>();
     if (!info)
         return;
     LocalPlayer* player = getLocalPlayer();
@@ -190,21 +193,21 @@ void Client::handleCommand_FamilyMemberUpdate(NetworkPacket* pkt)
     }
     if (update.has_removeid() && update.removeid() == me)
         info->clear_family();
-    keep(131, *info);
+    keep(*info);
 }
 
 void Client::handleCommand_FamilyNewsAdd(NetworkPacket* pkt)
 {
     keepForScreens(pkt);
-    auto news = keptOrEmpty<proto::PROTO_TOCLIENT_FAMILY_NEWS_LIST>(134);
+    auto news = keptOrEmpty<proto::PROTO_TOCLIENT_FAMILY_NEWS_LIST>();
     *news.add_newslist() = message<proto::PROTO_TOCLIENT_FAMILY_NEWS_ADD>(pkt).news();
-    keep(134, news);
+    keep(news);
 }
 
 void Client::handleCommand_FamilyReq(NetworkPacket* pkt)
 {
     keepForScreens(pkt);
-    auto* families = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FAMILY_LIST>(133);
+    auto* families = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FAMILY_LIST>();
     if (!families)
         return;
     const auto& req = message<proto::PROTO_TOCLIENT_FAMILY_REQ>(pkt);
@@ -215,7 +218,7 @@ void Client::handleCommand_FamilyReq(NetworkPacket* pkt)
 
 void Client::handleCommand_Family_InventoryUpdate(NetworkPacket* pkt)
 {
-    auto storage = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INVENTORY>(149);
+    auto storage = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INVENTORY>();
     if (!storage)
         return;
     const auto& update = message<proto::PROTO_TOCLIENT_FAMILY_INVENTORY_UPDATE>(pkt);
@@ -242,7 +245,7 @@ void Client::handleCommand_Family_InventoryUpdate(NetworkPacket* pkt)
         storage->set_coin_rate(update.coin_rate());
     if (update.has_gold_rate())
         storage->set_gold_rate(update.gold_rate());
-    keep(149, *storage);
+    keep(*storage);
 }
 
 // ---- Titles ----
@@ -267,16 +270,16 @@ void Client::handleCommand_TitleAll(NetworkPacket* pkt)
     const auto& all = message<proto::PROTO_TOCLIENT_TITLE_ALL>(pkt);
     proto::PROTO_TOCLIENT_TITLE_ALL marked(all);
     markOwned(marked, all.mytitle());
-    keep(155, marked);
+    keep(marked);
 }
 
 void Client::handleCommand_TitleMy(NetworkPacket* pkt)
 {
-    auto titles = keptCopy<proto::PROTO_TOCLIENT_TITLE_ALL>(155);
+    auto titles = keptCopy<proto::PROTO_TOCLIENT_TITLE_ALL>();
     if (!titles)
         return;
     markOwned(*titles, message<proto::PROTO_TOCLIENT_TITLE_MY>(pkt).mytitle());
-    keep(155, *titles);
+    keep(*titles);
     postNotification("TOCLIENT_TITLE_ALL", nullptr);
 }
 
@@ -291,7 +294,7 @@ void Client::handleCommand_Team_Info(NetworkPacket* pkt)
 
 void Client::handleCommand_Team_Pos(NetworkPacket* pkt)
 {
-    auto* team = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TEAM_INFO>(164);
+    auto* team = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TEAM_INFO>();
     if (!team)
         return;
     const auto& pos = message<proto::PROTO_TOCLIENT_TEAM_POS>(pkt);
@@ -307,7 +310,7 @@ void Client::handleCommand_Confirm_Msg(NetworkPacket* pkt)
 {
     const auto& confirm = message<proto::PROTO_TOCLIENT_CONFIRM_MSG>(pkt);
     VxChatMgr* chat = VxChatMgr::getInstance();
-    const auto* kept = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_CONFIRM_MSG>(166);
+    const auto* kept = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_CONFIRM_MSG>();
     const bool repeated = kept && kept->param1() == confirm.param1() && kept->param2() == confirm.param2();
     if (!(repeated && chat->m_confirmCount > 0))
         ++chat->m_confirmCount;
@@ -316,7 +319,7 @@ void Client::handleCommand_Confirm_Msg(NetworkPacket* pkt)
 
 void Client::handleCommand_LovePos(NetworkPacket* pkt)
 {
-    auto love = keptCopy<proto::PROTO_TOCLIENT_LOVE_INFO>(170);
+    auto love = keptCopy<proto::PROTO_TOCLIENT_LOVE_INFO>();
     if (!love)
         return;
     const auto& pos = message<proto::PROTO_TOCLIENT_LOVE_POS>(pkt);
@@ -324,5 +327,5 @@ void Client::handleCommand_LovePos(NetworkPacket* pkt)
         love->set_pos(pos.pos());
     if (pos.has_hoeny())
         love->set_honey(pos.hoeny());
-    keep(170, *love);
+    keep(*love);
 }

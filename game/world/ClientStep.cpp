@@ -60,12 +60,12 @@ void Client::step(float dtime)
     m_time_of_day_update_timer += dtime;
 
     // The init goes out once, when the first 0.1 s have passed.
-    if (m_state == 0) {
+    if (m_state == STATE_CREATED) {
         m_init_timer -= dtime;
         if (m_init_timer <= 0.0f) {
             LocalPlayer* player = getLocalPlayer();
             sendLegacyInit(player ? player->getName().c_str() : "", m_password.c_str());
-            m_state = 1;
+            m_state = STATE_INIT_SENT;
         }
         return;
     }
@@ -120,7 +120,7 @@ void Client::step(float dtime)
     m_playerpos_send_timer += dtime;
     if (m_playerpos_send_timer >= 10.0f)
         m_playerpos_send_timer = 0.0f;
-    if (m_state == 3 && m_playerpos_send_timer >= m_recommended_send_interval) {
+    if (m_state == STATE_READY && m_playerpos_send_timer >= m_recommended_send_interval) {
         m_playerpos_send_timer = 0.0f;
         sendPlayerPos();
         postNotification("game.ui.playerpos", nullptr);
@@ -317,14 +317,14 @@ void Client::sendPlayerPos()
     msg.set_pitch(hundredths(pitch));
     msg.set_yaw(hundredths(yaw));
     msg.set_keypressed(player->keyPressed);
-    sendMessage(35, msg);
+    sendMessage(msg);
 }
 
 void Client::sendGotBlocks(v3s16 block)
 {
     proto::PROTO_TOSERVER_GOTBLOCKS msg;
     setPos(msg.add_blocks(), block);
-    sendMessage(36, msg);
+    sendMessage(msg);
 }
 
 void Client::sendDeletedBlocks(std::vector<v3s16>& blocks)
@@ -332,5 +332,5 @@ void Client::sendDeletedBlocks(std::vector<v3s16>& blocks)
     proto::PROTO_TOSERVER_DELETEDBLOCKS msg;
     for (const v3s16& p : blocks)
         setPos(msg.add_blocks(), p);
-    sendMessage(37, msg);
+    sendMessage(msg);
 }

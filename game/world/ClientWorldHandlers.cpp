@@ -94,7 +94,7 @@ void Client::handleCommand_BlockData(NetworkPacket* pkt)
     request.mutable_p()->set_x(p.X);
     request.mutable_p()->set_y(p.Y);
     request.mutable_p()->set_z(p.Z);
-    sendMessage(128, request);
+    sendMessage(request);
 }
 
 void Client::applyBlockData(v3s16 p, const std::string& data)
@@ -200,7 +200,7 @@ void Client::handleCommand_Inventory(NetworkPacket* pkt)
 
 void Client::handleCommand_InventoryUpdate(NetworkPacket* pkt)
 {
-    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INVENTORY>(39);
+    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INVENTORY>();
     if (!saved)
         return;
     proto::PROTO_TOCLIENT_INVENTORY merged(*saved);
@@ -226,7 +226,7 @@ void Client::handleCommand_InventoryUpdate(NetworkPacket* pkt)
             slot->set_count(0);
         }
     }
-    clientPacketMgr::getInstance()->addClientSavePacket(39, &merged);
+    clientPacketMgr::getInstance()->keep(merged);
     takeInventory(merged);
     postNotification("TOCLIENT_INVENTORY", nullptr);
 }
@@ -421,7 +421,7 @@ void Client::handleCommand_PlayerUpdate(NetworkPacket* pkt)
 {
     auto& update = message<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(pkt);
     proto::PROTO_TOCLIENT_PLAYER_UPDATE merged;
-    if (auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(107))
+    if (auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>())
         merged = *saved;
     LocalPlayer* player = getLocalPlayer();
     if (player) {
@@ -452,5 +452,5 @@ void Client::handleCommand_PlayerUpdate(NetworkPacket* pkt)
         if (update.has_back_speed())
             player->backSpeed = static_cast<float>(update.back_speed()) / 100.0f;
     }
-    clientPacketMgr::getInstance()->addClientSavePacket(107, &merged);
+    clientPacketMgr::getInstance()->keep(merged);
 }
