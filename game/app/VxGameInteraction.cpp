@@ -15,6 +15,7 @@
 #include "ClientEnvironment.h"
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
+#include "ui/VxUINotes.h"
 #include "GenericCAO.h"
 #include "IGameDef.h"
 #include "IItemDefManager.h"
@@ -61,7 +62,7 @@ GenericCAO* VxGameInteraction::avatarObject() const
 
 void VxGameInteraction::postDigProgress(int percent)
 {
-    postNotification("game.player.dig.progress", &percent);
+    postNotification(notes::playerDigProgress, percent);
 }
 
 void VxGameInteraction::postCannotDig(v3s16 nodePos)
@@ -71,8 +72,8 @@ void VxGameInteraction::postCannotDig(v3s16 nodePos)
         return;
     m_cannotDigTold = true;
     m_cannotDigPos = nodePos;
-    postNotification("game.ui.show", "show_hidemsg");
-    postNotification("game.ui.itemdefmessage", getStrData("can_not_dig"));
+    postNotification(notes::uiShow, "show_hidemsg");
+    postNotification(notes::uiItemDefMessage, getStrData("can_not_dig"));
 }
 
 bool VxGameInteraction::regionAllowsDigging() const

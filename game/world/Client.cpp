@@ -41,6 +41,9 @@
 #include "world/ClientMediaDownloader.h"
 #include "world/MeshUpdateThread.h"
 #include "world/MiniMapUpdateThread.h"
+#include "VxWorldNotes.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 #include <google/protobuf/message.h>
 #include <sys/stat.h>
@@ -136,13 +139,13 @@ Client::Client(irr::IrrlichtDevice* device, const char* playername, std::string 
     m_localdb_save_interval = g_settings->getU16("server_map_save_interval");
 
     // 9. Opening the mail panel asks for the mail list.
-    addObserver("game.player.open.emaillist", [this](void*) { sendOpenedEmailPanel(this); }, this);
+    addObserver(notes::playerOpenEmailList, [this] { sendOpenedEmailPanel(this); }, this);
 
     // 10. The listeners of the server-to-client table, this client's only.
     registerListeners();
 
     // 11. Received frames.
-    addObserver("net.receiverdata", [this](void* data) { ProcessDataEx(data); }, this);
+    addObserver(notes::netReceiverData, [this](const NetFrame& frame) { ProcessDataEx(const_cast<NetFrame*>(&frame)); }, this);
 
     VxFileUtils::setMediaNameSource(this);
 }
@@ -261,7 +264,7 @@ void Client::dropLocalMapCache(const std::string& why)
 
 void Client::clearMapCache()
 {
-    postNotification("game.ui.show", std::string("network_bad"));
+    postNotification(notes::uiShow, "network_bad");
     if (m_localdb) {
         try {
             m_localdb->endSave();
@@ -277,7 +280,7 @@ void Client::clearMapCache()
             std::remove((file + suffix).c_str());
     }
     initLocalMapSaving("", false);
-    postNotification("game.ui.hide", std::string("network_bad"));
+    postNotification(notes::uiHide, "network_bad");
 }
 
 void Client::Stop()
@@ -477,12 +480,12 @@ bool Client::getModelsOnOff()
 
 void Client::postObjectMessage(const std::string& text)
 {
-    postNotification("game.ui.message", text);
+    postNotification(notes::uiMessage, text);
 }
 
 void Client::postFishingStop()
 {
-    postNotification("game.ui.fishing.stop");
+    postNotification(notes::uiFishingStop);
 }
 
 void Client::showSelectObjInfo()
@@ -649,7 +652,7 @@ void Client::notifyLoadingProgress(int step, const char* format, ...)
     else
         m_loading_percent += step;
     record.percent = m_loading_percent;
-    postNotification("game.loadingbar.screen", &record);
+    postNotification(notes::loadingBarScreen, record);
 }
 
 void Client::notifyMediaLoadingProgress(int percent, const char* format, ...)
@@ -658,13 +661,13 @@ void Client::notifyMediaLoadingProgress(int percent, const char* format, ...)
     va_start(args, format);
     LoadingProgress record{progressText(format, args), percent < 0 ? 0 : percent};
     va_end(args);
-    postNotification("game.ui.media.loadingbar", &record);
+    postNotification(notes::uiMediaLoadingBar, record);
 }
 
 void Client::showMediaload()
 {
     m_media_progress_shown = true;
-    postNotification("game.ui.loadbar.show.mediaprogress", nullptr);
+    postNotification(notes::uiLoadBarShowMediaProgress);
 }
 
 u16 Client::getHP()

@@ -13,6 +13,8 @@
 #include "log.h"
 #include "packet_toclient.pb.h"
 #include "social/store/VxChatMgr.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 
@@ -65,17 +67,17 @@ void Client::handleCommand_ChatMessage(NetworkPacket* pkt)
     }
     switch (msg.channel()) {
     case proto::CHAT_CHANNEL_TIP:
-        postNotification("game.ui.message", msg.msg());
+        postNotification(notes::uiMessage, msg.msg());
         break;
     case proto::CHAT_CHANNEL_MSGBOX:
-        postNotification("game.ui.showmessage", msg.msg());
+        postNotification(notes::uiShowMessage, msg.msg());
         break;
     case proto::CHAT_CHANNEL_TIME:
         // The notice screen reads the saved message.
-        postNotification("game.ui.show", std::string("faq_ui"));
+        postNotification(notes::uiShow, "faq_ui");
         break;
     case proto::CHAT_CHANNEL_MSGBOXTIP:
-        postNotification("game.ui.textmessage", msg.msg());
+        postNotification(notes::uiTextMessage, msg.msg());
         queueChat(chatFrom(msg));
         break;
     case proto::CHAT_CHANNEL_PRIV: {
@@ -115,7 +117,7 @@ void Client::addLocalChatMsg(std::string& text)
     if (LocalPlayer* player = getLocalPlayer())
         chat.receiver = player->getName();
     queueChat(chat);
-    postNotification("TOCLIENT_CHAT_MESSAGE", nullptr);
+    postNotification(notes::toClientChatMessage);
 }
 
 void Client::queueChat(ChatStruct chat)

@@ -23,17 +23,19 @@
 #include "packet_toclient.pb.h"
 #include "ui/VxUIMgr.h"
 #include "world/ClientHost.h"
+#include "VxWorldNotes.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 
 void show(const char* screen)
 {
-    postNotification("game.ui.show", std::string(screen));
+    postNotification(notes::uiShow, std::string(screen));
 }
 
 void hide(const char* screen)
 {
-    postNotification("game.ui.hide", std::string(screen));
+    postNotification(notes::uiHide, std::string(screen));
 }
 
 const char* const kTaskSound = "loc_task_company";
@@ -91,29 +93,29 @@ void Client::handleCommand_Equmentup_Result(NetworkPacket*) {}
 void Client::handleCommand_Craft(NetworkPacket* pkt)
 {
     const auto& craft = message<proto::PROTO_TOCLIENT_CRAFT>(pkt);
-    postNotification("game.ui.synthesis.animation", nullptr);
+    postNotification(notes::uiSynthesisAnimation);
     if (craft.ret() != 0)
-        postNotification("game.ui.textmessage", craft.errmsg());
+        postNotification(notes::uiTextMessage, craft.errmsg());
 }
 
 void Client::handleCommand_ShopBuy(NetworkPacket* pkt)
 {
     const auto& buy = message<proto::PROTO_TOCLIENT_SHOPBUY>(pkt);
     if (buy.ret() != 0)
-        postNotification("game.ui.textmessage", buy.errmsg());
+        postNotification(notes::uiTextMessage, buy.errmsg());
 }
 
 void Client::handleCommand_taskProcessAction(NetworkPacket* pkt)
 {
     const auto& action = message<proto::PROTO_TOCLIENT_TASK_ACTION>(pkt);
-    postNotification(action.ret() != 0 ? "game.ui.showmessage" : "game.ui.textmessage", action.errmsg());
+    postNotification(action.ret() != 0 ? notes::uiShowMessage : notes::uiTextMessage, action.errmsg());
 }
 
 void Client::handleCommand_AchievementProcessAction(NetworkPacket* pkt)
 {
     const auto& got = message<proto::PROTO_TOCLIENT_ACHIEVEMENT_GET>(pkt);
     if (got.ret() != 0)
-        postNotification("game.ui.showmessage", got.errmsg());
+        postNotification(notes::uiShowMessage, got.errmsg());
 }
 
 // ---- Lists with a hint for the main HUD ----
@@ -121,7 +123,7 @@ void Client::handleCommand_AchievementProcessAction(NetworkPacket* pkt)
 void Client::handleCommand_EmailInfo(NetworkPacket* pkt)
 {
     keepForScreens(pkt);
-    postNotification("game.packet.email.listupdate", nullptr);
+    postNotification(notes::packetEmailListUpdate);
 }
 
 void Client::handleCommand_TaskListInfo(NetworkPacket* pkt)
@@ -130,7 +132,7 @@ void Client::handleCommand_TaskListInfo(NetworkPacket* pkt)
     int finished = 0;
     for (const auto& task : message<proto::PROTO_TOCLIENT_TASKLIST>(pkt).tasklist())
         finished += task.progress() >= task.num() ? 1 : 0;
-    postNotification("game.ui.main.taskfinish_hint", std::string(finished ? "1" : "0"));
+    postNotification(notes::uiMainTaskFinishHint, std::string(finished ? "1" : "0"));
 }
 
 void Client::handleCommand_taskProcessUpdate(NetworkPacket* pkt)
@@ -150,12 +152,12 @@ void Client::handleCommand_taskProcessUpdate(NetworkPacket* pkt)
         }
     }
     if (finished == 0) {
-        postNotification("game.ui.main.taskfinish_hint", std::string("-1"));
+        postNotification(notes::uiMainTaskFinishHint, "-1");
         return;
     }
     if (m_sound)
         m_sound->playSound(kTaskSound, false, kTaskSoundVolume);
-    postNotification("game.ui.main.taskfinish_hint", std::string("1"));
+    postNotification(notes::uiMainTaskFinishHint, "1");
 }
 
 void Client::handleCommand_AchievementListInfo(NetworkPacket* pkt)
@@ -164,7 +166,7 @@ void Client::handleCommand_AchievementListInfo(NetworkPacket* pkt)
     int finished = 0;
     for (const auto& item : message<proto::PROTO_TOCLIENT_ACHIEVEMENT_LIST>(pkt).achilist())
         finished += item.progress() >= item.num() && !item.isget() ? 1 : 0;
-    postNotification("game.ui.main.achievementfinish_hint", std::string(finished ? "1" : "0"));
+    postNotification(notes::uiMainAchievementFinishHint, std::string(finished ? "1" : "0"));
 }
 
 void Client::handleCommand_AchievementProcessUpdate(NetworkPacket* pkt)
@@ -187,7 +189,7 @@ void Client::handleCommand_AchievementProcessUpdate(NetworkPacket* pkt)
             }
         }
     }
-    postNotification("game.ui.main.achievementfinish_hint", std::string(finished ? "1" : "-1"));
+    postNotification(notes::uiMainAchievementFinishHint, std::string(finished ? "1" : "-1"));
 }
 
 void Client::handleCommand_rank_list(NetworkPacket* pkt)
@@ -196,7 +198,7 @@ void Client::handleCommand_rank_list(NetworkPacket* pkt)
     int awards = 0;
     for (const auto& list : message<proto::PROTO_TOCLIENT_RANK_LIST>(pkt).alllist())
         awards += list.award() == 1 ? 1 : 0;
-    postNotification("game.ui.main.ranklist_hint", std::string(awards ? "1" : "0"));
+    postNotification(notes::uiMainRanklistHint, std::string(awards ? "1" : "0"));
 }
 
 // ---- Daily gift and the newbie guide ----
@@ -212,18 +214,18 @@ void Client::handleCommand_Giftlist(NetworkPacket* pkt)
         if (m_host && m_host->isInWorld())
             return;
         if (gift.getstate() == proto::GIFT_STATUS_CAN) {
-            postNotification("game.player.everydaygift.reset", nullptr);
+            postNotification(notes::playerEverydayGiftReset);
             hide("main");
             show("login_reward");
         }
     } else if (gift.has_ret()) {
-        postNotification("game.packet.everydaygift_update", nullptr);
+        postNotification(notes::packetEverydayGiftUpdate);
     }
-    postNotification("game.ui.main.daygift_hit", nullptr);
+    postNotification(notes::uiMainDaygiftHit);
     // The system notice opens once per run of the settings.
     if (!g_settings->getBool("webview_sys_notice")) {
         g_settings->setBool("webview_sys_notice", true);
-        postNotification("game.ui.open_system_notice", nullptr);
+        postNotification(notes::uiOpenSystemNotice);
     }
 }
 
@@ -261,8 +263,9 @@ void Client::handleCommand_Lead(NetworkPacket* pkt)
 void Client::handleCommand_PostNotification(NetworkPacket* pkt)
 {
     const auto& post = message<proto::PROTO_TOCLIENT_POSTNOTIFICATION>(pkt);
-    // Observers expect their own kind of argument, so the server may name only the
-    // notifications whose argument is a text.
+    // Observers read their own declared type of argument, so the server may name only the
+    // notifications declared as namable from outside, each of which takes a text; a name
+    // declared with another argument, or none, never reaches its observers.
     if (!VxUIMgr::isWiredNotificationAllowed(post.msg())) {
         errorstream << "Client: the server may not post \"" << post.msg() << "\"; dropped" << std::endl;
         return;
@@ -275,7 +278,7 @@ void Client::handleProgressUI(NetworkPacket* pkt)
     const auto& progress = message<proto::PROTO_TOCLIENT_PROGRESS_UI>(pkt);
     if (!progress.close()) {
         if (!progress.msg().empty())
-            postNotification("game.ui.visit.loading", progress.msg());
+            postNotification(notes::uiVisitLoading, progress.msg());
         return;
     }
     if (m_host && m_host->isScreenShown("area_transfer"))
@@ -289,7 +292,7 @@ void Client::handleProgressUI(NetworkPacket* pkt)
             scheduler->unschedule(kProgressKey, this);
             hide("visit_loading");
             if (!text.empty())
-                postNotification("game.ui.textmessage", text);
+                postNotification(notes::uiTextMessage, text);
         },
         this, kProgressCloseDelay, false, kProgressKey);
 }
@@ -304,7 +307,7 @@ void Client::handleCommand_Treasuredata(NetworkPacket* pkt)
 
 void Client::handleCommand_OpenCraftGroup(NetworkPacket* pkt)
 {
-    postNotification("game.ui.open.synthesis", std::to_string(message<proto::PROTO_TOCLIENT_OPEN_CRAFT_GROUP>(pkt).group()));
+    postNotification(notes::uiOpenSynthesis, std::to_string(message<proto::PROTO_TOCLIENT_OPEN_CRAFT_GROUP>(pkt).group()));
 }
 
 void Client::handleCommand_NpcLog(NetworkPacket* pkt)
@@ -337,7 +340,7 @@ void Client::handleCommand_Equmentup_Info(NetworkPacket* pkt)
     if (strengthenable)
         show("item_strengthen");
     else
-        postNotification("game.ui.textmessage", std::string(getStrData("no_have_strengthen_item")));
+        postNotification(notes::uiTextMessage, std::string(getStrData("no_have_strengthen_item")));
 }
 
 void Client::handleCommand_Select_Profess(NetworkPacket* pkt)

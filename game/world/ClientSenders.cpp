@@ -22,6 +22,7 @@
 #include "packet_toserver.pb.h"
 #include "util/numeric.h"
 #include "world/ClientHost.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void Client::interact(u8 action, const PointedThing& pointed, int usetime)
         if (valid && m_nodedef && m_nodedef->get(n).drawtype == NDT_AIRLIKE)
             return;
     }
-    postNotification("game.ui.fishing.stop", nullptr);
+    postNotification(notes::uiFishingStop);
 
     proto::PROTO_TOSERVER_INTERACT msg;
     if (proto::INTERACT_ACTION_IsValid(action))
@@ -139,7 +140,7 @@ void Client::selectPlayerItem(int slot)
     if (slot >= 0 && main && static_cast<u32>(slot) < main->getSize())
         stack = main->getItem(static_cast<u32>(slot));
     if ((slot != m_playeritem || slot == -1 || stack.empty()) && m_host && m_host->isFishing())
-        postNotification("game.ui.fishing.stop", nullptr);
+        postNotification(notes::uiFishingStop);
     m_playeritem = slot;
     m_inventory_updated = true;
     sendPlayerItem(slot);
@@ -172,11 +173,11 @@ bool Client::sendShortItemInfo(int idx, const char* itemname, int location, bool
     auto* update = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>();
     if (update && update->lv() > 0 && def.uselv > update->lv() && !name.empty() && !def.showname.empty()) {
         if (!silent)
-            postNotification("game.ui.textmessage", std::string(getStrData("uselv_notreach")));
+            postNotification(notes::uiTextMessage, std::string(getStrData("uselv_notreach")));
         return false;
     }
     if (def.group == "armor") {
-        postNotification("game.ui.textmessage", std::string(getStrData("bag_shortitem_canfan")));
+        postNotification(notes::uiTextMessage, std::string(getStrData("bag_shortitem_canfan")));
         return false;
     }
     proto::PROTO_TOSERVER_SETSHORTITEM msg;
@@ -287,7 +288,7 @@ void Client::sendMoveisOk()
 void Client::sendChatMessage(const std::string& msg, int channel, const std::string& toplayer)
 {
     if (m_host && m_host->isHaveSpecialChar(msg)) {
-        postNotification("game.ui.textmessage", std::string(getStrData("entervalue_error")));
+        postNotification(notes::uiTextMessage, std::string(getStrData("entervalue_error")));
         return;
     }
     proto::PROTO_TOSERVER_CHAT_MESSAGE out;
@@ -366,7 +367,7 @@ void Client::sendHomeLog()
 void Client::sendAddComments(int, std::string& text)
 {
     if (m_host && m_host->isHaveSpecialChar(text)) {
-        postNotification("game.ui.textmessage", std::string(getStrData("entervalue_error")));
+        postNotification(notes::uiTextMessage, std::string(getStrData("entervalue_error")));
         return;
     }
     proto::PROTO_TOSERVER_COMMENTS_ADD msg;
@@ -467,7 +468,7 @@ void Client::sendFramilyAction(const std::string& intro, const std::string& text
         if (part->empty())
             continue;
         if (m_host && m_host->isHaveSpecialChar(*part)) {
-            postNotification("game.ui.showmessage", std::string(getStrData("entervalue_error")));
+            postNotification(notes::uiShowMessage, std::string(getStrData("entervalue_error")));
             return;
         }
         if (part == &intro)

@@ -25,6 +25,8 @@
 #include "world/ClientHost.h"
 #include "world/ClientMediaDownloader.h"
 #include "world/MeshUpdateThread.h"
+#include "VxWorldNotes.h"
+#include "ui/VxUINotes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +80,7 @@ void Client::denyAccess(const std::string& reason)
     ClientHost* host = m_host;
     host->runNextFrame([host, reason] {
         host->clientClear(true);
-        postNotification("game.ui.showmessage", reason);
+        postNotification(notes::uiShowMessage, reason);
     });
 }
 
@@ -155,7 +157,7 @@ void Client::handleCommand_InitLegacy(NetworkPacket* pkt)
 void Client::handleCommand_AccessDenied(NetworkPacket* pkt)
 {
     if (m_server_change_pending) {
-        postNotification("game.ui.show", std::string("connect_fail_notice"));
+        postNotification(notes::uiShow, "connect_fail_notice");
         return;
     }
     auto& denied = message<proto::PROTO_TOCLIENT_ACCESS_DENIED>(pkt);
@@ -173,16 +175,16 @@ void Client::handleCommand_AccessDenied(NetworkPacket* pkt)
 void Client::handleCommand_InitNoRole(NetworkPacket* pkt)
 {
     keepForScreens(pkt);
-    postNotification("game.ui.show", std::string("create_role"));
+    postNotification(notes::uiShow, "create_role");
 }
 
 void Client::handleCommand_CreateRoleResult(NetworkPacket* pkt)
 {
     auto& result = message<proto::PROTO_TOCLIENT_CREATE_ROLE_RESULT>(pkt);
     if (result.ret() != 0)
-        postNotification("game.ui.showmessage", result.errmsg());
+        postNotification(notes::uiShowMessage, result.errmsg());
     else
-        postNotification("game.ui.hide", std::string("create_role"));
+        postNotification(notes::uiHide, "create_role");
 }
 
 void Client::handleCommand_PlayerInfo(NetworkPacket* pkt)
@@ -200,10 +202,10 @@ void Client::handleCommand_PlayerInfo(NetworkPacket* pkt)
 
     if (m_content_ready) {
         m_content_ready = false;
-        postNotification("game.ui.hide", std::string("loading_bar_scene"));
+        postNotification(notes::uiHide, "loading_bar_scene");
         for (const char* screen : {"rocking_bar", "jump", "center_aim", "main"})
-            postNotification("game.ui.show", std::string(screen));
-        postNotification("game.ui.hide", std::string("login"));
+            postNotification(notes::uiShow, std::string(screen));
+        postNotification(notes::uiHide, "login");
         if (m_host)
             m_host->loadLatestChat();
         e2d::UserDefault::getInstance()->setIntegerForKey("GAME_LOGIN_STASION", 1);
@@ -219,7 +221,7 @@ void Client::handleCommand_PlayerInfo(NetworkPacket* pkt)
         }
     }
     if (m_host && m_host->isReconnecting())
-        postNotification("game.ui.reconnect_success", nullptr);
+        postNotification(notes::uiReconnectSuccess);
 }
 
 void Client::handleCommand_ToolDef(NetworkPacket*)
@@ -321,7 +323,7 @@ void Client::handleCommand_Privileges(NetworkPacket* pkt)
         infostream << priv << " ";
     }
     infostream << std::endl;
-    postNotification("game.ui.jump.refreshfly", std::string("don't show"));
+    postNotification(notes::uiJumpRefreshFly, "don't show");
 }
 
 void Client::handleCommand_Movement(NetworkPacket* pkt)
@@ -359,7 +361,7 @@ void Client::handleCommand_ChangeServer(NetworkPacket* pkt)
         g_settings->set("serverlist_id", std::to_string(change.serverid()));
     }
     if (change.serverid() != 0) {
-        postNotification("game.loginui.updateserve", nullptr);
+        postNotification(notes::loginUiUpdateServe);
         e2d::UserDefault::getInstance()->setStringForKey("serverlist_id", std::to_string(change.serverid()));
         e2d::UserDefault::getInstance()->flush();
     }

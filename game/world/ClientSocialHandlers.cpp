@@ -14,6 +14,8 @@
 #include "packet_toclient.pb.h"
 #include "social/store/VxChatMgr.h"
 #include "world/ClientHost.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 
@@ -142,9 +144,9 @@ void Client::handleCommand_FamilyInfo(NetworkPacket* pkt)
     }
     // A family just created: from the creation screen to the family's own.
     if (m_host && m_host->isScreenShown("familylist_create")) {
-        postNotification("game.ui.hide", std::string("familylist"));
-        postNotification("game.ui.hide", std::string("familylist_create"));
-        postNotification("game.ui.show", std::string("family"));
+        postNotification(notes::uiHide, "familylist");
+        postNotification(notes::uiHide, "familylist_create");
+        postNotification(notes::uiShow, "family");
     }
 }
 
@@ -280,7 +282,7 @@ void Client::handleCommand_TitleMy(NetworkPacket* pkt)
         return;
     markOwned(*titles, message<proto::PROTO_TOCLIENT_TITLE_MY>(pkt).mytitle());
     keep(*titles);
-    postNotification("TOCLIENT_TITLE_ALL", nullptr);
+    postNotification(notes::toClientTitleAll);
 }
 
 // ---- Team, confirmations and the partner ----

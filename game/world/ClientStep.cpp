@@ -24,6 +24,7 @@
 #include "world/ClientMediaDownloader.h"
 #include "world/MeshUpdateThread.h"
 #include "world/MiniMapUpdateThread.h"
+#include "VxWorldNotes.h"
 
 namespace {
 const float kMaxFrameTime = 2.0f;
@@ -123,7 +124,7 @@ void Client::step(float dtime)
     if (m_state == STATE_READY && m_playerpos_send_timer >= m_recommended_send_interval) {
         m_playerpos_send_timer = 0.0f;
         sendPlayerPos();
-        postNotification("game.ui.playerpos", nullptr);
+        postNotification(notes::uiPlayerPos);
     }
 
     stepMeshResults();

@@ -26,6 +26,8 @@
 #include "util/numeric.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 
@@ -162,7 +164,7 @@ void Client::handleCommand_POSMetadata(NetworkPacket* pkt)
     }
     std::istringstream is(meta.metadata(), std::ios::binary);
     target->deSerialize(is);
-    postNotification("game.ui.refreshcommonui.net", nullptr);
+    postNotification(notes::uiRefreshCommonUiNet);
 }
 
 void Client::handleCommand_TimeOfDay(NetworkPacket* pkt)
@@ -228,7 +230,7 @@ void Client::handleCommand_InventoryUpdate(NetworkPacket* pkt)
     }
     clientPacketMgr::getInstance()->keep(merged);
     takeInventory(merged);
-    postNotification("TOCLIENT_INVENTORY", nullptr);
+    postNotification(notes::toClientInventory);
 }
 
 void Client::handleCommand_DetachedInventory(NetworkPacket* pkt)
@@ -261,7 +263,7 @@ void Client::handleCommand_ItemMetadata(NetworkPacket* pkt)
     if (meta.ret() != 0 || meta.metadata().empty())
         return;
     m_item_metadata.put(meta.name(), meta.metadata(), meta.metadata().size());
-    postNotification("game.ui.show", std::string("blueprint_view"));
+    postNotification(notes::uiShow, "blueprint_view");
     if (m_host)
         m_host->showBlueprintPreview(meta.metadata());
 }
