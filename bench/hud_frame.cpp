@@ -25,6 +25,7 @@
 #include "app/core/VxFileUtils.h"
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
+#include "hud/VxHudArt.h"
 #include "hud/VxUIMain.h"
 #include "net/VxNetNotes.h"
 #include "net/clientPacketMgr.h"
@@ -53,6 +54,7 @@ struct HudWorld : benchworld::DevWorld {
         e2d::UserDefault::setDirectory(user.path());
         e2d::UserDefault::getInstance()->setBoolForKey("gameset_conteraim_mode", true);
         reloadStrRes();
+        vxHudPackPictures();
         e2d::Director* director = e2d::Director::getInstance();
         director->reset();
         director->setClock(std::make_shared<e2d::ManualClock>());

@@ -15,6 +15,7 @@
 
 #include "app/core/VxFileUtils.h"
 #include "app/core/VxGetStrRes.h"
+#include "hud/VxHudArt.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIMgr.h"
@@ -49,6 +50,8 @@ protected:
         VxFileUtils::create(user.path() + "/data");
         e2d::UserDefault::setDirectory(user.path());
         reloadStrRes();
+        // As the program does at start-up: the HUD draws its pictures from the shared atlas.
+        vxHudPackPictures();
         clientPacketMgr::getInstance()->clearPacket();
         emptyRegistry = mgr()->exchangeModules(std::move(savedModules));
     }
