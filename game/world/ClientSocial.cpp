@@ -1,72 +1,29 @@
-// Social lists: friends, family, family news and storage, comments on homes and families,
-// titles, the team and the partner. Each list arrives whole once and then changes by small
-// deltas, which are folded into a copy of the kept list and kept again under the list's own
-// command, so that the screens always find the whole current list there. A delta whose list
-// never came is dropped, except those that build their list from nothing (friend updates,
-// comments and family news).
+// Social lists: friends and nearby players, homes with their message boards and comments,
+// titles, the team, confirmations, the partner, rankings, gifts between players, sharing
+// and invitations. Each list arrives whole once and then changes by small deltas, which
+// are folded into a copy of the kept list and kept again under the list's own command, so
+// that the screens always find the whole current list there. A delta whose list never came
+// is dropped, except those that build their list from nothing (friend updates and
+// comments).
 #include "world/Client.h"
+#include "world/ClientMessages.h"
 #include "world/PacketMessage.h"
 
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
+#include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
+#include "packet_toserver.pb.h"
 #include "social/store/VxChatMgr.h"
 #include "world/ClientHost.h"
 
-namespace {
+using namespace clientmsg;
 
-// A copy of the list kept under `command`, or null when none is.
-template <class M>
-std::unique_ptr<M> keptCopy(int command)
-{
-    const M* kept = clientPacketMgr::getInstance()->find<M>(command);
-    return kept ? std::make_unique<M>(*kept) : nullptr;
-}
-
-// The same, starting from an empty list when none is kept.
-template <class M>
-M keptOrEmpty(int command)
-{
-    const M* kept = clientPacketMgr::getInstance()->find<M>(command);
-    return kept ? *kept : M();
-}
-
-void keep(int command, const google::protobuf::Message& list)
-{
-    clientPacketMgr::getInstance()->addClientSavePacket(command, &list);
-}
-
-// Removes the first element of a repeated field for which `match` holds.
-template <class Field, class Match>
-void removeFirst(Field& field, Match match)
-{
-    for (int i = 0; i < field.size(); ++i) {
-        if (match(field.Get(i))) {
-            field.erase(field.begin() + i);
-            return;
-        }
-    }
-}
-
-} // namespace
-
-// ---- Lists kept as they come ----
+// ---- Friends and nearby players ----
 
 void Client::handleCommand_Friend(NetworkPacket* pkt) { keepForScreens(pkt); }
-void Client::handleCommand_CommentsList(NetworkPacket* pkt) { keepForScreens(pkt); }
-void Client::handleCommand_FamilyMember(NetworkPacket* pkt) { keepForScreens(pkt); }
-void Client::handleCommand_FamilyList(NetworkPacket* pkt) { keepForScreens(pkt); }
-void Client::handleCommand_FamilyNewsList(NetworkPacket* pkt) { keepForScreens(pkt); }
-void Client::handleCommand_FamilyRequestList(NetworkPacket* pkt) { keepForScreens(pkt); }
-void Client::handleCommand_Family(NetworkPacket* pkt) { keepForScreens(pkt); }
-void Client::handleCommand_Family_Inventory(NetworkPacket* pkt) { keepForScreens(pkt); }
-void Client::handleCommand_LoveInfo(NetworkPacket* pkt) { keepForScreens(pkt); }
-// Homes come with the features; comments fold their counts into them.
-void Client::handleCommand_Home(NetworkPacket* pkt) { keepForScreens(pkt); }
-
-// ---- Friends ----
 
 void Client::handleCommand_FriendUpdate(NetworkPacket* pkt)
 {
@@ -97,7 +54,43 @@ void Client::handleCommand_FriendUpdate(NetworkPacket* pkt)
     keep(114, friends);
 }
 
-// ---- Comments on homes and families ----
+void Client::handleCommand_NearPlayer(NetworkPacket* pkt) { keepForScreens(pkt); }
+
+void Client::sendNearFriend(int v)
+{
+    proto::PROTO_TOSERVER_NEARFRIEND msg;
+    msg.set_reserver(v);
+    sendMessage(81, msg);
+}
+
+void Client::sendAddFriend(const char* name)
+{
+    proto::PROTO_TOSERVER_ADDFRIEND msg;
+    msg.set_name(name ? name : "");
+    sendMessage(82, msg);
+}
+
+void Client::sendDelFriend(int id)
+{
+    proto::PROTO_TOSERVER_DELFRIEND msg;
+    msg.set_id(id);
+    sendMessage(83, msg);
+}
+
+// ---- Homes, their message boards and comments ----
+
+// Homes come with the features; comments fold their counts into them.
+void Client::handleCommand_Home(NetworkPacket* pkt) { keepForScreens(pkt); }
+
+void Client::handleCommand_Home_LOG(NetworkPacket* pkt) { keepForScreens(pkt); }
+
+void Client::sendHomeLog()
+{
+    proto::PROTO_TOSERVER_HOME_LOG msg;
+    sendMessage(123, msg);
+}
+
+void Client::handleCommand_CommentsList(NetworkPacket* pkt) { keepForScreens(pkt); }
 
 void Client::handleCommand_CommentsUpdate(NetworkPacket* pkt)
 {
@@ -121,128 +114,29 @@ void Client::handleCommand_CommentsUpdate(NetworkPacket* pkt)
     }
 }
 
-// ---- Family ----
-
-void Client::handleCommand_FamilyInfo(NetworkPacket* pkt)
+void Client::sendAddComments(int, std::string& text)
 {
-    keepForScreens(pkt);
-    const auto& info = message<proto::PROTO_TOCLIENT_FAMILY_INFO>(pkt);
-    LocalPlayer* player = getLocalPlayer();
-    if (!info.has_family()) {
-        if (player)
-            player->setJoinFamily(false);
+    if (m_host && m_host->isHaveSpecialChar(text)) {
+        postNotification("game.ui.textmessage", std::string(getStrData("entervalue_error")));
         return;
     }
-    if (player) {
-        player->setJoinFamily(true);
-        player->familyId = info.family().id();
-    }
-    // A family just created: from the creation screen to the family's own.
-    if (m_host && m_host->isScreenShown("familylist_create")) {
-        postNotification("game.ui.hide", std::string("familylist"));
-        postNotification("game.ui.hide", std::string("familylist_create"));
-        postNotification("game.ui.show", std::string("family"));
-    }
+    proto::PROTO_TOSERVER_COMMENTS_ADD msg;
+    msg.set_text(text);
+    sendMessage(93, msg);
 }
 
-void Client::handleCommand_FamilyMy(NetworkPacket* pkt)
+void Client::sendComments_Good(int)
 {
-    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>(131);
-    if (!info)
-        return;
-    info->set_mylastexp(message<proto::PROTO_TOCLIENT_FAMILY_MY>(pkt).lastexp());
-    keep(131, *info);
+    proto::PROTO_TOSERVER_COMMENTS_GOOD msg;
+    sendMessage(94, msg);
 }
 
-void Client::handleCommand_FamilyMemberUpdate(NetworkPacket* pkt)
+void Client::sendComments_Del(int, const char* delmsg, bool clearall)
 {
-    auto members = keptCopy<proto::PROTO_TOCLIENT_FAMILY_MEMBER>(132);
-    if (!members)
-        return;
-    const auto& update = message<proto::PROTO_TOCLIENT_FAMILY_MEMBER_UPDATE>(pkt);
-    auto& list = *members->mutable_memberlist();
-    for (const auto& changed : update.update()) {
-        for (auto& member : list) {
-            if (member.pid() == changed.pid()) {
-                member = changed;
-                break;
-            }
-        }
-    }
-    if (update.has_add())
-        *list.Add() = update.add();
-    if (update.has_removeid()) {
-        const int gone = update.removeid();
-        removeFirst(list, [gone](const proto::PROTO_FAMILY_MEMBER& m) { return m.pid() == gone; });
-    }
-    keep(132, *members);
-
-    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>(131);
-    if (!info)
-        return;
-    LocalPlayer* player = getLocalPlayer();
-    const int me = player ? player->id : 0;
-    for (const auto& changed : update.update()) {
-        if (changed.pid() == me) {
-            info->set_mytitle(changed.title());
-            info->set_myright(changed.right());
-        }
-    }
-    if (update.has_removeid() && update.removeid() == me)
-        info->clear_family();
-    keep(131, *info);
-}
-
-void Client::handleCommand_FamilyNewsAdd(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-    auto news = keptOrEmpty<proto::PROTO_TOCLIENT_FAMILY_NEWS_LIST>(134);
-    *news.add_newslist() = message<proto::PROTO_TOCLIENT_FAMILY_NEWS_ADD>(pkt).news();
-    keep(134, news);
-}
-
-void Client::handleCommand_FamilyReq(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-    auto* families = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FAMILY_LIST>(133);
-    if (!families)
-        return;
-    const auto& req = message<proto::PROTO_TOCLIENT_FAMILY_REQ>(pkt);
-    for (auto& family : *families->mutable_familylist())
-        if (family.fid() == req.family())
-            family.set_send_req(req.send_req());
-}
-
-void Client::handleCommand_Family_InventoryUpdate(NetworkPacket* pkt)
-{
-    auto storage = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INVENTORY>(149);
-    if (!storage)
-        return;
-    const auto& update = message<proto::PROTO_TOCLIENT_FAMILY_INVENTORY_UPDATE>(pkt);
-    auto& items = *storage->mutable_itemlist();
-    if (update.has_iteminfo())
-        *items.Add() = update.iteminfo();
-    if (update.del_itemid() != 0) {
-        for (int i = 0; i < items.size(); ++i) {
-            auto& item = *items.Mutable(i);
-            if (item.itemid() != update.del_itemid())
-                continue;
-            if (item.count() > update.del_itemnum())
-                item.set_count(item.count() - update.del_itemnum());
-            else
-                items.erase(items.begin() + i);
-            break;
-        }
-    }
-    if (update.has_coin())
-        storage->set_coin(update.coin());
-    if (update.has_gold())
-        storage->set_gold(update.gold());
-    if (update.has_coin_rate())
-        storage->set_coin_rate(update.coin_rate());
-    if (update.has_gold_rate())
-        storage->set_gold_rate(update.gold_rate());
-    keep(149, *storage);
+    proto::PROTO_TOSERVER_COMMENTS_DEL msg;
+    msg.set_delmsg(delmsg ? delmsg : "");
+    msg.set_clearall(clearall);
+    sendMessage(95, msg);
 }
 
 // ---- Titles ----
@@ -280,6 +174,13 @@ void Client::handleCommand_TitleMy(NetworkPacket* pkt)
     postNotification("TOCLIENT_TITLE_ALL", nullptr);
 }
 
+void Client::sendUseTitle(int titleid)
+{
+    proto::PROTO_TOSERVER_USE_TITLE msg;
+    msg.set_titleid(titleid);
+    sendMessage(114, msg);
+}
+
 // ---- Team, confirmations and the partner ----
 
 void Client::handleCommand_Team_Info(NetworkPacket* pkt)
@@ -303,6 +204,15 @@ void Client::handleCommand_Team_Pos(NetworkPacket* pkt)
     }
 }
 
+void Client::sendTeam_Op(unsigned char op, int targetid)
+{
+    proto::PROTO_TOSERVER_TEAM_OP msg;
+    if (proto::TEAM_OP_IsValid(op))
+        msg.set_op(static_cast<proto::TEAM_OP>(op));
+    msg.set_targetid(targetid);
+    sendMessage(121, msg);
+}
+
 void Client::handleCommand_Confirm_Msg(NetworkPacket* pkt)
 {
     const auto& confirm = message<proto::PROTO_TOCLIENT_CONFIRM_MSG>(pkt);
@@ -313,6 +223,19 @@ void Client::handleCommand_Confirm_Msg(NetworkPacket* pkt)
         ++chat->m_confirmCount;
     keepForScreens(pkt);
 }
+
+void Client::sendConfirm_Msg(bool result, int param1, int param2)
+{
+    if (!clientPacketMgr::getInstance()->findClientSavePacket(166))
+        return;
+    proto::PROTO_TOSERVER_CONFIRM_MSG msg;
+    msg.set_param1(param1);
+    msg.set_param2(param2);
+    msg.set_result(result);
+    sendMessage(122, msg);
+}
+
+void Client::handleCommand_LoveInfo(NetworkPacket* pkt) { keepForScreens(pkt); }
 
 void Client::handleCommand_LovePos(NetworkPacket* pkt)
 {
@@ -325,4 +248,61 @@ void Client::handleCommand_LovePos(NetworkPacket* pkt)
     if (pos.has_hoeny())
         love->set_honey(pos.hoeny());
     keep(170, *love);
+}
+
+// ---- Rankings ----
+
+void Client::handleCommand_rank_list(NetworkPacket* pkt)
+{
+    keepForScreens(pkt);
+    int awards = 0;
+    for (const auto& list : message<proto::PROTO_TOCLIENT_RANK_LIST>(pkt).alllist())
+        awards += list.award() == 1 ? 1 : 0;
+    postNotification("game.ui.main.ranklist_hint", std::string(awards ? "1" : "0"));
+}
+
+void Client::handleCommand_Ranklist_Upadate(NetworkPacket* pkt) { keepForScreens(pkt); }
+
+void Client::handleCommand_Ranklist_Award_Get(NetworkPacket* pkt) { keepForScreens(pkt); }
+
+void Client::sendRankAwardGet(int ranktype)
+{
+    proto::PROTO_TOSERVER_RANKLIST_AWARD_GET msg;
+    if (ranktype >= 0)
+        msg.set_ranktype(ranktype);
+    sendMessage(86, msg);
+}
+
+// ---- Gifts, sharing and invitations ----
+
+void Client::handleCommand_Gift_ToPlayer(NetworkPacket* pkt)
+{
+    keepForScreens(pkt);
+    show("giftgiving");
+}
+
+void Client::send_Gift_Player(int toplayer, int itemidx, std::string text)
+{
+    proto::PROTO_TOSERVER_GIFT_TOPLAYER msg;
+    msg.set_toplayer(toplayer);
+    msg.set_itemidx(itemidx);
+    msg.set_msg(text);
+    sendMessage(141, msg);
+}
+
+void Client::sendQHShareRes(const char* platform)
+{
+    proto::PROTO_TOSERVER_SHARE_OK msg;
+    msg.set_platform(platform ? platform : "");
+    sendMessage(97, msg);
+}
+
+void Client::handleCommand_Invite_Info(NetworkPacket* pkt) { keepForScreens(pkt); }
+
+void Client::sendInviteInfo(bool req, std::string& code)
+{
+    proto::PROTO_TOSERVER_INVITE_GET msg;
+    msg.set_req(req);
+    msg.set_beinvitedcode(code);
+    sendMessage(127, msg);
 }

@@ -1,12 +1,17 @@
-// Handlers that keep the client's copy of the world in step with the server: map blocks
-// (through the local block cache), node changes, masks and metadata, the player's
-// inventories and item metadata, active objects, forced moves, the death screen, the
-// player's statistics and a few of the local player's parameters.
+// The client's copy of the world kept in step with the server: map blocks (through the
+// local block cache, "map.sqlite"), node changes, masks and metadata, the time of day and
+// the day-night ratio the server sets, the blocks unloaded and reported every 5.25 s, and
+// the acknowledgements of blocks received and dropped.
 #include "world/Client.h"
+#include "world/ClientMessages.h"
 #include "world/PacketMessage.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "CItemDefManager.h"
 #include "ClientEnvironment.h"
@@ -17,31 +22,42 @@
 #include "MapSector.h"
 #include "NetworkPacket.h"
 #include "NodeMetadata.h"
+#include "QueuedDatabase.h"
 #include "ServerMap.h"
+#include "Settings.h"
 #include "app/core/VxNotificationCenter.h"
+#include "exceptions.h"
 #include "log.h"
-#include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
-#include "util/numeric.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
 
+using namespace clientmsg;
+
 namespace {
 
-v3s16 blockPos(const proto::PROTO_V3S32& p)
-{
-    return v3s16(static_cast<s16>(p.x()), static_cast<s16>(p.y()), static_cast<s16>(p.z()));
-}
+const float kMapTimerInterval = 5.25f;
+const size_t kMaxBlocksPerMessage = 255;
 
-v3f vec(const proto::PROTO_V3F& p)
+bool makeDirectories(const std::string& path)
 {
-    return v3f(p.x(), p.y(), p.z());
+    std::string partial;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+        }
+        if (i < path.size())
+            partial.push_back(path[i]);
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
 
-// ---- Map ----
+// ---- Map blocks ----
 
 void Client::handleCommand_BlockData(NetworkPacket* pkt)
 {
@@ -125,6 +141,134 @@ void Client::applyBlockData(v3s16 p, const std::string& data)
     sendGotBlocks(p);
 }
 
+void Client::sendGotBlocks(v3s16 block)
+{
+    proto::PROTO_TOSERVER_GOTBLOCKS msg;
+    setPos(msg.add_blocks(), block);
+    sendMessage(36, msg);
+}
+
+void Client::stepMapUnload(float dtime)
+{
+    // Unused blocks are unloaded and reported every 5.25 s.
+    m_map_timer_and_unload_interval += dtime;
+    if (m_map_timer_and_unload_interval < kMapTimerInterval)
+        return;
+    m_map_timer_and_unload_interval -= kMapTimerInterval;
+    ClientMap& map = getClientMap();
+    if (LocalPlayer* player = getLocalPlayer())
+        map.setUnloadCenter(player->getPosition(), player->blockRange);
+    std::vector<v3s16> deleted;
+    map.timerUpdate(kMapTimerInterval, g_settings->getFloat("client_unload_unused_data_timeout"), &deleted);
+    for (size_t at = 0; at < deleted.size(); at += kMaxBlocksPerMessage) {
+        std::vector<v3s16> batch(deleted.begin() + at,
+                                 deleted.begin() + std::min(deleted.size(), at + kMaxBlocksPerMessage));
+        sendDeletedBlocks(batch);
+    }
+}
+
+void Client::sendDeletedBlocks(std::vector<v3s16>& blocks)
+{
+    proto::PROTO_TOSERVER_DELETEDBLOCKS msg;
+    for (const v3s16& p : blocks)
+        setPos(msg.add_blocks(), p);
+    sendMessage(37, msg);
+}
+
+// ---- The local block cache ----
+
+std::string Client::localMapCacheFolder() const
+{
+    return m_host ? m_host->getUserFolder() + "/worlds/mapcache" : std::string();
+}
+
+void Client::initLocalMapSaving(const std::string& /*address*/, bool is_local_server)
+{
+    if (!g_settings->getBool("enable_local_map_saving") || is_local_server || !m_host)
+        return;
+    const std::string folder = localMapCacheFolder();
+    if (!makeDirectories(folder)) {
+        errorstream << "Client: could not create the map cache folder " << folder << std::endl;
+        return;
+    }
+    try {
+        useLocalMapDatabase(QueuedDatabase::openSQLite3(folder));
+    } catch (const DatabaseException& e) {
+        errorstream << "Client: local map saving is off: " << e.what() << std::endl;
+        m_localdb.reset();
+    }
+}
+
+void Client::useLocalMapDatabase(std::unique_ptr<Database> db)
+{
+    m_localdb = std::move(db);
+    m_localdb_save_timer = 0;
+    if (!m_localdb)
+        return;
+    try {
+        m_localdb->beginSave();
+    } catch (const DatabaseException& e) {
+        dropLocalMapCache(e.what());
+    }
+}
+
+void Client::dropLocalMapCache(const std::string& why)
+{
+    errorstream << "Client: local map saving is off: " << why << std::endl;
+    if (!m_localdb)
+        return;
+    try {
+        m_localdb->endSave();
+    } catch (const DatabaseException& e) {
+        errorstream << "Client: " << e.what() << std::endl;
+    }
+    m_localdb.reset();
+}
+
+void Client::clearMapCache()
+{
+    postNotification("game.ui.show", std::string("network_bad"));
+    if (m_localdb) {
+        try {
+            m_localdb->endSave();
+        } catch (const DatabaseException& e) {
+            errorstream << "Client: " << e.what() << std::endl;
+        }
+        m_localdb.reset();
+    }
+    if (m_host) {
+        // The write-ahead log goes too: SQLite would read a stale one into the new file.
+        const std::string file = localMapCacheFolder() + "/map.sqlite";
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::remove((file + suffix).c_str());
+    }
+    initLocalMapSaving("", false);
+    postNotification("game.ui.hide", std::string("network_bad"));
+}
+
+void Client::stepMapCache(float dtime)
+{
+    if (!m_localdb)
+        return;
+    m_localdb_save_timer += dtime;
+    if (m_localdb_save_timer < m_localdb_save_interval)
+        return;
+    m_localdb_save_timer -= m_localdb_save_interval;
+    try {
+        m_localdb->endSave();
+        m_localdb->beginSave();
+    } catch (const DatabaseException& e) {
+        // A file another connection holds for a moment is committed at the next
+        // interval; any other failure ends the cache.
+        if (e.busy())
+            infostream << "Client: map cache commit put off: " << e.what() << std::endl;
+        else
+            dropLocalMapCache(e.what());
+    }
+}
+
+// ---- Nodes ----
+
 void Client::handleCommand_AddNode(NetworkPacket* pkt)
 {
     auto& add = message<proto::PROTO_TOCLIENT_ADDNODE>(pkt);
@@ -139,6 +283,28 @@ void Client::handleCommand_RemoveNode(NetworkPacket* pkt)
     const v3s16 p = blockPos(message<proto::PROTO_TOCLIENT_REMOVENODE>(pkt).p());
     getClientMap().removeRemovingNode(p);
     removeNode(p);
+}
+
+void Client::addNode(v3s16 p, const MapNode& n, bool remove_metadata)
+{
+    std::map<v3s16, MapBlock*> modified;
+    try {
+        getClientMap().addNodeAndUpdate(p, n, modified, remove_metadata);
+    } catch (const InvalidPositionException&) {
+    }
+    for (const auto& entry : modified)
+        addUpdateMeshTaskWithEdge(entry.first, false, false);
+}
+
+void Client::removeNode(v3s16 p)
+{
+    std::map<v3s16, MapBlock*> modified;
+    try {
+        getClientMap().removeNodeAndUpdate(p, modified);
+    } catch (const InvalidPositionException&) {
+    }
+    for (const auto& entry : modified)
+        addUpdateMeshTaskWithEdge(entry.first, false, true);
 }
 
 void Client::handleCommand_NodeMask(NetworkPacket* pkt)
@@ -165,6 +331,15 @@ void Client::handleCommand_POSMetadata(NetworkPacket* pkt)
     postNotification("game.ui.refreshcommonui.net", nullptr);
 }
 
+void Client::sendPos_Metadata(v3s16 pos)
+{
+    proto::PROTO_TOSERVER_POS_METADATA msg;
+    setPos(msg.mutable_pos(), pos);
+    sendMessage(117, msg);
+}
+
+// ---- Time and light ----
+
 void Client::handleCommand_TimeOfDay(NetworkPacket* pkt)
 {
     auto& time = message<proto::PROTO_TOCLIENT_TIME_OF_DAY>(pkt);
@@ -172,224 +347,6 @@ void Client::handleCommand_TimeOfDay(NetworkPacket* pkt)
     m_time_of_day_update_timer = 0;
     infostream << "Client: time_of_day=" << timeOfDay << " time_speed=" << time.time_speed()
                << " dr=" << m_env->getDayNightRatio() << std::endl;
-}
-
-// ---- Inventories and item data ----
-
-void Client::takeInventory(const google::protobuf::Message& inventoryMessage)
-{
-    const auto& msg = static_cast<const proto::PROTO_TOCLIENT_INVENTORY&>(inventoryMessage);
-    LocalPlayer* player = getLocalPlayer();
-    if (!player)
-        return;
-    player->inventory.from(&msg.inventoryinfo());
-    m_inventory_updated = true;
-    m_inventory_from_server = std::make_unique<Inventory>(player->inventory);
-    m_inventory_from_server_age = 0;
-    m_category_names.clear();
-    for (const auto& category : msg.catelist())
-        m_category_names[category.id()] = category.name();
-    notifyLoadingProgress(10, "received inventory");
-}
-
-void Client::handleCommand_Inventory(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-    takeInventory(*pkt->getMessage());
-}
-
-void Client::handleCommand_InventoryUpdate(NetworkPacket* pkt)
-{
-    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INVENTORY>(39);
-    if (!saved)
-        return;
-    proto::PROTO_TOCLIENT_INVENTORY merged(*saved);
-    proto::PROTO_INVENTORY_LIST* main = nullptr;
-    for (auto& list : *merged.mutable_inventoryinfo()->mutable_m_lists())
-        if (list.m_name() == "main") {
-            main = &list;
-            break;
-        }
-    if (!main)
-        return;
-    for (const auto& update : message<proto::PROTO_TOCLIENT_INVENTORY_UPDATE>(pkt).itemupdate()) {
-        const int index = update.updateidx();
-        if (index < 0 || index >= main->itemlist_size())
-            continue;
-        proto::PROTO_ITEMSTACK* slot = main->mutable_itemlist(index);
-        if (update.has_item()) {
-            *slot = update.item();
-        } else {
-            slot->Clear();
-            slot->set_pos(index);
-            slot->set_name("");
-            slot->set_count(0);
-        }
-    }
-    clientPacketMgr::getInstance()->addClientSavePacket(39, &merged);
-    takeInventory(merged);
-    postNotification("TOCLIENT_INVENTORY", nullptr);
-}
-
-void Client::handleCommand_DetachedInventory(NetworkPacket* pkt)
-{
-    std::istringstream is(message<proto::PROTO_TOCLIENT_DETACHED_INVENTORY>(pkt).s(), std::ios::binary);
-    const std::string name = deSerializeString(is);
-    infostream << "Client: Detached inventory update: \"" << name << "\"" << std::endl;
-    std::unique_ptr<Inventory>& inventory = m_detached_inventories.put(name);
-    if (!inventory)
-        inventory = std::make_unique<Inventory>(m_itemdef);
-    inventory->deSerialize(is);
-}
-
-void Client::handleCommand_InventoryFormSpec(NetworkPacket* pkt)
-{
-    if (LocalPlayer* player = getLocalPlayer())
-        player->inventory_formspec = message<proto::PROTO_TOCLIENT_INVENTORY_FORMSPEC>(pkt).inventory_formspec();
-}
-
-void Client::handleCommand_Recycle_List(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-    if (LocalPlayer* player = getLocalPlayer())
-        player->inventory.recycleFrom(&message<proto::PROTO_TOCLIENT_RECYCLE_LIST>(pkt).inventoryinfo());
-}
-
-void Client::handleCommand_ItemMetadata(NetworkPacket* pkt)
-{
-    auto& meta = message<proto::PROTO_TOCLIENT_ITEM_METADATA>(pkt);
-    if (meta.ret() != 0 || meta.metadata().empty())
-        return;
-    m_item_metadata.put(meta.name(), meta.metadata(), meta.metadata().size());
-    postNotification("game.ui.show", std::string("blueprint_view"));
-    if (m_host)
-        m_host->showBlueprintPreview(meta.metadata());
-}
-
-void Client::handleCommand_Craft_History(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-    auto& history = message<proto::PROTO_TOCLIENT_CRAFT_HISTORY>(pkt);
-    LocalPlayer* player = getLocalPlayer();
-    if (!player || history.logs().empty())
-        return;
-    std::vector<int> ids = player->getHistoryCraft();
-    for (const auto& log : history.logs())
-        ids.push_back(log.craftid());
-    player->setHistoryCraft(ids);
-}
-
-void Client::handleCommand_Item_Book(NetworkPacket* pkt)
-{
-    m_known_recipes.clear();
-    for (int id : message<proto::PROTO_TOCLIENT_ITEM_BOOK>(pkt).craftid())
-        m_known_recipes.insert(id);
-}
-
-void Client::handleCommand_Item_Book_Update(NetworkPacket* pkt)
-{
-    for (int id : message<proto::PROTO_TOCLIENT_ITEM_BOOK_UPDATE>(pkt).craftid())
-        m_known_recipes.insert(id);
-}
-
-// ---- Objects and the player ----
-
-void Client::handleCommand_ActiveObjectRemoveAdd(NetworkPacket* pkt)
-{
-    const std::string& datas = message<proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD>(pkt).datas();
-    BufReader reader(datas);
-    const u16 removed = reader.getU16();
-    for (u16 i = 0; i < removed; ++i)
-        m_env->removeActiveObject(reader.getU16());
-    const u16 added = reader.getU16();
-    for (u16 i = 0; i < added; ++i) {
-        const u16 id = reader.getU16();
-        const u8 type = reader.getU8();
-        const std::string data = reader.getLongString();
-        m_env->addActiveObject(id, type, data);
-    }
-    if (m_host) {
-        m_host->initCameraMode();
-        m_host->setInWorld(true);
-    }
-}
-
-void Client::handleCommand_ActiveObjectMessages(NetworkPacket* pkt)
-{
-    const std::string& datas = message<proto::PROTO_TOCLIENT_ACTIVE_OBJECT_MESSAGES>(pkt).datas();
-    BufReader reader(datas);
-    while (!reader.atEnd()) {
-        const u16 id = reader.getU16();
-        if (reader.atEnd())
-            break;
-        m_env->processActiveObjectMessage(id, reader.getString());
-    }
-}
-
-void Client::handleCommand_HP(NetworkPacket*)
-{
-    // Hit points come with PLAYER_UPDATE.
-}
-
-void Client::handleCommand_Breath(NetworkPacket*)
-{
-    // Breath comes with PLAYER_UPDATE.
-}
-
-void Client::handleCommand_PlayerItem(NetworkPacket*)
-{
-    infostream << "Client: WARNING: Ignoring TOCLIENT_PLAYERITEM" << std::endl;
-}
-
-void Client::handleCommand_MovePlayer(NetworkPacket* pkt)
-{
-    auto& move = message<proto::PROTO_TOCLIENT_MOVE_PLAYER>(pkt);
-    const v3f pos = vec(move.pos());
-    // A place or a look that is not a number would stay with the player (and every position
-    // report) for good.
-    if (!isFinite(pos) || !std::isfinite(move.pitch()) || !std::isfinite(move.yaw())) {
-        errorstream << "Client: TOCLIENT_MOVE_PLAYER to a position or look that is not finite; ignored" << std::endl;
-        return;
-    }
-    if (LocalPlayer* player = getLocalPlayer()) {
-        player->movementHold = false;
-        player->setPosition(pos);
-    }
-    infostream << "Client got TOCLIENT_MOVE_PLAYER pos=(" << pos.X << "," << pos.Y << "," << pos.Z
-               << ") pitch=" << move.pitch() << " yaw=" << move.yaw() << std::endl;
-    ClientEvent event;
-    event.type = CE_PLAYER_FORCE_MOVE;
-    event.pitch = move.pitch();
-    event.yaw = move.yaw();
-    m_client_event_queue.push_back(event);
-    // Damage from the move itself is not the player's.
-    m_ignore_damage_timer = 3.0f;
-}
-
-void Client::handleCommand_Move_Play(NetworkPacket*)
-{
-    sendMoveisOk();
-}
-
-void Client::handleCommand_DeathScreen(NetworkPacket* pkt)
-{
-    auto& death = message<proto::PROTO_TOCLIENT_DEATHSCREEN>(pkt);
-    ClientEvent event;
-    event.type = CE_DEATHSCREEN;
-    event.setCameraPointTarget = death.set_camera_point_target();
-    event.cameraPointTarget = vec(death.camera_point_target());
-    m_client_event_queue.push_back(event);
-}
-
-void Client::handleCommand_ShowFormSpec(NetworkPacket* pkt)
-{
-    keepForScreens(pkt);
-    auto& form = message<proto::PROTO_TOCLIENT_SHOW_FORMSPEC>(pkt);
-    ClientEvent event;
-    event.type = CE_SHOW_FORMSPEC;
-    event.formspec = form.formspec();
-    event.formname = form.formname();
-    m_client_event_queue.push_back(event);
 }
 
 void Client::handleCommand_OverrideDayNightRatio(NetworkPacket* pkt)
@@ -400,57 +357,4 @@ void Client::handleCommand_OverrideDayNightRatio(NetworkPacket* pkt)
     event.doOverride = ratio.do_override();
     event.ratio = static_cast<float>(ratio.ratio() & 0xFFFF) / 65536.0f;
     m_client_event_queue.push_back(event);
-}
-
-void Client::handleCommand_LocalPlayerAnimations(NetworkPacket* pkt)
-{
-    if (LocalPlayer* player = getLocalPlayer())
-        player->local_animation_speed = message<proto::PROTO_TOCLIENT_LOCAL_PLAYER_ANIMATIONS>(pkt).animation_speed();
-}
-
-void Client::handleCommand_EyeOffset(NetworkPacket* pkt)
-{
-    auto& eye = message<proto::PROTO_TOCLIENT_EYE_OFFSET>(pkt);
-    if (LocalPlayer* player = getLocalPlayer()) {
-        player->eye_offset_first = vec(eye.first());
-        player->eye_offset_third = vec(eye.third());
-    }
-}
-
-void Client::handleCommand_PlayerUpdate(NetworkPacket* pkt)
-{
-    auto& update = message<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(pkt);
-    proto::PROTO_TOCLIENT_PLAYER_UPDATE merged;
-    if (auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(107))
-        merged = *saved;
-    LocalPlayer* player = getLocalPlayer();
-    if (player) {
-        if (update.has_breath())
-            player->breath = static_cast<u16>(update.breath());
-        if (update.has_atk_speed())
-            player->attackSpeed = update.atk_speed();
-        if (update.has_hp()) {
-            const u16 before = player->hp;
-            const u16 now = static_cast<u16>(update.hp());
-            player->hp = now;
-            if (now < before) {
-                ClientEvent event;
-                event.type = CE_PLAYER_DAMAGE;
-                event.damage = static_cast<u16>(before - now);
-                m_client_event_queue.push_back(event);
-            }
-        }
-    }
-    merged.MergeFrom(update);
-    if (player)
-        player->level = merged.lv();
-    if (m_host)
-        m_host->reportLevel(merged.lv());
-    if (player) {
-        if (update.has_move_speed())
-            player->moveSpeed = static_cast<float>(update.move_speed()) / 100.0f;
-        if (update.has_back_speed())
-            player->backSpeed = static_cast<float>(update.back_speed()) / 100.0f;
-    }
-    clientPacketMgr::getInstance()->addClientSavePacket(107, &merged);
 }
