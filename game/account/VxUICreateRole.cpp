@@ -109,7 +109,7 @@ void VxUICreateRole::setGotoGameEnable()
 
 void VxUICreateRole::onShow()
 {
-    const auto* message = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INIT_NOROLE>(14);
+    const auto* message = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INIT_NOROLE>();
     if (!message)
         return;
     m_roles.clear();

@@ -21,7 +21,7 @@ const VxUIBaseRegisterInstance s_award(VxUIGetAward::kName, vxScreenFactory<VxUI
 
 const proto::PROTO_TOCLIENT_PLAYERINFO* savedPlayerInfo()
 {
-    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>(36);
+    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>();
 }
 
 } // namespace

@@ -21,7 +21,7 @@ bool mayNavigate(const std::string& url)
 
 const proto::PROTO_TOCLIENT_PLAYERINFO* VxUIWebPage::savedPlayerInfo()
 {
-    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>(36);
+    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>();
 }
 
 void VxUIWebPage::onInit()

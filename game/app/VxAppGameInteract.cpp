@@ -35,8 +35,6 @@
 
 namespace {
 
-// The command of the server's region message.
-constexpr int kRegionCommand = 111;
 // A dig that takes this long (seconds) cannot be done.
 constexpr float kNotDiggable = 10000000.0f;
 constexpr float kDigLimit = 100000.0f;
@@ -93,8 +91,7 @@ void VxAppGame::postCannotDig(v3s16 nodePos)
 
 bool VxAppGame::regionAllowsDigging() const
 {
-    const auto* region = dynamic_cast<const proto::PROTO_TOCLIENT_REGION*>(
-        clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand));
+    const auto* region = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_REGION>();
     if (!region)
         return false;
     if (!region->regionname().empty() && !region->interact() && !playWorld()->checkLocalPrivilege("admin"))
@@ -114,7 +111,7 @@ void VxAppGame::setSelectPointed(const PointedThing& pointed)
 void VxAppGame::sendFastBuild()
 {
     if (VxWorldClient* world = playWorld())
-        world->interact(3, m_selectedPointed, 0);
+        world->interact(proto::INTERACT_ACTION_PLACE, m_selectedPointed, 0);
 }
 
 void VxAppGame::updateInteractTimers(float dtime)
@@ -133,7 +130,7 @@ void VxAppGame::stopDigging()
     VxWorldClient* world = playWorld();
     GameRunDataEx& rd = *m_runData;
     world->setHighlighted(rd.pointedOld.node_undersurface, false);
-    world->interact(1, rd.pointedOld, 0);
+    world->interact(proto::INTERACT_ACTION_STOP_DIG, rd.pointedOld, 0);
     world->setCrack(-1, v3s16(0, 0, 0));
     rd.digTime = 0;
     rd.digging = false;
@@ -185,7 +182,8 @@ void VxAppGame::processPlayerInteraction(float dtime)
 
     if (m_digReleased) {
         if (m_bowDrawing) {
-            world->interact(4, PointedThing(), static_cast<int>(rd.digTime * 1000.0f));
+            world->interact(proto::INTERACT_ACTION_USE_ITEM, PointedThing(),
+                            static_cast<int>(rd.digTime * 1000.0f));
             if (m_camera)
                 m_camera->playHandAnimation("first_idle.ms3d", true, 10.0f);
             if (GenericCAO* avatar = avatarObject())
@@ -272,7 +270,7 @@ void VxAppGame::processPlayerInteraction(float dtime)
         if (stack.name == "teleport:flag1") {
             confirmTeleportFlag(stack);
         } else if (useTimeMax == 0) {
-            world->interact(4, result, 0);
+            world->interact(proto::INTERACT_ACTION_USE_ITEM, result, 0);
             if (wielded.type == ITEM_TOOL && m_camera)
                 m_camera->setDigging(0);
         }
@@ -302,7 +300,7 @@ void VxAppGame::processPlayerInteraction(float dtime)
 
     if (result != rd.pointedOld) {
         if (m_digActive && rd.digging) {
-            world->interact(1, rd.pointedOld, 0);
+            world->interact(proto::INTERACT_ACTION_STOP_DIG, rd.pointedOld, 0);
             rd.digging = false;
         }
         world->setHighlighted(result.node_undersurface, result.type == POINTEDTHING_NODE);
@@ -334,7 +332,7 @@ void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefi
     ClientMap& map = *world->getEngineMap();
     NodeMetadata* meta = map.getNodeMetadata(nodePos);
 
-    if (!clientPacketMgr::getInstance()->findClientSavePacket(kRegionCommand))
+    if (!clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_REGION>())
         return;
 
     if (m_digActive) {
@@ -365,7 +363,7 @@ void VxAppGame::handlePointingAtNode(const PointedThing& pointed, const ItemDefi
     const INodeDefManager* ndef = world->getGameDef()->getNodeDefManager();
     const bool clickable = ndef && ndef->get(map.getNodeNoEx(nodePos)).rightclickable;
     if (placed || definition.node_placement_prediction.empty() || clickable)
-        world->interact(3, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_PLACE, pointed, 0);
 }
 
 void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const ToolCapabilities& toolcaps, float dtime)
@@ -374,7 +372,7 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
     GameRunDataEx& rd = *m_runData;
     if (!rd.digging) {
         infostream << "Started digging" << std::endl;
-        world->interact(0, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_START_DIG, pointed, 0);
         rd.digging = true;
         // A new attempt: "can_not_dig" may be told again.
         m_cannotDigTold = false;
@@ -415,7 +413,7 @@ void VxAppGame::handleDigging(const PointedThing& pointed, v3s16 nodePos, const 
     if (rd.digTimeComplete < kDigLimit) {
         if (crackIndex > crackLength) {
             infostream << "Digging completed" << std::endl;
-            world->interact(2, pointed, 0);
+            world->interact(proto::INTERACT_ACTION_COMPLETED_DIG, pointed, 0);
             world->setCrack(-1, v3s16(0, 0, 0));
             bool valid = false;
             map.getNodeNoEx(nodePos, &valid);
@@ -469,7 +467,7 @@ void VxAppGame::handlePointingAtObject(const PointedThing& pointed, const ItemSt
         rd.timeSinceLastPunch = 0;
         if (keep)
             return;
-        world->interact(0, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_START_DIG, pointed, 0);
         if (cameraMode() == 0 && m_camera)
             m_camera->setDigging(0);
         GenericCAO* avatar = avatarObject();
@@ -480,6 +478,6 @@ void VxAppGame::handlePointingAtObject(const PointedThing& pointed, const ItemSt
         }
     } else if (m_tapPending) {
         m_tapPending = false;
-        world->interact(3, pointed, 0);
+        world->interact(proto::INTERACT_ACTION_PLACE, pointed, 0);
     }
 }

@@ -9,6 +9,7 @@
 #include "app/core/VxNotificationCenter.h"
 
 #include "Inventory.h"
+#include "packet_common.pb.h"
 #include "porting.h"
 
 #include "base/Director.h"
@@ -183,7 +184,7 @@ void VxAppGame::useTeleportFlag()
     const size_t colon = item.name.find(':');
     if (colon == std::string::npos || item.name.substr(0, colon) != "teleport")
         return;
-    m_client->interact(4, m_runData->pointed, 0);
+    m_client->interact(proto::INTERACT_ACTION_USE_ITEM, m_runData->pointed, 0);
 }
 
 void VxAppGame::toggleDebug(bool* flag)

@@ -2,7 +2,8 @@
 // The two command tables of the game protocol: `toServer` (client to server) and
 // `toClient` (server to client, with the world client's listeners). A command's name is
 // "TOCLIENT_" or "TOSERVER_" and its word; its message class is proto::PROTO_ and the
-// name. Every command is registered reliable on channel 1 (only getCmdInfo reads them;
+// name. The commands, their ids and classes are the schema's (proto/ProtoCommands.h).
+// Every command is registered reliable on channel 1 (only getCmdInfo reads them;
 // everything travels on one TCP stream).
 //
 // GL thread only.

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 
+#include "ProtoCommands.h"
+
 namespace google {
 namespace protobuf {
 class Message;
@@ -26,6 +28,12 @@ public:
     // Stores a deep copy of `message` under `id`, replacing (and freeing) what was stored
     // there; the caller keeps its message. A null message changes nothing.
     void addClientSavePacket(int id, const google::protobuf::Message* message);
+    // Stores a deep copy under the server command that carries M.
+    template <class M>
+    void keep(const M& message)
+    {
+        addClientSavePacket(proto::toClientCommand<M>(), &message);
+    }
     // The stored message of `id`, or null; the cache keeps it. Cast it to the command's
     // message class.
     google::protobuf::Message* findClientSavePacket(int id) const;
@@ -35,6 +43,12 @@ public:
     M* find(int id) const
     {
         return dynamic_cast<M*>(findClientSavePacket(id));
+    }
+    // The stored message of the server command that carries M.
+    template <class M>
+    M* find() const
+    {
+        return find<M>(proto::toClientCommand<M>());
     }
     // Frees every stored message.
     void clearPacket();

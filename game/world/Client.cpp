@@ -201,7 +201,7 @@ void Client::Send(NetworkPacket* pkt)
     ClientNet::getInstance()->sendPacket(pkt->getBuffer());
 }
 
-void Client::sendMessage(int command, google::protobuf::Message& message)
+void Client::sendCommand(int command, google::protobuf::Message& message)
 {
     NetworkPacket pkt(&message, 0, command);
     Send(&pkt);
@@ -236,7 +236,7 @@ void Client::step(float dtime)
         return;
 
     stepClocks(dtime);
-    if (m_state == 0) {
+    if (m_state == STATE_CREATED) {
         stepInit(dtime);
         return;
     }

@@ -43,6 +43,7 @@
 #include "MapNode.h"
 #include "PeerHandler.h"
 #include "PointedThing.h"
+#include "ProtoCommands.h"
 #include "app/core/VxFileUtils.h"
 #include "irr_v3d.h"
 
@@ -92,6 +93,15 @@ class Client : public con::PeerHandler,
                public IObjectClient {
 public:
     static Client* s_instance;
+
+    // The connection states, in the order the client goes through them (see above);
+    // m_state and getState hold them as plain ints.
+    enum ConnectionState {
+        STATE_CREATED = 0,      // made; INIT_LEGACY not sent yet
+        STATE_INIT_SENT = 1,    // INIT_LEGACY sent
+        STATE_ACCEPTED = 2,     // the server accepted the init; content arrives
+        STATE_READY = 3,        // content complete, CLIENT_READY sent; interactions go out
+    };
 
     // The listener a command's handler is registered as: a call of one handler on one
     // client. The packet registry keeps it as the listener function itself, so which
@@ -569,8 +579,13 @@ public:
 
 private:
     void registerListeners();
-    // Sends one message under a to-server command id.
-    void sendMessage(int command, google::protobuf::Message& message);
+    // Sends one client-to-server message under the command id of its class.
+    template <class M>
+    void sendMessage(M& message)
+    {
+        sendCommand(proto::toServerCommand<M>(), message);
+    }
+    void sendCommand(int command, google::protobuf::Message& message);
     // Shape of most handlers: a copy of the message goes to the saved-packet cache.
     void keepForScreens(NetworkPacket* pkt);
     // Closes the connection and leaves the world at the start of the next frame, showing
@@ -621,7 +636,7 @@ private:
     std::unique_ptr<ItemVisualsMaker> m_visuals_maker;
 
     // ---- Session and definitions (ClientSession.cpp) ----
-    int m_state = 0;
+    int m_state = STATE_CREATED;
     u8 m_server_ser_ver = 255;
     u64 m_map_seed = 0;
     float m_recommended_send_interval = 0.1f;

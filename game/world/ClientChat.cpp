@@ -156,5 +156,5 @@ void Client::sendChatMessage(const std::string& msg, int channel, const std::str
     if (proto::CHAT_CHANNEL_IsValid(channel))
         out.set_channel(static_cast<proto::CHAT_CHANNEL>(channel));
     out.set_toplayer(toplayer);
-    sendMessage(50, out);
+    sendMessage(out);
 }

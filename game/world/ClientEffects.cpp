@@ -115,7 +115,7 @@ void Client::sendRemovedSounds(std::vector<int>& soundList)
     msg.set_server_ids(static_cast<u16>(soundList.size()));
     for (int id : soundList)
         msg.add_soundlist(id);
-    sendMessage(58, msg);
+    sendMessage(msg);
 }
 
 // ---- Particles and effects ----

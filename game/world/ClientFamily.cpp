@@ -43,11 +43,11 @@ void Client::handleCommand_FamilyInfo(NetworkPacket* pkt)
 
 void Client::handleCommand_FamilyMy(NetworkPacket* pkt)
 {
-    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>(131);
+    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>();
     if (!info)
         return;
     info->set_mylastexp(message<proto::PROTO_TOCLIENT_FAMILY_MY>(pkt).lastexp());
-    keep(131, *info);
+    keep(*info);
 }
 
 void Client::handleCommand_Family(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -57,21 +57,21 @@ void Client::handleCommand_FamilyList(NetworkPacket* pkt) { keepForScreens(pkt);
 void Client::sendReqFamilyList()
 {
     proto::PROTO_TOSERVER_FAMILY_LIST msg;
-    sendMessage(98, msg);
+    sendMessage(msg);
 }
 
 void Client::sendFamilyCreate(const std::string& name)
 {
     proto::PROTO_TOSERVER_FAMILY_CREATE msg;
     msg.set_name(name);
-    sendMessage(104, msg);
+    sendMessage(msg);
 }
 
 void Client::sendVisitFamily(int familyid)
 {
     proto::PROTO_TOSERVER_FAMILY_GUEST msg;
     msg.set_familyid(familyid);
-    sendMessage(106, msg);
+    sendMessage(msg);
 }
 
 // ---- Joining and leaving ----
@@ -79,7 +79,7 @@ void Client::sendVisitFamily(int familyid)
 void Client::handleCommand_FamilyReq(NetworkPacket* pkt)
 {
     keepForScreens(pkt);
-    auto* families = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FAMILY_LIST>(133);
+    auto* families = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_FAMILY_LIST>();
     if (!families)
         return;
     const auto& req = message<proto::PROTO_TOCLIENT_FAMILY_REQ>(pkt);
@@ -95,7 +95,7 @@ void Client::sendJoinFamily(int fid, bool cancel)
     proto::PROTO_TOSERVER_FAMILY_REQ msg;
     msg.set_fid(fid);
     msg.set_cancel(cancel);
-    sendMessage(99, msg);
+    sendMessage(msg);
 }
 
 void Client::sendFramilyResp(int pid, int result)
@@ -103,13 +103,13 @@ void Client::sendFramilyResp(int pid, int result)
     proto::PROTO_TOSERVER_FAMILY_RESP msg;
     msg.set_pid(pid);
     msg.set_result(result);
-    sendMessage(102, msg);
+    sendMessage(msg);
 }
 
 void Client::sendExitFamily()
 {
     proto::PROTO_TOSERVER_FAMILY_QUIT msg;
-    sendMessage(101, msg);
+    sendMessage(msg);
 }
 
 // ---- Members and news ----
@@ -118,7 +118,7 @@ void Client::handleCommand_FamilyMember(NetworkPacket* pkt) { keepForScreens(pkt
 
 void Client::handleCommand_FamilyMemberUpdate(NetworkPacket* pkt)
 {
-    auto members = keptCopy<proto::PROTO_TOCLIENT_FAMILY_MEMBER>(132);
+    auto members = keptCopy<proto::PROTO_TOCLIENT_FAMILY_MEMBER>();
     if (!members)
         return;
     const auto& update = message<proto::PROTO_TOCLIENT_FAMILY_MEMBER_UPDATE>(pkt);
@@ -137,9 +137,9 @@ void Client::handleCommand_FamilyMemberUpdate(NetworkPacket* pkt)
         const int gone = update.removeid();
         removeFirst(list, [gone](const proto::PROTO_FAMILY_MEMBER& m) { return m.pid() == gone; });
     }
-    keep(132, *members);
+    keep(*members);
 
-    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>(131);
+    auto info = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INFO>();
     if (!info)
         return;
     LocalPlayer* player = getLocalPlayer();
@@ -152,7 +152,7 @@ void Client::handleCommand_FamilyMemberUpdate(NetworkPacket* pkt)
     }
     if (update.has_removeid() && update.removeid() == me)
         info->clear_family();
-    keep(131, *info);
+    keep(*info);
 }
 
 void Client::sendFarmilyMemberOp(int pid, int newright, bool kick)
@@ -163,7 +163,7 @@ void Client::sendFarmilyMemberOp(int pid, int newright, bool kick)
         msg.set_newright(newright);
     if (kick)
         msg.set_kick(true);
-    sendMessage(103, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_FamilyNewsList(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -171,9 +171,9 @@ void Client::handleCommand_FamilyNewsList(NetworkPacket* pkt) { keepForScreens(p
 void Client::handleCommand_FamilyNewsAdd(NetworkPacket* pkt)
 {
     keepForScreens(pkt);
-    auto news = keptOrEmpty<proto::PROTO_TOCLIENT_FAMILY_NEWS_LIST>(134);
+    auto news = keptOrEmpty<proto::PROTO_TOCLIENT_FAMILY_NEWS_LIST>();
     *news.add_newslist() = message<proto::PROTO_TOCLIENT_FAMILY_NEWS_ADD>(pkt).news();
-    keep(134, news);
+    keep(news);
 }
 
 void Client::sendFramilyAction(const std::string& intro, const std::string& text, bool update_arealv)
@@ -193,7 +193,7 @@ void Client::sendFramilyAction(const std::string& intro, const std::string& text
     }
     if (update_arealv)
         msg.set_update_arealv(true);
-    sendMessage(105, msg);
+    sendMessage(msg);
 }
 
 // ---- Storage ----
@@ -202,7 +202,7 @@ void Client::handleCommand_Family_Inventory(NetworkPacket* pkt) { keepForScreens
 
 void Client::handleCommand_Family_InventoryUpdate(NetworkPacket* pkt)
 {
-    auto storage = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INVENTORY>(149);
+    auto storage = keptCopy<proto::PROTO_TOCLIENT_FAMILY_INVENTORY>();
     if (!storage)
         return;
     const auto& update = message<proto::PROTO_TOCLIENT_FAMILY_INVENTORY_UPDATE>(pkt);
@@ -229,19 +229,19 @@ void Client::handleCommand_Family_InventoryUpdate(NetworkPacket* pkt)
         storage->set_coin_rate(update.coin_rate());
     if (update.has_gold_rate())
         storage->set_gold_rate(update.gold_rate());
-    keep(149, *storage);
+    keep(*storage);
 }
 
 void Client::sendOpenFamilyFnventory()
 {
     proto::PROTO_TOSERVER_FAMILY_INVENTORY_OPEN msg;
-    sendMessage(108, msg);
+    sendMessage(msg);
 }
 
 void Client::sendCloseFamilyFnventory()
 {
     proto::PROTO_TOSERVER_FAMILY_INVENTORY_CLOSE msg;
-    sendMessage(109, msg);
+    sendMessage(msg);
 }
 
 void Client::sendGetFamilyInventory(int itemid, int num, int coin, int gold)
@@ -255,7 +255,7 @@ void Client::sendGetFamilyInventory(int itemid, int num, int coin, int gold)
         msg.set_itemid(itemid);
         msg.set_num(num);
     }
-    sendMessage(110, msg);
+    sendMessage(msg);
 }
 
 void Client::sendSaveFamilyInventory(const int&, const int& needexp, int coin, int gold)
@@ -268,5 +268,5 @@ void Client::sendSaveFamilyInventory(const int&, const int& needexp, int coin, i
     else
         msg.set_itemidx(m_selected_bag_slot);
     msg.set_needexp(needexp);
-    sendMessage(111, msg);
+    sendMessage(msg);
 }

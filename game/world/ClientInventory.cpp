@@ -73,7 +73,7 @@ void Client::handleCommand_Inventory(NetworkPacket* pkt)
 
 void Client::handleCommand_InventoryUpdate(NetworkPacket* pkt)
 {
-    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INVENTORY>(39);
+    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INVENTORY>();
     if (!saved)
         return;
     proto::PROTO_TOCLIENT_INVENTORY merged(*saved);
@@ -99,7 +99,7 @@ void Client::handleCommand_InventoryUpdate(NetworkPacket* pkt)
             slot->set_count(0);
         }
     }
-    clientPacketMgr::getInstance()->addClientSavePacket(39, &merged);
+    clientPacketMgr::getInstance()->keep(merged);
     takeInventory(merged);
     postNotification("TOCLIENT_INVENTORY", nullptr);
 }
@@ -178,7 +178,7 @@ void Client::sendInventoryAction(InventoryAction* action)
     action->serialize(os);
     proto::PROTO_TOSERVER_INVENTORY_ACTION msg;
     msg.set_s(os.str());
-    sendMessage(49, msg);
+    sendMessage(msg);
 }
 
 // ---- Detached inventories and forms ----
@@ -224,7 +224,7 @@ void Client::sendNodemetaFields(v3s16 p, const std::string& formname,
     setPos(msg.mutable_p(), p);
     msg.set_formname(formname);
     addFields(msg, fields);
-    sendMessage(59, msg);
+    sendMessage(msg);
 }
 
 void Client::sendInventoryFields(const std::string& formname, const std::map<std::string, std::string>& fields)
@@ -232,7 +232,7 @@ void Client::sendInventoryFields(const std::string& formname, const std::map<std
     proto::PROTO_TOSERVER_INVENTORY_FIELDS msg;
     msg.set_formname(formname);
     addFields(msg, fields);
-    sendMessage(60, msg);
+    sendMessage(msg);
 }
 
 // ---- The hotbar ----
@@ -261,7 +261,7 @@ void Client::sendPlayerItem(int item)
         return;
     proto::PROTO_TOSERVER_PLAYERITEM msg;
     msg.set_item(static_cast<u32>(item));
-    sendMessage(55, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_ShortItem(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -272,7 +272,7 @@ bool Client::sendShortItemInfo(int idx, const char* itemname, int location, bool
     if (!m_itemdef)
         return false;
     const ItemDefinition& def = m_itemdef->get(name);
-    auto* update = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(107);
+    auto* update = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>();
     if (update && update->lv() > 0 && def.uselv > update->lv() && !name.empty() && !def.showname.empty()) {
         if (!silent)
             postNotification("game.ui.textmessage", std::string(getStrData("uselv_notreach")));
@@ -286,7 +286,7 @@ bool Client::sendShortItemInfo(int idx, const char* itemname, int location, bool
     msg.set_idx(idx);
     msg.set_shortitem(name);
     msg.set_location(location);
-    sendMessage(72, msg);
+    sendMessage(msg);
     return true;
 }
 
@@ -305,7 +305,7 @@ void Client::sendCraftOutPut(int id, unsigned count)
     proto::PROTO_TOSERVER_CRAFT msg;
     msg.set_id(id);
     msg.set_count(static_cast<int>(count));
-    sendMessage(69, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_OpenCraftGroup(NetworkPacket* pkt)
@@ -353,7 +353,7 @@ void Client::sendMagicCraft(std::vector<int>& items, int magictype)
     for (int item : items)
         msg.add_itemlist3x3(item);
     msg.set_magictype(magictype);
-    sendMessage(129, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_FastBuild(NetworkPacket* pkt) { keepForScreens(pkt); }

@@ -40,7 +40,7 @@ void Client::sendRequestItemMetadata(std::string name)
         return;
     proto::PROTO_TOSERVER_GET_ITEM_METADATA msg;
     msg.set_name(name);
-    sendMessage(113, msg);
+    sendMessage(msg);
 }
 
 void Client::sendItemSplit(int itemidx, int num)
@@ -48,7 +48,7 @@ void Client::sendItemSplit(int itemidx, int num)
     proto::PROTO_TOSERVER_ITEM_SPLIT msg;
     msg.set_itemidx(itemidx);
     msg.set_num(num);
-    sendMessage(112, msg);
+    sendMessage(msg);
 }
 
 // ---- Repair and bags ----
@@ -60,7 +60,7 @@ void Client::sendFixTool(int itemidx, bool startfix)
     proto::PROTO_TOSERVER_ITEM_FIX msg;
     msg.set_itemidx(itemidx);
     msg.set_startfix(startfix);
-    sendMessage(125, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_BagOpen(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -71,7 +71,7 @@ void Client::sendBagOpen(int itemidx, bool startopen)
     if (itemidx >= 0)
         msg.set_itemidx(itemidx);
     msg.set_startopen(startopen);
-    sendMessage(126, msg);
+    sendMessage(msg);
 }
 
 // ---- Strengthening, enchanting and power ----
@@ -100,7 +100,7 @@ void Client::sendEqumentupInfo(int idx)
 {
     proto::PROTO_TOSERVER_EQUMENTUP_INFO msg;
     msg.set_idx(idx);
-    sendMessage(132, msg);
+    sendMessage(msg);
 }
 
 void Client::sendEqumentupUp(int idx, bool test)
@@ -108,14 +108,14 @@ void Client::sendEqumentupUp(int idx, bool test)
     proto::PROTO_TOSERVER_EQUMENTUP_UP msg;
     msg.set_idx(idx);
     msg.set_test(test);
-    sendMessage(133, msg);
+    sendMessage(msg);
 }
 
 void Client::sendEqumentupCD(int idx)
 {
     proto::PROTO_TOSERVER_EQUMENTUP_CD msg;
     msg.set_idx(idx);
-    sendMessage(134, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_ItemAddmagic(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -126,7 +126,7 @@ void Client::sendItemAddmagic(int itemidx, int gemidx, int magicidx)
     msg.set_itemidx(itemidx);
     msg.set_gemidx(gemidx);
     msg.set_magicidx(magicidx);
-    sendMessage(139, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_Item_Addpower(NetworkPacket* pkt)
@@ -142,7 +142,7 @@ void Client::sendItemAddpower(irr::core::vector3d<int> target)
 {
     proto::PROTO_TOSERVER_ITEM_ADDPOWER msg;
     setPos(msg.mutable_target(), target.X, target.Y, target.Z);
-    sendMessage(144, msg);
+    sendMessage(msg);
 }
 
 // ---- Dropping and the recycle bin ----
@@ -161,7 +161,7 @@ void Client::handleCommand_Recycle_Recover(NetworkPacket* pkt) { keepForScreens(
 void Client::sendRecycleList()
 {
     proto::PROTO_TOSERVER_RECYCLE_LIST msg;
-    sendMessage(130, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRecycleRecover(int pos, bool test)
@@ -169,5 +169,5 @@ void Client::sendRecycleRecover(int pos, bool test)
     proto::PROTO_TOSERVER_RECYCLE_RECOVER msg;
     msg.set_pos(pos);
     msg.set_test(test);
-    sendMessage(131, msg);
+    sendMessage(msg);
 }

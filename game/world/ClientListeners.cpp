@@ -1,7 +1,16 @@
 #include "world/Client.h"
 
 #include "NetworkPacket.h"
+#include "ProtoCommands.h"
 #include "net/VxProtoMgr.h"
+
+namespace {
+
+// The id of the server command that carries M.
+template <class M>
+constexpr int cmd = proto::toClientCommand<M>();
+
+} // namespace
 
 // The server commands this client listens to, in registration order. MOVE_PLAYER (52) has
 // two listeners, called in this order for every message. DELETE_PARTICLESPAWNER (83) carries
@@ -15,149 +24,151 @@ void Client::registerListeners()
         void (Client::*handler)(NetworkPacket*);
     };
     static const Entry table[] = {
-        {2, &Client::handleCommand_Hello}, // HELLO
-        {3, &Client::handleCommand_AuthAccept}, // AUTH_ACCEPT
-        {10, &Client::handleCommand_AccessDenied}, // ACCESS_DENIED
-        {14, &Client::handleCommand_InitNoRole}, // INIT_NOROLE
-        {15, &Client::handleCommand_CreateRoleResult}, // CREATE_ROLE_RESULT
-        {16, &Client::handleCommand_InitLegacy}, // INIT_LEGACY
-        {36, &Client::handleCommand_PlayerInfo}, // PLAYERINFO
-        {32, &Client::handleCommand_BlockData}, // BLOCKDATA
-        {33, &Client::handleCommand_AddNode}, // ADDNODE
-        {34, &Client::handleCommand_RemoveNode}, // REMOVENODE
-        {148, &Client::handleCommand_NodeMask}, // NODE_MASK
-        {39, &Client::handleCommand_Inventory}, // INVENTORY
-        {41, &Client::handleCommand_TimeOfDay}, // TIME_OF_DAY
-        {48, &Client::handleCommand_ChatMessage}, // CHAT_MESSAGE
-        {49, &Client::handleCommand_ActiveObjectRemoveAdd}, // ACTIVE_OBJECT_REMOVE_ADD
-        {50, &Client::handleCommand_ActiveObjectMessages}, // ACTIVE_OBJECT_MESSAGES
-        {51, &Client::handleCommand_HP}, // HP
-        {52, &Client::handleCommand_MovePlayer}, // MOVE_PLAYER
-        {54, &Client::handleCommand_PlayerItem}, // PLAYERITEM
-        {55, &Client::handleCommand_DeathScreen}, // DEATHSCREEN
-        {56, &Client::handleCommand_Media}, // MEDIA
-        {57, &Client::handleCommand_ToolDef}, // TOOLDEF
-        {58, &Client::handleCommand_NodeDef}, // NODEDEF
-        {59, &Client::handleCommand_CraftItemDef}, // CRAFTITEMDEF
-        {60, &Client::handleCommand_AnnounceMedia}, // ANNOUNCE_MEDIA
-        {61, &Client::handleCommand_ItemDef}, // ITEMDEF
-        {63, &Client::handleCommand_PlaySound}, // PLAY_SOUND
-        {64, &Client::handleCommand_StopSound}, // STOP_SOUND
-        {65, &Client::handleCommand_Privileges}, // PRIVILEGES
-        {66, &Client::handleCommand_InventoryFormSpec}, // INVENTORY_FORMSPEC
-        {67, &Client::handleCommand_DetachedInventory}, // DETACHED_INVENTORY
-        {68, &Client::handleCommand_ShowFormSpec}, // SHOW_FORMSPEC
-        {69, &Client::handleCommand_Movement}, // MOVEMENT
-        {70, &Client::handleCommand_SpawnParticle}, // SPAWN_PARTICLE
-        {71, &Client::handleCommand_AddParticleSpawner}, // ADD_PARTICLESPAWNER
-        {72, &Client::handleCommand_DeleteParticleSpawner}, // DELETE_PARTICLESPAWNER_LEGACY
-        {73, &Client::handleCommand_HudAdd}, // HUDADD
-        {74, &Client::handleCommand_HudRemove}, // HUDRM
-        {75, &Client::handleCommand_HudChange}, // HUDCHANGE
-        {76, &Client::handleCommand_HudSetFlags}, // HUD_SET_FLAGS
-        {77, &Client::handleCommand_HudSetParam}, // HUD_SET_PARAM
-        {78, &Client::handleCommand_Breath}, // BREATH
-        {79, &Client::handleCommand_HudSetSky}, // SET_SKY
-        {80, &Client::handleCommand_OverrideDayNightRatio}, // OVERRIDE_DAY_NIGHT_RATIO
-        {81, &Client::handleCommand_LocalPlayerAnimations}, // LOCAL_PLAYER_ANIMATIONS
-        {82, &Client::handleCommand_EyeOffset}, // EYE_OFFSET
-        {83, &Client::handleCommand_DeleteParticleSpawnerWithoutId}, // DELETE_PARTICLESPAWNER
-        {85, &Client::handleCommand_Craft}, // CRAFT
-        {87, &Client::handleCommand_ShopInfo}, // SHOPINFO
-        {88, &Client::handleCommand_ShopBuy}, // SHOPBUY
-        {89, &Client::handleCommand_EmailInfo}, // MAILLIST
-        {96, &Client::handleCommand_ShortItem}, // SHORTITEM
-        {97, &Client::handleCommand_Giftlist}, // EVERYDAYGIFT
-        {98, &Client::handleCommand_SaleReceive}, // SALEITEM
-        {99, &Client::handleCommand_TaskListInfo}, // TASKLIST
-        {101, &Client::handleCommand_taskProcessUpdate}, // TASKUPDATE
-        {100, &Client::handleCommand_taskProcessAction}, // TASK_ACTION
-        {103, &Client::handleCommand_AchievementListInfo}, // ACHIEVEMENT_LIST
-        {104, &Client::handleCommand_AchievementProcessUpdate}, // ACHIEVEMENT_UPDATE
-        {105, &Client::handleCommand_AchievementProcessAction}, // ACHIEVEMENT_GET
-        {107, &Client::handleCommand_PlayerUpdate}, // PLAYER_UPDATE
-        {108, &Client::handleCommand_GobackHome}, // GOBACKHOME
-        {109, &Client::handleCommand_GobackHome_Info}, // GOBACKHOME_INFO
-        {111, &Client::handleCommand_Region}, // REGION
-        {112, &Client::handleCommand_Lead}, // LEAD_LIST
-        {113, &Client::handleCommand_FastBuild}, // FASTBUILD
-        {114, &Client::handleCommand_Friend}, // FRIEND
-        {115, &Client::handleCommand_NearPlayer}, // NEARFRIEND
-        {116, &Client::handleCommand_FriendUpdate}, // FRIENDUPDATE
-        {117, &Client::handleCommand_AreaTransfer}, // SITELIST
-        {118, &Client::handleCommand_Home}, // HOME
-        {119, &Client::handleCommand_Player_Drop}, // PLAYER_DROP
-        {120, &Client::handleCommand_rank_list}, // RANK_LIST
-        {123, &Client::handleCommand_CommentsList}, // COMMENTS_LIST
-        {126, &Client::handleCommand_CommentsUpdate}, // COMMENTS_UPDATE
-        {121, &Client::handleCommand_Auction_List}, // AUCTION_LIST
-        {124, &Client::handleCommand_Auction_Sell}, // AUCTION_SELL
-        {122, &Client::handleCommand_Auction_Item_Metadata}, // AUCTION_ITEM_METADATA
-        {125, &Client::handleCommand_Ranklist_Award_Get}, // RANKLIST_AWARD_GET
-        {128, &Client::handleCommand_Ranklist_Upadate}, // RANKLIST_UPDATE
-        {129, &Client::handleCommand_Fram}, // FARM
-        {130, &Client::handleCommand_PostNotification}, // POSTNOTIFICATION
-        {151, &Client::handleCommand_ItemMetadata}, // ITEM_METADATA
-        {152, &Client::handleCommand_Buff}, // BUFF
-        {154, &Client::handleCommand_PlayerBuff}, // PLAYER_BUFF
-        {131, &Client::handleCommand_FamilyInfo}, // FAMILY_INFO
-        {136, &Client::handleCommand_FamilyMy}, // FAMILY_MY
-        {132, &Client::handleCommand_FamilyMember}, // FAMILY_MEMBER
-        {133, &Client::handleCommand_FamilyList}, // FAMILY_LIST
-        {134, &Client::handleCommand_FamilyNewsList}, // FAMILY_NEWS_LIST
-        {135, &Client::handleCommand_FamilyNewsAdd}, // FAMILY_NEWS_ADD
-        {137, &Client::handleCommand_FamilyRequestList}, // FAMILY_REQUEST_LIST
-        {138, &Client::handleCommand_FamilyMemberUpdate}, // FAMILY_MEMBER_UPDATE
-        {145, &Client::handleCommand_FamilyReq}, // FAMILY_REQ
-        {144, &Client::handleCommand_Family}, // FAMILY
-        {146, &Client::handleProgressUI}, // PROGRESS_UI
-        {147, &Client::handleCommand_App_post}, // APP_POST
-        {149, &Client::handleCommand_Family_Inventory}, // FAMILY_INVENTORY
-        {150, &Client::handleCommand_Family_InventoryUpdate}, // FAMILY_INVENTORY_UPDATE
-        {153, &Client::handleCommand_InventoryUpdate}, // INVENTORY_UPDATE
-        {155, &Client::handleCommand_TitleAll}, // TITLE_ALL
-        {156, &Client::handleCommand_TitleMy}, // TITLE_MY
-        {157, &Client::handleCommand_Activitylist}, // ACTIVITY_LIST
-        {158, &Client::handleCommand_POSMetadata}, // POS_METADATA
-        {159, &Client::handleCommand_TreasureList}, // TREASURE_LIST
-        {160, &Client::handleCommand_Treasuredata}, // TREASURE_DATA
-        {161, &Client::handleCommand_TreasureAdd}, // TREASURE_ADD
-        {162, &Client::handleCommand_OpenCraftGroup}, // OPEN_CRAFT_GROUP
-        {164, &Client::handleCommand_Team_Info}, // TEAM_INFO
-        {165, &Client::handleCommand_Team_Pos}, // TEAM_POS
-        {166, &Client::handleCommand_Confirm_Msg}, // CONFIRM_MSG
-        {163, &Client::handleCommand_Craft_History}, // CRAFT_HISTORY
-        {167, &Client::handleCommand_Home_LOG}, // HOME_LOG
-        {168, &Client::handleCommand_Item_Book}, // ITEM_BOOK
-        {169, &Client::handleCommand_Item_Book_Update}, // ITEM_BOOK_UPDATE
-        {170, &Client::handleCommand_LoveInfo}, // LOVE_INFO
-        {171, &Client::handleCommand_LovePos}, // LOVE_POS
-        {172, &Client::handleCommand_NpcLog}, // NPC_DIALOG
-        {173, &Client::handleCommand_ObjSay}, // OBJ_SAY
-        {174, &Client::handleCommand_FixTool}, // ITEM_FIX
-        {175, &Client::handleCommand_BagOpen}, // BAG_OPEN
-        {176, &Client::handleCommand_Invite_Info}, // INVITE_INFO
-        {178, &Client::handleCommand_Save_File}, // SAVE_FILE
-        {179, &Client::handleCommand_Magic_Craft}, // MAGIC_CRAFT
-        {180, &Client::handleCommand_Magic_Open}, // MAGIC_OPEN
-        {181, &Client::handleCommand_Recycle_List}, // RECYCLE_LIST
-        {182, &Client::handleCommand_Recycle_Recover}, // RECYCLE_RECOVER
-        {183, &Client::handleCommand_Equmentup_Info}, // EQUMENTUP_INFO
-        {184, &Client::handleCommand_Equmentup_Result}, // EQUMENTUP_RESULT
-        {185, &Client::handleCommand_Skill_List}, // SKILL_LIST
-        {186, &Client::handleCommand_Skill_CD}, // SKILL_CD
-        {187, &Client::handleCommand_Skill}, // SKILL
-        {188, &Client::handleCommand_Select_Profess}, // SELECT_PROFESS
-        {189, &Client::handleCommand_Shop_Itemlimit}, // SHOP_ITEMLIMIT
-        {191, &Client::handleCommand_RobGift}, // ROBGIFT_INFO
-        {192, &Client::handleCommand_ItemAddmagic}, // ITEM_ADDMAGIC
-        {193, &Client::handleCommand_ChangeServer}, // CHANGE_SERVER
-        {194, &Client::handleCommand_ItemPrice}, // ITEM_PRICE
-        {196, &Client::handleCommand_ActionList}, // ACTION_LIST
-        {195, &Client::handleCommand_Gift_ToPlayer}, // GIFT_TOPLAYER
-        {52, &Client::handleCommand_Move_Play}, // MOVE_PLAYER
-        {197, &Client::handleCommand_Item_Addpower}, // ITEM_ADDPOWER
-        {198, &Client::handleCommand_AddEffectToPos}, // NODE_EFFECT
+        {cmd<proto::PROTO_TOCLIENT_HELLO>, &Client::handleCommand_Hello},
+        {cmd<proto::PROTO_TOCLIENT_AUTH_ACCEPT>, &Client::handleCommand_AuthAccept},
+        {cmd<proto::PROTO_TOCLIENT_ACCESS_DENIED>, &Client::handleCommand_AccessDenied},
+        {cmd<proto::PROTO_TOCLIENT_INIT_NOROLE>, &Client::handleCommand_InitNoRole},
+        {cmd<proto::PROTO_TOCLIENT_CREATE_ROLE_RESULT>, &Client::handleCommand_CreateRoleResult},
+        {cmd<proto::PROTO_TOCLIENT_INIT_LEGACY>, &Client::handleCommand_InitLegacy},
+        {cmd<proto::PROTO_TOCLIENT_PLAYERINFO>, &Client::handleCommand_PlayerInfo},
+        {cmd<proto::PROTO_TOCLIENT_BLOCKDATA>, &Client::handleCommand_BlockData},
+        {cmd<proto::PROTO_TOCLIENT_ADDNODE>, &Client::handleCommand_AddNode},
+        {cmd<proto::PROTO_TOCLIENT_REMOVENODE>, &Client::handleCommand_RemoveNode},
+        {cmd<proto::PROTO_TOCLIENT_NODE_MASK>, &Client::handleCommand_NodeMask},
+        {cmd<proto::PROTO_TOCLIENT_INVENTORY>, &Client::handleCommand_Inventory},
+        {cmd<proto::PROTO_TOCLIENT_TIME_OF_DAY>, &Client::handleCommand_TimeOfDay},
+        {cmd<proto::PROTO_TOCLIENT_CHAT_MESSAGE>, &Client::handleCommand_ChatMessage},
+        {cmd<proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD>, &Client::handleCommand_ActiveObjectRemoveAdd},
+        {cmd<proto::PROTO_TOCLIENT_ACTIVE_OBJECT_MESSAGES>, &Client::handleCommand_ActiveObjectMessages},
+        {cmd<proto::PROTO_TOCLIENT_HP>, &Client::handleCommand_HP},
+        {cmd<proto::PROTO_TOCLIENT_MOVE_PLAYER>, &Client::handleCommand_MovePlayer},
+        {cmd<proto::PROTO_TOCLIENT_PLAYERITEM>, &Client::handleCommand_PlayerItem},
+        {cmd<proto::PROTO_TOCLIENT_DEATHSCREEN>, &Client::handleCommand_DeathScreen},
+        {cmd<proto::PROTO_TOCLIENT_MEDIA>, &Client::handleCommand_Media},
+        {cmd<proto::PROTO_TOCLIENT_TOOLDEF>, &Client::handleCommand_ToolDef},
+        {cmd<proto::PROTO_TOCLIENT_NODEDEF>, &Client::handleCommand_NodeDef},
+        {cmd<proto::PROTO_TOCLIENT_CRAFTITEMDEF>, &Client::handleCommand_CraftItemDef},
+        {cmd<proto::PROTO_TOCLIENT_ANNOUNCE_MEDIA>, &Client::handleCommand_AnnounceMedia},
+        {cmd<proto::PROTO_TOCLIENT_ITEMDEF>, &Client::handleCommand_ItemDef},
+        {cmd<proto::PROTO_TOCLIENT_PLAY_SOUND>, &Client::handleCommand_PlaySound},
+        {cmd<proto::PROTO_TOCLIENT_STOP_SOUND>, &Client::handleCommand_StopSound},
+        {cmd<proto::PROTO_TOCLIENT_PRIVILEGES>, &Client::handleCommand_Privileges},
+        {cmd<proto::PROTO_TOCLIENT_INVENTORY_FORMSPEC>, &Client::handleCommand_InventoryFormSpec},
+        {cmd<proto::PROTO_TOCLIENT_DETACHED_INVENTORY>, &Client::handleCommand_DetachedInventory},
+        {cmd<proto::PROTO_TOCLIENT_SHOW_FORMSPEC>, &Client::handleCommand_ShowFormSpec},
+        {cmd<proto::PROTO_TOCLIENT_MOVEMENT>, &Client::handleCommand_Movement},
+        {cmd<proto::PROTO_TOCLIENT_SPAWN_PARTICLE>, &Client::handleCommand_SpawnParticle},
+        {cmd<proto::PROTO_TOCLIENT_ADD_PARTICLESPAWNER>, &Client::handleCommand_AddParticleSpawner},
+        {cmd<proto::PROTO_TOCLIENT_DELETE_PARTICLESPAWNER_LEGACY>,
+         &Client::handleCommand_DeleteParticleSpawner},
+        {cmd<proto::PROTO_TOCLIENT_HUDADD>, &Client::handleCommand_HudAdd},
+        {cmd<proto::PROTO_TOCLIENT_HUDRM>, &Client::handleCommand_HudRemove},
+        {cmd<proto::PROTO_TOCLIENT_HUDCHANGE>, &Client::handleCommand_HudChange},
+        {cmd<proto::PROTO_TOCLIENT_HUD_SET_FLAGS>, &Client::handleCommand_HudSetFlags},
+        {cmd<proto::PROTO_TOCLIENT_HUD_SET_PARAM>, &Client::handleCommand_HudSetParam},
+        {cmd<proto::PROTO_TOCLIENT_BREATH>, &Client::handleCommand_Breath},
+        {cmd<proto::PROTO_TOCLIENT_SET_SKY>, &Client::handleCommand_HudSetSky},
+        {cmd<proto::PROTO_TOCLIENT_OVERRIDE_DAY_NIGHT_RATIO>, &Client::handleCommand_OverrideDayNightRatio},
+        {cmd<proto::PROTO_TOCLIENT_LOCAL_PLAYER_ANIMATIONS>, &Client::handleCommand_LocalPlayerAnimations},
+        {cmd<proto::PROTO_TOCLIENT_EYE_OFFSET>, &Client::handleCommand_EyeOffset},
+        {cmd<proto::PROTO_TOCLIENT_DELETE_PARTICLESPAWNER>,
+         &Client::handleCommand_DeleteParticleSpawnerWithoutId},
+        {cmd<proto::PROTO_TOCLIENT_CRAFT>, &Client::handleCommand_Craft},
+        {cmd<proto::PROTO_TOCLIENT_SHOPINFO>, &Client::handleCommand_ShopInfo},
+        {cmd<proto::PROTO_TOCLIENT_SHOPBUY>, &Client::handleCommand_ShopBuy},
+        {cmd<proto::PROTO_TOCLIENT_MAILLIST>, &Client::handleCommand_EmailInfo},
+        {cmd<proto::PROTO_TOCLIENT_SHORTITEM>, &Client::handleCommand_ShortItem},
+        {cmd<proto::PROTO_TOCLIENT_EVERYDAYGIFT>, &Client::handleCommand_Giftlist},
+        {cmd<proto::PROTO_TOCLIENT_SALEITEM>, &Client::handleCommand_SaleReceive},
+        {cmd<proto::PROTO_TOCLIENT_TASKLIST>, &Client::handleCommand_TaskListInfo},
+        {cmd<proto::PROTO_TOCLIENT_TASKUPDATE>, &Client::handleCommand_taskProcessUpdate},
+        {cmd<proto::PROTO_TOCLIENT_TASK_ACTION>, &Client::handleCommand_taskProcessAction},
+        {cmd<proto::PROTO_TOCLIENT_ACHIEVEMENT_LIST>, &Client::handleCommand_AchievementListInfo},
+        {cmd<proto::PROTO_TOCLIENT_ACHIEVEMENT_UPDATE>, &Client::handleCommand_AchievementProcessUpdate},
+        {cmd<proto::PROTO_TOCLIENT_ACHIEVEMENT_GET>, &Client::handleCommand_AchievementProcessAction},
+        {cmd<proto::PROTO_TOCLIENT_PLAYER_UPDATE>, &Client::handleCommand_PlayerUpdate},
+        {cmd<proto::PROTO_TOCLIENT_GOBACKHOME>, &Client::handleCommand_GobackHome},
+        {cmd<proto::PROTO_TOCLIENT_GOBACKHOME_INFO>, &Client::handleCommand_GobackHome_Info},
+        {cmd<proto::PROTO_TOCLIENT_REGION>, &Client::handleCommand_Region},
+        {cmd<proto::PROTO_TOCLIENT_LEAD_LIST>, &Client::handleCommand_Lead},
+        {cmd<proto::PROTO_TOCLIENT_FASTBUILD>, &Client::handleCommand_FastBuild},
+        {cmd<proto::PROTO_TOCLIENT_FRIEND>, &Client::handleCommand_Friend},
+        {cmd<proto::PROTO_TOCLIENT_NEARFRIEND>, &Client::handleCommand_NearPlayer},
+        {cmd<proto::PROTO_TOCLIENT_FRIENDUPDATE>, &Client::handleCommand_FriendUpdate},
+        {cmd<proto::PROTO_TOCLIENT_SITELIST>, &Client::handleCommand_AreaTransfer},
+        {cmd<proto::PROTO_TOCLIENT_HOME>, &Client::handleCommand_Home},
+        {cmd<proto::PROTO_TOCLIENT_PLAYER_DROP>, &Client::handleCommand_Player_Drop},
+        {cmd<proto::PROTO_TOCLIENT_RANK_LIST>, &Client::handleCommand_rank_list},
+        {cmd<proto::PROTO_TOCLIENT_COMMENTS_LIST>, &Client::handleCommand_CommentsList},
+        {cmd<proto::PROTO_TOCLIENT_COMMENTS_UPDATE>, &Client::handleCommand_CommentsUpdate},
+        {cmd<proto::PROTO_TOCLIENT_AUCTION_LIST>, &Client::handleCommand_Auction_List},
+        {cmd<proto::PROTO_TOCLIENT_AUCTION_SELL>, &Client::handleCommand_Auction_Sell},
+        {cmd<proto::PROTO_TOCLIENT_AUCTION_ITEM_METADATA>, &Client::handleCommand_Auction_Item_Metadata},
+        {cmd<proto::PROTO_TOCLIENT_RANKLIST_AWARD_GET>, &Client::handleCommand_Ranklist_Award_Get},
+        {cmd<proto::PROTO_TOCLIENT_RANKLIST_UPDATE>, &Client::handleCommand_Ranklist_Upadate},
+        {cmd<proto::PROTO_TOCLIENT_FARM>, &Client::handleCommand_Fram},
+        {cmd<proto::PROTO_TOCLIENT_POSTNOTIFICATION>, &Client::handleCommand_PostNotification},
+        {cmd<proto::PROTO_TOCLIENT_ITEM_METADATA>, &Client::handleCommand_ItemMetadata},
+        {cmd<proto::PROTO_TOCLIENT_BUFF>, &Client::handleCommand_Buff},
+        {cmd<proto::PROTO_TOCLIENT_PLAYER_BUFF>, &Client::handleCommand_PlayerBuff},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_INFO>, &Client::handleCommand_FamilyInfo},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_MY>, &Client::handleCommand_FamilyMy},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_MEMBER>, &Client::handleCommand_FamilyMember},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_LIST>, &Client::handleCommand_FamilyList},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_NEWS_LIST>, &Client::handleCommand_FamilyNewsList},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_NEWS_ADD>, &Client::handleCommand_FamilyNewsAdd},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_REQUEST_LIST>, &Client::handleCommand_FamilyRequestList},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_MEMBER_UPDATE>, &Client::handleCommand_FamilyMemberUpdate},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_REQ>, &Client::handleCommand_FamilyReq},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY>, &Client::handleCommand_Family},
+        {cmd<proto::PROTO_TOCLIENT_PROGRESS_UI>, &Client::handleProgressUI},
+        {cmd<proto::PROTO_TOCLIENT_APP_POST>, &Client::handleCommand_App_post},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_INVENTORY>, &Client::handleCommand_Family_Inventory},
+        {cmd<proto::PROTO_TOCLIENT_FAMILY_INVENTORY_UPDATE>, &Client::handleCommand_Family_InventoryUpdate},
+        {cmd<proto::PROTO_TOCLIENT_INVENTORY_UPDATE>, &Client::handleCommand_InventoryUpdate},
+        {cmd<proto::PROTO_TOCLIENT_TITLE_ALL>, &Client::handleCommand_TitleAll},
+        {cmd<proto::PROTO_TOCLIENT_TITLE_MY>, &Client::handleCommand_TitleMy},
+        {cmd<proto::PROTO_TOCLIENT_ACTIVITY_LIST>, &Client::handleCommand_Activitylist},
+        {cmd<proto::PROTO_TOCLIENT_POS_METADATA>, &Client::handleCommand_POSMetadata},
+        {cmd<proto::PROTO_TOCLIENT_TREASURE_LIST>, &Client::handleCommand_TreasureList},
+        {cmd<proto::PROTO_TOCLIENT_TREASURE_DATA>, &Client::handleCommand_Treasuredata},
+        {cmd<proto::PROTO_TOCLIENT_TREASURE_ADD>, &Client::handleCommand_TreasureAdd},
+        {cmd<proto::PROTO_TOCLIENT_OPEN_CRAFT_GROUP>, &Client::handleCommand_OpenCraftGroup},
+        {cmd<proto::PROTO_TOCLIENT_TEAM_INFO>, &Client::handleCommand_Team_Info},
+        {cmd<proto::PROTO_TOCLIENT_TEAM_POS>, &Client::handleCommand_Team_Pos},
+        {cmd<proto::PROTO_TOCLIENT_CONFIRM_MSG>, &Client::handleCommand_Confirm_Msg},
+        {cmd<proto::PROTO_TOCLIENT_CRAFT_HISTORY>, &Client::handleCommand_Craft_History},
+        {cmd<proto::PROTO_TOCLIENT_HOME_LOG>, &Client::handleCommand_Home_LOG},
+        {cmd<proto::PROTO_TOCLIENT_ITEM_BOOK>, &Client::handleCommand_Item_Book},
+        {cmd<proto::PROTO_TOCLIENT_ITEM_BOOK_UPDATE>, &Client::handleCommand_Item_Book_Update},
+        {cmd<proto::PROTO_TOCLIENT_LOVE_INFO>, &Client::handleCommand_LoveInfo},
+        {cmd<proto::PROTO_TOCLIENT_LOVE_POS>, &Client::handleCommand_LovePos},
+        {cmd<proto::PROTO_TOCLIENT_NPC_DIALOG>, &Client::handleCommand_NpcLog},
+        {cmd<proto::PROTO_TOCLIENT_OBJ_SAY>, &Client::handleCommand_ObjSay},
+        {cmd<proto::PROTO_TOCLIENT_ITEM_FIX>, &Client::handleCommand_FixTool},
+        {cmd<proto::PROTO_TOCLIENT_BAG_OPEN>, &Client::handleCommand_BagOpen},
+        {cmd<proto::PROTO_TOCLIENT_INVITE_INFO>, &Client::handleCommand_Invite_Info},
+        {cmd<proto::PROTO_TOCLIENT_SAVE_FILE>, &Client::handleCommand_Save_File},
+        {cmd<proto::PROTO_TOCLIENT_MAGIC_CRAFT>, &Client::handleCommand_Magic_Craft},
+        {cmd<proto::PROTO_TOCLIENT_MAGIC_OPEN>, &Client::handleCommand_Magic_Open},
+        {cmd<proto::PROTO_TOCLIENT_RECYCLE_LIST>, &Client::handleCommand_Recycle_List},
+        {cmd<proto::PROTO_TOCLIENT_RECYCLE_RECOVER>, &Client::handleCommand_Recycle_Recover},
+        {cmd<proto::PROTO_TOCLIENT_EQUMENTUP_INFO>, &Client::handleCommand_Equmentup_Info},
+        {cmd<proto::PROTO_TOCLIENT_EQUMENTUP_RESULT>, &Client::handleCommand_Equmentup_Result},
+        {cmd<proto::PROTO_TOCLIENT_SKILL_LIST>, &Client::handleCommand_Skill_List},
+        {cmd<proto::PROTO_TOCLIENT_SKILL_CD>, &Client::handleCommand_Skill_CD},
+        {cmd<proto::PROTO_TOCLIENT_SKILL>, &Client::handleCommand_Skill},
+        {cmd<proto::PROTO_TOCLIENT_SELECT_PROFESS>, &Client::handleCommand_Select_Profess},
+        {cmd<proto::PROTO_TOCLIENT_SHOP_ITEMLIMIT>, &Client::handleCommand_Shop_Itemlimit},
+        {cmd<proto::PROTO_TOCLIENT_ROBGIFT_INFO>, &Client::handleCommand_RobGift},
+        {cmd<proto::PROTO_TOCLIENT_ITEM_ADDMAGIC>, &Client::handleCommand_ItemAddmagic},
+        {cmd<proto::PROTO_TOCLIENT_CHANGE_SERVER>, &Client::handleCommand_ChangeServer},
+        {cmd<proto::PROTO_TOCLIENT_ITEM_PRICE>, &Client::handleCommand_ItemPrice},
+        {cmd<proto::PROTO_TOCLIENT_ACTION_LIST>, &Client::handleCommand_ActionList},
+        {cmd<proto::PROTO_TOCLIENT_GIFT_TOPLAYER>, &Client::handleCommand_Gift_ToPlayer},
+        {cmd<proto::PROTO_TOCLIENT_MOVE_PLAYER>, &Client::handleCommand_Move_Play},
+        {cmd<proto::PROTO_TOCLIENT_ITEM_ADDPOWER>, &Client::handleCommand_Item_Addpower},
+        {cmd<proto::PROTO_TOCLIENT_NODE_EFFECT>, &Client::handleCommand_AddEffectToPos},
     };
     VxProto& toClient = VxProtoMgr::getInstance()->toClient;
     // Only the newest client's handlers run.

@@ -17,14 +17,14 @@ void Client::handleCommand_EmailInfo(NetworkPacket* pkt)
 void Client::sendOpenedEmailPanel(void* client)
 {
     proto::PROTO_TOSERVER_MAILREAD msg;
-    static_cast<Client*>(client)->sendMessage(71, msg);
+    static_cast<Client*>(client)->sendMessage(msg);
 }
 
 void Client::sendReadedEmailId(int id)
 {
     proto::PROTO_TOSERVER_MAILREAD msg;
     msg.add_readid(id);
-    sendMessage(71, msg);
+    sendMessage(msg);
 }
 
 void Client::sendGetEmailAttachReq(const std::vector<int>& ids)
@@ -32,7 +32,7 @@ void Client::sendGetEmailAttachReq(const std::vector<int>& ids)
     proto::PROTO_TOSERVER_MAILREAD msg;
     for (int id : ids)
         msg.add_getattachid(id);
-    sendMessage(71, msg);
+    sendMessage(msg);
 }
 
 void Client::sendDelEmailReq(const std::vector<int>& ids)
@@ -40,5 +40,5 @@ void Client::sendDelEmailReq(const std::vector<int>& ids)
     proto::PROTO_TOSERVER_MAILREAD msg;
     for (int id : ids)
         msg.add_delid(id);
-    sendMessage(71, msg);
+    sendMessage(msg);
 }

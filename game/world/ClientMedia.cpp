@@ -86,14 +86,14 @@ void Client::request_media(const std::vector<std::string>& file_requests)
             msg.add_file_requests(file_requests[i]);
         infostream << "Client: Sending media request list to server (" << (end - at) << " files. packet size)"
                    << std::endl;
-        sendMessage(64, msg);
+        sendMessage(msg);
     }
 }
 
 void Client::received_media()
 {
     proto::PROTO_TOSERVER_RECEIVED_MEDIA msg;
-    sendMessage(65, msg);
+    sendMessage(msg);
     infostream << "Client: Notifying server that we received all media" << std::endl;
 }
 

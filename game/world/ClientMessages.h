@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-#include <google/protobuf/message.h>
-
 #include "app/core/VxNotificationCenter.h"
 #include "irr_v3d.h"
 #include "net/clientPacketMgr.h"
@@ -53,25 +51,27 @@ void setReady(M& msg, int ready)
         msg.set_ready(ready != 0);
 }
 
-// A copy of the list kept under `command`, or null when none is.
+// A copy of the kept list of M's command, or null when none is.
 template <class M>
-std::unique_ptr<M> keptCopy(int command)
+std::unique_ptr<M> keptCopy()
 {
-    const M* kept = clientPacketMgr::getInstance()->find<M>(command);
+    const M* kept = clientPacketMgr::getInstance()->find<M>();
     return kept ? std::make_unique<M>(*kept) : nullptr;
 }
 
 // The same, starting from an empty list when none is kept.
 template <class M>
-M keptOrEmpty(int command)
+M keptOrEmpty()
 {
-    const M* kept = clientPacketMgr::getInstance()->find<M>(command);
+    const M* kept = clientPacketMgr::getInstance()->find<M>();
     return kept ? *kept : M();
 }
 
-inline void keep(int command, const google::protobuf::Message& list)
+// Keeps the list under its own command.
+template <class M>
+void keep(const M& list)
 {
-    clientPacketMgr::getInstance()->addClientSavePacket(command, &list);
+    clientPacketMgr::getInstance()->keep(list);
 }
 
 // Removes the first element of a repeated field for which `match` holds.

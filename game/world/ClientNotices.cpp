@@ -31,7 +31,7 @@ void Client::sendApp_Post(bool keep, int postid)
     msg.set_postid(postid);
     if (!keep)
         msg.set_cancel(false);
-    sendMessage(107, msg);
+    sendMessage(msg);
 }
 
 // The file in the message is for the screens; the client writes nothing to disk for it.
@@ -44,5 +44,5 @@ void Client::sendFeedBack(int type, const char* text, const char* playername, co
     msg.set_msg(text ? text : "");
     msg.set_playername(playername ? playername : "");
     msg.set_contact(contact ? contact : "");
-    sendMessage(79, msg);
+    sendMessage(msg);
 }

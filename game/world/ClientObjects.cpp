@@ -34,7 +34,7 @@ using Frame = proto::PROTO_PLAYER_ACTION_FRAME;
 
 const proto::PROTO_TOCLIENT_MOVEMENT* movement()
 {
-    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_MOVEMENT>(69);
+    return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_MOVEMENT>();
 }
 
 // The outputs every lookup starts from, and gives back when nothing matches.
@@ -256,7 +256,7 @@ bool Client::getMountInfo(int id, unsigned char bone_index, std::string& filenam
 
 bool Client::isCAOTeammate(int object_id)
 {
-    const auto* team = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TEAM_INFO>(164);
+    const auto* team = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TEAM_INFO>();
     if (!team)
         return false;
     for (const auto& member : team->teamlist())
@@ -267,7 +267,7 @@ bool Client::isCAOTeammate(int object_id)
 
 bool Client::getQuestArrowTargetPos(v3f& pos)
 {
-    const auto* tasks = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TASKLIST>(99);
+    const auto* tasks = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TASKLIST>();
     if (!tasks)
         return false;
     for (const auto& task : tasks->tasklist()) {

@@ -61,7 +61,7 @@ void Client::handleCommand_Move_Play(NetworkPacket*)
 void Client::sendMoveisOk()
 {
     proto::PROTO_TOSERVER_MOVE_PLAYER_OK msg;
-    sendMessage(143, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_DeathScreen(NetworkPacket* pkt)
@@ -78,7 +78,7 @@ void Client::sendRespawn(int ready)
 {
     proto::PROTO_TOSERVER_RESPAWN msg;
     setReady(msg, ready);
-    sendMessage(56, msg);
+    sendMessage(msg);
 }
 
 // ---- The player's statistics and parameters ----
@@ -97,7 +97,7 @@ void Client::handleCommand_PlayerUpdate(NetworkPacket* pkt)
 {
     auto& update = message<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(pkt);
     proto::PROTO_TOCLIENT_PLAYER_UPDATE merged;
-    if (auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>(107))
+    if (auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>())
         merged = *saved;
     LocalPlayer* player = getLocalPlayer();
     if (player) {
@@ -128,7 +128,7 @@ void Client::handleCommand_PlayerUpdate(NetworkPacket* pkt)
         if (update.has_back_speed())
             player->backSpeed = static_cast<float>(update.back_speed()) / 100.0f;
     }
-    clientPacketMgr::getInstance()->addClientSavePacket(107, &merged);
+    clientPacketMgr::getInstance()->keep(merged);
 }
 
 void Client::handleCommand_LocalPlayerAnimations(NetworkPacket* pkt)
@@ -193,14 +193,14 @@ void Client::sendDamageType(int damage, const unsigned char& type, int param)
         msg.set_damagetype(static_cast<proto::DAMAGE_TYPE>(type));
     if (param > 0)
         msg.set_damageparam(param);
-    sendMessage(53, msg);
+    sendMessage(msg);
 }
 
 void Client::sendBreath(unsigned short breath)
 {
     proto::PROTO_TOSERVER_BREATH msg;
     msg.set_breath(breath);
-    sendMessage(66, msg);
+    sendMessage(msg);
 }
 
 void Client::stepPositionReport(float dtime)
@@ -210,7 +210,7 @@ void Client::stepPositionReport(float dtime)
     m_playerpos_send_timer += dtime;
     if (m_playerpos_send_timer >= 10.0f)
         m_playerpos_send_timer = 0.0f;
-    if (m_state == 3 && m_playerpos_send_timer >= m_recommended_send_interval) {
+    if (m_state == STATE_READY && m_playerpos_send_timer >= m_recommended_send_interval) {
         m_playerpos_send_timer = 0.0f;
         sendPlayerPos();
         postNotification("game.ui.playerpos", nullptr);
@@ -256,7 +256,7 @@ void Client::sendPlayerPos()
     msg.set_pitch(hundredths(pitch));
     msg.set_yaw(hundredths(yaw));
     msg.set_keypressed(player->keyPressed);
-    sendMessage(35, msg);
+    sendMessage(msg);
 }
 
 // ---- Actions and interaction ----
@@ -275,12 +275,12 @@ void Client::sendChangeAction(int actid, const char* name, int actid2, int speed
     msg.set_actid2(actid2);
     msg.set_actid_speed(speed);
     msg.set_actid2_speed(speed2);
-    sendMessage(77, msg);
+    sendMessage(msg);
 }
 
 void Client::interact(u8 action, const PointedThing& pointed, int usetime)
 {
-    if (m_state != 3) {
+    if (m_state != STATE_READY) {
         errorstream << "Client::interact() Canceled (not connected)" << std::endl;
         return;
     }
@@ -305,5 +305,5 @@ void Client::interact(u8 action, const PointedThing& pointed, int usetime)
     proto_util::fill(msg.mutable_pointed(), &pointed);
     if (usetime > 0)
         msg.set_usetime(usetime);
-    sendMessage(57, msg);
+    sendMessage(msg);
 }

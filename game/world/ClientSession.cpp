@@ -60,7 +60,7 @@ void Client::stepInit(float dtime)
     if (m_init_timer <= 0.0f) {
         LocalPlayer* player = getLocalPlayer();
         sendLegacyInit(player ? player->getName().c_str() : "", m_password.c_str());
-        m_state = 1;
+        m_state = STATE_INIT_SENT;
     }
 }
 
@@ -78,7 +78,7 @@ void Client::sendLegacyInit(const char* playerName, const char* playerPassword)
     msg.set_dev_type(m_host ? m_host->machineType() : std::string());
     msg.set_version(153);
     msg.set_devid(g_settings->get("login_dev"));
-    sendMessage(16, msg);
+    sendMessage(msg);
     // The login id is shown; the token never is.
     notifyLoadingProgress(0, "loging server %s", playerName ? playerName : "");
 }
@@ -151,9 +151,9 @@ void Client::handleCommand_AuthAccept(NetworkPacket* pkt)
     infostream << "Client: received map seed: " << m_map_seed << std::endl;
     infostream << "Client: received recommended send interval " << m_recommended_send_interval << std::endl;
     proto::PROTO_TOSERVER_INIT2 init2;
-    sendMessage(17, init2);
+    sendMessage(init2);
     notifyLoadingProgress(10, "connect auth ok");
-    m_state = 2;
+    m_state = STATE_ACCEPTED;
 }
 
 void Client::handleCommand_InitLegacy(NetworkPacket* pkt)
@@ -165,8 +165,8 @@ void Client::handleCommand_InitLegacy(NetworkPacket* pkt)
     m_map_seed = static_cast<u64>(init.mapseed());
     acceptSendInterval(init.recommended_send_interval(), "TOCLIENT_INIT_LEGACY");
     proto::PROTO_TOSERVER_INIT2 init2;
-    sendMessage(17, init2);
-    m_state = 2;
+    sendMessage(init2);
+    m_state = STATE_ACCEPTED;
     notifyLoadingProgress(10, "account login ok");
 }
 
@@ -210,7 +210,7 @@ void Client::sendCreateRoleInfo(int modelid, const char* name)
     proto::PROTO_TOSERVER_CREATE_ROLE msg;
     msg.set_select_modelid(modelid);
     msg.set_name(name ? name : "");
-    sendMessage(15, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_PlayerInfo(NetworkPacket* pkt)
@@ -382,7 +382,7 @@ void Client::afterContentReceived(irr::IrrlichtDevice* /*device*/)
     }
     m_mesh_update_thread->start();
     m_minimap_thread->start();
-    m_state = 3;
+    m_state = STATE_READY;
     sendReady();
     m_content_ready = true;
     infostream << "Client::afterContentReceived() done" << std::endl;
@@ -395,7 +395,7 @@ void Client::sendReady()
     msg.set_version_minor(0);
     msg.set_version_patch(0);
     msg.set_version_hash("1.2.2");
-    sendMessage(67, msg);
+    sendMessage(msg);
 }
 
 // ---- The loading bar ----
@@ -462,5 +462,5 @@ void Client::sendLogout()
 {
     proto::PROTO_TOSERVER_LOGOUT msg;
     msg.set_reserve(1);
-    sendMessage(4, msg);
+    sendMessage(msg);
 }

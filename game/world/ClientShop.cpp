@@ -28,7 +28,7 @@ void Client::sendShopInfo(int buyid)
 {
     proto::PROTO_TOSERVER_SHOPBUY msg;
     msg.set_buyid(buyid);
-    sendMessage(70, msg);
+    sendMessage(msg);
 }
 
 // ---- Selling and prices ----
@@ -40,7 +40,7 @@ void Client::sendSaleReq(int idx, int num)
     proto::PROTO_TOSERVER_SALEITEM msg;
     msg.set_idx(idx);
     msg.set_num(num);
-    sendMessage(74, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_ItemPrice(NetworkPacket* pkt)
@@ -56,7 +56,7 @@ void Client::sendItemPrice(std::vector<std::string> names)
     proto::PROTO_TOSERVER_ITEM_PRICE msg;
     for (const std::string& name : names)
         msg.add_itemlist(name);
-    sendMessage(140, msg);
+    sendMessage(msg);
 }
 
 // ---- The auction market ----
@@ -70,14 +70,14 @@ void Client::handleCommand_Auction_Item_Metadata(NetworkPacket* pkt) { keepForSc
 void Client::sendRequestAuctionList()
 {
     proto::PROTO_TOSERVER_AUCTION_LIST msg;
-    sendMessage(87, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRequestAuctionBuy(int auctionid)
 {
     proto::PROTO_TOSERVER_AUCTION_BUY msg;
     msg.set_auctionid(auctionid);
-    sendMessage(88, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRequestAuctionSell(int itemid, int price, int category, int currency, int num)
@@ -105,19 +105,19 @@ void Client::sendRequestAuctionSell(int itemid, int price, int category, int cur
     default:
         break; // no price at all: the message is incomplete and is not sent
     }
-    sendMessage(89, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRequestAuctionItemMetadata(int auctionid)
 {
     proto::PROTO_TOSERVER_AUCTION_ITEM_METADATA msg;
     msg.set_auctionid(auctionid);
-    sendMessage(90, msg);
+    sendMessage(msg);
 }
 
 void Client::sendRequestAuctionDEL(int auctionid)
 {
     proto::PROTO_TOSERVER_AUCTION_DEL msg;
     msg.set_auctionid(auctionid);
-    sendMessage(91, msg);
+    sendMessage(msg);
 }

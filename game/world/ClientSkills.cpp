@@ -28,7 +28,7 @@ void Client::sendSkillLearn(const std::map<int, int>& levels)
         learn->set_skillid(entry.first);
         learn->set_skilllev(entry.second);
     }
-    sendMessage(136, msg);
+    sendMessage(msg);
 }
 
 void Client::sendUseSkill(int skillid, int targetid, v3f targetpos, int caoid)
@@ -40,7 +40,7 @@ void Client::sendUseSkill(int skillid, int targetid, v3f targetpos, int caoid)
     setPos(msg.mutable_targetpos(), saturatingCast<int>(targetpos.X / 10.0), saturatingCast<int>(targetpos.Y / 10.0),
            saturatingCast<int>(targetpos.Z / 10.0));
     msg.set_caoid(caoid);
-    sendMessage(135, msg);
+    sendMessage(msg);
 }
 
 // ---- Professions ----
@@ -56,7 +56,7 @@ void Client::sendSelectProfess(int profess)
 {
     proto::PROTO_TOSERVER_SELECT_PROFESS msg;
     msg.set_profess(profess);
-    sendMessage(137, msg);
+    sendMessage(msg);
 }
 
 // ---- Buffs ----
@@ -69,7 +69,7 @@ void Client::sendCancelBuffId(int buffid)
 {
     proto::PROTO_TOSERVER_BUFF_CANCEL msg;
     msg.set_buffid(buffid);
-    sendMessage(116, msg);
+    sendMessage(msg);
 }
 
 // ---- The player's actions ----
@@ -84,5 +84,5 @@ void Client::handleCommand_ActionList(NetworkPacket* pkt)
 void Client::sendActionList(int)
 {
     proto::PROTO_TOSERVER_ACTION_LIST msg;
-    sendMessage(142, msg);
+    sendMessage(msg);
 }

@@ -28,7 +28,7 @@ void Client::handleCommand_Friend(NetworkPacket* pkt) { keepForScreens(pkt); }
 void Client::handleCommand_FriendUpdate(NetworkPacket* pkt)
 {
     const auto& update = message<proto::PROTO_TOCLIENT_FRIENDUPDATE>(pkt);
-    auto friends = keptOrEmpty<proto::PROTO_TOCLIENT_FRIEND>(114);
+    auto friends = keptOrEmpty<proto::PROTO_TOCLIENT_FRIEND>();
     auto& list = *friends.mutable_attentionlist();
     for (const auto& changed : update.updatelist()) {
         for (auto& entry : list) {
@@ -51,7 +51,7 @@ void Client::handleCommand_FriendUpdate(NetworkPacket* pkt)
     }
     for (int id : update.deletelist())
         removeFirst(list, [id](const proto::PROTO_FRIEND_PLAYER_INFO& e) { return e.friendid() == id; });
-    keep(114, friends);
+    keep(friends);
 }
 
 void Client::handleCommand_NearPlayer(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -60,21 +60,21 @@ void Client::sendNearFriend(int v)
 {
     proto::PROTO_TOSERVER_NEARFRIEND msg;
     msg.set_reserver(v);
-    sendMessage(81, msg);
+    sendMessage(msg);
 }
 
 void Client::sendAddFriend(const char* name)
 {
     proto::PROTO_TOSERVER_ADDFRIEND msg;
     msg.set_name(name ? name : "");
-    sendMessage(82, msg);
+    sendMessage(msg);
 }
 
 void Client::sendDelFriend(int id)
 {
     proto::PROTO_TOSERVER_DELFRIEND msg;
     msg.set_id(id);
-    sendMessage(83, msg);
+    sendMessage(msg);
 }
 
 // ---- Homes, their message boards and comments ----
@@ -87,7 +87,7 @@ void Client::handleCommand_Home_LOG(NetworkPacket* pkt) { keepForScreens(pkt); }
 void Client::sendHomeLog()
 {
     proto::PROTO_TOSERVER_HOME_LOG msg;
-    sendMessage(123, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_CommentsList(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -97,20 +97,21 @@ void Client::handleCommand_CommentsUpdate(NetworkPacket* pkt)
     keepForScreens(pkt);
     const auto& update = message<proto::PROTO_TOCLIENT_COMMENTS_UPDATE>(pkt);
     if (update.has_info()) {
-        auto comments = keptOrEmpty<proto::PROTO_TOCLIENT_COMMENTS_LIST>(123);
+        auto comments = keptOrEmpty<proto::PROTO_TOCLIENT_COMMENTS_LIST>();
         *comments.add_alllist() = update.info();
-        keep(123, comments);
+        keep(comments);
     }
-    if (auto home = keptCopy<proto::PROTO_TOCLIENT_HOME>(118); home && !home->homename().empty()) {
+    if (auto home = keptCopy<proto::PROTO_TOCLIENT_HOME>(); home && !home->homename().empty()) {
         home->set_cangood(update.cangood());
         home->set_goodnum(update.goodnum());
         home->set_hotnum(update.hotnum());
-        keep(118, *home);
-    } else if (auto family = keptCopy<proto::PROTO_TOCLIENT_FAMILY>(144); family && !family->family().name().empty()) {
+        keep(*home);
+    } else if (auto family = keptCopy<proto::PROTO_TOCLIENT_FAMILY>();
+               family && !family->family().name().empty()) {
         family->set_cangood(update.cangood());
         family->set_goodnum(update.goodnum());
         family->set_hotnum(update.hotnum());
-        keep(144, *family);
+        keep(*family);
     }
 }
 
@@ -122,13 +123,13 @@ void Client::sendAddComments(int, std::string& text)
     }
     proto::PROTO_TOSERVER_COMMENTS_ADD msg;
     msg.set_text(text);
-    sendMessage(93, msg);
+    sendMessage(msg);
 }
 
 void Client::sendComments_Good(int)
 {
     proto::PROTO_TOSERVER_COMMENTS_GOOD msg;
-    sendMessage(94, msg);
+    sendMessage(msg);
 }
 
 void Client::sendComments_Del(int, const char* delmsg, bool clearall)
@@ -136,7 +137,7 @@ void Client::sendComments_Del(int, const char* delmsg, bool clearall)
     proto::PROTO_TOSERVER_COMMENTS_DEL msg;
     msg.set_delmsg(delmsg ? delmsg : "");
     msg.set_clearall(clearall);
-    sendMessage(95, msg);
+    sendMessage(msg);
 }
 
 // ---- Titles ----
@@ -161,16 +162,16 @@ void Client::handleCommand_TitleAll(NetworkPacket* pkt)
     const auto& all = message<proto::PROTO_TOCLIENT_TITLE_ALL>(pkt);
     proto::PROTO_TOCLIENT_TITLE_ALL marked(all);
     markOwned(marked, all.mytitle());
-    keep(155, marked);
+    keep(marked);
 }
 
 void Client::handleCommand_TitleMy(NetworkPacket* pkt)
 {
-    auto titles = keptCopy<proto::PROTO_TOCLIENT_TITLE_ALL>(155);
+    auto titles = keptCopy<proto::PROTO_TOCLIENT_TITLE_ALL>();
     if (!titles)
         return;
     markOwned(*titles, message<proto::PROTO_TOCLIENT_TITLE_MY>(pkt).mytitle());
-    keep(155, *titles);
+    keep(*titles);
     postNotification("TOCLIENT_TITLE_ALL", nullptr);
 }
 
@@ -178,7 +179,7 @@ void Client::sendUseTitle(int titleid)
 {
     proto::PROTO_TOSERVER_USE_TITLE msg;
     msg.set_titleid(titleid);
-    sendMessage(114, msg);
+    sendMessage(msg);
 }
 
 // ---- Team, confirmations and the partner ----
@@ -192,7 +193,7 @@ void Client::handleCommand_Team_Info(NetworkPacket* pkt)
 
 void Client::handleCommand_Team_Pos(NetworkPacket* pkt)
 {
-    auto* team = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TEAM_INFO>(164);
+    auto* team = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TEAM_INFO>();
     if (!team)
         return;
     const auto& pos = message<proto::PROTO_TOCLIENT_TEAM_POS>(pkt);
@@ -210,14 +211,14 @@ void Client::sendTeam_Op(unsigned char op, int targetid)
     if (proto::TEAM_OP_IsValid(op))
         msg.set_op(static_cast<proto::TEAM_OP>(op));
     msg.set_targetid(targetid);
-    sendMessage(121, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_Confirm_Msg(NetworkPacket* pkt)
 {
     const auto& confirm = message<proto::PROTO_TOCLIENT_CONFIRM_MSG>(pkt);
     VxChatMgr* chat = VxChatMgr::getInstance();
-    const auto* kept = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_CONFIRM_MSG>(166);
+    const auto* kept = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_CONFIRM_MSG>();
     const bool repeated = kept && kept->param1() == confirm.param1() && kept->param2() == confirm.param2();
     if (!(repeated && chat->m_confirmCount > 0))
         ++chat->m_confirmCount;
@@ -226,20 +227,20 @@ void Client::handleCommand_Confirm_Msg(NetworkPacket* pkt)
 
 void Client::sendConfirm_Msg(bool result, int param1, int param2)
 {
-    if (!clientPacketMgr::getInstance()->findClientSavePacket(166))
+    if (!clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_CONFIRM_MSG>())
         return;
     proto::PROTO_TOSERVER_CONFIRM_MSG msg;
     msg.set_param1(param1);
     msg.set_param2(param2);
     msg.set_result(result);
-    sendMessage(122, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_LoveInfo(NetworkPacket* pkt) { keepForScreens(pkt); }
 
 void Client::handleCommand_LovePos(NetworkPacket* pkt)
 {
-    auto love = keptCopy<proto::PROTO_TOCLIENT_LOVE_INFO>(170);
+    auto love = keptCopy<proto::PROTO_TOCLIENT_LOVE_INFO>();
     if (!love)
         return;
     const auto& pos = message<proto::PROTO_TOCLIENT_LOVE_POS>(pkt);
@@ -247,7 +248,7 @@ void Client::handleCommand_LovePos(NetworkPacket* pkt)
         love->set_pos(pos.pos());
     if (pos.has_hoeny())
         love->set_honey(pos.hoeny());
-    keep(170, *love);
+    keep(*love);
 }
 
 // ---- Rankings ----
@@ -270,7 +271,7 @@ void Client::sendRankAwardGet(int ranktype)
     proto::PROTO_TOSERVER_RANKLIST_AWARD_GET msg;
     if (ranktype >= 0)
         msg.set_ranktype(ranktype);
-    sendMessage(86, msg);
+    sendMessage(msg);
 }
 
 // ---- Gifts, sharing and invitations ----
@@ -287,14 +288,14 @@ void Client::send_Gift_Player(int toplayer, int itemidx, std::string text)
     msg.set_toplayer(toplayer);
     msg.set_itemidx(itemidx);
     msg.set_msg(text);
-    sendMessage(141, msg);
+    sendMessage(msg);
 }
 
 void Client::sendQHShareRes(const char* platform)
 {
     proto::PROTO_TOSERVER_SHARE_OK msg;
     msg.set_platform(platform ? platform : "");
-    sendMessage(97, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_Invite_Info(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -304,5 +305,5 @@ void Client::sendInviteInfo(bool req, std::string& code)
     proto::PROTO_TOSERVER_INVITE_GET msg;
     msg.set_req(req);
     msg.set_beinvitedcode(code);
-    sendMessage(127, msg);
+    sendMessage(msg);
 }

@@ -40,7 +40,7 @@ void Client::handleCommand_TaskListInfo(NetworkPacket* pkt)
 
 void Client::handleCommand_taskProcessUpdate(NetworkPacket* pkt)
 {
-    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TASKLIST>(99);
+    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_TASKLIST>();
     if (!saved)
         return;
     int finished = 0;
@@ -82,7 +82,7 @@ void Client::sendTaskInfo(int accept, int get, int skip, int teleport, int publi
         msg.set_teleport(teleport);
     if (publish >= 0)
         msg.set_publish_family_taskid(publish);
-    sendMessage(75, msg);
+    sendMessage(msg);
 }
 
 // ---- Achievements ----
@@ -98,7 +98,7 @@ void Client::handleCommand_AchievementListInfo(NetworkPacket* pkt)
 
 void Client::handleCommand_AchievementProcessUpdate(NetworkPacket* pkt)
 {
-    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_ACHIEVEMENT_LIST>(103);
+    auto* saved = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_ACHIEVEMENT_LIST>();
     if (!saved)
         return;
     int finished = 0;
@@ -131,7 +131,7 @@ void Client::sendAchievementInfo(int achid)
     proto::PROTO_TOSERVER_ACHIEVEMENT_GET msg;
     if (achid >= 0)
         msg.set_achid(achid);
-    sendMessage(76, msg);
+    sendMessage(msg);
 }
 
 // ---- Activities and treasure boxes ----
@@ -142,7 +142,7 @@ void Client::sendGoToActivity(int activityid)
 {
     proto::PROTO_TOSERVER_GOTO_ACTIVITY msg;
     msg.set_activityid(activityid);
-    sendMessage(115, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_TreasureList(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -159,14 +159,14 @@ void Client::sendTreasureUnlock(int idx)
 {
     proto::PROTO_TOSERVER_TREASURE_UNLOCK msg;
     msg.set_idx(idx);
-    sendMessage(118, msg);
+    sendMessage(msg);
 }
 
 void Client::sendTreasureOpen(int idx)
 {
     proto::PROTO_TOSERVER_TREASURE_OPEN msg;
     msg.set_idx(idx);
-    sendMessage(119, msg);
+    sendMessage(msg);
 }
 
 // ---- The daily gift and red packets ----
@@ -200,7 +200,7 @@ void Client::handleCommand_Giftlist(NetworkPacket* pkt)
 void Client::sendGetLoginRewardReq(void* client)
 {
     proto::PROTO_TOSERVER_EVERYDAYGIFT_GET msg;
-    static_cast<Client*>(client)->sendMessage(73, msg);
+    static_cast<Client*>(client)->sendMessage(msg);
 }
 
 void Client::handleCommand_RobGift(NetworkPacket* pkt) { keepForScreens(pkt); }
@@ -209,7 +209,7 @@ void Client::sendgetrobgift(int robgiftid)
 {
     proto::PROTO_TOSERVER_OPEN_ROBGIFT msg;
     msg.set_robgiftid(robgiftid);
-    sendMessage(138, msg);
+    sendMessage(msg);
 }
 
 // ---- The newbie guide and NPC dialogs ----
@@ -247,7 +247,7 @@ void Client::sendLeadFinish(int leadid)
 {
     proto::PROTO_TOSERVER_LEAD_FINISH msg;
     msg.set_leadid(leadid);
-    sendMessage(80, msg);
+    sendMessage(msg);
     if (leadid > 0 && m_host) {
         char level[256];
         std::snprintf(level, sizeof(level), "level_%d", leadid);
@@ -269,5 +269,5 @@ void Client::sendNpcLog(int dialogidx, int mytalkidx)
     proto::PROTO_TOSERVER_NPC_DIALOG msg;
     msg.set_dialogidx(dialogidx);
     msg.set_mytalkidx(mytalkidx);
-    sendMessage(124, msg);
+    sendMessage(msg);
 }

@@ -32,7 +32,7 @@ void Client::sendAreaTransfer(int siteid, int ready)
     if (siteid >= 0)
         msg.set_siteid(siteid);
     setReady(msg, ready);
-    sendMessage(84, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_GobackHome(NetworkPacket*) {}
@@ -44,7 +44,7 @@ void Client::sendvisitFriend(int friendid, int ready)
     proto::PROTO_TOSERVER_GOTOFRIENDHOME msg;
     msg.set_friendid(friendid);
     setReady(msg, ready);
-    sendMessage(85, msg);
+    sendMessage(msg);
 }
 
 void Client::sendvisitFarm(int friendid, int farmidx, int ready)
@@ -53,7 +53,7 @@ void Client::sendvisitFarm(int friendid, int farmidx, int ready)
     msg.set_friendid(friendid);
     msg.set_farmidx(farmidx);
     setReady(msg, ready);
-    sendMessage(85, msg);
+    sendMessage(msg);
 }
 
 void Client::handleCommand_Region(NetworkPacket* pkt) { keepForScreens(pkt); }

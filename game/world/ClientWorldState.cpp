@@ -110,7 +110,7 @@ void Client::handleCommand_BlockData(NetworkPacket* pkt)
     request.mutable_p()->set_x(p.X);
     request.mutable_p()->set_y(p.Y);
     request.mutable_p()->set_z(p.Z);
-    sendMessage(128, request);
+    sendMessage(request);
 }
 
 void Client::applyBlockData(v3s16 p, const std::string& data)
@@ -145,7 +145,7 @@ void Client::sendGotBlocks(v3s16 block)
 {
     proto::PROTO_TOSERVER_GOTBLOCKS msg;
     setPos(msg.add_blocks(), block);
-    sendMessage(36, msg);
+    sendMessage(msg);
 }
 
 void Client::stepMapUnload(float dtime)
@@ -172,7 +172,7 @@ void Client::sendDeletedBlocks(std::vector<v3s16>& blocks)
     proto::PROTO_TOSERVER_DELETEDBLOCKS msg;
     for (const v3s16& p : blocks)
         setPos(msg.add_blocks(), p);
-    sendMessage(37, msg);
+    sendMessage(msg);
 }
 
 // ---- The local block cache ----
@@ -335,7 +335,7 @@ void Client::sendPos_Metadata(v3s16 pos)
 {
     proto::PROTO_TOSERVER_POS_METADATA msg;
     setPos(msg.mutable_pos(), pos);
-    sendMessage(117, msg);
+    sendMessage(msg);
 }
 
 // ---- Time and light ----

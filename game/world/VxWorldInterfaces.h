@@ -123,8 +123,9 @@ public:
     // The selected hotbar slot; 65535 when none is.
     virtual u16 getPlayerItem() const = 0;
     virtual bool checkLocalPrivilege(const std::string& privilege) = 0;
-    // Sends an interaction (0 start digging, 1 stop digging, 2 dug, 3 place, 4 use) on a
-    // pointed thing; useTimeMs is how long the item was held (the bow's draw), else 0.
+    // Sends an interaction, one of proto::INTERACT_ACTION (packet_common.proto: start
+    // digging, stop digging, dug, place, use), on a pointed thing; useTimeMs is how long
+    // the item was held (the bow's draw), else 0.
     virtual void interact(u8 action, const PointedThing& pointed, int useTimeMs) = 0;
     // Tells the server that the newbie guide `leadid` is finished.
     virtual void sendLeadFinish(int leadid) = 0;

@@ -1,6 +1,9 @@
 // The command tables of both directions bound to the schema: every command id
-// has its message class, named after the command, in its direction's file.
+// has its message class, named after the command, in its direction's file, and the
+// table the code sends and dispatches by says the same.
+#include "ProtoCommands.h"
 #include "ProtoFixtures.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 using namespace prototest;
 
@@ -181,5 +185,127 @@ TEST(CommandBinding, CommandNotesInTheSchemaFilesAgreeWithTheTables) {
         std::map<std::string, int> expected;
         for (const Command* c = d.begin; c != d.end; ++c) expected[d.prefix + c->word] = c->id;
         EXPECT_EQ(noted, expected);
+    }
+}
+
+// The table the code takes its ids from (read from the notes at build time) holds exactly
+// the bound commands above, each with an empty message of its class from the right file,
+// and the type-level ids say the same.
+TEST(CommandBinding, TheCodesCommandTableIsTheSchemas) {
+    const proto::Direction codeDirections[] = {proto::Direction::ToClient, proto::Direction::ToServer};
+    const int unusedIds[] = {84, 92};
+    const std::vector<Direction> dirs = directions();
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        const Direction& d = dirs[i];
+        const proto::Direction which = codeDirections[i];
+        SCOPED_TRACE(d.label);
+        std::map<int, std::string> expected;
+        for (const Command* c = d.begin; c != d.end; ++c) expected[c->id] = d.prefix.substr(6) + c->word;
+
+        std::map<int, std::string> table;
+        int last = 0;
+        for (const proto::CommandInfo& c : proto::commands(which)) {
+            EXPECT_GT(c.id, last) << "ids in ascending order: " << c.name;
+            last = c.id;
+            EXPECT_TRUE(table.emplace(c.id, c.name).second) << "duplicate id " << c.id;
+            const Descriptor* type = c.prototype().GetDescriptor();
+            EXPECT_EQ(type, findMessage(std::string("PROTO_") + c.name)) << c.name;
+            EXPECT_EQ(type->file(), d.file) << c.name;
+            EXPECT_EQ(proto::findCommand(which, c.id), &c);
+        }
+        EXPECT_EQ(table, expected);
+        // Ids the direction does not use.
+        EXPECT_EQ(proto::findCommand(which, 0), nullptr);
+        EXPECT_EQ(proto::findCommand(which, unusedIds[i]), nullptr);
+    }
+    // The same ids at compile time, and a command's direction in its type.
+    static_assert(proto::toClientCommand<proto::PROTO_TOCLIENT_HELLO>() == 2);
+    static_assert(proto::toClientCommand<proto::PROTO_TOCLIENT_MOVE_PLAYER>() == 52);
+    static_assert(proto::toClientCommand<proto::PROTO_TOCLIENT_NODE_EFFECT>() == 198);
+    static_assert(proto::toServerCommand<proto::PROTO_TOSERVER_LOGOUT>() == 4);
+    static_assert(proto::toServerCommand<proto::PROTO_TOSERVER_INTERACT>() == 57);
+    static_assert(proto::toServerCommand<proto::PROTO_TOSERVER_ITEM_ADDPOWER>() == 144);
+    static_assert(proto::Command<proto::PROTO_TOSERVER_PLAYERPOS>::direction == proto::Direction::ToServer);
+    EXPECT_STREQ(proto::Command<proto::PROTO_TOCLIENT_CHAT_MESSAGE>::name, "TOCLIENT_CHAT_MESSAGE");
+    EXPECT_STREQ(proto::Command<proto::PROTO_TOSERVER_CHAT_MESSAGE>::name, "TOSERVER_CHAT_MESSAGE");
+    // Each class's type-level id finds that class in the run-time table.
+#define EXPECT_TYPE_AGREES(dir, prefix, n, word)                                                \
+    {                                                                                           \
+        using M = proto::PROTO_##prefix##_##word;                                               \
+        const proto::CommandInfo* info = proto::findCommand(proto::Direction::dir, proto::Command<M>::id); \
+        ASSERT_NE(info, nullptr) << #word;                                                      \
+        EXPECT_EQ(&info->prototype(), &M::default_instance()) << #word;                         \
+        EXPECT_STREQ(info->name, proto::Command<M>::name);                                      \
+    }
+#define EXPECT_TOCLIENT(n, word) EXPECT_TYPE_AGREES(ToClient, TOCLIENT, n, word)
+#define EXPECT_TOSERVER(n, word) EXPECT_TYPE_AGREES(ToServer, TOSERVER, n, word)
+    PROTO_TOCLIENT_COMMANDS(EXPECT_TOCLIENT)
+    PROTO_TOSERVER_COMMANDS(EXPECT_TOSERVER)
+#undef EXPECT_TOCLIENT
+#undef EXPECT_TOSERVER
+#undef EXPECT_TYPE_AGREES
+}
+
+namespace {
+
+// Whether a message class travels under a command.
+template <class M, class = void>
+struct HasCommand : std::false_type {};
+template <class M>
+struct HasCommand<M, std::void_t<decltype(proto::Command<M>::id)>> : std::true_type {};
+
+} // namespace
+
+// The records and the messages no command carries have no id to be sent under.
+static_assert(HasCommand<proto::PROTO_TOCLIENT_HELLO>::value);
+static_assert(!HasCommand<proto::PROTO_TOCLIENT_RESPAWN>::value);
+static_assert(!HasCommand<proto::PROTO_TOCLIENT_TASK_ARROW>::value);
+static_assert(!HasCommand<proto::PROTO_INIT_ROLE>::value);
+static_assert(!HasCommand<proto::PROTO_V3S32>::value);
+
+// The build reads the notes with proto/CommandTable.cmake; notes it cannot bind to one
+// message of the file's direction stop the build rather than give a wrong table.
+TEST(CommandBinding, TheNoteReaderRefusesNotesItCannotBind) {
+    const char* root = std::getenv("VX_SOURCE_DIR");
+    if (!root) GTEST_SKIP() << "VX_SOURCE_DIR is not set";
+    const std::string server = "// command 4\nmessage PROTO_TOSERVER_LOGOUT {\n}\n";
+    struct Case {
+        const char* what;
+        std::string toClient;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"two bound messages and a record",
+         "// command 2\nmessage PROTO_TOCLIENT_HELLO {\n}\n"
+         "message PROTO_NAME_DATA {\n}\n"
+         "// command 198\nmessage PROTO_TOCLIENT_NODE_EFFECT {\n}\n",
+         true},
+        {"a note over an enum", "// command 2\nenum HELLO {\n}\n", false},
+        {"a note away from its message", "// command 2\n\nmessage PROTO_TOCLIENT_HELLO {\n}\n", false},
+        {"a message of the other direction", "// command 2\nmessage PROTO_TOSERVER_HELLO {\n}\n", false},
+        {"an id given twice", "// command 2\nmessage PROTO_TOCLIENT_HELLO {\n}\n"
+                              "// command 2\nmessage PROTO_TOCLIENT_AUTH_ACCEPT {\n}\n", false},
+        {"an id beyond the tables' 256 entries", "// command 256\nmessage PROTO_TOCLIENT_HELLO {\n}\n", false},
+        {"id 0", "// command 0\nmessage PROTO_TOCLIENT_HELLO {\n}\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxtest::TempDir dir("vx-commands-");
+        const std::string toClient = dir.write("c.proto", c.toClient);
+        const std::string toServer = dir.write("s.proto", server);
+        const std::string out = dir.file("packet_commands.h");
+        const std::string command = std::string(VX_CMAKE_COMMAND) + " -DTOCLIENT=" + toClient +
+                                    " -DTOSERVER=" + toServer + " -DOUT=" + out + " -P " + root +
+                                    "/proto/CommandTable.cmake >" + dir.file("log") + " 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(status == 0, c.accepted) << dir.read("log");
+        if (c.accepted) {
+            const std::string header = dir.read(out);
+            const std::string toClientList =
+                "#define PROTO_TOCLIENT_COMMANDS(X) \\\n    X(2, HELLO) \\\n    X(198, NODE_EFFECT) \\\n\n";
+            const std::string toServerList = "#define PROTO_TOSERVER_COMMANDS(X) \\\n    X(4, LOGOUT) \\\n\n";
+            EXPECT_NE(header.find(toClientList), std::string::npos) << header;
+            EXPECT_NE(header.find(toServerList), std::string::npos) << header;
+        }
     }
 }

@@ -498,7 +498,7 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
     sound.mutable_pos()->set_z(3);
     sound.set_object(0);
     sound.set_loop(false);
-    dev.server->sendToPlayers(63, sound);
+    dev.server->sendToPlayers(sound);
     proto::PROTO_TOCLIENT_ADD_PARTICLESPAWNER spawner;
     google::protobuf::TextFormat::ParseFromString(
         "amount: 10 spawntime: 0 minpos { x: 0 y: 0 z: 0 } maxpos { x: 1 y: 1 z: 1 } minvel { x: 0 y: 0 z: 0 }"
@@ -506,19 +506,19 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
         " maxexptime: 5 minsize: 1 maxsize: 1 collisiondetection: false vertical: false texture: \"spark.png\""
         " id: 131072",
         &spawner);
-    dev.server->sendToPlayers(71, spawner);
+    dev.server->sendToPlayers(spawner);
     proto::PROTO_TOCLIENT_HUDCHANGE change;
     change.set_id(3);
     change.set_stat(10);
     change.mutable_value()->set_x(3.9f);
     change.mutable_value()->set_y(-2.7f);
-    dev.server->sendToPlayers(75, change);
+    dev.server->sendToPlayers(change);
     proto::PROTO_TOCLIENT_NODE_EFFECT effect;
     effect.mutable_target()->set_x(1.6f);
     effect.mutable_target()->set_y(2.2f);
     effect.mutable_target()->set_z(-3.7f);
     effect.set_filename("spark.pu");
-    dev.server->sendToPlayers(198, effect);
+    dev.server->sendToPlayers(effect);
     // And the devserver's own set, asked for in chat.
     client->sendChatMessage("/effects", 0, "");
 
@@ -573,7 +573,7 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
     EXPECT_EQ(1u, particles->getServerSpawnerCount(131072));
     proto::PROTO_TOCLIENT_DELETE_PARTICLESPAWNER_LEGACY del;
     del.set_id(131072);
-    dev.server->sendToPlayers(72, del);
+    dev.server->sendToPlayers(del);
     ClientEvent deleted;
     ASSERT_TRUE(waitUntil(
         [&] {

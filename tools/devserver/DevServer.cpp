@@ -61,7 +61,7 @@ void DevServer::sendPeriodic(double now)
     time.set_time_speed(72);
     for (auto& p : m_players)
         if (p->stage != Player::AwaitInit)
-            send(*p, 41, time);
+            send(*p, time);
 }
 
 } // namespace devserver

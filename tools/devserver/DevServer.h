@@ -37,6 +37,7 @@
 #include "WorldGenerator.h"
 #include "WorldObjects.h"
 #include "MapNode.h"
+#include "ProtoCommands.h"
 #include "irr_v3d.h"
 
 namespace google {
@@ -84,6 +85,11 @@ public:
     // Sends a message to every playing client at the server thread's next pass; callable
     // from any thread (tests use it for sounds, particles, HUD elements, the sky and node
     // effects). Messages sent before a client plays do not reach it.
+    template <class M>
+    void sendToPlayers(const M& message)
+    {
+        sendToPlayers(proto::toClientCommand<M>(), message);
+    }
     void sendToPlayers(int command, const google::protobuf::Message& message);
     // What sendToPlayers has sent so far (messages times playing clients).
     int pushedMessageCount() const { return m_pushed.load(); }
@@ -113,7 +119,13 @@ private:
 
     // Transport (DevServerTransport.cpp, the command table in DevServerCommands.cpp). A
     // feature's handler of a to-server command (one per command): handle() parses the frame's
-    // message by the command table, logs it and calls the handler.
+    // message by the command table, logs it and calls the handler. The command is the one
+    // of the message class M (on<proto::PROTO_TOSERVER_INIT2>(&DevServer::onInit2)).
+    template <class M, class H>
+    void on(H handler)
+    {
+        on(proto::toServerCommand<M>(), std::move(handler));
+    }
     void on(int command, Handler handler);
     void on(int command, void (DevServer::*handler)(Player&, const google::protobuf::Message&));
     void on(int command, void (DevServer::*handler)(Player&));
@@ -122,7 +134,12 @@ private:
     void writeTo(Player& p);
     void close(Player& p, const std::string& why);
     bool handle(Player& p, int command, const std::string& body);
-    void send(Player& p, int command, const google::protobuf::Message& message);
+    // Sends a server-to-client message under the command of its class.
+    template <class M>
+    void send(Player& p, const M& message)
+    {
+        sendBody(p, proto::toClientCommand<M>(), message.SerializeAsString());
+    }
     void sendBody(Player& p, int command, const std::string& body);
     // The time of day and the objects' steps (DevServer.cpp).
     void sendPeriodic(double now);

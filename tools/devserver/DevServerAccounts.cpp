@@ -70,7 +70,7 @@ RoleCreation createRole(AccountStore& accounts, const std::string& accid, const 
 
 void DevServer::registerAccountHandlers()
 {
-    on(15, &DevServer::onCreateRole);
+    on<proto::PROTO_TOSERVER_CREATE_ROLE>(&DevServer::onCreateRole);
 }
 
 bool DevServer::admit(Player& p, const std::string& token)
@@ -79,11 +79,11 @@ bool DevServer::admit(Player& p, const std::string& token)
     switch (admission.kind) {
     case AccountAdmission::Refused:
         m_log << "client " << p.id << ": refused, no valid login" << std::endl;
-        send(p, 10, admission.denied);
+        send(p, admission.denied);
         p.stage = Player::Denied;
         return false;
     case AccountAdmission::NeedsRole:
-        send(p, 14, admission.noRole);
+        send(p, admission.noRole);
         p.stage = Player::AwaitRole;
         return false;
     case AccountAdmission::Admitted:
@@ -99,7 +99,7 @@ void DevServer::onCreateRole(Player& p, const google::protobuf::Message& message
         return;
     RoleCreation made =
         createRole(*m_options.accounts, p.accid, static_cast<const proto::PROTO_TOSERVER_CREATE_ROLE&>(message));
-    send(p, 15, made.result);
+    send(p, made.result);
     if (!made.created)
         return;
     p.name = made.playerName;

@@ -16,15 +16,15 @@ struct AccountAdmission {
     enum Kind { Refused, NeedsRole, Admitted };
     Kind kind = Refused;
     std::string playerName;                 // Admitted
-    proto::PROTO_TOCLIENT_ACCESS_DENIED denied; // Refused: send as command 10
-    proto::PROTO_TOCLIENT_INIT_NOROLE noRole;   // NeedsRole: send as command 14
+    proto::PROTO_TOCLIENT_ACCESS_DENIED denied; // Refused: send it
+    proto::PROTO_TOCLIENT_INIT_NOROLE noRole;   // NeedsRole: send it
 };
 AccountAdmission admitAccount(AccountStore& accounts, const std::string& accid, const std::string& token);
 
 struct RoleCreation {
     bool created = false;
     std::string playerName;
-    proto::PROTO_TOCLIENT_CREATE_ROLE_RESULT result; // send as command 15
+    proto::PROTO_TOCLIENT_CREATE_ROLE_RESULT result; // send it
 };
 RoleCreation createRole(AccountStore& accounts, const std::string& accid,
                         const proto::PROTO_TOSERVER_CREATE_ROLE& request);

@@ -1,6 +1,7 @@
 #pragma once
-// The to-server commands the devserver reads, by command id, with the message class of each:
-// the one table of ids the transport parses frames with. A command missing here is logged by
+// The to-server commands the devserver reads, as the list of their message classes (each
+// class's id is the schema's, proto/ProtoCommands.h): the table the transport parses frames
+// with. A command missing here is logged by
 // id and size and otherwise ignored; one listed here whose body does not parse closes its
 // client. The handlers of the features register by the same ids (DevServer::on).
 #include <memory>

@@ -43,7 +43,7 @@ void DevServer::sendEffects(Player& p)
     setV3(sound.mutable_pos(), head);
     sound.set_object(0);
     sound.set_loop(false);
-    send(p, 63, sound);
+    send(p, sound);
 
     proto::PROTO_TOCLIENT_SPAWN_PARTICLE particle;
     setV3(particle.mutable_pos(), head);
@@ -54,7 +54,7 @@ void DevServer::sendEffects(Player& p)
     particle.set_collisiondetection(false);
     particle.set_vertical(false);
     particle.set_texture("default_grass.png");
-    send(p, 70, particle);
+    send(p, particle);
 
     proto::PROTO_TOCLIENT_ADD_PARTICLESPAWNER spawner;
     spawner.set_amount(30);
@@ -73,7 +73,7 @@ void DevServer::sendEffects(Player& p)
     spawner.set_vertical(false);
     spawner.set_texture("default_sand.png");
     spawner.set_id(1);
-    send(p, 71, spawner);
+    send(p, spawner);
 
     proto::PROTO_TOCLIENT_HUDADD hud;
     hud.set_id(1);
@@ -90,18 +90,18 @@ void DevServer::sendEffects(Player& p)
     setV3(hud.mutable_world_pos(), v3f());
     hud.mutable_size()->set_x(0);
     hud.mutable_size()->set_y(0);
-    send(p, 73, hud);
+    send(p, hud);
 
     proto::PROTO_TOCLIENT_SET_SKY sky;
     sky.set_bgcolor(0xFF406080);
     sky.set_type("plain");
-    send(p, 79, sky);
+    send(p, sky);
 
     proto::PROTO_TOCLIENT_NODE_EFFECT effect;
     setV3(effect.mutable_target(), v3f(torch.X, torch.Y, torch.Z));
     effect.set_filename(WorldGenerator::TORCH_EFFECT);
     effect.set_time(3);
-    send(p, 198, effect);
+    send(p, effect);
 }
 
 

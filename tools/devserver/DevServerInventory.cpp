@@ -13,8 +13,8 @@ namespace devserver {
 
 void DevServer::registerInventoryHandlers()
 {
-    on(49, &DevServer::onInventoryAction);
-    on(55, &DevServer::onPlayerItem);
+    on<proto::PROTO_TOSERVER_INVENTORY_ACTION>(&DevServer::onInventoryAction);
+    on<proto::PROTO_TOSERVER_PLAYERITEM>(&DevServer::onPlayerItem);
 }
 
 // The bag a player starts with, sent with every slot listed (the empty ones too), so that
@@ -41,7 +41,7 @@ void DevServer::sendBag(Player& p)
     proto::PROTO_CATEGORY* category = inventory.add_catelist();
     category->set_id(1);
     category->set_name("blocks");
-    send(p, 39, inventory);
+    send(p, inventory);
 }
 
 void DevServer::onPlayerItem(Player& p, const google::protobuf::Message& message)
@@ -127,7 +127,7 @@ void DevServer::sendInventorySlots(Player& p, const std::vector<u32>& slots)
         item->set_count(stack.count);
         item->set_wear(stack.wear);
     }
-    send(p, 153, update);
+    send(p, update);
 }
 
 } // namespace devserver

@@ -30,7 +30,7 @@ bool legalMediaName(const std::string& name)
 
 void DevServer::registerMediaHandlers()
 {
-    on(64, &DevServer::onRequestMedia);
+    on<proto::PROTO_TOSERVER_REQUEST_MEDIA>(&DevServer::onRequestMedia);
 }
 
 void DevServer::loadMedia()
@@ -110,7 +110,7 @@ void DevServer::announceMedia(Player& p)
         entry->set_sha1_digest(base64_encode(sha1_digest(file.second)));
     }
     announce.set_remote_media(m_httpPort > 0 ? "http://127.0.0.1:" + std::to_string(m_httpPort) + "/" : "");
-    send(p, 60, announce);
+    send(p, announce);
 }
 
 void DevServer::onRequestMedia(Player& p, const google::protobuf::Message& message)
@@ -136,7 +136,7 @@ void DevServer::onRequestMedia(Player& p, const google::protobuf::Message& messa
     for (size_t i = 0; i < bunches.size(); ++i) {
         bunches[i].set_num_bunches(static_cast<u32>(bunches.size()));
         bunches[i].set_bunch_i(static_cast<u32>(i));
-        send(p, 56, bunches[i]);
+        send(p, bunches[i]);
     }
 }
 

@@ -27,13 +27,13 @@ void DevServer::sendObjects(Player& p)
     const std::pair<u16, std::string> own = figure(p);
     proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD add;
     add.set_datas(m_objects->addAll(own.first, own.second, others));
-    send(p, 49, add);
+    send(p, add);
 
     proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD arrived;
     arrived.set_datas(WorldObjects::removeAdd({}, {own}));
     for (auto& other : m_players)
         if (meets(*other, p)) {
-            send(*other, 49, arrived);
+            send(*other, arrived);
             other->seenPlayers.insert(p.id);
         }
 }
@@ -51,7 +51,7 @@ void DevServer::sendPlayerMoved(Player& p)
     move.set_datas(WorldObjects::playerMove(static_cast<u16>(p.id), p.position, p.yaw, kPlayerSendInterval));
     for (auto& other : m_players)
         if (other.get() != &p && other->seenPlayers.count(p.id))
-            send(*other, 50, move);
+            send(*other, move);
 }
 
 void DevServer::forgetPlayer(Player& p)
@@ -60,7 +60,7 @@ void DevServer::forgetPlayer(Player& p)
     gone.set_datas(WorldObjects::removeAdd({static_cast<u16>(p.id)}, {}));
     for (auto& other : m_players)
         if (other.get() != &p && other->seenPlayers.erase(p.id))
-            send(*other, 49, gone);
+            send(*other, gone);
 }
 
 // The scripted objects move five times a second.
@@ -78,7 +78,7 @@ void DevServer::stepObjects(double now)
     messages.set_datas(moves);
     for (auto& p : m_players)
         if (p->stage == Player::Playing)
-            send(*p, 50, messages);
+            send(*p, messages);
 }
 
 } // namespace devserver

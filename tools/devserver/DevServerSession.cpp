@@ -53,10 +53,11 @@ void DevServer::defineItems()
 
 void DevServer::registerSessionHandlers()
 {
-    on(4, [this](Player& p, const google::protobuf::Message&) { close(p, "logged out"); });
-    on(16, &DevServer::onInit);
-    on(17, &DevServer::onInit2);
-    on(67, &DevServer::onClientReady);
+    on<proto::PROTO_TOSERVER_LOGOUT>(
+        [this](Player& p, const google::protobuf::Message&) { close(p, "logged out"); });
+    on<proto::PROTO_TOSERVER_INIT_LEGACY>(&DevServer::onInit);
+    on<proto::PROTO_TOSERVER_INIT2>(&DevServer::onInit2);
+    on<proto::PROTO_TOSERVER_CLIENT_READY>(&DevServer::onClientReady);
 }
 
 void DevServer::onInit(Player& p, const google::protobuf::Message& message)
@@ -86,12 +87,12 @@ void DevServer::acceptInit(Player& p)
         answer.mutable_pos()->set_z(spawnZ);
         answer.set_mapseed(static_cast<int64_t>(m_world.seed()));
         answer.set_recommended_send_interval(kPlayerSendInterval);
-        send(p, 16, answer);
+        send(p, answer);
         return;
     }
     proto::PROTO_TOCLIENT_HELLO hello;
     hello.set_deployed(m_options.serVersion);
-    send(p, 2, hello);
+    send(p, hello);
     proto::PROTO_TOCLIENT_AUTH_ACCEPT accept;
     // The client stands half a node below the position it is given.
     accept.mutable_playerpos()->set_x(p.position.X);
@@ -99,7 +100,7 @@ void DevServer::acceptInit(Player& p)
     accept.mutable_playerpos()->set_z(p.position.Z);
     accept.set_map_seed(static_cast<int64_t>(m_world.seed()));
     accept.set_recommended_send_interval(kPlayerSendInterval);
-    send(p, 3, accept);
+    send(p, accept);
 }
 
 void DevServer::onInit2(Player& p)
@@ -112,7 +113,7 @@ void DevServer::onInit2(Player& p)
     m_items->fill(itemdefs.mutable_itemdefs());
     proto::PROTO_TOCLIENT_ITEMDEF itemMsg;
     itemMsg.set_itemdefzip(compressZlib(itemdefs.SerializeAsString()));
-    send(p, 61, itemMsg);
+    send(p, itemMsg);
 
     proto::PROTO_NODEDEF nodedefs;
     for (const auto& kind : WorldGenerator::nodeKinds()) {
@@ -122,7 +123,7 @@ void DevServer::onInit2(Player& p)
     }
     proto::PROTO_TOCLIENT_NODEDEF nodeMsg;
     nodeMsg.set_nodedefzip(compressZlib(nodedefs.SerializeAsString()));
-    send(p, 58, nodeMsg);
+    send(p, nodeMsg);
 
     announceMedia(p);
 }
@@ -142,7 +143,7 @@ void DevServer::onClientReady(Player& p)
     record->set_sex(0);
     record->set_modelid(1);
     info.set_servername("devserver");
-    send(p, 36, info);
+    send(p, info);
 
     proto::PROTO_TOCLIENT_MOVEMENT movement;
     movement.set_movement_acceleration_default(3);
@@ -159,20 +160,20 @@ void DevServer::onClientReady(Player& p)
     movement.set_movement_gravity(9.81f);
     movement.set_block_range(m_options.radius + 1);
     WorldObjects::fillMovement(movement);
-    send(p, 69, movement);
+    send(p, movement);
 
     // Everyone may build: the "interact" privilege (and chat), and an open region, without
     // which the client neither digs nor places.
     proto::PROTO_TOCLIENT_PRIVILEGES privileges;
     for (const char* priv : {"interact", "shout"})
         privileges.add_privs(priv);
-    send(p, 65, privileges);
+    send(p, privileges);
     proto::PROTO_TOCLIENT_REGION region;
     region.set_regionname("");
     region.set_regionid(0);
     region.set_interact(true);
     region.set_regiontype(0);
-    send(p, 111, region);
+    send(p, region);
 
     sendBag(p);
 

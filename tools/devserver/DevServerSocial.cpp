@@ -13,9 +13,9 @@ namespace devserver {
 
 void DevServer::registerSocialHandlers()
 {
-    on(50, &DevServer::onChat);
-    on(82, &DevServer::onAddFriend);
-    on(83, &DevServer::onDelFriend);
+    on<proto::PROTO_TOSERVER_CHAT_MESSAGE>(&DevServer::onChat);
+    on<proto::PROTO_TOSERVER_ADDFRIEND>(&DevServer::onAddFriend);
+    on<proto::PROTO_TOSERVER_DELFRIEND>(&DevServer::onDelFriend);
 }
 
 // The social lists of the join: the friends kept for this player, no team, no family.
@@ -24,9 +24,9 @@ void DevServer::sendSocialLists(Player& p)
     proto::PROTO_TOCLIENT_FRIEND friends;
     for (const auto& f : p.friends)
         *friends.add_attentionlist() = f;
-    send(p, 114, friends);
-    send(p, 164, proto::PROTO_TOCLIENT_TEAM_INFO());
-    send(p, 131, proto::PROTO_TOCLIENT_FAMILY_INFO());
+    send(p, friends);
+    send(p, proto::PROTO_TOCLIENT_TEAM_INFO());
+    send(p, proto::PROTO_TOCLIENT_FAMILY_INFO());
 }
 
 void DevServer::onChat(Player& p, const google::protobuf::Message& message)
@@ -69,7 +69,7 @@ void DevServer::sendChatLine(Player& to, const std::string& text, int channel, c
     line.set_toplayer(toName);
     line.set_frompid(fromId);
     line.set_time(static_cast<int>(std::time(nullptr)));
-    send(to, 48, line);
+    send(to, line);
 }
 
 DevServer::Player* DevServer::playerNamed(const std::string& name)
@@ -97,7 +97,7 @@ void DevServer::onAddFriend(Player& p, const google::protobuf::Message& message)
     p.friends.push_back(info);
     proto::PROTO_TOCLIENT_FRIENDUPDATE update;
     *update.add_addfriendlist() = info;
-    send(p, 116, update);
+    send(p, update);
 }
 
 void DevServer::onDelFriend(Player& p, const google::protobuf::Message& message)
@@ -109,7 +109,7 @@ void DevServer::onDelFriend(Player& p, const google::protobuf::Message& message)
         p.friends.erase(it);
         proto::PROTO_TOCLIENT_FRIENDUPDATE update;
         update.add_deletelist(id);
-        send(p, 116, update);
+        send(p, update);
         return;
     }
 }

@@ -208,11 +208,6 @@ void DevServer::writeTo(Player& p)
     }
 }
 
-void DevServer::send(Player& p, int command, const google::protobuf::Message& message)
-{
-    sendBody(p, command, message.SerializeAsString());
-}
-
 void DevServer::sendBody(Player& p, int command, const std::string& body)
 {
     if (p.closed)
@@ -239,7 +234,8 @@ bool DevServer::handle(Player& p, int command, const std::string& body)
     // Positions and block acknowledgements come many times a second: at most one line a
     // second of each.
     const double now = nowSeconds();
-    const bool frequent = command == 35 || command == 36;
+    const bool frequent = command == proto::toServerCommand<proto::PROTO_TOSERVER_PLAYERPOS>() ||
+                          command == proto::toServerCommand<proto::PROTO_TOSERVER_GOTBLOCKS>();
     bool logIt = !m_options.quiet;
     if (logIt && frequent) {
         double& last = p.lastFrequentLog[command];

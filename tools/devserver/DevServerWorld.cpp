@@ -23,11 +23,11 @@ s16 floorDiv(int v, int d)
 
 void DevServer::registerWorldHandlers()
 {
-    on(35, &DevServer::onPlayerPos);
-    on(36, &DevServer::onGotBlocks);
-    on(37, &DevServer::onDeletedBlocks);
-    on(57, &DevServer::onInteract);
-    on(128, &DevServer::onBlockRequest);
+    on<proto::PROTO_TOSERVER_PLAYERPOS>(&DevServer::onPlayerPos);
+    on<proto::PROTO_TOSERVER_GOTBLOCKS>(&DevServer::onGotBlocks);
+    on<proto::PROTO_TOSERVER_DELETEDBLOCKS>(&DevServer::onDeletedBlocks);
+    on<proto::PROTO_TOSERVER_INTERACT>(&DevServer::onInteract);
+    on<proto::PROTO_TOSERVER_BLOCKDATA>(&DevServer::onBlockRequest);
 }
 
 void DevServer::onPlayerPos(Player& p, const google::protobuf::Message& message)
@@ -128,7 +128,7 @@ void DevServer::sendBlock(Player& p, v3s16 blockpos, bool full)
         message.set_s(block.first);
         ++m_fullBlocks;
     }
-    send(p, 32, message);
+    send(p, message);
     p.sentBlocks.insert(blockpos);
 }
 
@@ -200,7 +200,7 @@ void DevServer::changeNode(v3s16 pos, MapNode n)
             remove.mutable_p()->set_x(pos.X);
             remove.mutable_p()->set_y(pos.Y);
             remove.mutable_p()->set_z(pos.Z);
-            send(*other, 34, remove);
+            send(*other, remove);
         } else {
             proto::PROTO_TOCLIENT_ADDNODE add;
             add.mutable_p()->set_x(pos.X);
@@ -210,7 +210,7 @@ void DevServer::changeNode(v3s16 pos, MapNode n)
             add.set_param1(n.param1);
             add.set_param2(n.param2);
             add.set_remove_metadata(1);
-            send(*other, 33, add);
+            send(*other, add);
         }
     }
 }
