@@ -2,6 +2,7 @@
 
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
+#include "ui/VxUINotes.h"
 
 #include <string>
 
@@ -9,7 +10,7 @@ bool vxPassChecks(std::initializer_list<VxCheck> checks)
 {
     for (const VxCheck& check : checks) {
         if (check.failed) {
-            postNotification("game.ui.showmessage", std::string(getStrData(check.key)));
+            postNotification(notes::uiShowMessage, std::string(getStrData(check.key)));
             return false;
         }
     }

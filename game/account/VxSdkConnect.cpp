@@ -10,6 +10,8 @@
 #include "net/clientPacketMgr.h"
 #include "social/store/VxChatMgr.h"
 #include "world/Client.h"
+#include "VxAccountNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "services/Log.h"
 #include "services/UserDefault.h"
@@ -172,15 +174,15 @@ void VxSdkConnect::channelLogout()
     host.setConnectionState(0);
     host.setInWorld(false);
     host.setLogoutFlag(true);
-    postNotification("game.ui.show", std::string("login"));
+    postNotification(notes::uiShow, "login");
     if (Client::s_instance)
         Client::s_instance->sendLogout();
     VxChatMgr::getInstance()->clearAllChatInfo();
-    postNotification("game.ui.clear.showmessage");
+    postNotification(notes::uiClearShowMessage);
 }
 
 void VxSdkConnect::onVersion(const std::string& version)
 {
     VxAccountHost::get().setGameCurVersion(version);
-    postNotification("game.ui.login.version.update", version);
+    postNotification(notes::uiLoginVersionUpdate, version);
 }

@@ -7,6 +7,8 @@
 
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
+#include "VxAccountNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "Settings.h"
 #include "base/Director.h"
@@ -47,26 +49,26 @@ std::string dev()
     return g_settings->get("login_dev");
 }
 
-void postLoginRecord(const std::string& notification, const std::string& kind, const std::string& name,
+void postLoginRecord(const VxNote<std::vector<std::string>>& notification, const std::string& kind, const std::string& name,
                      const std::string& accid, const std::string& token)
 {
     std::vector<std::string> record{kind, name, accid, token};
-    postNotification(notification, &record);
+    postNotification(notification, record);
 }
 
 void handleReply(const AccountCall& call, const VxAccountReply& reply)
 {
-    postNotification("game.ui.hide", std::string("network_bad"));
+    postNotification(notes::uiHide, "network_bad");
     switch (reply.kind) {
     case VxAccountReply::Kind::Unreadable:
         e2d::log("GetParseErro %s\n", reply.error.c_str());
         if (call.channelLogin)
-            postNotification("game.ui.showmessage", std::string(getStrData("login_fail_relogin")));
+            postNotification(notes::uiShowMessage, std::string(getStrData("login_fail_relogin")));
         return;
     case VxAccountReply::Kind::Ignored:
         return;
     case VxAccountReply::Kind::Refused:
-        postNotification("game.ui.showmessage", reply.msg);
+        postNotification(notes::uiShowMessage, reply.msg);
         return;
     case VxAccountReply::Kind::Accepted:
         if (reply.hasRecord && call.onAccepted)
@@ -78,8 +80,8 @@ void handleReply(const AccountCall& call, const VxAccountReply& reply)
 // The exchange failed for good: the wait screen goes and the player is told.
 void giveUp()
 {
-    postNotification("game.ui.hide", std::string("network_bad"));
-    postNotification("game.ui.showmessage", std::string(getStrData("login_fail_relogin")));
+    postNotification(notes::uiHide, "network_bad");
+    postNotification(notes::uiShowMessage, std::string(getStrData("login_fail_relogin")));
 }
 
 void sendAccountCall(std::shared_ptr<const AccountCall> call)
@@ -116,7 +118,7 @@ void sendAccountCall(std::shared_ptr<const AccountCall> call)
             &g_retryTarget, pause, 0, pause, false, key);
     });
     VxSdkConnect::httpClient()->send(request);
-    postNotification("game.ui.show", std::string("network_bad"));
+    postNotification(notes::uiShow, "network_bad");
 }
 
 // Keeps a whole account the service handed back in the user defaults; false (nothing kept)
@@ -158,7 +160,7 @@ void VxSdkConnect::VXLoginStart(const std::string& user, const std::string& code
     call.query = {{"ver", "mx"}, {"user", user}, {"code", code}, {"platform", "vx"}, {"dev", dev()}};
     call.tag = "vx_accid";
     call.onAccepted = [](const VxAccountReply& r) {
-        postLoginRecord("game.ui.login.state", "vx", r.name, r.accid, r.token);
+        postLoginRecord(notes::uiLoginState, "vx", r.name, r.accid, r.token);
     };
     send(std::move(call));
 }
@@ -173,7 +175,7 @@ void VxSdkConnect::VXRegister(const std::string& user, const std::string& pwd, i
     call.tag = "vx_reg";
     const bool isGuest = guest == 1;
     call.onAccepted = [isGuest](const VxAccountReply& r) {
-        postLoginRecord(isGuest ? "game.ui.login.state" : "game.ui.login.register.call",
+        postLoginRecord(isGuest ? notes::uiLoginState : notes::uiLoginRegisterCall,
                         isGuest ? "guest" : "vx", r.name, r.accid, r.token);
     };
     send(std::move(call));
@@ -188,7 +190,7 @@ void VxSdkConnect::GetLoginId6172(const std::string& code, const std::string& us
     call.channelLogin = true;
     // Portal accounts are shown by the portal's number, not by the reply's name.
     call.onAccepted = [](const VxAccountReply& r) {
-        postLoginRecord("game.ui.login.state", "6172", "6172", r.accid, r.token);
+        postLoginRecord(notes::uiLoginState, "6172", "6172", r.accid, r.token);
     };
     send(std::move(call));
 }
@@ -211,7 +213,7 @@ void VxSdkConnect::QHGetLoginId(const char* code, const char* user, const char* 
             shown = "KM";
         else if (platformText == "zsdkqh")
             shown = "talkly";
-        postLoginRecord("game.ui.login.state", platformText, shown, r.accid, r.token);
+        postLoginRecord(notes::uiLoginState, platformText, shown, r.accid, r.token);
     };
     send(std::move(call));
 }
@@ -236,7 +238,7 @@ void VxSdkConnect::gamePwdModify(const std::string& code, const std::string& new
     call.tag = "vx_pwd_modify";
     call.onAccepted = [](const VxAccountReply& r) {
         if (storeAccount(r))
-            postNotification("game.ui.pswmodify.ok");
+            postNotification(notes::uiPswModifyOk);
     };
     send(std::move(call));
 }
@@ -260,7 +262,7 @@ void VxSdkConnect::gameAccountBinding(const std::string& user, const std::string
         defaults->setStringForKey("login_name_guest", "");
         defaults->setStringForKey("login_accid_guest", "");
         defaults->setStringForKey("login_token_guest", "");
-        postNotification("game.ui.accountbinding.ok");
+        postNotification(notes::uiAccountBindingOk);
     };
     send(std::move(call));
 }

@@ -8,6 +8,8 @@
 
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
+#include "VxAccountNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "services/GlThreadQueue.h"
 #include "services/Log.h"
@@ -106,7 +108,7 @@ VX_EXPORT void JNICALL Java_org_ombrix_Voxelheim2_AppActivity_Logout6172(JNIEnv*
 {
     onGlThread([] {
         VxSdkConnect::channelLogout();
-        postNotification("VxUILogin_gameLogout");
+        postNotification(notes::loginGameLogout);
     });
 }
 
@@ -171,5 +173,5 @@ VX_EXPORT void JNICALL Java_org_ombrix_Voxelheim2_AppActivity_OmbrixOnPause(JNIE
 
 VX_EXPORT void JNICALL Java_org_ombrix_Voxelheim2_AppActivity_saveImageToPhotosOk(JNIEnv*, jclass)
 {
-    onGlThread([] { postNotification("game.ui.itemdefmessage", std::string(getStrData("save_img_ok"))); });
+    onGlThread([] { postNotification(notes::uiItemDefMessage, std::string(getStrData("save_img_ok"))); });
 }

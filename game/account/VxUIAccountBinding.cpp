@@ -8,6 +8,7 @@
 #include "app/core/VxMd5.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
+#include "VxAccountNotes.h"
 
 using namespace accountform;
 
@@ -22,8 +23,8 @@ void VxUIAccountBinding::onInit()
     AddEditBox("reg_pwd_verify", 0, 6);
     addEventHandler("reg_ok", [this](void*) { confirm(); });
     addEventHandler("reg_canel", [this](void*) { hide(); });
-    addObserver("game.ui.accountbinding.ok",
-                [this](void*) { accepted(*this, {"reg_username", "reg_pwd", "reg_pwd_verify"}, "account_binding_ok"); },
+    addObserver(notes::uiAccountBindingOk,
+                [this] { accepted(*this, {"reg_username", "reg_pwd", "reg_pwd_verify"}, "account_binding_ok"); },
                 this);
 }
 

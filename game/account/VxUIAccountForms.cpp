@@ -3,6 +3,7 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIBase.h"
+#include "ui/VxUINotes.h"
 
 #include "ui/Widget.h"
 
@@ -27,7 +28,7 @@ void accepted(VxUIBase& screen, std::initializer_list<const char*> fields, const
 {
     emptyFields(screen, fields);
     screen.hide();
-    postNotification("game.ui.showmessage", std::string(getStrData(key)));
+    postNotification(notes::uiShowMessage, std::string(getStrData(key)));
 }
 
 } // namespace accountform

@@ -5,6 +5,7 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIDataMgr.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 const VxUIBaseRegisterInstance s_accusation(VxUIAccusation::kName, vxScreenFactory<VxUIAccusation>);
@@ -40,7 +41,7 @@ void VxUIAccusation::send()
     const std::string text = getValueString("textf_report_info");
     const std::string contact = getValueString("textfield_km_tel_name");
     const std::string player = getValueString("textf_report_player_name");
-    if (!checkText(text, contact, "game.ui.textmessage"))
+    if (!checkText(text, contact, notes::uiTextMessage))
         return;
     const int type = m_type;
     showMessageProcess(getStrData("send_feedback_ok"), [this, type, text, player, contact](void* answer) {

@@ -5,6 +5,7 @@
 
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIBase.h"
+#include "ui/VxUINotes.h"
 
 #include "Settings.h"
 
@@ -24,8 +25,8 @@ void connectWithSettings()
 
 void showFailureDialog(VxUIBase& dialog)
 {
-    postNotification("game.net.enable.touch");
-    postNotification("game.ui.hide", std::string("network_bad"));
+    postNotification(notes::netEnableTouch);
+    postNotification(notes::uiHide, "network_bad");
     dialog.playAnimation("connect_delay", true);
 }
 

@@ -6,6 +6,8 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ void VxUIConnectFailContinue::onInit()
     if (m_pUINode)
         m_pUINode->scheduleOnce([this](float) { reconnectServer(); }, connectfail::kRetrySeconds,
                                 connectfail::kReconnectKey);
-    addObserver("net.connected",
-                [this](void*) {
+    addObserver(notes::netConnected,
+                [this] {
                     hide();
                     if (m_pUINode) {
                         m_pUINode->stopAllActions();
@@ -29,15 +31,14 @@ void VxUIConnectFailContinue::onInit()
                     }
                 },
                 this);
-    for (const char* failure : {"net.connectfailed", "net.closed", "net.exceptclosed"})
-        addObserver(failure,
-                    [this](void*) {
-                        if (!UIisVisible() || !m_pUINode)
-                            return;
-                        m_pUINode->scheduleOnce([this](float) { reconnectServer(); },
-                                                connectfail::kRetrySeconds, kContinueKey);
-                    },
-                    this);
+    auto retry = [this] {
+        if (!UIisVisible() || !m_pUINode)
+            return;
+        m_pUINode->scheduleOnce([this](float) { reconnectServer(); }, connectfail::kRetrySeconds, kContinueKey);
+    };
+    addObserver(notes::netConnectFailed, retry, this);
+    addObserver(notes::netClosed, [retry](const char*) { retry(); }, this);
+    addObserver(notes::netExceptClosed, retry, this);
 }
 
 void VxUIConnectFailContinue::onShow()

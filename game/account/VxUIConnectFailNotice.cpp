@@ -7,6 +7,9 @@
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
+#include "world/VxWorldNotes.h"
 
 #include "Settings.h"
 #include "base/Director.h"
@@ -39,18 +42,18 @@ void VxUIConnectFailNotice::onInit()
         if (e2d::Node* exit = getNodeByName("change_server_exit"))
             exit->setVisible(false);
     });
-    addObserver("TOCLIENT_ACCESS_DENIED",
-                [this](void*) {
+    addObserver(notes::toClientAccessDenied,
+                [this] {
                     if (serverChangePending())
                         reconnectServer();
                 },
                 this);
-    addObserver("net.connected", [](void*) {}, this);
-    addObserver("net.closed", [](void*) {}, this);
-    addObserver("net.connectfailed", [this](void*) { onFailure(); }, this);
-    addObserver("net.exceptclosed", [this](void*) { onFailure(); }, this);
-    addObserver("game.ui.reconnect_success",
-                [this](void*) {
+    addObserver(notes::netConnected, [] {}, this);
+    addObserver(notes::netClosed, [](const char*) {}, this);
+    addObserver(notes::netConnectFailed, [this] { onFailure(); }, this);
+    addObserver(notes::netExceptClosed, [this] { onFailure(); }, this);
+    addObserver(notes::uiReconnectSuccess,
+                [this] {
                     m_reconnectCount = 0;
                     if (!m_pUINode)
                         return;
@@ -59,7 +62,7 @@ void VxUIConnectFailNotice::onInit()
                         [this](float) {
                             hide();
                             if (!VxUIMgr::getInstance()->isShow("login"))
-                                postNotification("game.ui.itemdefmessage", std::string(getStrData("welcome_vx")));
+                                postNotification(notes::uiItemDefMessage, std::string(getStrData("welcome_vx")));
                         },
                         1.0f, kWelcomeKey);
                 },

@@ -11,6 +11,8 @@
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "packet_toclient.pb.h"
 
@@ -42,7 +44,7 @@ std::string roleFile(const std::string& base, const char* suffix)
 
 void showMessage(const char* key)
 {
-    postNotification("game.ui.showmessage", std::string(getStrData(key)));
+    postNotification(notes::uiShowMessage, std::string(getStrData(key)));
 }
 
 // The idle animation repeated for ever, after `lead` steps.
@@ -96,7 +98,7 @@ void VxUICreateRole::onInit()
     });
     addEventHandler("random", [this](void*) { randomRoleName(); });
     addEventHandler("CreateRoleEnterGame", [this](void*) { createRequest(); });
-    addObserver("TOCLIENT_CREATE_ROLE_RESULT", [this](void*) { setGotoGameEnable(); }, this);
+    addObserver(notes::toClientCreateRoleResult, [this] { setGotoGameEnable(); }, this);
 }
 
 void VxUICreateRole::setGotoGameEnable()

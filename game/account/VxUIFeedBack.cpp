@@ -4,6 +4,7 @@
 
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 const VxUIBaseRegisterInstance s_feedback(VxUIFeedBack::kName, vxScreenFactory<VxUIFeedBack>);
@@ -27,7 +28,7 @@ void VxUIFeedBack::send()
 {
     const std::string text = getValueString("textf_info");
     const std::string contact = getValueString("textfield_km_tel_name");
-    if (!checkText(text, contact, "game.ui.message"))
+    if (!checkText(text, contact, notes::uiMessage))
         return;
     const int type = m_type;
     showMessageProcess(getStrData("send_feedback_ok"), [this, type, text, contact](void* answer) {
@@ -35,6 +36,6 @@ void VxUIFeedBack::send()
             return;
         sendToServer(type, text, "", contact);
         hide();
-        postNotification("game.ui.show", std::string("main"));
+        postNotification(notes::uiShow, "main");
     });
 }

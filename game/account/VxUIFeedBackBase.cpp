@@ -6,6 +6,7 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "world/Client.h"
+#include "ui/VxUINotes.h"
 
 #include "LocalPlayer.h"
 #include "Settings.h"
@@ -49,11 +50,11 @@ void VxUIFeedBackBase::onShow()
     }
 }
 
-bool VxUIFeedBackBase::checkText(const std::string& text, const std::string& contact, const char* shortNotification)
+bool VxUIFeedBackBase::checkText(const std::string& text, const std::string& contact, const VxNote<VxText>& shortNotification)
 {
     VxAccountHost& host = VxAccountHost::get();
     if (host.isHaveSpecialChar(text) || host.isHaveSpecialChar(contact)) {
-        postNotification("game.ui.showmessage", std::string(getStrData("char_chat_error")));
+        postNotification(notes::uiShowMessage, std::string(getStrData("char_chat_error")));
         return false;
     }
     if (VxUIFeedBackCalcCharCount(text) < kMinCharacters) {

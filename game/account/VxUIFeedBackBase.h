@@ -29,7 +29,7 @@ protected:
     };
     void addChoices(std::initializer_list<Choice> choices);
     // The checks of a text and a contact before sending; false with the message posted.
-    bool checkText(const std::string& text, const std::string& contact, const char* shortNotification);
+    bool checkText(const std::string& text, const std::string& contact, const VxNote<VxText>& shortNotification);
     // Checks or unchecks the check box `name`.
     void selectBox(const char* name, bool selected);
     // Sends FEEDBACK (command 79) through the world client, when there is one.

@@ -8,6 +8,7 @@
 #include "app/core/VxNotificationCenter.h"
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIMgr.h"
+#include "ui/VxUINotes.h"
 
 #include "packet_toclient.pb.h"
 
@@ -49,7 +50,7 @@ void VxUIGetAward::redeem()
         return;
     const std::string code = getValueString("get_award_code");
     if (code.empty()) {
-        postNotification("game.ui.showmessage", std::string(getStrData("get_award_code_null")));
+        postNotification(notes::uiShowMessage, std::string(getStrData("get_award_code_null")));
         return;
     }
     auto request = e2d::HttpRequest::create();
@@ -61,12 +62,12 @@ void VxUIGetAward::redeem()
         handleReply(readAccountReply(*response));
     });
     VxSdkConnect::httpClient()->send(request);
-    postNotification("game.ui.show", std::string("network_bad"));
+    postNotification(notes::uiShow, "network_bad");
 }
 
 void VxUIGetAward::handleReply(const VxAccountReply& reply)
 {
-    postNotification("game.ui.hide", std::string("network_bad"));
+    postNotification(notes::uiHide, "network_bad");
     if (reply.kind == VxAccountReply::Kind::Unreadable) {
         e2d::log("GetParseErro %s\n", reply.error.c_str());
         return;
@@ -74,6 +75,6 @@ void VxUIGetAward::handleReply(const VxAccountReply& reply)
     if (reply.kind == VxAccountReply::Kind::Ignored)
         return;
     if (reply.kind == VxAccountReply::Kind::Accepted)
-        postNotification("game.ui.hide", std::string(kName));
-    postNotification("game.ui.showmessage", reply.msg);
+        postNotification(notes::uiHide, std::string(kName));
+    postNotification(notes::uiShowMessage, reply.msg);
 }

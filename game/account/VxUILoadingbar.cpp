@@ -4,6 +4,7 @@
 #include "app/core/VxRandom.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
+#include "world/VxWorldNotes.h"
 
 #include "base/Director.h"
 #include "ui/ImageView.h"
@@ -43,24 +44,20 @@ void VxUILoadingbar::initResolutionSize()
 
 void VxUILoadingbar::onInit()
 {
-    addObserver("game.loadingbar.screen",
-                [this](void* p) {
-                    if (const auto* progress = static_cast<const LoadingProgress*>(p)) {
-                        setLoadingBarScreen("LoadingBar_", progress->percent);
-                        setValue("load_Label", progress->text);
-                    }
+    addObserver(notes::loadingBarScreen,
+                [this](const LoadingProgress& progress) {
+                    setLoadingBarScreen("LoadingBar_", progress.percent);
+                    setValue("load_Label", progress.text);
                 },
                 this);
-    addObserver("game.ui.media.loadingbar",
-                [this](void* p) {
-                    if (const auto* progress = static_cast<const LoadingProgress*>(p)) {
-                        setLoadingBarScreen("LoadingBar_media_net", progress->percent);
-                        setValue("load_Label_media_net", progress->text);
-                    }
+    addObserver(notes::uiMediaLoadingBar,
+                [this](const LoadingProgress& progress) {
+                    setLoadingBarScreen("LoadingBar_media_net", progress.percent);
+                    setValue("load_Label_media_net", progress.text);
                 },
                 this);
-    addObserver("game.ui.loadbar.show.mediaprogress",
-                [this](void*) {
+    addObserver(notes::uiLoadBarShowMediaProgress,
+                [this] {
                     for (const char* name : {"loadingbarbg_media_net", "LoadingBar_media_net", "load_Label_media_net"})
                         if (e2d::Node* node = getNodeByName(name))
                             node->setVisible(true);

@@ -8,6 +8,9 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
+#include "VxAccountNotes.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "Settings.h"
 #include "base/Director.h"
@@ -38,13 +41,13 @@ e2d::UserDefault* defaults()
 
 void showMessage(const char* key)
 {
-    postNotification("game.ui.showmessage", std::string(getStrData(key)));
+    postNotification(notes::uiShowMessage, std::string(getStrData(key)));
 }
 
 void askConfirmation(const char* key, const char* notification)
 {
     std::vector<std::string> request{getStrData(key), notification};
-    postNotification("game.ui.showmessage.process", &request);
+    postNotification(notes::uiShowMessageProcess, request);
 }
 
 void setCaptionColour(Node* node, const e2d::Color4B& colour)
@@ -115,8 +118,8 @@ void VxUILogin::onInit()
         for (const char* field : {"reg_pwd", "reg_password", "reg_username"})
             setValue(field, "");
     });
-    addEventHandler("guestlogin", [](void*) { askConfirmation("guest_goto_game", "game.ui.login.guest.goto.game"); });
-    addEventHandler("on_login_state", [](void*) { askConfirmation("gamelogout_verify", "VxUILogin_gameLogout"); });
+    addEventHandler("guestlogin", [](void*) { askConfirmation("guest_goto_game", notes::uiLoginGuestGotoGame.name); });
+    addEventHandler("on_login_state", [](void*) { askConfirmation("gamelogout_verify", notes::loginGameLogout.name); });
     addEventHandler("game_login", [](void*) { VxSdkConnect::OnLogin6172(); });
     addEventHandler("login_sound", [this](void*) { toggleSound(); });
     addEventHandler("text_read", [this](void*) {
@@ -127,25 +130,26 @@ void VxUILogin::onInit()
         m_agreementAccepted = check->isSelected();
     });
     addEventHandler("check_box", [this](void*) { m_agreementAccepted = getValueInt("check_accect") == 1; });
-    addEventHandler("text_readmsg", [](void*) { postNotification("game.ui.show", std::string("userprotocol")); });
+    addEventHandler("text_readmsg", [](void*) { postNotification(notes::uiShow, "userprotocol"); });
     addEventHandler("goto_baidu", [](void*) { e2d::UrlOpener::openURL(g_settings->get("baidu_forum_url")); });
     addEventHandler("ambergate_url", [](void*) { e2d::UrlOpener::openURL(g_settings->get("official_url")); });
     addEventHandler("netreq", [this](void*) {
-        postNotification("game.ui.serverlist.refresh");
+        postNotification(notes::uiServerListRefresh);
         loadServerList();
         if (Node* reset = getNodeByName("panel_reset"))
             reset->setVisible(false);
     });
 
-    addObserver("game.ui.login.state",
-                [this](void* record) { OnLoginState(static_cast<const std::vector<std::string>*>(record)); }, this);
-    addObserver("VxUILogin_gameLogout", [this](void*) { gameLogout(); }, this);
-    addObserver("game.ui.login.guest.goto.game", [this](void*) { guestGotoGame(); }, this);
-    addObserver("game.ui.login.entergame", [this](void*) { enterGame(); }, this);
-    addObserver("TOCLIENT_INIT_LEGACY", [this](void*) { setGotoGameTouchEnabled(); }, this);
-    addObserver("net.connected", [this](void*) { OnNetworkConnectedOk(); }, this);
-    for (const char* failure : {"net.connectfailed", "net.closed", "net.exceptclosed"})
-        addObserver(failure, [](void*) { defaults()->setBoolForKey("GAME_LOGIN_STASION", false); }, this);
+    addObserver(notes::uiLoginState, [this](const std::vector<std::string>& record) { OnLoginState(&record); }, this);
+    addObserver(notes::loginGameLogout, [this] { gameLogout(); }, this);
+    addObserver(notes::uiLoginGuestGotoGame, [this] { guestGotoGame(); }, this);
+    addObserver(notes::uiLoginEnterGame, [this] { enterGame(); }, this);
+    addObserver(notes::toClientInitLegacy, [this] { setGotoGameTouchEnabled(); }, this);
+    addObserver(notes::netConnected, [this] { OnNetworkConnectedOk(); }, this);
+    auto forgetStation = [] { defaults()->setBoolForKey("GAME_LOGIN_STASION", false); };
+    addObserver(notes::netConnectFailed, forgetStation, this);
+    addObserver(notes::netClosed, [forgetStation](const char*) { forgetStation(); }, this);
+    addObserver(notes::netExceptClosed, forgetStation, this);
     registerServerObservers();
 
     initDeviceIdentity();
@@ -207,7 +211,7 @@ void VxUILogin::OnLoginState(const std::vector<std::string>* record)
     if (!panel)
         return;
     panel->setVisible(true);
-    postNotification("game.ui.hide", std::string("login_register"));
+    postNotification(notes::uiHide, "login_register");
 
     Node* icons[] = {getNodeByName("qh_logined"), getNodeByName("guest_logined"), getNodeByName("vx_logined")};
     Node* ownLabel = getNodeByName("username_state");
@@ -335,8 +339,8 @@ void VxUILogin::OnNetworkConnectedOk()
 {
     if (VxAccountHost::get().isInWorld())
         return;
-    postNotification("game.ui.show", std::string("loading_bar_scene"));
-    postNotification("game.ui.hide", std::string(kName));
+    postNotification(notes::uiShow, "loading_bar_scene");
+    postNotification(notes::uiHide, std::string(kName));
 }
 
 void VxUILogin::onShow()
@@ -344,8 +348,8 @@ void VxUILogin::onShow()
     VxAccountHost& host = VxAccountHost::get();
     host.setInWorld(false);
     if (host.getShowStartAni())
-        postNotification("game.ui.show", std::string("start_animation"));
-    postNotification("game.ui.exit");
+        postNotification(notes::uiShow, "start_animation");
+    postNotification(notes::uiExit);
     if (auto* music = dynamic_cast<ui::Button*>(getNodeByName("sound_btn_img"))) {
         if (defaults()->getBoolForKey("login_sound", true)) {
             if (host.hasSoundManager())

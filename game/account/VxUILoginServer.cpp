@@ -13,6 +13,8 @@
 #include "app/core/VxRandom.h"
 #include "app/core/VxStringUtil.h"
 #include "app/core/VxWallClock.h"
+#include "VxAccountNotes.h"
+#include "world/VxWorldNotes.h"
 
 #include "Settings.h"
 #include "services/Log.h"
@@ -46,10 +48,10 @@ void VxUILogin::initVersionAndServerList()
     const std::string version = VxAccountHost::get().getGameCurVersion();
     setValue("text_version", version.empty() ? std::string(kDefaultVersion) : version);
     defaults()->setStringForKey("game_version", version);
-    addObserver("game.ui.refresh.serverlist", [this](void*) { RefreshServerlist(); }, this);
+    addObserver(notes::uiRefreshServerList, [this](const std::vector<Json::Value>&) { RefreshServerlist(); }, this);
     if (VxAccountHost::get().getServerList().empty()) {
         loadServerList();
-        postNotification("game.ui.serverlist.refresh");
+        postNotification(notes::uiServerListRefresh);
     } else {
         RefreshServerlist();
     }
@@ -57,23 +59,21 @@ void VxUILogin::initVersionAndServerList()
 
 void VxUILogin::registerServerObservers()
 {
-    addObserver("game.loginui.updateserve", [this](void*) { UpdateServe(); }, this);
-    addObserver("game.ui.loadserver.fail",
-                [this](void*) {
+    addObserver(notes::loginUiUpdateServe, [this] { UpdateServe(); }, this);
+    addObserver(notes::uiLoadServerFail,
+                [this] {
                     loadServerFinish();
                     if (m_pUINode)
                         setVisible(getNodeByName("panel_reset"), true);
                 },
                 this);
-    for (const char* loaded : {"game.ui.loadnotif.success", "game.ui.loadnotif.fail"})
-        addObserver(loaded,
-                    [this](void*) {
-                        loadServerFinish();
-                        setVisible(getNodeByName("panel_reset"), false);
-                    },
-                    this);
-    addObserver("game.ui.login.version.update",
-                [this](void* text) { versionUpdate(text ? static_cast<const char*>(text) : ""); }, this);
+    auto loaded = [this] {
+        loadServerFinish();
+        setVisible(getNodeByName("panel_reset"), false);
+    };
+    addObserver(notes::uiLoadNotifSuccess, loaded, this);
+    addObserver(notes::uiLoadNotifFail, loaded, this);
+    addObserver(notes::uiLoginVersionUpdate, [this](const char* text) { versionUpdate(text ? text : ""); }, this);
 }
 
 void VxUILogin::initDeviceIdentity()

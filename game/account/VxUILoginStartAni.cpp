@@ -5,6 +5,8 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
+#include "VxAccountNotes.h"
+#include "world/VxWorldNotes.h"
 
 #include "Settings.h"
 #include "base/Actions.h"
@@ -62,10 +64,10 @@ void VxUILoginStartAni::onAnimationEnd()
     VxAccountHost& host = VxAccountHost::get();
     host.setShowStartAni(false);
     if (host.getAllowEnterGame()) {
-        postNotification("game.ui.login.entergame");
+        postNotification(notes::uiLoginEnterGame);
     } else if (host.getShowSystemNotice() && !g_settings->getBool("webview_sys_notice")) {
         g_settings->setBool("webview_sys_notice", true);
-        postNotification("game.ui.open_system_notice");
+        postNotification(notes::uiOpenSystemNotice);
     }
     hide();
 }

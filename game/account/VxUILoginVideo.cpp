@@ -4,6 +4,7 @@
 
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
+#include "ui/VxUINotes.h"
 
 #include "services/VideoPlayer.h"
 
@@ -22,7 +23,7 @@ std::function<std::string()>& systemVersionSource()
 void openLogin()
 {
     VxSdkConnect::RegUMeng();
-    postNotification("game.ui.show", std::string("login"));
+    postNotification(notes::uiShow, "login");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/core/VxMd5.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
+#include "VxAccountNotes.h"
 
 using namespace accountform;
 
@@ -22,8 +23,8 @@ void VxUIPSWModify::onInit()
     AddEditBox("cur_pwd_verify", 0, 6);
     addEventHandler("reg_ok", [this](void*) { confirm(); });
     addEventHandler("reg_canel", [this](void*) { hide(); });
-    addObserver("game.ui.pswmodify.ok",
-                [this](void*) { accepted(*this, {"old_pwd", "cur_pwd", "cur_pwd_verify"}, "pwd_modify_ok_next_relogin"); },
+    addObserver(notes::uiPswModifyOk,
+                [this] { accepted(*this, {"old_pwd", "cur_pwd", "cur_pwd_verify"}, "pwd_modify_ok_next_relogin"); },
                 this);
 }
 

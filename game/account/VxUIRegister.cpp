@@ -9,6 +9,8 @@
 #include "app/core/VxMd5.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
+#include "VxAccountNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "services/UserDefault.h"
 #include "ui/Widget.h"
@@ -39,9 +41,9 @@ void VxUIRegister::onInit()
     });
     addEventHandler("text_read", [this](void*) { toggleTick("reg_check_accect", "reg_ok"); });
     addEventHandler("login_text_read", [this](void*) { toggleTick("login_check_accect", "login_ok"); });
-    addEventHandler("text_readmsg", [](void*) { postNotification("game.ui.show", std::string("userprotocol")); });
-    addObserver("game.ui.login.register.call",
-                [this](void* record) { OnLoginRegisterOk(static_cast<const std::vector<std::string>*>(record)); }, this);
+    addEventHandler("text_readmsg", [](void*) { postNotification(notes::uiShow, "userprotocol"); });
+    addObserver(notes::uiLoginRegisterCall,
+                [this](const std::vector<std::string>& record) { OnLoginRegisterOk(&record); }, this);
 }
 
 void VxUIRegister::loginSubmit()
@@ -139,5 +141,5 @@ void VxUIRegister::OnLoginRegisterOk(const std::vector<std::string>* record)
     if (!record)
         return;
     std::vector<std::string> copy = *record;
-    postNotification("game.ui.login.state", &copy);
+    postNotification(notes::uiLoginState, copy);
 }

@@ -5,6 +5,8 @@
 
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
+#include "VxAccountNotes.h"
+#include "world/VxWorldNotes.h"
 
 #include "Settings.h"
 #include "services/GlThreadQueue.h"
@@ -45,7 +47,7 @@ VxUIServerItem* currentWindow()
 
 void VxUIServerItem::onInit()
 {
-    addObserver("game.ui.serverlist.refresh", [this](void*) { refreshServerList(); }, this);
+    addObserver(notes::uiServerListRefresh, [this] { refreshServerList(); }, this);
 }
 
 void VxUIServerItem::onShow()
@@ -75,7 +77,7 @@ void VxUIServerItem::completeFetch(const Json::Value& fetched)
     if (document.empty())
         document = ServerList::getShippedJson();
     if (document.empty()) {
-        postNotification("game.ui.loadserver.fail");
+        postNotification(notes::uiLoadServerFail);
         return;
     }
     std::vector<Json::Value> list = ServerList::getServerList(document);
@@ -90,7 +92,7 @@ void VxUIServerItem::completeFetch(const Json::Value& fetched)
     } else {
         host.setShowSystemNotice(true);
     }
-    postNotification("game.ui.refresh.serverlist", &list);
+    postNotification(notes::uiRefreshServerList, list);
 }
 
 void VxUIServerItem::showSystemNotice()
@@ -100,7 +102,7 @@ void VxUIServerItem::showSystemNotice()
     if (g_settings->getBool("webview_sys_notice"))
         return;
     g_settings->setBool("webview_sys_notice", true);
-    postNotification("game.ui.open_system_notice");
+    postNotification(notes::uiOpenSystemNotice);
 }
 
 void VxUIServerItem::RefreshUIlist(const std::vector<Json::Value>& list)
@@ -170,7 +172,7 @@ void VxUIServerItem::onPick(int index)
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return;
     ServerList::chooseEntry(m_entries[static_cast<size_t>(index)]);
-    postNotification("game.loginui.updateserve");
+    postNotification(notes::loginUiUpdateServe);
     hideNoAction();
     VxAccountHost::get().playSound("ui_button", false, 0.1f);
 }

@@ -5,6 +5,7 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "ui/VxUIMgr.h"
+#include "world/VxWorldNotes.h"
 
 #include "Settings.h"
 #include "services/Log.h"
@@ -20,7 +21,7 @@ const VxUIBaseRegisterInstance s_notice(VxUISystemNotice::kName, vxScreenFactory
 
 void VxUISystemNotice::onInit()
 {
-    addObserver("game.ui.open_system_notice", [this](void*) { openNotice(); }, this);
+    addObserver(notes::uiOpenSystemNotice, [this] { openNotice(); }, this);
     addEventHandler("goto_url", [](void*) { e2d::UrlOpener::openURL(g_settings->get("webview_sys_notice_url")); });
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/core/VxNotificationCenter.h"
 #include "net/clientPacketMgr.h"
+#include "VxAccountNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "packet_toclient.pb.h"
 
@@ -28,7 +30,7 @@ void VxUIWebPage::onInit()
 {
     e2d::Node* area = getNodeByName("view_area");
     if (!area) {
-        postNotification("game.ui.loadnotif.fail");
+        postNotification(notes::uiLoadNotifFail);
         return;
     }
     auto view = e2d::WebView::create();
@@ -46,8 +48,8 @@ void VxUIWebPage::onInit()
         e2d::log("web page: refused to open a non-web address");
         return false;
     });
-    view->setOnDidFailLoading([](e2d::WebView*, const std::string&) { postNotification("game.ui.loadnotif.fail"); });
-    view->setOnDidFinishLoading([](e2d::WebView*, const std::string&) { postNotification("game.ui.loadnotif.success"); });
+    view->setOnDidFailLoading([](e2d::WebView*, const std::string&) { postNotification(notes::uiLoadNotifFail); });
+    view->setOnDidFinishLoading([](e2d::WebView*, const std::string&) { postNotification(notes::uiLoadNotifSuccess); });
     area->addChild(view);
 }
 
@@ -63,7 +65,7 @@ void VxUIWebPage::onShow()
     const std::string url = address();
     if (url.empty()) {
         if (failsWithoutAddress())
-            postNotification("game.ui.loadnotif.fail");
+            postNotification(notes::uiLoadNotifFail);
         return;
     }
     e2d::WebView* view = webView();
@@ -71,7 +73,7 @@ void VxUIWebPage::onShow()
         return;
     if (!e2d::UrlOpener::isOpenable(url)) {
         e2d::log("web page: the address is not a web address; nothing is loaded");
-        postNotification("game.ui.loadnotif.fail");
+        postNotification(notes::uiLoadNotifFail);
         return;
     }
     view->setVisible(true);
@@ -83,5 +85,5 @@ void VxUIWebPage::close()
     if (e2d::WebView* view = webView())
         view->setVisible(false);
     hide();
-    postNotification("game.ui.show", std::string("main"));
+    postNotification(notes::uiShow, "main");
 }

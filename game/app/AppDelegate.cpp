@@ -9,6 +9,7 @@
 #include "social/store/VxChatMgr.h"
 #include "ui/VxUIDataMgr.h"
 #include "ui/VxUIMgr.h"
+#include "ui/VxUINotes.h"
 
 #include "Settings.h"
 #include "log.h"
@@ -200,6 +201,6 @@ bool VxRootLayer::init()
     startupUI().initScreenManager(this);
     startupUI().initUIData();
     getStrData("");
-    postNotification("game.ui.show", std::string("login"));
+    postNotification(notes::uiShow, "login");
     return true;
 }

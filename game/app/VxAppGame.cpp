@@ -14,6 +14,8 @@
 #include "account/VxSdkConnect.h"
 #include "net/ClientNet.h"
 #include "net/clientPacketMgr.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
@@ -236,13 +238,13 @@ void VxAppGame::run()
     e2d::Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this,
                                                                   kUpdatePriority, false);
     // Registered with the controller as its target, so that it goes with the controller.
-    addObserver("VxUIAppgame_useTeleportFlag", [this](void*) { useTeleportFlag(); }, this);
-    addObserver("net.connected", [this](void*) { OnNetworkConnectedOk(); }, this);
-    addObserver("net.connectfailed", [this](void*) { OnNetworkConnectedFailed(); }, this);
-    addObserver("net.closed", [this](void*) { OnNetworkClosed(); }, this);
-    addObserver("net.exceptclosed", [this](void*) { OnNetworkException(); }, this);
-    addObserver("net.blocked", [this](void*) { OnNetworkBlocking(); }, this);
-    addObserver("net.noblock", [this](void*) { OnNetworkGood(); }, this);
+    addObserver(notes::appUseTeleportFlag, [this] { useTeleportFlag(); }, this);
+    addObserver(notes::netConnected, [this] { OnNetworkConnectedOk(); }, this);
+    addObserver(notes::netConnectFailed, [this] { OnNetworkConnectedFailed(); }, this);
+    addObserver(notes::netClosed, [this](const char*) { OnNetworkClosed(); }, this);
+    addObserver(notes::netExceptClosed, [this] { OnNetworkException(); }, this);
+    addObserver(notes::netBlocked, [this] { OnNetworkBlocking(); }, this);
+    addObserver(notes::netNoBlock, [this] { OnNetworkGood(); }, this);
     loadSpecialCharList();
 }
 

@@ -15,6 +15,7 @@
 #include "ClientEnvironment.h"
 #include "CNodeDefManager.h"
 #include "ClientMap.h"
+#include "ui/VxUINotes.h"
 #include "GenericCAO.h"
 #include "IGameDef.h"
 #include "IItemDefManager.h"
@@ -75,7 +76,7 @@ GenericCAO* VxAppGame::avatarObject() const
 
 void VxAppGame::postDigProgress(int percent)
 {
-    postNotification("game.player.dig.progress", &percent);
+    postNotification(notes::playerDigProgress, percent);
 }
 
 void VxAppGame::postCannotDig(v3s16 nodePos)
@@ -85,8 +86,8 @@ void VxAppGame::postCannotDig(v3s16 nodePos)
         return;
     m_cannotDigTold = true;
     m_cannotDigPos = nodePos;
-    postNotification("game.ui.show", "show_hidemsg");
-    postNotification("game.ui.itemdefmessage", getStrData("can_not_dig"));
+    postNotification(notes::uiShow, "show_hidemsg");
+    postNotification(notes::uiItemDefMessage, getStrData("can_not_dig"));
 }
 
 bool VxAppGame::regionAllowsDigging() const

@@ -9,6 +9,7 @@
 #include "app/core/VxSafeFormat.h"
 
 #include "net/clientPacketMgr.h"
+#include "ui/VxUINotes.h"
 
 #include "CItemDefManager.h"
 #include "Inventory.h"
@@ -112,7 +113,7 @@ void VxAppGame::showNameByItemName(const char* itemName, int slot)
             line += "(" + std::to_string(needed) + getStrData("player_lv_law") + ")";
         line += tooLow ? "^1" : "^3";
     }
-    postNotification("game.ui.itemdefmessage", line);
+    postNotification(notes::uiItemDefMessage, line);
 }
 
 void VxAppGame::showNameByItemName(const ItemStack& stack, int slot)
@@ -123,7 +124,7 @@ void VxAppGame::showNameByItemName(const ItemStack& stack, int slot)
     }
     const std::string line = getNameByByItemName(stack, slot);
     if (!line.empty())
-        postNotification("game.ui.itemdefmessage", line);
+        postNotification(notes::uiItemDefMessage, line);
 }
 
 // ---- The teleport flag ------------------------------------------------------------------
@@ -136,7 +137,7 @@ void VxAppGame::confirmTeleportFlag(const ItemStack& stack)
         stack.metadata.empty()
             ? formatPrintf("%s", {getStrData("set_teleportflag")}, kMaxConfirmText)
             : formatPrintf(getStrData("use_teleportflag"), {stack.metadata}, kMaxConfirmText);
-    postNotificationConfirm(text, "VxUIAppgame_useTeleportFlag");
+    postNotificationConfirm(text, notes::appUseTeleportFlag.name);
 }
 
 // ---- Craft definitions ------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "ui/VxUIServerForm.h"
 #include "ui/VxUIMgr.h"
 #include "world/ClientWorldAdapter.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
@@ -37,17 +39,17 @@ namespace {
 
 void showScreen(const std::string& name)
 {
-    postNotification("game.ui.show", name);
+    postNotification(notes::uiShow, name);
 }
 
 void hideScreen(const std::string& name)
 {
-    postNotification("game.ui.hide", name);
+    postNotification(notes::uiHide, name);
 }
 
 void showMessageOf(const std::string& key)
 {
-    postNotification("game.ui.showmessage", std::string(getStrData(key)));
+    postNotification(notes::uiShowMessage, std::string(getStrData(key)));
 }
 
 // A connection source the controller serves once a frame, owning the source the world
@@ -179,7 +181,7 @@ void VxAppGame::OnNetworkException()
     recoverUIBtnState();
     if (m_inWorld) {
         if (!isShowing("connect_fail_notice")) {
-            postNotification("game.ui.hide.all");
+            postNotification(notes::uiHideAll);
             showScreen("connect_fail_notice");
         }
     } else {
@@ -212,12 +214,12 @@ void VxAppGame::OnNetworkBlocking()
 {
     hideScreen("network_bad");
     if (!isShowing("connect_fail_notice") && !isShowing("login") && m_inWorld)
-        postNotification("game.net.disable.touch");
+        postNotification(notes::netDisableTouch);
 }
 
 void VxAppGame::OnNetworkGood()
 {
-    postNotification("game.net.enable.touch");
+    postNotification(notes::netEnableTouch);
     hideScreen("network_bad");
 }
 
@@ -229,9 +231,9 @@ void VxAppGame::recoverUIBtnState()
             player->setMovementPause(false);
     }
     hideScreen("network_bad");
-    postNotification("TOCLIENT_INIT_LEGACY");
-    postNotification("game.ui.synthesis.enable");
-    postNotification("TOCLIENT_CREATE_ROLE_RESULT");
+    postNotification(notes::toClientInitLegacy);
+    postNotification(notes::uiSynthesisEnable);
+    postNotification(notes::toClientCreateRoleResult);
 }
 
 // ---- Leaving ------------------------------------------------------------------------------
@@ -248,7 +250,7 @@ void VxAppGame::clientClear(bool leave)
     closeLead();
     clientPacketMgr::getInstance()->clearPacket();
     VxChatMgr::getInstance()->clearAllChatInfo();
-    postNotification("game.ui.clear.showmessage");
+    postNotification(notes::uiClearShowMessage);
     if (m_sound)
         m_sound->pauseAll();
     // Without a screen manager (a world joined with no screens) there is nothing to release.
@@ -293,7 +295,7 @@ void VxAppGame::processClientEvents()
             break;
         case CE_DEATHSCREEN:
             showScreen("respawn_ui");
-            postNotification("game.ui.fishing.stop");
+            postNotification(notes::uiFishingStop);
             if (player)
                 player->setHurtTilt(0.0f, 0.0f);
             break;
@@ -319,7 +321,7 @@ void VxAppGame::processClientEvents()
 void VxAppGame::onlyShowMainUI()
 {
     showScreen("main");
-    postNotification("game.ui.main.initui");
+    postNotification(notes::uiMainInitUi);
     VxCsvHelper table;
     table.loadFile("conf/showmain_closeui.csv", ",", 0);
     for (const std::vector<std::string>& row : table.getData()) {

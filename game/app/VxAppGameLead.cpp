@@ -13,6 +13,7 @@
 
 #include "app/core/VxNotificationCenter.h"
 #include "app/core/VxStringUtil.h"
+#include "ui/VxUINotes.h"
 
 #include "ISoundManager.h"
 
@@ -99,7 +100,7 @@ void VxAppGame::postUIPos(int lead, int section)
                 m_currentStory = number;
                 std::vector<std::string> page{row.titleName, row.showLabel, row.showBtnLabel,
                                               std::to_string(row.timeout)};
-                postNotification("game.ui.lead.store", &page);
+                postNotification(notes::uiLeadStore, page);
                 if (m_sound)
                     m_sound->pauseAll();
             }
@@ -113,19 +114,19 @@ void VxAppGame::postUIPos(int lead, int section)
             }
             std::vector<int> rect{static_cast<int>(anchor.position.X), static_cast<int>(anchor.position.Y),
                                   static_cast<int>(size.X), static_cast<int>(size.Y)};
-            postNotification("game.ui.lead.pos.size", &rect);
+            postNotification(notes::uiLeadPosSize, rect);
             std::vector<std::string> label{row.titleName, row.showLabel, row.showBtnLabel, row.imageLeft,
                                            row.imageRight};
-            postNotification("game.ui.lead.label", &label);
+            postNotification(notes::uiLeadLabel, label);
             if (m_sound)
                 m_sound->resumeAll();
         }
         m_shownLead = lead;
         m_shownSection = section;
         if (!anchored)
-            postNotification("game.ui.lead.skip", nullptr);
+            postNotification(notes::uiLeadSkip);
         if (row.leadId == kSkippableLead)
-            postNotification("game.ui.lead.skip", nullptr);
+            postNotification(notes::uiLeadSkip);
     }
 }
 
@@ -150,7 +151,7 @@ void VxAppGame::changeLead(int lead, int section)
         if (row.leadId != lead || row.section != section || row.effect.empty())
             continue;
         std::vector<std::string> effect{row.effect, x, y};
-        postNotification("game.ui.showeffects", &effect);
+        postNotification(notes::uiShowEffects, effect);
     }
 }
 
@@ -175,7 +176,7 @@ void VxAppGame::leadUpdate()
 {
     e2d::Director::getInstance()->getScheduler()->unschedule(kLeadUpdateKey, this);
     if (m_storedLead == -1 && m_storedSection == -1)
-        postNotification("game.ui.hide", std::string("lead_tipbox"));
+        postNotification(notes::uiHide, "lead_tipbox");
     const int section = m_storedSection == -1 ? 1 : m_storedSection;
     if (hasRow(m_leadRows, m_storedLead, section))
         changeLead(m_storedLead, section);
@@ -190,5 +191,5 @@ void VxAppGame::closeLead()
     // A later guide starts with no story shown, so its first story page is not taken for
     // one already on screen.
     m_currentStory = -1;
-    postNotification("game.ui.hide", std::string("lead_tipbox"));
+    postNotification(notes::uiHide, "lead_tipbox");
 }

@@ -4,6 +4,7 @@
 
 #include "app/core/VxNotificationCenter.h"
 #include "view/VxPreviewScene.h"
+#include "ui/VxUINotes.h"
 
 #include "base/Event.h"
 
@@ -27,7 +28,7 @@ std::unique_ptr<VxPreviewSceneView> VxAppGame::createPreviewScene()
 
 void VxAppGame::showBlueprintPreview(const std::string& blueprint)
 {
-    postNotification("game.ui.show", "blueprint_view");
+    postNotification(notes::uiShow, "blueprint_view");
     if (m_previewScene)
         m_previewScene->setupPreviewMesh(blueprint);
     m_showPreview = true;

@@ -7,6 +7,7 @@
 #include "VxEngineDevice.h"
 #include "VxMemoryWriteFile.h"
 #include "app/core/VxNotificationCenter.h"
+#include "ui/VxUINotes.h"
 
 #include "Inventory.h"
 #include "packet_common.pb.h"
@@ -155,7 +156,7 @@ void VxAppGame::postNotificationConfirm(const std::string& name1, const std::str
             break;
         parts.push_back(text);
     }
-    postNotification("game.ui.showmessage.process", &parts);
+    postNotification(notes::uiShowMessageProcess, parts);
 }
 
 void VxAppGame::initCameraMode()
@@ -193,5 +194,5 @@ void VxAppGame::toggleDebug(bool* flag)
         return;
     const bool was = *flag;
     *flag = !was;
-    postNotification(was ? "game.ui.hide" : "game.ui.show", std::string("debuginfo"));
+    postNotification(was ? notes::uiHide : notes::uiShow, "debuginfo");
 }

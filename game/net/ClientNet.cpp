@@ -1,6 +1,7 @@
 #include "net/ClientNet.h"
 
 #include "net/NetLog.h"
+#include "net/VxNetNotes.h"
 
 #include <cerrno>
 #include <exception>
@@ -16,12 +17,12 @@ constexpr int kPollMs = 10;
 constexpr int64_t kHeartbeatAfter = 8;
 constexpr int64_t kCloseAfter = 15;
 
-const std::string kConnected = "net.connected";
-const std::string kConnectFailed = "net.connectfailed";
-const std::string kExceptClosed = "net.exceptclosed";
-const std::string kBlocked = "net.blocked";
-const std::string kNoBlock = "net.noblock";
-const std::string kClientNetUi = "game.ui.main.clientnetui";
+const std::string kConnected = notes::netConnected.name;
+const std::string kConnectFailed = notes::netConnectFailed.name;
+const std::string kExceptClosed = notes::netExceptClosed.name;
+const std::string kBlocked = notes::netBlocked.name;
+const std::string kNoBlock = notes::netNoBlock.name;
+const std::string kClientNetUi = notes::uiMainClientNetUi.name;
 
 void runGuarded(const std::function<void()>& fn, const char* where)
 {

@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::string kReceiverData = "net.receiverdata";
+const std::string kReceiverData = notes::netReceiverData.name;
 // Spare batches kept for reuse, and the largest storage worth keeping in one: enough
 // for the passes of ordinary traffic, little held while idle.
 constexpr size_t kMaxSpareBatches = 8;

@@ -21,6 +21,7 @@
 #include "app/core/VxNotificationCenter.h"
 #include "net/ByteBuffer.h"
 #include "net/FrameCutter.h"
+#include "net/VxNetNotes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,10 +31,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The argument of "net.receiverdata": one whole frame, length field included, pointing
-// into the batch it came in; valid while the notification is delivered.
-using NetFrame = std::string_view;
 
 namespace vxnet {
 

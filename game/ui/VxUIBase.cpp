@@ -7,6 +7,7 @@
 
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotificationCenter.h"
+#include "VxUINotes.h"
 
 #include "base/Director.h"
 #include "ui/EditBox.h"
@@ -63,7 +64,7 @@ void VxUIBase::init()
         initlead();
     // With this screen as the target, so that deviate removes it and a second attach replaces
     // it instead of adding another.
-    addObserver("game.ui.lead.base.refresh", [this](void*) { initlead(); }, this);
+    addObserver(notes::uiLeadBaseRefresh, [this] { initlead(); }, this);
 }
 
 void VxUIBase::initResolutionSize()
@@ -128,11 +129,11 @@ void VxUIBase::SetTouchEnable(bool enable, bool force)
 void VxUIBase::show()
 {
     if (!m_pUINode) {
-        postNotification("game.ui.show", m_strUIName);
+        postNotification(notes::uiShow, m_strUIName);
         return;
     }
     if (m_strUIName != "tips")
-        postNotification("game.ui.hide", std::string("tips"));
+        postNotification(notes::uiHide, "tips");
     m_pUINode->stopActionByTag(kShowActionTag);
     VxUIMgr::getInstance()->setFrontTop(m_pUINode);
     m_pUINode->setVisible(true);
@@ -156,7 +157,7 @@ void VxUIBase::hide()
         return;
     onHide();
     if (m_strUIName != "tips")
-        postNotification("game.ui.hide", std::string("tips"));
+        postNotification(notes::uiHide, "tips");
     if (!m_pUINode)
         return; // onHide or the tooltip's hide released this screen
     m_pUINode->unscheduleAllCallbacks();

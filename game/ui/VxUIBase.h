@@ -21,6 +21,7 @@
 // Threads: GL thread only (notifications, timers and animation callbacks all run there).
 
 #include "VxUIEditBoxCallback.h"
+#include "VxUINotes.h"
 
 #include "base/Geometry.h"
 #include "base/Node.h"
@@ -40,18 +41,6 @@
 namespace e2d::ui {
 class RichText;
 }
-
-// What "game.ui.showeffects.func" carries (by pointer, valid during the post): the effects
-// screen plays the named effect.
-struct VxUIEffectInfo {
-    std::string name;
-    int32_t x = 0;
-    int32_t y = 0;
-    bool loop = false;
-    float scale = 1.f;
-    e2d::Node* parent = nullptr;
-    std::function<void(e2d::Node*)> onEnd;
-};
 
 class VxUIBase {
 public:

@@ -6,6 +6,7 @@
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotificationCenter.h"
 #include "app/core/VxStringUtil.h"
+#include "VxUINotes.h"
 
 #include "base/Director.h"
 
@@ -38,7 +39,7 @@ void VxUIBase::showMessageProcess(const std::string& text, EventHandler callback
         request.push_back(cancelLabel);
         request.insert(request.end(), 4, " ");
     }
-    postNotification("game.ui.showmessage.process", &request);
+    postNotification(notes::uiShowMessageProcess, request);
 }
 
 void VxUIBase::initlead()

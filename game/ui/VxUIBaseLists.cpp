@@ -8,6 +8,7 @@
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotificationCenter.h"
 #include "app/core/VxWallClock.h"
+#include "VxUINotes.h"
 
 #include "base/Actions.h"
 #include "ui/ScrollView.h"
@@ -158,7 +159,7 @@ void VxUIBase::wireListCell(ui::Widget* cell, int index, CellClick onClick, Cell
         }
         case ui::Widget::TouchEventType::ENDED:
             VxGameServices::get().setCurScreenTouch(sender->getWorldPosition());
-            postNotification("MSG_UI_LEAD_CALLBACK", nullptr);
+            postNotification(notes::uiLeadCellCallback);
             if (onClick)
                 onClick(index);
             VxGameServices::get().playSound("ui_button", false, 0.1f);
@@ -348,7 +349,7 @@ void VxUIBase::createScheduledCell(const std::shared_ptr<ListLoad>& load, int in
     created->addTouchEventListener([index, onClick](ui::Widget*, ui::Widget::TouchEventType type) {
         if (type != ui::Widget::TouchEventType::ENDED)
             return;
-        postNotification("game.ui.lead.callback", nullptr);
+        postNotification(notes::uiLeadCallback);
         if (onClick)
             onClick(index);
         VxGameServices::get().playSound("ui_button", false, 0.1f);
@@ -387,7 +388,7 @@ std::vector<std::string> VxUIBase::creatTab(std::function<void(int)> onTab,
                                                                   ui::Widget::TouchEventType type) {
             if (type != ui::Widget::TouchEventType::ENDED)
                 return;
-            postNotification("game.ui.lead.callback", nullptr);
+            postNotification(notes::uiLeadCallback);
             for (const auto& name : names)
                 if (ui::Widget* other = getWidgetByName(name))
                     showTab(other, name == names[position]);

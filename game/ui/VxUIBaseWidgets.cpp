@@ -9,6 +9,7 @@
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotificationCenter.h"
 #include "app/core/VxStringUtil.h"
+#include "VxUINotes.h"
 
 #include "base/Director.h"
 #include "render/RenderTexture.h"
@@ -397,7 +398,7 @@ void VxUIBase::addTouchEventListener(const std::string& name, TouchListener list
     widget->addTouchEventListener([listener](ui::Widget* sender, ui::Widget::TouchEventType type) {
         if (listener)
             listener(sender, type);
-        postNotification("game.ui.lead.callback", nullptr);
+        postNotification(notes::uiLeadCallback);
     });
 }
 
@@ -415,7 +416,7 @@ void VxUIBase::playEffect(const std::string& name, int x, int y, float scale, bo
     info.scale = scale;
     info.parent = parent;
     info.onEnd = std::move(onEnd);
-    postNotification("game.ui.showeffects.func", &info);
+    postNotification(notes::uiShowEffectsFunc, info);
     if (!sound.empty())
         VxGameServices::get().playSound(sound, false, volume);
 }

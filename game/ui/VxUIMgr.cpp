@@ -7,6 +7,7 @@
 
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotificationCenter.h"
+#include "VxUINotes.h"
 
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -35,12 +36,6 @@ bool isScreenName(const std::string& name)
     return true;
 }
 
-// The screen name a notification carries, or null.
-const char* nameArgument(void* argument)
-{
-    return static_cast<const char*>(argument);
-}
-
 } // namespace
 
 const std::vector<std::string>& VxUIMgr::keptOnRelease()
@@ -64,35 +59,31 @@ void VxUIMgr::init(Node* layer)
     m_pUILayer->setName("UILayer");
     layer->addChild(m_pUILayer);
 
+    // Each carries a screen name; a post with no text names no screen.
     auto withName = [this](void (VxUIMgr::*op)(const std::string&)) {
-        return [this, op](void* argument) {
-            if (const char* name = nameArgument(argument))
+        return [this, op](const char* name) {
+            if (name)
                 (this->*op)(name);
         };
     };
-    addObserver("game.ui.hide.all",
-                [this](void* argument) {
-                    const char* keep = nameArgument(argument);
-                    hideAllUI(keep ? keep : "");
-                },
-                this);
-    addObserver("game.ui.hide.no.action", withName(&VxUIMgr::hideNoAction), this);
-    addObserver("game.ui.show.no.action", withName(&VxUIMgr::showNoAction), this);
-    addObserver("game.ui.load",
-                [this](void* argument) {
-                    if (const char* name = nameArgument(argument))
+    addObserver(notes::uiHideAll, [this](const char* keep) { hideAllUI(keep ? keep : ""); }, this);
+    addObserver(notes::uiHideNoAction, withName(&VxUIMgr::hideNoAction), this);
+    addObserver(notes::uiShowNoAction, withName(&VxUIMgr::showNoAction), this);
+    addObserver(notes::uiLoad,
+                [this](const char* name) {
+                    if (name)
                         findUIByName(name, true);
                 },
                 this);
-    addObserver("game.ui.show", withName(&VxUIMgr::show), this);
-    addObserver("game.ui.hide",
-                [this](void* argument) {
-                    if (const char* name = nameArgument(argument))
+    addObserver(notes::uiShow, withName(&VxUIMgr::show), this);
+    addObserver(notes::uiHide,
+                [this](const char* name) {
+                    if (name)
                         hide(std::string(name));
                 },
                 this);
-    addObserver("game.ui.switch", withName(&VxUIMgr::switchUI), this);
-    addObserver("game.ui.exit", [this](void*) { exit(); }, this);
+    addObserver(notes::uiSwitch, withName(&VxUIMgr::switchUI), this);
+    addObserver(notes::uiExit, [this] { exit(); }, this);
 
     initLoadUIVec();
     NotReleaseUIlist();

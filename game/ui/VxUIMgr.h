@@ -113,7 +113,8 @@ public:
     // touch on it ends (nothing else: no sound, no guide notification).
     void addStandTouchEvent(e2d::Node* parent, const std::string& childName,
                             std::function<void()> callback);
-    // Whether a layout may post `name` by a "#name@value" widget name.
+    // Whether a layout ("#name@value" widget name) or a server (TOCLIENT_POSTNOTIFICATION) may
+    // post `name`: the names of VX_SERVER_NOTES (VxUINotes.h), each declared with a text.
     static bool isWiredNotificationAllowed(const std::string& name);
     static const std::vector<std::string>& wiredNotificationNames();
 

@@ -17,6 +17,7 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "app/core/VxStringUtil.h"
+#include "VxUINotes.h"
 
 #include "Settings.h"
 #include "ui/Button.h"
@@ -83,14 +84,10 @@ void playClick()
 
 const std::vector<std::string>& VxUIMgr::wiredNotificationNames()
 {
-    // Layouts may arrive as server media, so a widget name may post only these, each with a
-    // string argument; the server's own POSTNOTIFICATION goes through the same list. Add the
-    // notification of every "#name" a shipped layout uses.
-    static const std::vector<std::string> names{
-        "net.closed",
-        "note.buy",
-        "game.ui.show",
-    };
+    // Layouts may arrive as server media, so a widget name may post only the names declared
+    // as namable from outside, each with a text; the server's own POSTNOTIFICATION goes
+    // through the same list (VxUINotes.h).
+    static const std::vector<std::string> names(std::begin(notes::kServerNamable), std::end(notes::kServerNamable));
     return names;
 }
 
@@ -140,7 +137,7 @@ void VxUIMgr::wireWidgetName(const std::string& screenName, Node* node)
             widget->addTouchEventListener([](ui::Widget*, ui::Widget::TouchEventType type) {
                 if (type != ui::Widget::TouchEventType::ENDED)
                     return;
-                postNotification("game.ui.lead.callback", nullptr);
+                postNotification(notes::uiLeadCallback);
                 playClick();
             });
         }
@@ -237,7 +234,7 @@ void VxUIMgr::wireWidgetName(const std::string& screenName, Node* node)
             VxGameServices::get().setCurScreenTouch(sender->getWorldPosition());
             for (const Action& action : ended)
                 action();
-            postNotification("game.ui.lead.callback", nullptr);
+            postNotification(notes::uiLeadCallback);
         }
     });
 }

@@ -3,6 +3,7 @@
 #include "VxUILog.h"
 
 #include "app/core/VxNotificationCenter.h"
+#include "VxUINotes.h"
 
 #include "NodeMetadata.h"
 
@@ -254,7 +255,7 @@ void VxUIFormSpec::parseTypeDirect(const std::string& element, std::string& text
         text = argument;
     } else if (type == "closeui") {
         text = "closeui";
-        postNotification("game.ui.hide", argument);
+        postNotification(notes::uiHide, argument);
     } else {
         text.clear();
     }
@@ -288,11 +289,11 @@ void VxUIFormSpec::showUImgr(const std::string& formText, const std::string& for
     if (!target.empty()) {
         m_pendingFormspec = formText;
         m_pendingUIName = target;
-        postNotification("game.ui.show", target);
+        postNotification(notes::uiShow, target);
     } else {
-        postNotification("game.ui.show", std::string("common_ui"));
+        postNotification(notes::uiShow, "common_ui");
     }
-    postNotification("game.ui.refreshcommonui.net", formText);
+    postNotification(notes::uiRefreshCommonUiNet, formText);
 }
 
 void VxUIFormSpec::showUImgr(const std::string& formText, v3s16 nodePos)
@@ -300,12 +301,12 @@ void VxUIFormSpec::showUImgr(const std::string& formText, v3s16 nodePos)
     std::string target;
     openUIName(formText, target);
     if (target.empty()) {
-        postNotification("game.ui.show", std::string("common_ui"));
-        postNotification("game.ui.refreshcommonui", &nodePos);
+        postNotification(notes::uiShow, "common_ui");
+        postNotification(notes::uiRefreshCommonUi, nodePos);
     } else if (target != "closeui") {
-        postNotification("game.ui.show", target);
-        postNotification("game.ui.set.travelnet", &nodePos);
-        postNotification("game.ui.respawnbox", &nodePos);
+        postNotification(notes::uiShow, target);
+        postNotification(notes::uiSetTravelnet, nodePos);
+        postNotification(notes::uiRespawnBox, nodePos);
     }
 }
 
@@ -463,7 +464,7 @@ void VxUIFormSpec::parseElement(const std::string& element, int version,
         spec.value = readFloat(argument);
         addField(std::move(spec));
     } else if (type == "closeui") {
-        postNotification("game.ui.hide", trim(argument));
+        postNotification(notes::uiHide, trim(argument));
     } else if (type == "imagebg") {
         if (!accepted(n == 3))
             return;

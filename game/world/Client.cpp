@@ -26,9 +26,11 @@
 #include "exceptions.h"
 #include "log.h"
 #include "net/ClientNet.h"
+#include "net/VxNetNotes.h"
 #include "net/VxProtoMgr.h"
 #include "net/clientPacketMgr.h"
 #include "services/UserDefault.h"
+#include "ui/VxUINotes.h"
 #include "world/ClientHost.h"
 #include "world/ClientMediaDownloader.h"
 #include "world/MeshUpdateThread.h"
@@ -108,13 +110,13 @@ Client::Client(irr::IrrlichtDevice* device, const char* playername, std::string 
     m_localdb_save_interval = g_settings->getU16("server_map_save_interval");
 
     // 9. Opening the mail panel asks for the mail list.
-    addObserver("game.player.open.emaillist", [this](void*) { sendOpenedEmailPanel(this); }, this);
+    addObserver(notes::playerOpenEmailList, [this] { sendOpenedEmailPanel(this); }, this);
 
     // 10. The listeners of the server-to-client table, this client's only.
     registerListeners();
 
     // 11. Received frames.
-    addObserver("net.receiverdata", [this](void* data) { ProcessDataEx(data); }, this);
+    addObserver(notes::netReceiverData, [this](const NetFrame& frame) { ProcessDataEx(const_cast<NetFrame*>(&frame)); }, this);
 
     VxFileUtils::setMediaNameSource(this);
 }

@@ -45,6 +45,7 @@
 #include "PointedThing.h"
 #include "ProtoCommands.h"
 #include "app/core/VxFileUtils.h"
+#include "world/VxWorldNotes.h"
 #include "irr_v3d.h"
 
 #include <line3d.h>
@@ -77,12 +78,6 @@ namespace protobuf {
 class Message;
 }
 } // namespace google
-
-// The record of "game.loadingbar.screen" and "game.ui.media.loadingbar".
-struct LoadingProgress {
-    std::string text;
-    int percent = 0;
-};
 
 class Client : public con::PeerHandler,
                public InventoryManager,

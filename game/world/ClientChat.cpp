@@ -13,9 +13,11 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "log.h"
+#include "net/VxNetNotes.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
 #include "social/store/VxChatMgr.h"
+#include "ui/VxUINotes.h"
 #include "world/ClientHost.h"
 
 namespace {
@@ -69,17 +71,17 @@ void Client::handleCommand_ChatMessage(NetworkPacket* pkt)
     }
     switch (msg.channel()) {
     case proto::CHAT_CHANNEL_TIP:
-        postNotification("game.ui.message", msg.msg());
+        postNotification(notes::uiMessage, msg.msg());
         break;
     case proto::CHAT_CHANNEL_MSGBOX:
-        postNotification("game.ui.showmessage", msg.msg());
+        postNotification(notes::uiShowMessage, msg.msg());
         break;
     case proto::CHAT_CHANNEL_TIME:
         // The notice screen reads the saved message.
-        postNotification("game.ui.show", std::string("faq_ui"));
+        postNotification(notes::uiShow, "faq_ui");
         break;
     case proto::CHAT_CHANNEL_MSGBOXTIP:
-        postNotification("game.ui.textmessage", msg.msg());
+        postNotification(notes::uiTextMessage, msg.msg());
         queueChat(chatFrom(msg));
         break;
     case proto::CHAT_CHANNEL_PRIV: {
@@ -119,7 +121,7 @@ void Client::addLocalChatMsg(std::string& text)
     if (LocalPlayer* player = getLocalPlayer())
         chat.receiver = player->getName();
     queueChat(chat);
-    postNotification("TOCLIENT_CHAT_MESSAGE", nullptr);
+    postNotification(notes::toClientChatMessage);
 }
 
 void Client::queueChat(ChatStruct chat)
@@ -148,7 +150,7 @@ bool Client::getChatMessage(ChatStruct& out)
 void Client::sendChatMessage(const std::string& msg, int channel, const std::string& toplayer)
 {
     if (m_host && m_host->isHaveSpecialChar(msg)) {
-        postNotification("game.ui.textmessage", std::string(getStrData("entervalue_error")));
+        postNotification(notes::uiTextMessage, std::string(getStrData("entervalue_error")));
         return;
     }
     proto::PROTO_TOSERVER_CHAT_MESSAGE out;

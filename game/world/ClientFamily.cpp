@@ -13,6 +13,7 @@
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "ui/VxUINotes.h"
 #include "world/ClientHost.h"
 
 using namespace clientmsg;
@@ -35,9 +36,9 @@ void Client::handleCommand_FamilyInfo(NetworkPacket* pkt)
     }
     // A family just created: from the creation screen to the family's own.
     if (m_host && m_host->isScreenShown("familylist_create")) {
-        postNotification("game.ui.hide", std::string("familylist"));
-        postNotification("game.ui.hide", std::string("familylist_create"));
-        postNotification("game.ui.show", std::string("family"));
+        postNotification(notes::uiHide, "familylist");
+        postNotification(notes::uiHide, "familylist_create");
+        postNotification(notes::uiShow, "family");
     }
 }
 
@@ -183,7 +184,7 @@ void Client::sendFramilyAction(const std::string& intro, const std::string& text
         if (part->empty())
             continue;
         if (m_host && m_host->isHaveSpecialChar(*part)) {
-            postNotification("game.ui.showmessage", std::string(getStrData("entervalue_error")));
+            postNotification(notes::uiShowMessage, std::string(getStrData("entervalue_error")));
             return;
         }
         if (part == &intro)

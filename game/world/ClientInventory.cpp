@@ -19,9 +19,11 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "log.h"
+#include "net/VxNetNotes.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "ui/VxUINotes.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
 
@@ -101,7 +103,7 @@ void Client::handleCommand_InventoryUpdate(NetworkPacket* pkt)
     }
     clientPacketMgr::getInstance()->keep(merged);
     takeInventory(merged);
-    postNotification("TOCLIENT_INVENTORY", nullptr);
+    postNotification(notes::toClientInventory);
 }
 
 void Client::stepInventoryRevert(float dtime)
@@ -249,7 +251,7 @@ void Client::selectPlayerItem(int slot)
     if (slot >= 0 && main && static_cast<u32>(slot) < main->getSize())
         stack = main->getItem(static_cast<u32>(slot));
     if ((slot != m_playeritem || slot == -1 || stack.empty()) && m_host && m_host->isFishing())
-        postNotification("game.ui.fishing.stop", nullptr);
+        postNotification(notes::uiFishingStop);
     m_playeritem = slot;
     m_inventory_updated = true;
     sendPlayerItem(slot);
@@ -275,11 +277,11 @@ bool Client::sendShortItemInfo(int idx, const char* itemname, int location, bool
     auto* update = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYER_UPDATE>();
     if (update && update->lv() > 0 && def.uselv > update->lv() && !name.empty() && !def.showname.empty()) {
         if (!silent)
-            postNotification("game.ui.textmessage", std::string(getStrData("uselv_notreach")));
+            postNotification(notes::uiTextMessage, std::string(getStrData("uselv_notreach")));
         return false;
     }
     if (def.group == "armor") {
-        postNotification("game.ui.textmessage", std::string(getStrData("bag_shortitem_canfan")));
+        postNotification(notes::uiTextMessage, std::string(getStrData("bag_shortitem_canfan")));
         return false;
     }
     proto::PROTO_TOSERVER_SETSHORTITEM msg;
@@ -295,9 +297,9 @@ bool Client::sendShortItemInfo(int idx, const char* itemname, int location, bool
 void Client::handleCommand_Craft(NetworkPacket* pkt)
 {
     const auto& craft = message<proto::PROTO_TOCLIENT_CRAFT>(pkt);
-    postNotification("game.ui.synthesis.animation", nullptr);
+    postNotification(notes::uiSynthesisAnimation);
     if (craft.ret() != 0)
-        postNotification("game.ui.textmessage", craft.errmsg());
+        postNotification(notes::uiTextMessage, craft.errmsg());
 }
 
 void Client::sendCraftOutPut(int id, unsigned count)
@@ -310,7 +312,7 @@ void Client::sendCraftOutPut(int id, unsigned count)
 
 void Client::handleCommand_OpenCraftGroup(NetworkPacket* pkt)
 {
-    postNotification("game.ui.open.synthesis", std::to_string(message<proto::PROTO_TOCLIENT_OPEN_CRAFT_GROUP>(pkt).group()));
+    postNotification(notes::uiOpenSynthesis, std::to_string(message<proto::PROTO_TOCLIENT_OPEN_CRAFT_GROUP>(pkt).group()));
 }
 
 void Client::handleCommand_Craft_History(NetworkPacket* pkt)

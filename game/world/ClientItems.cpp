@@ -11,6 +11,7 @@
 #include "app/core/VxNotificationCenter.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "ui/VxUINotes.h"
 #include "world/ClientHost.h"
 
 using namespace clientmsg;
@@ -23,7 +24,7 @@ void Client::handleCommand_ItemMetadata(NetworkPacket* pkt)
     if (meta.ret() != 0 || meta.metadata().empty())
         return;
     m_item_metadata.put(meta.name(), meta.metadata(), meta.metadata().size());
-    postNotification("game.ui.show", std::string("blueprint_view"));
+    postNotification(notes::uiShow, "blueprint_view");
     if (m_host)
         m_host->showBlueprintPreview(meta.metadata());
 }
@@ -91,7 +92,7 @@ void Client::handleCommand_Equmentup_Info(NetworkPacket* pkt)
     if (strengthenable)
         show("item_strengthen");
     else
-        postNotification("game.ui.textmessage", std::string(getStrData("no_have_strengthen_item")));
+        postNotification(notes::uiTextMessage, std::string(getStrData("no_have_strengthen_item")));
 }
 
 void Client::handleCommand_Equmentup_Result(NetworkPacket*) {}

@@ -7,11 +7,12 @@
 #include "app/core/VxNotificationCenter.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "ui/VxUINotes.h"
 
 void Client::handleCommand_EmailInfo(NetworkPacket* pkt)
 {
     keepForScreens(pkt);
-    postNotification("game.packet.email.listupdate", nullptr);
+    postNotification(notes::packetEmailListUpdate);
 }
 
 void Client::sendOpenedEmailPanel(void* client)

@@ -14,6 +14,7 @@
 #include "util/sha1.h"
 #include "world/Client.h"
 #include "world/ClientHost.h"
+#include "ui/VxUINotes.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ void ClientMediaDownloader::conventionalTransferDone(const std::string& name, co
         // Counted so that the join ends, but the world goes without it.
         errorstream << "Client: media file \"" << name << "\" failed its checksum twice; going on without it"
                     << std::endl;
-        postNotification("game.ui.textmessage", formatPrintf(getStrData("media_check_failed"), {name}));
+        postNotification(notes::uiTextMessage, formatPrintf(getStrData("media_check_failed"), {name}));
     }
     reportProgress(client);
 }

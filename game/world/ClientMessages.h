@@ -12,6 +12,7 @@
 #include "irr_v3d.h"
 #include "net/clientPacketMgr.h"
 #include "packet_common.pb.h"
+#include "ui/VxUINotes.h"
 
 namespace clientmsg {
 
@@ -88,12 +89,12 @@ void removeFirst(Field& field, Match match)
 
 inline void show(const char* screen)
 {
-    postNotification("game.ui.show", std::string(screen));
+    postNotification(notes::uiShow, std::string(screen));
 }
 
 inline void hide(const char* screen)
 {
-    postNotification("game.ui.hide", std::string(screen));
+    postNotification(notes::uiHide, std::string(screen));
 }
 
 } // namespace clientmsg

@@ -14,8 +14,9 @@
 void Client::handleCommand_PostNotification(NetworkPacket* pkt)
 {
     const auto& post = message<proto::PROTO_TOCLIENT_POSTNOTIFICATION>(pkt);
-    // Observers expect their own kind of argument, so the server may name only the
-    // notifications whose argument is a text.
+    // Observers read their own declared type of argument, so the server may name only the
+    // notifications declared as namable from outside, each of which takes a text; a name
+    // declared with another argument, or none, never reaches its observers.
     if (!VxUIMgr::isWiredNotificationAllowed(post.msg())) {
         errorstream << "Client: the server may not post \"" << post.msg() << "\"; dropped" << std::endl;
         return;

@@ -24,6 +24,7 @@
 #include "log.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
+#include "ui/VxUINotes.h"
 #include "util/numeric.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
@@ -117,12 +118,12 @@ bool Client::getModelsOnOff()
 
 void Client::postObjectMessage(const std::string& text)
 {
-    postNotification("game.ui.message", text);
+    postNotification(notes::uiMessage, text);
 }
 
 void Client::postFishingStop()
 {
-    postNotification("game.ui.fishing.stop");
+    postNotification(notes::uiFishingStop);
 }
 
 void Client::showSelectObjInfo()

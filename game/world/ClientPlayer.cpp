@@ -21,6 +21,7 @@
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "ui/VxUINotes.h"
 #include "util/numeric.h"
 #include "world/ClientHost.h"
 
@@ -213,7 +214,7 @@ void Client::stepPositionReport(float dtime)
     if (m_state == STATE_READY && m_playerpos_send_timer >= m_recommended_send_interval) {
         m_playerpos_send_timer = 0.0f;
         sendPlayerPos();
-        postNotification("game.ui.playerpos", nullptr);
+        postNotification(notes::uiPlayerPos);
     }
 }
 
@@ -296,7 +297,7 @@ void Client::interact(u8 action, const PointedThing& pointed, int usetime)
         if (valid && m_nodedef && m_nodedef->get(n).drawtype == NDT_AIRLIKE)
             return;
     }
-    postNotification("game.ui.fishing.stop", nullptr);
+    postNotification(notes::uiFishingStop);
 
     proto::PROTO_TOSERVER_INTERACT msg;
     if (proto::INTERACT_ACTION_IsValid(action))

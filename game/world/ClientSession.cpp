@@ -24,6 +24,7 @@
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
 #include "services/UserDefault.h"
+#include "ui/VxUINotes.h"
 #include "util/numeric.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
@@ -96,7 +97,7 @@ void Client::denyAccess(const std::string& reason)
     ClientHost* host = m_host;
     host->runNextFrame([host, reason] {
         host->clientClear(true);
-        postNotification("game.ui.showmessage", reason);
+        postNotification(notes::uiShowMessage, reason);
     });
 }
 
@@ -173,7 +174,7 @@ void Client::handleCommand_InitLegacy(NetworkPacket* pkt)
 void Client::handleCommand_AccessDenied(NetworkPacket* pkt)
 {
     if (m_server_change_pending) {
-        postNotification("game.ui.show", std::string("connect_fail_notice"));
+        postNotification(notes::uiShow, "connect_fail_notice");
         return;
     }
     auto& denied = message<proto::PROTO_TOCLIENT_ACCESS_DENIED>(pkt);
@@ -193,16 +194,16 @@ void Client::handleCommand_AccessDenied(NetworkPacket* pkt)
 void Client::handleCommand_InitNoRole(NetworkPacket* pkt)
 {
     keepForScreens(pkt);
-    postNotification("game.ui.show", std::string("create_role"));
+    postNotification(notes::uiShow, "create_role");
 }
 
 void Client::handleCommand_CreateRoleResult(NetworkPacket* pkt)
 {
     auto& result = message<proto::PROTO_TOCLIENT_CREATE_ROLE_RESULT>(pkt);
     if (result.ret() != 0)
-        postNotification("game.ui.showmessage", result.errmsg());
+        postNotification(notes::uiShowMessage, result.errmsg());
     else
-        postNotification("game.ui.hide", std::string("create_role"));
+        postNotification(notes::uiHide, "create_role");
 }
 
 void Client::sendCreateRoleInfo(int modelid, const char* name)
@@ -228,10 +229,10 @@ void Client::handleCommand_PlayerInfo(NetworkPacket* pkt)
 
     if (m_content_ready) {
         m_content_ready = false;
-        postNotification("game.ui.hide", std::string("loading_bar_scene"));
+        postNotification(notes::uiHide, "loading_bar_scene");
         for (const char* screen : {"rocking_bar", "jump", "center_aim", "main"})
-            postNotification("game.ui.show", std::string(screen));
-        postNotification("game.ui.hide", std::string("login"));
+            postNotification(notes::uiShow, std::string(screen));
+        postNotification(notes::uiHide, "login");
         if (m_host)
             m_host->loadLatestChat();
         e2d::UserDefault::getInstance()->setIntegerForKey("GAME_LOGIN_STASION", 1);
@@ -247,7 +248,7 @@ void Client::handleCommand_PlayerInfo(NetworkPacket* pkt)
         }
     }
     if (m_host && m_host->isReconnecting())
-        postNotification("game.ui.reconnect_success", nullptr);
+        postNotification(notes::uiReconnectSuccess);
 }
 
 // ---- Definitions, privileges and movement ----
@@ -320,7 +321,7 @@ void Client::handleCommand_Privileges(NetworkPacket* pkt)
         infostream << priv << " ";
     }
     infostream << std::endl;
-    postNotification("game.ui.jump.refreshfly", std::string("don't show"));
+    postNotification(notes::uiJumpRefreshFly, "don't show");
 }
 
 void Client::handleCommand_Movement(NetworkPacket* pkt)
@@ -421,7 +422,7 @@ void Client::notifyLoadingProgress(int step, const char* format, ...)
     else
         m_loading_percent += step;
     record.percent = m_loading_percent;
-    postNotification("game.loadingbar.screen", &record);
+    postNotification(notes::loadingBarScreen, record);
 }
 
 void Client::notifyMediaLoadingProgress(int percent, const char* format, ...)
@@ -430,13 +431,13 @@ void Client::notifyMediaLoadingProgress(int percent, const char* format, ...)
     va_start(args, format);
     LoadingProgress record{progressText(format, args), percent < 0 ? 0 : percent};
     va_end(args);
-    postNotification("game.ui.media.loadingbar", &record);
+    postNotification(notes::uiMediaLoadingBar, record);
 }
 
 void Client::showMediaload()
 {
     m_media_progress_shown = true;
-    postNotification("game.ui.loadbar.show.mediaprogress", nullptr);
+    postNotification(notes::uiLoadBarShowMediaProgress);
 }
 
 // ---- Moving to another server, and leaving ----
@@ -451,7 +452,7 @@ void Client::handleCommand_ChangeServer(NetworkPacket* pkt)
         g_settings->set("serverlist_id", std::to_string(change.serverid()));
     }
     if (change.serverid() != 0) {
-        postNotification("game.loginui.updateserve", nullptr);
+        postNotification(notes::loginUiUpdateServe);
         e2d::UserDefault::getInstance()->setStringForKey("serverlist_id", std::to_string(change.serverid()));
         e2d::UserDefault::getInstance()->flush();
     }

@@ -8,6 +8,7 @@
 #include "app/core/VxNotificationCenter.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "ui/VxUINotes.h"
 
 using namespace clientmsg;
 
@@ -19,7 +20,7 @@ void Client::handleCommand_ShopBuy(NetworkPacket* pkt)
 {
     const auto& buy = message<proto::PROTO_TOCLIENT_SHOPBUY>(pkt);
     if (buy.ret() != 0)
-        postNotification("game.ui.textmessage", buy.errmsg());
+        postNotification(notes::uiTextMessage, buy.errmsg());
 }
 
 void Client::handleCommand_Shop_Itemlimit(NetworkPacket* pkt) { keepForScreens(pkt); }

@@ -13,10 +13,12 @@
 #include "NetworkPacket.h"
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
+#include "net/VxNetNotes.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
 #include "social/store/VxChatMgr.h"
+#include "ui/VxUINotes.h"
 #include "world/ClientHost.h"
 
 using namespace clientmsg;
@@ -118,7 +120,7 @@ void Client::handleCommand_CommentsUpdate(NetworkPacket* pkt)
 void Client::sendAddComments(int, std::string& text)
 {
     if (m_host && m_host->isHaveSpecialChar(text)) {
-        postNotification("game.ui.textmessage", std::string(getStrData("entervalue_error")));
+        postNotification(notes::uiTextMessage, std::string(getStrData("entervalue_error")));
         return;
     }
     proto::PROTO_TOSERVER_COMMENTS_ADD msg;
@@ -172,7 +174,7 @@ void Client::handleCommand_TitleMy(NetworkPacket* pkt)
         return;
     markOwned(*titles, message<proto::PROTO_TOCLIENT_TITLE_MY>(pkt).mytitle());
     keep(*titles);
-    postNotification("TOCLIENT_TITLE_ALL", nullptr);
+    postNotification(notes::toClientTitleAll);
 }
 
 void Client::sendUseTitle(int titleid)
@@ -259,7 +261,7 @@ void Client::handleCommand_rank_list(NetworkPacket* pkt)
     int awards = 0;
     for (const auto& list : message<proto::PROTO_TOCLIENT_RANK_LIST>(pkt).alllist())
         awards += list.award() == 1 ? 1 : 0;
-    postNotification("game.ui.main.ranklist_hint", std::string(awards ? "1" : "0"));
+    postNotification(notes::uiMainRanklistHint, std::string(awards ? "1" : "0"));
 }
 
 void Client::handleCommand_Ranklist_Upadate(NetworkPacket* pkt) { keepForScreens(pkt); }

@@ -16,6 +16,7 @@
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "ui/VxUINotes.h"
 #include "world/ClientHost.h"
 
 using namespace clientmsg;
@@ -35,7 +36,7 @@ void Client::handleCommand_TaskListInfo(NetworkPacket* pkt)
     int finished = 0;
     for (const auto& task : message<proto::PROTO_TOCLIENT_TASKLIST>(pkt).tasklist())
         finished += task.progress() >= task.num() ? 1 : 0;
-    postNotification("game.ui.main.taskfinish_hint", std::string(finished ? "1" : "0"));
+    postNotification(notes::uiMainTaskFinishHint, std::string(finished ? "1" : "0"));
 }
 
 void Client::handleCommand_taskProcessUpdate(NetworkPacket* pkt)
@@ -55,18 +56,18 @@ void Client::handleCommand_taskProcessUpdate(NetworkPacket* pkt)
         }
     }
     if (finished == 0) {
-        postNotification("game.ui.main.taskfinish_hint", std::string("-1"));
+        postNotification(notes::uiMainTaskFinishHint, "-1");
         return;
     }
     if (m_sound)
         m_sound->playSound(kTaskSound, false, kTaskSoundVolume);
-    postNotification("game.ui.main.taskfinish_hint", std::string("1"));
+    postNotification(notes::uiMainTaskFinishHint, "1");
 }
 
 void Client::handleCommand_taskProcessAction(NetworkPacket* pkt)
 {
     const auto& action = message<proto::PROTO_TOCLIENT_TASK_ACTION>(pkt);
-    postNotification(action.ret() != 0 ? "game.ui.showmessage" : "game.ui.textmessage", action.errmsg());
+    postNotification(action.ret() != 0 ? notes::uiShowMessage : notes::uiTextMessage, action.errmsg());
 }
 
 void Client::sendTaskInfo(int accept, int get, int skip, int teleport, int publish)
@@ -93,7 +94,7 @@ void Client::handleCommand_AchievementListInfo(NetworkPacket* pkt)
     int finished = 0;
     for (const auto& item : message<proto::PROTO_TOCLIENT_ACHIEVEMENT_LIST>(pkt).achilist())
         finished += item.progress() >= item.num() && !item.isget() ? 1 : 0;
-    postNotification("game.ui.main.achievementfinish_hint", std::string(finished ? "1" : "0"));
+    postNotification(notes::uiMainAchievementFinishHint, std::string(finished ? "1" : "0"));
 }
 
 void Client::handleCommand_AchievementProcessUpdate(NetworkPacket* pkt)
@@ -116,14 +117,14 @@ void Client::handleCommand_AchievementProcessUpdate(NetworkPacket* pkt)
             }
         }
     }
-    postNotification("game.ui.main.achievementfinish_hint", std::string(finished ? "1" : "-1"));
+    postNotification(notes::uiMainAchievementFinishHint, std::string(finished ? "1" : "-1"));
 }
 
 void Client::handleCommand_AchievementProcessAction(NetworkPacket* pkt)
 {
     const auto& got = message<proto::PROTO_TOCLIENT_ACHIEVEMENT_GET>(pkt);
     if (got.ret() != 0)
-        postNotification("game.ui.showmessage", got.errmsg());
+        postNotification(notes::uiShowMessage, got.errmsg());
 }
 
 void Client::sendAchievementInfo(int achid)
@@ -182,18 +183,18 @@ void Client::handleCommand_Giftlist(NetworkPacket* pkt)
         if (m_host && m_host->isInWorld())
             return;
         if (gift.getstate() == proto::GIFT_STATUS_CAN) {
-            postNotification("game.player.everydaygift.reset", nullptr);
+            postNotification(notes::playerEverydayGiftReset);
             hide("main");
             show("login_reward");
         }
     } else if (gift.has_ret()) {
-        postNotification("game.packet.everydaygift_update", nullptr);
+        postNotification(notes::packetEverydayGiftUpdate);
     }
-    postNotification("game.ui.main.daygift_hit", nullptr);
+    postNotification(notes::uiMainDaygiftHit);
     // The system notice opens once per run of the settings.
     if (!g_settings->getBool("webview_sys_notice")) {
         g_settings->setBool("webview_sys_notice", true);
-        postNotification("game.ui.open_system_notice", nullptr);
+        postNotification(notes::uiOpenSystemNotice);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "base/Scheduler.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "ui/VxUINotes.h"
 #include "world/ClientHost.h"
 
 using namespace clientmsg;
@@ -67,7 +68,7 @@ void Client::handleProgressUI(NetworkPacket* pkt)
     const auto& progress = message<proto::PROTO_TOCLIENT_PROGRESS_UI>(pkt);
     if (!progress.close()) {
         if (!progress.msg().empty())
-            postNotification("game.ui.visit.loading", progress.msg());
+            postNotification(notes::uiVisitLoading, progress.msg());
         return;
     }
     if (m_host && m_host->isScreenShown("area_transfer"))
@@ -81,7 +82,7 @@ void Client::handleProgressUI(NetworkPacket* pkt)
             scheduler->unschedule(kProgressKey, this);
             hide("visit_loading");
             if (!text.empty())
-                postNotification("game.ui.textmessage", text);
+                postNotification(notes::uiTextMessage, text);
         },
         this, kProgressCloseDelay, false, kProgressKey);
 }

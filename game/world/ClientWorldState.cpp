@@ -30,6 +30,7 @@
 #include "log.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
+#include "ui/VxUINotes.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
 
@@ -227,7 +228,7 @@ void Client::dropLocalMapCache(const std::string& why)
 
 void Client::clearMapCache()
 {
-    postNotification("game.ui.show", std::string("network_bad"));
+    postNotification(notes::uiShow, "network_bad");
     if (m_localdb) {
         try {
             m_localdb->endSave();
@@ -243,7 +244,7 @@ void Client::clearMapCache()
             std::remove((file + suffix).c_str());
     }
     initLocalMapSaving("", false);
-    postNotification("game.ui.hide", std::string("network_bad"));
+    postNotification(notes::uiHide, "network_bad");
 }
 
 void Client::stepMapCache(float dtime)
@@ -328,7 +329,7 @@ void Client::handleCommand_POSMetadata(NetworkPacket* pkt)
     }
     std::istringstream is(meta.metadata(), std::ios::binary);
     target->deSerialize(is);
-    postNotification("game.ui.refreshcommonui.net", nullptr);
+    postNotification(notes::uiRefreshCommonUiNet);
 }
 
 void Client::sendPos_Metadata(v3s16 pos)

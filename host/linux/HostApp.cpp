@@ -11,6 +11,8 @@
 #include "app/AppDelegate.h"
 #include "app/VxAppGame.h"
 #include "app/core/VxNotificationCenter.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "Settings.h"
 #include "porting.h"
@@ -246,11 +248,11 @@ int HostApp::run(const std::vector<std::string>& args)
             token = g_settings->get("login_token");
         // What the join's failure can be told from: whether a connection was made, and the
         // message the game showed when the server refused the login.
-        addObserver("net.connected", [&join](void*) { join.connected = true; }, &join);
-        addObserver("game.ui.showmessage",
-                    [&join](void* text) {
+        addObserver(notes::netConnected, [&join] { join.connected = true; }, &join);
+        addObserver(notes::uiShowMessage,
+                    [&join](const char* text) {
                         if (join.connected && text)
-                            join.refusal = static_cast<const char*>(text);
+                            join.refusal = text;
                     },
                     &join);
         game->connectServer(opt.joinHost.c_str(), opt.joinPort, opt.name.c_str(), token.c_str());

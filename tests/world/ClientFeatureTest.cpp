@@ -6,8 +6,13 @@
 
 #include "LocalPlayer.h"
 #include "LogCapture.h"
+#include "account/VxAccountNotes.h"
+#include "net/VxNetNotes.h"
+#include "ui/VxUINotes.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+
+#include <set>
 
 using namespace vxtest;
 
@@ -238,6 +243,58 @@ TEST_F(WorldFeatures, ServerNamedNotificationsPassOnlyThroughTheAllowList)
     EXPECT_TRUE(log.contains("the server may not post \"game.ui.exit\"; dropped"));
     EXPECT_TRUE(log.contains("the server may not post \"net.receiverdata\"; dropped"));
     EXPECT_EQ("<none>", kept(130));
+}
+
+// Every name a screen waits for from the server is declared as namable, and each declared
+// one reaches its observers with the server's text.
+TEST_F(WorldFeatures, EveryServerNamableNotificationArrivesWithItsText)
+{
+    const std::set<std::string> declared(std::begin(notes::kServerNamable), std::end(notes::kServerNamable));
+    for (const char* name : {"net.closed", "note.buy", "game.ui.show", "VxUIAreaTransfer_sendId",
+                             "game.ui.close.visit.loading", "game.ui.fastbuild.refresh", "game.ui.respawnmain",
+                             "VxUIMain_Respawn_send", "game.admincommand", "VxUIGameListRank_sendRankVisit",
+                             "VxUIMessageBoard2_confirm_sendVisit_1", "VxUIMessageBoard2_confirm_sendVisit_2",
+                             "VxUIFriend_visit_sendVisit"})
+        EXPECT_EQ(1u, declared.count(name)) << name;
+
+    play();
+    std::vector<std::string> got, expected;
+    for (const char* name : notes::kServerNamable) {
+        addObserver(VxNote<VxText>{name}, [&got, name](const char* text) { got.push_back(std::string(name) + " " + text); },
+                    this);
+        deliverText(130, "msg: \"" + std::string(name) + "\" param: \"x\"");
+        expected.push_back(std::string(name) + " x");
+    }
+    EXPECT_EQ(expected, got);
+}
+
+// A name declared with any other argument than a text, or not declared at all, is refused
+// and logged: its observers, which would read the server's text as their own type, see
+// nothing.
+TEST_F(WorldFeatures, TheServerCannotNameANotificationOfAnotherArgumentType)
+{
+    play();
+    int reached = 0;
+    addObserver(notes::uiShowMessageProcess, [&](const std::vector<std::string>&) { ++reached; }, this);
+    addObserver(notes::uiLeadPosSize, [&](const std::vector<int>&) { ++reached; }, this);
+    addObserver(notes::playerDigProgress, [&](int) { ++reached; }, this);
+    addObserver(notes::uiRefreshCommonUi, [&](const v3s16&) { ++reached; }, this);
+    addObserver(notes::loadingBarScreen, [&](const LoadingProgress&) { ++reached; }, this);
+    addObserver(notes::uiShowEffectsFunc, [&](const VxUIEffectInfo&) { ++reached; }, this);
+    addObserver(notes::uiLoginState, [&](const std::vector<std::string>&) { ++reached; }, this);
+    addObserver(notes::uiExit, [&] { ++reached; }, this);
+    addObserver(notes::toClientInventory, [&] { ++reached; }, this);
+    addObserver("game.ui.not.declared", [&](void*) { ++reached; }, this);
+
+    LogCapture log;
+    for (const char* name : {notes::uiShowMessageProcess.name, notes::uiLeadPosSize.name, notes::playerDigProgress.name,
+                             notes::uiRefreshCommonUi.name, notes::loadingBarScreen.name, notes::uiShowEffectsFunc.name,
+                             notes::uiLoginState.name, notes::uiExit.name, notes::toClientInventory.name,
+                             "game.ui.not.declared"}) {
+        deliverText(130, "msg: \"" + std::string(name) + "\" param: \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"");
+        EXPECT_TRUE(log.contains("the server may not post \"" + std::string(name) + "\"; dropped")) << name;
+    }
+    EXPECT_EQ(0, reached);
 }
 
 // The progress screen closes 5 s after the close on the 2D engine's scheduler; a second

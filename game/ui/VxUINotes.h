@@ -1,0 +1,114 @@
+#pragma once
+// The notifications of the UI framework and of the screens' shared vocabulary (opening and
+// closing screens, messages and confirmations, the newbie guide, server forms), and the names
+// that come from outside: each declared once with its argument (app/core/VxNotification.h
+// says how to post and observe them). A name that a screen folder alone posts and observes
+// is declared in that folder; one that the game controller posts for a screen is declared
+// here, since screens reach nothing of the controller but its class.
+
+#include "app/core/VxNotification.h"
+
+#include "irr_v3d.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2d {
+class Node;
+}
+
+// What "game.ui.showeffects.func" carries: the effects screen plays the named effect.
+struct VxUIEffectInfo {
+    std::string name;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool loop = false;
+    float scale = 1.f;
+    e2d::Node* parent = nullptr;
+    std::function<void(e2d::Node*)> onEnd;
+};
+
+// The names that a server may post (TOCLIENT_POSTNOTIFICATION) and a layout may post from a
+// widget named "#name": observers get the text, as every name here takes one. A server's or a
+// layout's name that is not in this list is refused (VxUIMgr::isWiredNotificationAllowed), so
+// no outside text ever reaches an observer that reads another type. Add the notification of
+// every "#name" a shipped layout uses, and every name a server is to reach.
+#define VX_SERVER_NOTES(X)                                                                        \
+    X(netClosed, "net.closed")             /* the server ends the session */                     \
+    X(noteBuy, "note.buy")                                                                        \
+    X(uiShow, "game.ui.show")              /* a screen's name */                                 \
+    X(uiCloseVisitLoading, "game.ui.close.visit.loading")                                         \
+    X(uiFastbuildRefresh, "game.ui.fastbuild.refresh") /* the fast-build item's name */          \
+    X(uiRespawnMain, "game.ui.respawnmain")                                                       \
+    X(mainRespawnSend, "VxUIMain_Respawn_send")                                                   \
+    X(areaTransferSendId, "VxUIAreaTransfer_sendId")                                              \
+    X(adminCommand, "game.admincommand")   /* a line to send as a nearby chat line */            \
+    X(rankSendRankVisit, "VxUIGameListRank_sendRankVisit")                                        \
+    X(messageBoardSendVisit1, "VxUIMessageBoard2_confirm_sendVisit_1")                            \
+    X(messageBoardSendVisit2, "VxUIMessageBoard2_confirm_sendVisit_2")                            \
+    X(friendVisitSendVisit, "VxUIFriend_visit_sendVisit")
+
+namespace notes {
+
+#define VX_DECLARE_SERVER_NOTE(id, text) inline constexpr VxNote<VxText> id{text};
+VX_SERVER_NOTES(VX_DECLARE_SERVER_NOTE)
+#undef VX_DECLARE_SERVER_NOTE
+
+#define VX_SERVER_NOTE_NAME(id, text) id.name,
+inline constexpr const char* kServerNamable[] = {VX_SERVER_NOTES(VX_SERVER_NOTE_NAME)};
+#undef VX_SERVER_NOTE_NAME
+
+// The screen manager's own (each argument a screen's name; "game.ui.show" is above).
+inline constexpr VxNote<VxText> uiHide{"game.ui.hide"};
+inline constexpr VxNote<VxText> uiSwitch{"game.ui.switch"};
+inline constexpr VxNote<VxText> uiShowNoAction{"game.ui.show.no.action"};
+inline constexpr VxNote<VxText> uiHideNoAction{"game.ui.hide.no.action"};
+inline constexpr VxNote<VxText> uiLoad{"game.ui.load"};
+// Hides every screen but the named one; with no text, every screen.
+inline constexpr VxNote<VxText> uiHideAll{"game.ui.hide.all"};
+inline constexpr VxNote<void> uiExit{"game.ui.exit"};
+
+// Messages to the player, each a text.
+inline constexpr VxNote<VxText> uiShowMessage{"game.ui.showmessage"};
+inline constexpr VxNote<VxText> uiTextMessage{"game.ui.textmessage"};
+inline constexpr VxNote<VxText> uiMessage{"game.ui.message"};
+inline constexpr VxNote<VxText> uiItemDefMessage{"game.ui.itemdefmessage"};
+inline constexpr VxNote<void> uiClearShowMessage{"game.ui.clear.showmessage"};
+// A confirmation: [question, answer's notification name, further texts...].
+inline constexpr VxNote<std::vector<std::string>> uiShowMessageProcess{"game.ui.showmessage.process"};
+
+// The newbie guide.
+inline constexpr VxNote<void> uiLeadCallback{"game.ui.lead.callback"};
+inline constexpr VxNote<void> uiLeadCellCallback{"MSG_UI_LEAD_CALLBACK"};
+inline constexpr VxNote<void> uiLeadBaseRefresh{"game.ui.lead.base.refresh"};
+// [title, story, button label, timeout]
+inline constexpr VxNote<std::vector<std::string>> uiLeadStore{"game.ui.lead.store"};
+// [x, y, width, height] of the target
+inline constexpr VxNote<std::vector<int>> uiLeadPosSize{"game.ui.lead.pos.size"};
+// [title, label, button label, left image, right image]
+inline constexpr VxNote<std::vector<std::string>> uiLeadLabel{"game.ui.lead.label"};
+inline constexpr VxNote<void> uiLeadSkip{"game.ui.lead.skip"};
+// [effect, x, y]
+inline constexpr VxNote<std::vector<std::string>> uiShowEffects{"game.ui.showeffects"};
+inline constexpr VxNote<VxUIEffectInfo> uiShowEffectsFunc{"game.ui.showeffects.func"};
+
+// Server forms: the form's text (none for a node's changed metadata), or the node a form
+// belongs to.
+inline constexpr VxNote<VxText> uiRefreshCommonUiNet{"game.ui.refreshcommonui.net"};
+inline constexpr VxNote<v3s16> uiRefreshCommonUi{"game.ui.refreshcommonui"};
+inline constexpr VxNote<v3s16> uiSetTravelnet{"game.ui.set.travelnet"};
+inline constexpr VxNote<v3s16> uiRespawnBox{"game.ui.respawnbox"};
+
+// Posted by the game controller for the screens.
+inline constexpr VxNote<int> playerDigProgress{"game.player.dig.progress"}; // percent
+inline constexpr VxNote<void> netDisableTouch{"game.net.disable.touch"};
+inline constexpr VxNote<void> netEnableTouch{"game.net.enable.touch"};
+inline constexpr VxNote<void> uiSynthesisEnable{"game.ui.synthesis.enable"};
+inline constexpr VxNote<void> uiMainInitUi{"game.ui.main.initui"};
+inline constexpr VxNote<void> uiFishingStop{"game.ui.fishing.stop"};
+// The answer of the teleport flag's confirmation, which the controller observes.
+inline constexpr VxNote<void> appUseTeleportFlag{"VxUIAppgame_useTeleportFlag"};
+
+} // namespace notes
