@@ -30,6 +30,7 @@
 
 class IObjectClient;
 class LocalPlayer;
+class BufReader;
 namespace irr {
 namespace scene {
 class CAssemblyAnimMeshSceneNode;
@@ -210,6 +211,28 @@ private:
     irr::video::SColor lightColor(u8 alpha = 255) const;
     void setMeshColor(irr::scene::IAnimatedMeshSceneNode* node, irr::video::SColor colour);
     void processTransform(const std::string& data);
+    // The readers of processMessage, one a command, each after the command byte.
+    void readProperties(BufReader& r);
+    void readPosition(BufReader& r);
+    void readTextureModifier(BufReader& r);
+    void readSpriteAnimation(BufReader& r);
+    void readCondition(BufReader& r);
+    void readArmorGroups(BufReader& r);
+    void readServerAnimation(BufReader& r);
+    void readBonePosition(BufReader& r);
+    void readAttachment(BufReader& r);
+    void readPhysicsOverride(BufReader& r);
+    void readBoneItem(BufReader& r);
+    void readTitle(BufReader& r);
+    // The whole message: it is checked whole before the transform applies it.
+    void readTransform(const std::string& data);
+    void readAssembledModel(BufReader& r);
+    void readFishing(BufReader& r);
+    void readNameColour(BufReader& r);
+    void readRiding(BufReader& r);
+    void readBoneEffects(BufReader& r);
+    void readBoneModels(BufReader& r);
+    void readLevel(BufReader& r);
     void buildLabel();
     void buildShadow();
     void updateShadow();

@@ -93,12 +93,7 @@ VxAppGame::~VxAppGame()
         porting::setTimeGetter(nullptr, nullptr);
     }
     e2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-    if (e2d::EventDispatcher* dispatcher = e2d::Director::getInstance()->getEventDispatcher()) {
-        if (m_touchListener)
-            dispatcher->removeEventListener(m_touchListener.get());
-        if (m_keyListener)
-            dispatcher->removeEventListener(m_keyListener.get());
-    }
+    m_touch.removeInputEvent();
     removeObserver(this);
     if (&VxGameServices::get() == &m_uiServices)
         VxGameServices::install(nullptr);
@@ -181,9 +176,9 @@ bool VxAppGame::init()
     const bool haveDevice = bindDevice();
 
     m_doubletapJump = g_settings->getBool("doubletap_jump");
-    m_enableNodeHighlighting = g_settings->getBool("enable_node_highlighting");
+    m_pointing.readSettings();
     m_enableClouds = g_settings->getBool("enable_clouds");
-    m_enableParticles = g_settings->getBool("enable_particles");
+    m_interaction.readSettings();
     m_enableFog = g_settings->getBool("enable_fog");
     m_mouseSensitivity = g_settings->getFloat("mouse_sensitivity");
     m_repeatRightclickTime = g_settings->getFloat("repeat_rightclick_time");
@@ -207,7 +202,7 @@ bool VxAppGame::init()
 
     m_runData->inventory.reset();
     m_state = STATE_INITIALISED;
-    initInputEvent();
+    m_touch.initInputEvent();
     m_crackAnimationLength = 4;
     porting::setTimeGetter(deviceTime, m_engineDevice->getDevice());
     e2d::GLView* view = m_engineDevice->getView();
@@ -345,6 +340,15 @@ float VxAppGame::smoothTimeOfDay(float smoothed, float timeOfDay)
 
 void VxAppGame::stepPlaying(float dtime)
 {
+    stepWorldView(dtime);
+    stepPlayer(dtime);
+    processClientEvents();
+    updateWieldedItem();
+    m_client->stepParticleSystem(dtime);
+}
+
+void VxAppGame::stepWorldView(float dtime)
+{
     VxEnvironmentView* env = m_client->getEnv();
     VxClientMapView* map = m_client->getClientMap();
     VxLocalPlayerView* player = env ? env->getLocalPlayer() : nullptr;
@@ -391,18 +395,20 @@ void VxAppGame::stepPlaying(float dtime)
         driver->setFog(fogColour, irr::video::EFT_FOG_LINEAR, m_runData->fog_range * 0.4f, m_runData->fog_range, 0.01f,
                        false, false);
     }
+}
 
-    updateInteractTimers(dtime);
-    processPlayerInteraction(dtime);
-    updatePointedThingToSelectBox(m_selectedPointed, m_selectionBoxes);
+void VxAppGame::stepPlayer(float dtime)
+{
+    // Touch -> pointing -> interaction: the touch handlers set their flags as events came;
+    // the interaction step decides on them with what the pointing finds, and the selection's
+    // outline follows.
+    m_interaction.updateInteractTimers(dtime);
+    m_interaction.processPlayerInteraction(dtime);
+    m_pointing.updateSelectionBoxes();
     updateCamera(dtime);
     updateSound(dtime);
-    updateCameraOrientation(m_runData.get());
-    updatePlayerControl(*m_runData);
-    processClientEvents();
-
-    updateWieldedItem();
-    m_client->stepParticleSystem(dtime);
+    VxGameTouch::updateCameraOrientation(m_runData.get());
+    m_touch.updatePlayerControl(*m_runData);
 }
 
 void VxAppGame::updateWieldedItem()
@@ -458,7 +464,7 @@ void VxAppGame::updateFrame()
     } else {
         if (irr::scene::ISceneManager* smgr = getSceneManager())
             smgr->drawAll();
-        drawFishingLine();
+        m_pointing.drawFishingLine();
         if (m_customCommand) {
             m_customCommand->globalZ = 0.0f;
             m_customCommand->func = [this] { drawCustomCommand(); };
@@ -478,7 +484,7 @@ void VxAppGame::drawCustomCommand()
 {
     if (m_glState)
         m_glState->enter3D();
-    drawSelectionBoxes(m_selectionBoxes);
+    m_pointing.drawSelectionBoxes(m_pointing.selectionBoxes());
     if (m_camera)
         m_camera->drawWieldedTool();
     if (m_glState)
@@ -566,11 +572,9 @@ void VxAppGame::clear()
         m_runData->digTime = 0;
         m_runData->selectedObject = 0;
     }
-    m_selectedPointed = PointedThing();
-    m_selectionBoxes.clear();
-    m_hilightBoxes.clear();
-    m_cameraPosControl.forgetCamera();
-    m_touchDown = m_digActive = m_tapPending = m_digReleased = m_dragRotating = m_bowDrawing = false;
+    m_pointing.reset();
+    m_touch.reset();
+    m_interaction.reset();
 }
 
 void VxAppGame::releasePendingWorldObjects()
@@ -586,4 +590,22 @@ irr::IrrlichtDevice* VxAppGame::getDevice() const
 irr::scene::ISceneManager* VxAppGame::getSceneManager() const
 {
     return m_engineDevice ? m_engineDevice->getSceneManager() : nullptr;
+}
+
+VxWorldClient* VxAppGame::playWorld() const
+{
+    return m_client && m_client->getEngineEnv() ? m_client.get() : nullptr;
+}
+
+LocalPlayer* VxAppGame::worldPlayer() const
+{
+    VxWorldClient* world = playWorld();
+    return world ? world->getEnginePlayer() : nullptr;
+}
+
+GameRunDataEx& VxAppGame::ensureRunData()
+{
+    if (!m_runData)
+        m_runData = std::make_unique<GameRunDataEx>();
+    return *m_runData;
 }

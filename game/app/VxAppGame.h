@@ -39,7 +39,6 @@
 //
 // Threads: everything on the GL thread, except construction and pre_init (before the GL
 // thread exists).
-#include "app/core/LeadStruct.h"
 #include "world/ClientHost.h"
 #include "app/core/VxGameServices.h"
 #include "VxReleaseQueue.h"
@@ -48,7 +47,10 @@
 #include "ClientMap.h"
 #include "LocalPlayer.h"
 #include "ToolCapabilities.h"
-#include "VxCameraPosControl.h"
+#include "VxGameInteraction.h"
+#include "VxGameLead.h"
+#include "VxGamePointing.h"
+#include "VxGameTouch.h"
 #include "irr_v3d.h"
 
 #include <aabbox3d.h>
@@ -330,116 +332,107 @@ public:
     // A stack with a title posts its shown name with the title (no level part).
     void showNameByItemName(const ItemStack& stack, int slot);
 
-    // ----- the newbie guide -----
-    // The guide steps the server sent, in its order.
-    void saveLeadCsvList(const LeadStruct& row) { m_leadRows.push_back(row); }
-    void clearLeadCsvList() { m_leadRows.clear(); }
-    std::vector<LeadStruct> getLeadCsvList() const { return m_leadRows; }
-    // A new guide list from the server: replaces the steps; a non-empty one starts the guide
-    // (the guide-running and refresh-pending flags).
-    void setLeadList(const std::vector<LeadStruct>& rows);
-    // Inserts or replaces the anchor `name` (screen name + widget name).
-    void saveUIPoint(std::string name, v2f position, v2f size);
-    void clearUIPoint() { m_leadAnchors.clear(); }
-    // Shows the step on screen again while the guide runs and a step is shown.
-    void refreshLeadPos();
-    // Shows every step row of (lead, section): a story page ("game.ui.lead.store", sounds
-    // paused; nothing at all when the story was the last one shown), or the target's
-    // rectangle and texts ("game.ui.lead.pos.size", "game.ui.lead.label", sounds resumed);
-    // "game.ui.lead.skip" when the target was never reported and for the skippable guide.
-    void postUIPos(int lead, int section);
-    // Stores the step after (lead, section) in the user defaults and shows this one, with its
-    // effects.
-    void changeLead(int lead, int section);
-    // Advances the guide: reads the next step from the user defaults ("-1" in both: the guide
-    // is over and the server hears of it) and shows it 0.8 s later.
-    void NextLead();
-    // Ends the guide: both user defaults "-1", steps and anchors emptied, flag cleared, the
-    // tip box hidden.
-    void closeLead();
-    int getShownLead() const { return m_shownLead; }
-    int getShownSection() const { return m_shownSection; }
+    // ----- the newbie guide (VxGameLead) -----
+    void saveLeadCsvList(const LeadStruct& row) { m_lead.saveLeadCsvList(row); }
+    void clearLeadCsvList() { m_lead.clearLeadCsvList(); }
+    std::vector<LeadStruct> getLeadCsvList() const { return m_lead.rows(); }
+    void setLeadList(const std::vector<LeadStruct>& rows) { m_lead.setLeadList(rows); }
+    void saveUIPoint(std::string name, v2f position, v2f size) { m_lead.saveUIPoint(std::move(name), position, size); }
+    void clearUIPoint() { m_lead.clearUIPoint(); }
+    const std::map<std::string, VxGameLead::Anchor>& getUIPoints() const { return m_lead.anchors(); }
+    void refreshLeadPos() { m_lead.refreshLeadPos(); }
+    void postUIPos(int lead, int section) { m_lead.postUIPos(lead, section); }
+    void changeLead(int lead, int section) { m_lead.changeLead(lead, section); }
+    void NextLead() { m_lead.NextLead(); }
+    void closeLead() { m_lead.closeLead(); }
+    int getShownLead() const { return m_lead.getShownLead(); }
+    int getShownSection() const { return m_lead.getShownSection(); }
+    // The guide-running flag the screens and the world client read.
+    bool isLeadRunning() const { return m_lead.isRunning(); }
+    void setLeadRunning(bool running) { m_lead.setRunning(running); }
+    bool isLeadRefreshPending() const { return m_lead.isRefreshPending(); }
 
-    // ----- playing: pointing, digging, placing (VxAppGameInteract.cpp) -----
-    // The per-frame interaction step: what the player points at, digging with its crack,
-    // hitting, placing with a local prediction, using items, node forms on a tap. Nothing
-    // reaches the world before the server's region message and without "interact".
-    void processPlayerInteraction(float dtime);
-    void handleDigging(const PointedThing& pointed, v3s16 nodePos, const ToolCapabilities& toolcaps, float dtime);
+    // ----- playing: the interaction step (VxGameInteraction) -----
+    void processPlayerInteraction(float dtime) { m_interaction.processPlayerInteraction(dtime); }
+    void handleDigging(const PointedThing& pointed, v3s16 nodePos, const ToolCapabilities& toolcaps, float dtime)
+    {
+        m_interaction.handleDigging(pointed, nodePos, toolcaps, dtime);
+    }
     void handlePointingAtNode(const PointedThing& pointed, const ItemDefinition& definition,
-                              const ToolCapabilities& toolcaps, float dtime);
+                              const ToolCapabilities& toolcaps, float dtime)
+    {
+        m_interaction.handlePointingAtNode(pointed, definition, toolcaps, dtime);
+    }
     void handlePointingAtObject(const PointedThing& pointed, const ItemStack& stack, v3f playerPos, bool unused,
-                                ItemDefinition& definition);
-    // Stores the selected pointed thing and tells the local player what kind it is.
-    void setSelectPointed(const PointedThing& pointed);
-    const PointedThing& getSelectPointed() const { return m_selectedPointed; }
-    // Sends "place" for the selected pointed thing (the fast-build screen).
-    void sendFastBuild();
-    void updateInteractTimers(float dtime);
-    // Centre-aim mode: the player points with the screen centre.
-    void changeToCenteraim(bool on) { m_centreAim = on; }
-    bool isCentreAim() const { return m_centreAim; }
+                                ItemDefinition& definition)
+    {
+        m_interaction.handlePointingAtObject(pointed, stack, playerPos, unused, definition);
+    }
+    void sendFastBuild() { m_interaction.sendFastBuild(); }
+    void updateInteractTimers(float dtime) { m_interaction.updateInteractTimers(dtime); }
 
-    // ----- playing: pointed things and outlines (VxAppGamePointing.cpp) -----
-    // What the line points at within reach d (nodes): the nearest object the line hits,
-    // else the nearest node face crossed whose centre is nearer the camera; ties keep the
-    // earlier candidate (the object, then scan order, then face order). Fills hilightBoxes
-    // (relative to the camera offset) and selectedObject.
+    // ----- playing: pointed things and outlines (VxGamePointing) -----
     PointedThing getPointedThing(v3f playerPos, v3f cameraDir, v3f cameraPos, irr::core::line3d<float> shootline,
                                  float d, bool liquidsPointable, bool lookForObject, v3s16 cameraOffset,
-                                 std::vector<irr::core::aabbox3df>& hilightBoxes, ClientActiveObject*& selectedObject);
-    void showhightlight();
-    // Rebuilds the outline boxes (world units) of a pointed thing; a thing 7 nodes or more
-    // away, a missing object or a node that became air clears the selection instead.
-    void updatePointedThingToSelectBox(const PointedThing& pointed, std::vector<irr::core::aabbox3df>& boxes);
-    const std::vector<irr::core::aabbox3df>& getSelectionBoxes() const { return m_selectionBoxes; }
-    const std::vector<irr::core::aabbox3df>& getHilightBoxes() const { return m_hilightBoxes; }
-    void drawSelectionBoxes(std::vector<irr::core::aabbox3df>& boxes);
-    void drawFishingLine();
-    // The aim-assist sample points: an n x n grid inside 12 % to 88 % of the view, row by
-    // row (the first object found along them wins).
-    static std::vector<v2s32> aimAssistPoints(int n, v2f viewSize);
-    // The world-space line through a point of the view (design points, y down).
-    irr::core::line3d<float> rayFromScreen(v2f point) const;
-    // The visible view in design points.
-    v2f getViewSize() const;
-    // The farthest an item reaches, in nodes, whatever range its definition gives.
-    static constexpr float kMaxReach = 64.0f;
-    // The camera as the playing step sees it: the world view's camera when there is one,
-    // else the local player's eyes looking along the run data's yaw and pitch.
-    v3f cameraPosition() const;
-    v3f cameraDirection() const;
-    v3s16 cameraOffset() const;
-    int cameraMode() const;
+                                 std::vector<irr::core::aabbox3df>& hilightBoxes, ClientActiveObject*& selectedObject)
+    {
+        return m_pointing.getPointedThing(playerPos, cameraDir, cameraPos, shootline, d, liquidsPointable,
+                                          lookForObject, cameraOffset, hilightBoxes, selectedObject);
+    }
+    void showhightlight() { m_pointing.showhightlight(); }
+    void setSelectPointed(const PointedThing& pointed) { m_pointing.setSelectPointed(pointed); }
+    const PointedThing& getSelectPointed() const { return m_pointing.getSelectPointed(); }
+    void changeToCenteraim(bool on) { m_pointing.changeToCenteraim(on); }
+    bool isCentreAim() const { return m_pointing.isCentreAim(); }
+    void updatePointedThingToSelectBox(const PointedThing& pointed, std::vector<irr::core::aabbox3df>& boxes)
+    {
+        m_pointing.updatePointedThingToSelectBox(pointed, boxes);
+    }
+    const std::vector<irr::core::aabbox3df>& getSelectionBoxes() const { return m_pointing.getSelectionBoxes(); }
+    const std::vector<irr::core::aabbox3df>& getHilightBoxes() const { return m_pointing.getHilightBoxes(); }
+    void drawSelectionBoxes(std::vector<irr::core::aabbox3df>& boxes) { m_pointing.drawSelectionBoxes(boxes); }
+    void drawFishingLine() { m_pointing.drawFishingLine(); }
+    static std::vector<v2s32> aimAssistPoints(int n, v2f viewSize)
+    {
+        return VxGamePointing::aimAssistPoints(n, viewSize);
+    }
+    irr::core::line3d<float> rayFromScreen(v2f point) const { return m_pointing.rayFromScreen(point); }
+    v2f getViewSize() const { return m_pointing.getViewSize(); }
+    static constexpr float kMaxReach = VxGamePointing::kMaxReach;
+    v3f cameraPosition() const { return m_pointing.cameraPosition(); }
+    v3f cameraDirection() const { return m_pointing.cameraDirection(); }
+    v3s16 cameraOffset() const { return m_pointing.cameraOffset(); }
+    int cameraMode() const { return m_pointing.cameraMode(); }
 
-    // ----- playing: camera and touch (VxAppGameTouch.cpp) -----
-    // Registers the keyboard and the all-at-once touch listeners (fixed priority 1).
-    void initInputEvent();
-    void onTouchesBegan(const std::vector<e2d::Touch*>& touches);
-    void onTouchesMoved(const std::vector<e2d::Touch*>& touches);
-    void onTouchesEnded(const std::vector<e2d::Touch*>& touches);
-    void onTouchesCancelled(const std::vector<e2d::Touch*>& touches);
-    void onKey(e2d::KeyCode key, bool pressed);
-    void changeCameraAngle() { m_cameraModeTogglePending = true; }
+    // ----- playing: touch, keys and the camera control (VxGameTouch) -----
+    void initInputEvent() { m_touch.initInputEvent(); }
+    void onTouchesBegan(const std::vector<e2d::Touch*>& touches) { m_touch.onTouchesBegan(touches); }
+    void onTouchesMoved(const std::vector<e2d::Touch*>& touches) { m_touch.onTouchesMoved(touches); }
+    void onTouchesEnded(const std::vector<e2d::Touch*>& touches) { m_touch.onTouchesEnded(touches); }
+    void onTouchesCancelled(const std::vector<e2d::Touch*>& touches) { m_touch.onTouchesCancelled(touches); }
+    void onKey(e2d::KeyCode key, bool pressed) { m_touch.onKey(key, pressed); }
+    void changeCameraAngle() { m_touch.changeCameraAngle(); }
     // The camera's frame (VxAppGameWorldView.cpp): the control below, then the camera on the
     // local player's eyes, its animations, and the camera of the client map and the clouds.
     void updateCamera(float dtime);
-    // The camera mode switch, the third-person zoom keys, pinch and swing, and the look.
-    void updateCameraControl(float dtime);
-    void updateCameraOrientation(GameRunDataEx* runData);
-    void updatePlayerControl(const GameRunDataEx& runData);
-    VxCameraPosControl& getCameraPosControl() { return m_cameraPosControl; }
+    void updateCameraControl(float dtime) { m_touch.updateCameraControl(dtime); }
+    void updateCameraOrientation(GameRunDataEx* runData) { VxGameTouch::updateCameraOrientation(runData); }
+    void updatePlayerControl(const GameRunDataEx& runData) { m_touch.updatePlayerControl(runData); }
+    VxCameraPosControl& getCameraPosControl() { return m_touch.cameraPosControl(); }
 
-    // The interaction flags the touch handlers set and the interaction step reads.
-    bool m_touchDown = false;
-    bool m_digActive = false;
-    bool m_tapPending = false;
-    bool m_digReleased = false;
-    bool m_dragRotating = false;
-    u32 m_touchStartMs = 0;
-    bool m_bowDrawing = false;
-    bool m_attackLatch = false;
-    bool m_stopDigRequest = false;
+    // ----- the controller's components -----
+    VxGameTouch& touch() { return m_touch; }
+    const VxGameTouch& touch() const { return m_touch; }
+    VxGamePointing& pointing() { return m_pointing; }
+    const VxGamePointing& pointing() const { return m_pointing; }
+    VxGameInteraction& interaction() { return m_interaction; }
+    VxGameLead& lead() { return m_lead; }
+    // The world client while it has the voxel engine's objects the playing step works on
+    // (a test's fake world has none), else null; and its local player.
+    VxWorldClient* playWorld() const;
+    LocalPlayer* worldPlayer() const;
+    // The run data, made when a touch or key comes before init.
+    GameRunDataEx& ensureRunData();
 
     // ----- parts -----
     irr::IrrlichtDevice* getDevice() const;
@@ -490,17 +483,6 @@ public:
     bool m_inWorld = false;
     // Set by every "net.connected".
     bool m_connected = false;
-    // The newbie guide: whether it runs, its rows in server order and the anchors screens
-    // report for it (name to centre and size). The refresh-pending flag is set with a new
-    // guide and cleared by the tip box once it has placed itself.
-    bool m_leadRunning = false;
-    bool m_leadRefreshPending = false;
-    std::vector<LeadStruct> m_leadRows;
-    struct LeadAnchor
-    {
-        v2f position, size;
-    };
-    std::map<std::string, LeadAnchor> m_leadAnchors;
 
     // ----- formulas of the playing step -----
     // The fog range: wanted range x 10, at most (farthest drawn + 20) x 10, then x 0.9.
@@ -516,7 +498,7 @@ private:
     {
     public:
         explicit UIServices(VxAppGame& game) : m_game(game) {}
-        bool isGuideRunning() const override { return m_game.m_leadRunning; }
+        bool isGuideRunning() const override { return m_game.isLeadRunning(); }
         void setCurScreenTouch(const e2d::Vec2& point) override
         {
             m_game.setCurScreenTouch(irr::core::vector2df(point.x, point.y));
@@ -558,7 +540,7 @@ private:
         }
         void showBlueprintPreview(const std::string& blueprint) override;
         void onlyShowMainUI() override { m_game.onlyShowMainUI(); }
-        bool isGuideActive() const override { return m_game.m_leadRunning; }
+        bool isGuideActive() const override { return m_game.isLeadRunning(); }
         bool isInWorld() const override { return m_game.m_inWorld; }
         bool isScreenShown(const std::string& name) const override { return isShowing(name); }
         bool isReconnecting() const override { return m_game.m_connected; }
@@ -595,28 +577,15 @@ private:
     void runFrameTasks();
     // Whether a screen is loaded and visible.
     static bool isShowing(const std::string& screen);
+    // The playing step: the world view's frame, the player's, the world client's events,
+    // the wielded item and the particle systems.
     void stepPlaying(float dtime);
+    // Fog, brightness, time of day, sky, clouds and particles.
+    void stepWorldView(float dtime);
+    // Touch -> pointing -> interaction, then the camera, sound and the player's control.
+    void stepPlayer(float dtime);
     void updateWieldedItem();
     void drawCustomCommand();
-    // Parts of the interaction step.
-    // The world client while it has the voxel engine's objects the playing step works on
-    // (a test's fake world has none), else null; and its local player.
-    VxWorldClient* playWorld() const;
-    LocalPlayer* worldPlayer() const;
-    // The stack in the selected hotbar slot of the local inventory's "main" (else empty).
-    ItemStack wieldedStack() const;
-    // The wielded item's reach: its range, else the hand's, else 4 nodes; never beyond
-    // kMaxReach.
-    float wieldedReach(const ItemDefinition& wielded) const;
-    void stopDigging();
-    bool regionAllowsDigging() const;
-    void postDigProgress(int percent);
-    void postCannotDig(v3s16 nodePos);
-    ClientActiveObject* findObject(u16 id) const;
-    // The player's own object with its actions (null before the server adds it).
-    GenericCAO* avatarObject() const;
-    // The guide's update 0.8 s after NextLead.
-    void leadUpdate();
     // The level of the last saved player update (0 before one).
     int playerLevel() const;
 
@@ -629,9 +598,7 @@ private:
 
     // Cached settings, read once by init.
     bool m_doubletapJump = false;
-    bool m_enableNodeHighlighting = false;
     bool m_enableClouds = true;
-    bool m_enableParticles = true;
     bool m_enableFog = true;
     float m_mouseSensitivity = 0.2f;
     float m_repeatRightclickTime = 0.25f;
@@ -668,18 +635,6 @@ private:
     std::unique_ptr<VxSoundMaker> m_soundMaker;
     MapDrawControl m_drawControl;
     std::unique_ptr<GameRunDataEx> m_runData;
-    std::vector<irr::core::aabbox3df> m_selectionBoxes;
-    std::vector<irr::core::aabbox3df> m_hilightBoxes;
-    PointedThing m_selectedPointed;
-    bool m_centreAim = false;
-    bool m_cameraModeTogglePending = false;
-    VxCameraPosControl m_cameraPosControl;
-    // The node whose "can_not_dig" was told last, for this dig attempt (none: false).
-    bool m_cannotDigTold = false;
-    v3s16 m_cannotDigPos;
-    // The input listeners registered by initInputEvent.
-    std::shared_ptr<e2d::EventListener> m_touchListener;
-    std::shared_ptr<e2d::EventListener> m_keyListener;
     int m_crackAnimationLength = 5;
     double m_startupInterval = 0.01;
     VxFileUtils* m_fileUtils = nullptr;
@@ -719,11 +674,9 @@ private:
     UIServices m_uiServices{*this};
     WorldHost m_worldHost{*this};
 
-    // The guide's shown step, the step stored in the user defaults as last read, and the
-    // story page shown last (-1: none).
-    int m_shownLead = -1;
-    int m_shownSection = -1;
-    int m_storedLead = -1;
-    int m_storedSection = -1;
-    int m_currentStory = -1;
+    // The components of the playing step and the guide.
+    VxGameTouch m_touch{*this};
+    VxGamePointing m_pointing{*this};
+    VxGameInteraction m_interaction{*this};
+    VxGameLead m_lead{*this};
 };

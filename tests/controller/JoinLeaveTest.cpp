@@ -276,9 +276,9 @@ TEST_F(JoinLeave, ClientClearResetsTheWorldsScreensAndCachesInOrderThenClears) {
     game->setPreviewScene(std::make_unique<FakePreview>(log));
     game->m_showPreview = true;
     game->m_inWorld = true;
-    game->m_leadRunning = true;
-    game->m_leadRows.push_back(LeadStruct());
-    game->m_leadAnchors["bag.btn_ok"] = {};
+    game->setLeadRunning(true);
+    game->saveLeadCsvList(LeadStruct());
+    game->saveUIPoint("bag.btn_ok", v2f(), v2f());
     e2d::UserDefault* ud = e2d::UserDefault::getInstance();
     ud->setIntegerForKey("GAME_LOGIN_STASION", 1);
     ud->setStringForKey("newbie_lead", "3");
@@ -305,7 +305,7 @@ TEST_F(JoinLeave, ClientClearResetsTheWorldsScreensAndCachesInOrderThenClears) {
                     seen.state = game->getState();
                     seen.loginStation = ud->getBoolForKey("GAME_LOGIN_STASION", true);
                     seen.preview = game->m_showPreview;
-                    seen.lead = game->m_leadRunning || !game->m_leadRows.empty() || !game->m_leadAnchors.empty();
+                    seen.lead = game->isLeadRunning() || !game->getLeadCsvList().empty() || !game->getUIPoints().empty();
                     seen.cache = clientPacketMgr::getInstance()->findClientSavePacket(41) != nullptr;
                     seen.chat = !VxChatMgr::getInstance()->m_chatLines.empty() ||
                                 !VxChatMgr::getInstance()->m_curText.empty();

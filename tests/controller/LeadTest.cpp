@@ -182,10 +182,10 @@ TEST_F(LeadTest, AStepWithoutAReportedWidgetAndTheSkippableGuideOfferTheSkip)
 TEST_F(LeadTest, RefreshRepostsTheShownStepOnlyWhileTheGuideRuns)
 {
     game->setLeadList({});
-    EXPECT_FALSE(game->m_leadRunning);
+    EXPECT_FALSE(game->isLeadRunning());
     game->setLeadList({row(2, 1, "bag", "btn_ok")});
-    EXPECT_TRUE(game->m_leadRunning);
-    EXPECT_TRUE(game->m_leadRefreshPending);
+    EXPECT_TRUE(game->isLeadRunning());
+    EXPECT_TRUE(game->isLeadRefreshPending());
     VxGameServices& services = VxGameServices::get();
     services.saveUIPoint("bagbtn_ok", v2f(1, 2), v2f(3, 4));
     services.refreshLeadPos(); // no step shown yet
@@ -196,7 +196,7 @@ TEST_F(LeadTest, RefreshRepostsTheShownStepOnlyWhileTheGuideRuns)
     services.saveUIPoint("bagbtn_ok", v2f(5, 6), v2f(3, 4)); // the widget moved
     services.refreshLeadPos();
     EXPECT_EQ(posts.take(), (Lines{"pos 5 6 3 4", "label title 2.1|text 2.1||left.png|"}));
-    game->m_leadRunning = false;
+    game->setLeadRunning(false);
     services.refreshLeadPos();
     EXPECT_TRUE(posts.take().empty());
 }
@@ -209,9 +209,9 @@ TEST_F(LeadTest, AFinishedGuideIsReportedEmptiedAndItsTipBoxHidden)
     store("-1", "-1");
     game->NextLead();
     EXPECT_TRUE(has("client.sendLeadFinish 4"));
-    EXPECT_FALSE(game->m_leadRunning);
+    EXPECT_FALSE(game->isLeadRunning());
     EXPECT_TRUE(game->getLeadCsvList().empty());
-    EXPECT_TRUE(game->m_leadAnchors.empty());
+    EXPECT_TRUE(game->getUIPoints().empty());
     director->advance(0.85f);
     EXPECT_EQ(posts.take(), Lines{"hide lead_tipbox"});
 
@@ -233,9 +233,9 @@ TEST_F(LeadTest, ClosingEndsTheGuideAndALaterGuideShowsItsStoryAgain)
     posts.take();
     game->closeLead();
     EXPECT_EQ(posts.take(), Lines{"hide lead_tipbox"});
-    EXPECT_FALSE(game->m_leadRunning);
+    EXPECT_FALSE(game->isLeadRunning());
     EXPECT_TRUE(game->getLeadCsvList().empty());
-    EXPECT_TRUE(game->m_leadAnchors.empty());
+    EXPECT_TRUE(game->getUIPoints().empty());
     EXPECT_EQ(storedOnDisk(), std::make_pair(std::string("-1"), std::string("-1")));
 
     // The player comes back to the same guide: its first story page shows again.

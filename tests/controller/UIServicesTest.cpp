@@ -15,11 +15,12 @@ TEST_F(ControllerTest, InitInstallsTheControllerAsTheUIFrameworksServices) {
     startGame();
     VxGameServices& services = VxGameServices::get();
     EXPECT_FALSE(services.isGuideRunning());
-    game->m_leadRunning = true;
+    game->setLeadRunning(true);
     LeadStruct row;
     row.leadId = 3;
     row.uiName = "bag";
-    game->m_leadRows = {row};
+    game->clearLeadCsvList();
+    game->saveLeadCsvList(row);
     EXPECT_TRUE(services.isGuideRunning());
     ASSERT_EQ(services.getLeadCsvList().size(), 1u);
     EXPECT_EQ(services.getLeadCsvList()[0].uiName, "bag");
@@ -28,8 +29,8 @@ TEST_F(ControllerTest, InitInstallsTheControllerAsTheUIFrameworksServices) {
     EXPECT_EQ(game->getCurScreenTouch(), irr::core::vector2df(12, 34));
     services.saveUIPoint("bagbtn_close", v2f(100, 200), v2f(40, 30));
     services.saveUIPoint("bagbtn_close", v2f(110, 210), v2f(40, 30)); // replaced
-    ASSERT_EQ(game->m_leadAnchors.count("bagbtn_close"), 1u);
-    EXPECT_EQ(game->m_leadAnchors["bagbtn_close"].position, v2f(110, 210));
+    ASSERT_EQ(game->getUIPoints().count("bagbtn_close"), 1u);
+    EXPECT_EQ(game->getUIPoints().at("bagbtn_close").position, v2f(110, 210));
 
     audio->clearCalls();
     services.playSound("ui_button", false, 0.1f);

@@ -1,10 +1,7 @@
-// The game controller's camera and touch control: one finger on the 3D view points, digs,
-// places (VxAppGameInteract.cpp) or, dragged, turns the view; two fingers in third-person
-// view pinch or swing the camera (VxCameraPosControl); while a blueprint preview is open its
-// screen takes the touches. The keyboard sets the movement flags of the control
-// record, which goes to the world client every frame with the player's key bits.
-#include "VxAppGame.h"
+// The controller's touch, key and gesture handlers and the camera control of each frame.
+#include "VxGameTouch.h"
 
+#include "VxAppGame.h"
 
 #include "LocalPlayer.h"
 
@@ -46,7 +43,7 @@ int compareVectors(const v3f& a, const v3f& b)
 
 } // namespace
 
-void VxAppGame::initInputEvent()
+void VxGameTouch::initInputEvent()
 {
     e2d::EventDispatcher* dispatcher = e2d::Director::getInstance()->getEventDispatcher();
     if (!dispatcher || m_touchListener)
@@ -65,11 +62,19 @@ void VxAppGame::initInputEvent()
     m_keyListener = keys;
 }
 
-void VxAppGame::onKey(e2d::KeyCode key, bool pressed)
+void VxGameTouch::removeInputEvent()
 {
-    if (!m_runData)
-        m_runData = std::make_unique<GameRunDataEx>();
-    PlayerControl& c = m_runData->control;
+    if (e2d::EventDispatcher* dispatcher = e2d::Director::getInstance()->getEventDispatcher()) {
+        if (m_touchListener)
+            dispatcher->removeEventListener(m_touchListener.get());
+        if (m_keyListener)
+            dispatcher->removeEventListener(m_keyListener.get());
+    }
+}
+
+void VxGameTouch::onKey(e2d::KeyCode key, bool pressed)
+{
+    PlayerControl& c = m_game.ensureRunData().control;
     switch (key) {
     case e2d::KeyCode::KEY_W: c.up = pressed; break;
     case e2d::KeyCode::KEY_S: c.down = pressed; break;
@@ -83,33 +88,32 @@ void VxAppGame::onKey(e2d::KeyCode key, bool pressed)
     }
 }
 
-void VxAppGame::onTouchesBegan(const std::vector<e2d::Touch*>& touches)
+void VxGameTouch::onTouchesBegan(const std::vector<e2d::Touch*>& touches)
 {
-    if (m_showPreview)
+    if (m_game.m_showPreview)
         return;
-    if (touches.size() != 1 || m_digActive)
+    if (touches.size() != 1 || m_state.digActive)
         return;
-    if (!m_runData)
-        m_runData = std::make_unique<GameRunDataEx>();
-    m_touchDown = true;
-    m_digActive = false;
-    m_tapPending = false;
-    m_dragRotating = false;
+    GameRunDataEx& runData = m_game.ensureRunData();
+    m_state.touchDown = true;
+    m_state.digActive = false;
+    m_state.tapPending = false;
+    m_state.dragRotating = false;
     const e2d::Vec2 view = touches[0]->getLocationInView();
-    m_runData->shootline = rayFromScreen(v2f(view.x, view.y));
-    m_touchStartMs = getRealTime();
+    runData.shootline = m_game.pointing().rayFromScreen(v2f(view.x, view.y));
+    m_state.touchStartMs = m_game.getRealTime();
 }
 
-void VxAppGame::onTouchesMoved(const std::vector<e2d::Touch*>& touches)
+void VxGameTouch::onTouchesMoved(const std::vector<e2d::Touch*>& touches)
 {
     // The preview's screen turns and zooms it.
-    if (m_showPreview)
+    if (m_game.m_showPreview)
         return;
     if (touches.size() == 2) {
         const std::vector<v2f> points{pointOf(touches[0]), pointOf(touches[1])};
         if (m_cameraPosControl.isActive()) {
             m_cameraPosControl.set_cur_touchs(points);
-        } else if (VxCameraView* rig = m_camera.get()) {
+        } else if (VxCameraView* rig = m_game.getCamera()) {
             if (rig->getCameraMode() != 0 && m_cameraPosControl.set_camera(rig)) {
                 m_cameraPosControl.set_append_pos_prime(rig->getViewOffset());
                 m_cameraPosControl.set_prime_touchs(points);
@@ -120,113 +124,124 @@ void VxAppGame::onTouchesMoved(const std::vector<e2d::Touch*>& touches)
     }
     if (touches.size() != 1)
         return;
-    if (!m_runData)
-        m_runData = std::make_unique<GameRunDataEx>();
+    GameRunDataEx& runData = m_game.ensureRunData();
     const e2d::Touch* touch = touches[0];
-    setCurScreenTouch(irr::core::vector2df(touch->getLocation().x, touch->getLocation().y));
-    if (m_digActive) {
+    m_game.setCurScreenTouch(irr::core::vector2df(touch->getLocation().x, touch->getLocation().y));
+    if (m_state.digActive) {
         const e2d::Vec2 view = touch->getLocationInView();
-        m_runData->shootline = rayFromScreen(v2f(std::trunc(view.x), std::trunc(view.y)));
-    } else if (m_dragRotating) {
-        m_touchDown = false;
+        runData.shootline = m_game.pointing().rayFromScreen(v2f(std::trunc(view.x), std::trunc(view.y)));
+    } else if (m_state.dragRotating) {
+        m_state.touchDown = false;
     }
-    if (m_tapPending)
+    if (m_state.tapPending)
         return;
     const e2d::Vec2 delta = touch->getDelta();
-    if (m_dragRotating) {
-        m_runData->cam_yaw -= delta.x * kLookRate;
-        m_runData->cam_pitch -= delta.y * kLookRate;
+    if (m_state.dragRotating) {
+        runData.cam_yaw -= delta.x * kLookRate;
+        runData.cam_pitch -= delta.y * kLookRate;
     } else if (std::fabs(delta.x) > kDragThreshold || std::fabs(delta.y) > kDragThreshold) {
-        m_dragRotating = true;
+        m_state.dragRotating = true;
         // A drag is no tap: the touch stops pointing now, not at its next move.
-        if (!m_digActive)
-            m_touchDown = false;
+        if (!m_state.digActive)
+            m_state.touchDown = false;
     }
 }
 
-void VxAppGame::onTouchesEnded(const std::vector<e2d::Touch*>& touches)
+void VxGameTouch::onTouchesEnded(const std::vector<e2d::Touch*>& touches)
 {
     m_cameraPosControl.stop();
     if (touches.size() != 1 && touches.size() != 2)
         return;
-    m_tapPending = m_touchDown && !m_digActive;
-    m_digReleased = m_digActive;
-    m_touchDown = false;
-    m_digActive = false;
+    m_state.tapPending = m_state.touchDown && !m_state.digActive;
+    m_state.digReleased = m_state.digActive;
+    m_state.touchDown = false;
+    m_state.digActive = false;
 }
 
-void VxAppGame::onTouchesCancelled(const std::vector<e2d::Touch*>& touches)
+void VxGameTouch::onTouchesCancelled(const std::vector<e2d::Touch*>& touches)
 {
     if (touches.size() != 1 && touches.size() != 2)
         return;
-    m_digReleased = m_digActive;
-    m_touchDown = false;
-    m_digActive = false;
-    m_dragRotating = false;
+    m_state.digReleased = m_state.digActive;
+    m_state.touchDown = false;
+    m_state.digActive = false;
+    m_state.dragRotating = false;
 }
 
-void VxAppGame::updateCameraControl(float dtime)
+void VxGameTouch::reset()
 {
+    m_cameraPosControl.forgetCamera();
+    m_state.touchDown = m_state.digActive = m_state.tapPending = m_state.digReleased = m_state.dragRotating = false;
+}
+
+// ---- The camera control of a frame ------------------------------------------------------
+
+void VxGameTouch::updateCameraControl(float dtime)
+{
+    VxCameraView* camera = m_game.getCamera();
+    GameRunDataEx* runData = m_game.getRunData();
     if (m_cameraModeTogglePending) {
         m_cameraModeTogglePending = false;
-        VxEnvironmentView* env = m_client ? m_client->getEnv() : nullptr;
+        VxWorldClient* client = m_game.getClient();
+        VxEnvironmentView* env = client ? client->getEnv() : nullptr;
         VxLocalPlayerView* player = env ? env->getLocalPlayer() : nullptr;
-        if (!player || !player->hasAvatar() || !m_camera)
+        if (!player || !player->hasAvatar() || !camera)
             return;
-        const int mode = m_camera->getCameraMode() == 0 ? 1 : 0;
-        m_camera->setCameraMode(mode);
+        const int mode = camera->getCameraMode() == 0 ? 1 : 0;
+        camera->setCameraMode(mode);
         e2d::UserDefault::getInstance()->setIntegerForKey("gameset_camera_mode", mode);
         // The avatar shows in third-person view.
         player->setAvatarVisible(mode > 0);
     }
-    if (VxCameraView* rig = m_camera.get()) {
-        if (rig->getCameraMode() != 0 && m_runData) {
-            v3f offset = rig->getViewOffset();
-            if (m_runData->control.cameraIn && compareVectors(offset, rig->getViewOffsetMin()) > 0) {
+    if (camera) {
+        if (camera->getCameraMode() != 0 && runData) {
+            v3f offset = camera->getViewOffset();
+            if (runData->control.cameraIn && compareVectors(offset, camera->getViewOffsetMin()) > 0) {
                 offset.Z -= 0.1f;
-                rig->setViewOffset(offset);
+                camera->setViewOffset(offset);
             }
-            if (m_runData->control.cameraOut && compareVectors(offset, rig->getViewOffsetMax()) < 0) {
+            if (runData->control.cameraOut && compareVectors(offset, camera->getViewOffsetMax()) < 0) {
                 offset.Z += 0.1f;
-                rig->setViewOffset(offset);
+                camera->setViewOffset(offset);
             }
         }
-        if (m_cameraPosControl.getCamera() != rig)
-            m_cameraPosControl.set_camera(rig);
+        if (m_cameraPosControl.getCamera() != camera)
+            m_cameraPosControl.set_camera(camera);
     } else {
         m_cameraPosControl.forgetCamera();
     }
     m_cameraPosControl.step(dtime);
-    if (m_runData)
-        updateCameraOrientation(m_runData.get());
+    if (runData)
+        updateCameraOrientation(runData);
 }
 
-void VxAppGame::updateCameraOrientation(GameRunDataEx* runData)
+void VxGameTouch::updateCameraOrientation(GameRunDataEx* runData)
 {
     if (runData)
         runData->cam_pitch = std::min(std::max(runData->cam_pitch, -kPitchLimit), kPitchLimit);
 }
 
-void VxAppGame::updatePlayerControl(const GameRunDataEx& runData)
+void VxGameTouch::updatePlayerControl(const GameRunDataEx& orientation)
 {
-    if (!m_runData)
+    GameRunDataEx* runData = m_game.getRunData();
+    if (!runData)
         return;
-    PlayerControl& c = m_runData->control;
-    c.pitch = runData.cam_pitch;
-    c.yaw = runData.cam_yaw;
+    PlayerControl& c = runData->control;
+    c.pitch = orientation.cam_pitch;
+    c.yaw = orientation.cam_yaw;
     const bool moving = c.up || c.forward2 || c.down || c.left || c.right;
     if (m_cameraPosControl.getState() == VxCameraPosControl::UNDECIDED && moving)
         m_cameraPosControl.setState(VxCameraPosControl::RETURNING);
     else if (m_cameraPosControl.getState() == VxCameraPosControl::RETURNING && !moving)
         m_cameraPosControl.setState(VxCameraPosControl::UNDECIDED);
-    LocalPlayer* player = worldPlayer();
+    LocalPlayer* player = m_game.worldPlayer();
     if (!player)
         return;
     player->keyPressed = (c.up || c.forward2 ? 1u : 0u) | (c.down ? 1u << 1 : 0u) | (c.left ? 1u << 2 : 0u) |
                          (c.right ? 1u << 3 : 0u) | (c.jump ? 1u << 4 : 0u) | (c.sneak ? 1u << 6 : 0u) |
-                         (m_digActive ? 1u << 7 : 0u) | (m_tapPending ? 1u << 8 : 0u);
+                         (m_state.digActive ? 1u << 7 : 0u) | (m_state.tapPending ? 1u << 8 : 0u);
     // The player faces where the view looks: walking follows the yaw.
-    player->setYaw(runData.cam_yaw);
-    player->setPitch(runData.cam_pitch);
-    playWorld()->setPlayerControl(c);
+    player->setYaw(orientation.cam_yaw);
+    player->setPitch(orientation.cam_pitch);
+    m_game.playWorld()->setPlayerControl(c);
 }

@@ -1,6 +1,8 @@
-// The game controller's pointed things: the search along a line for the object or node face
-// the player points at, the centre-aim refresh, the outline boxes of the selection and their
+// The controller's pointed things: the search along a line for the object or node face the
+// player points at, the centre-aim refresh, the outline boxes of the selection and their
 // drawing, and the fishing lines of anglers.
+#include "VxGamePointing.h"
+
 #include "VxAppGame.h"
 
 #include "VxEngineDevice.h"
@@ -78,20 +80,21 @@ aabbox3df faceBox(const aabbox3df& box, v3s16 dir)
 
 } // namespace
 
-ItemStack VxAppGame::wieldedStack() const
+ItemStack VxGamePointing::wieldedStack() const
 {
-    VxWorldClient* world = playWorld();
-    if (InventoryList* main = m_runData && m_runData->inventory ? m_runData->inventory->getList("main") : nullptr) {
-        const u16 index = world ? world->getPlayerItem() : kNoPlayerItem;
+    VxWorldClient* world = m_game.playWorld();
+    const GameRunDataEx* runData = m_game.getRunData();
+    if (InventoryList* main = runData && runData->inventory ? runData->inventory->getList("main") : nullptr) {
+        const u16 index = world ? world->getPlayerItem() : VxAppGame::kNoPlayerItem;
         if (index < main->getSize())
             return main->getItem(index);
     }
     return ItemStack();
 }
 
-float VxAppGame::wieldedReach(const ItemDefinition& wielded) const
+float VxGamePointing::wieldedReach(const ItemDefinition& wielded) const
 {
-    VxWorldClient* world = playWorld();
+    VxWorldClient* world = m_game.playWorld();
     float reach = 4.0f;
     IItemDefManager* idef = world ? world->getGameDef()->getItemDefManager() : nullptr;
     if (wielded.range >= 0) {
@@ -108,55 +111,60 @@ float VxAppGame::wieldedReach(const ItemDefinition& wielded) const
 
 // ---- The camera as the playing step sees it ----------------------------------------------
 
-v3f VxAppGame::cameraPosition() const
+v3f VxGamePointing::cameraPosition() const
 {
-    if (m_camera)
-        return m_camera->getPosition();
-    LocalPlayer* player = worldPlayer();
+    if (VxCameraView* camera = m_game.getCamera())
+        return camera->getPosition();
+    LocalPlayer* player = m_game.worldPlayer();
     return player ? player->getPosition() + v3f(0, kEyeHeight, 0) : v3f(0, 0, 0);
 }
 
-v3f VxAppGame::cameraDirection() const
+v3f VxGamePointing::cameraDirection() const
 {
-    if (m_camera)
-        return m_camera->getDirection();
-    const float yaw = (m_runData ? m_runData->cam_yaw : 0.0f) * irr::core::DEGTORAD;
-    const float pitch = (m_runData ? m_runData->cam_pitch : 0.0f) * irr::core::DEGTORAD;
+    if (VxCameraView* camera = m_game.getCamera())
+        return camera->getDirection();
+    const GameRunDataEx* runData = m_game.getRunData();
+    const float yaw = (runData ? runData->cam_yaw : 0.0f) * irr::core::DEGTORAD;
+    const float pitch = (runData ? runData->cam_pitch : 0.0f) * irr::core::DEGTORAD;
     // As the camera turns: yaw 0 looks along +Z, yaw 90 along -X.
     return v3f(-std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
 }
 
-v3s16 VxAppGame::cameraOffset() const
+v3s16 VxGamePointing::cameraOffset() const
 {
-    return m_camera ? m_camera->getOffset() : v3s16(0, 0, 0);
+    VxCameraView* camera = m_game.getCamera();
+    return camera ? camera->getOffset() : v3s16(0, 0, 0);
 }
 
-int VxAppGame::cameraMode() const
+int VxGamePointing::cameraMode() const
 {
-    return m_camera ? m_camera->getCameraMode() : 0;
+    VxCameraView* camera = m_game.getCamera();
+    return camera ? camera->getCameraMode() : 0;
 }
 
-v2f VxAppGame::getViewSize() const
+v2f VxGamePointing::getViewSize() const
 {
-    if (m_engineDevice && m_engineDevice->getView()) {
-        const e2d::Size size = m_engineDevice->getView()->getDesignResolutionSize();
+    VxEngineDevice* device = m_game.getEngineDevice();
+    if (device && device->getView()) {
+        const e2d::Size size = device->getView()->getDesignResolutionSize();
         if (size.width > 0 && size.height > 0)
             return v2f(size.width, size.height);
     }
     return v2f(1334.0f, 750.0f);
 }
 
-line3d<float> VxAppGame::rayFromScreen(v2f point) const
+line3d<float> VxGamePointing::rayFromScreen(v2f point) const
 {
     const v2f view = getViewSize();
     // The ray through the eyes' view, from the camera as this frame placed it (the scene
     // camera's own frustum is only brought up to date when the scene is drawn), with the
     // scene camera's field of view when there is one.
-    irr::scene::ISceneManager* smgr = getSceneManager();
+    irr::scene::ISceneManager* smgr = m_game.getSceneManager();
     irr::scene::ICameraSceneNode* active = smgr ? smgr->getActiveCamera() : nullptr;
     v3f dir = cameraDirection();
     dir.normalize();
-    v3f up = m_camera ? m_camera->getNodeUpVector() : v3f(0, 1, 0);
+    VxCameraView* camera = m_game.getCamera();
+    v3f up = camera ? camera->getNodeUpVector() : v3f(0, 1, 0);
     v3f right = up.crossProduct(dir);
     if (right.getLengthSQ() < 1e-12f)
         right = v3f(1, 0, 0);
@@ -173,7 +181,7 @@ line3d<float> VxAppGame::rayFromScreen(v2f point) const
     return line3d<float>(from, from + ray * kRayLength);
 }
 
-std::vector<v2s32> VxAppGame::aimAssistPoints(int n, v2f viewSize)
+std::vector<v2s32> VxGamePointing::aimAssistPoints(int n, v2f viewSize)
 {
     std::vector<v2s32> points;
     if (n <= 0)
@@ -191,14 +199,14 @@ std::vector<v2s32> VxAppGame::aimAssistPoints(int n, v2f viewSize)
 
 // ---- The search -----------------------------------------------------------------------------
 
-PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f cameraPos, line3d<float> shootline, float d,
+PointedThing VxGamePointing::getPointedThing(v3f playerPos, v3f cameraDir, v3f cameraPos, line3d<float> shootline, float d,
                                         bool liquidsPointable, bool lookForObject, v3s16 cameraOffset,
                                         std::vector<aabbox3df>& hilightBoxes, ClientActiveObject*& selectedObject)
 {
     PointedThing result;
     hilightBoxes.clear();
     selectedObject = nullptr;
-    VxWorldClient* world = playWorld();
+    VxWorldClient* world = m_game.playWorld();
     if (!world)
         return result;
     float smallest = 10010.0f;
@@ -299,39 +307,79 @@ PointedThing VxAppGame::getPointedThing(v3f playerPos, v3f cameraDir, v3f camera
     return result;
 }
 
-void VxAppGame::showhightlight()
+void VxGamePointing::showhightlight()
 {
-    VxWorldClient* world = playWorld();
-    if (!m_centreAim || m_touchDown || m_tapPending || m_digReleased || m_runData->control.attack || !world)
+    VxWorldClient* world = m_game.playWorld();
+    GameRunDataEx* runData = m_game.getRunData();
+    const VxTouchState& touch = m_game.touch().state();
+    if (!m_centreAim || !runData || touch.touchDown || touch.tapPending || touch.digReleased ||
+        runData->control.attack || !world)
         return;
-    LocalPlayer* player = world->getEnginePlayer();
-    if (!player)
+    if (!world->getEnginePlayer())
         return;
     IItemDefManager* idef = world->getGameDef()->getItemDefManager();
     const ItemDefinition wielded = idef ? idef->get(wieldedStack().name) : ItemDefinition();
-    const float d = wieldedReach(wielded);
     line3d<float> line;
     if (cameraMode() == 2) {
         line = line3d<float>(v3f(0, 0, 0), v3f(1, 1, 1));
     } else {
         const v2f view = getViewSize();
         line = rayFromScreen(v2f(view.X * 0.5f, view.Y * 0.5f));
-        m_runData->shootline = line;
+        runData->shootline = line;
     }
-    ClientActiveObject* selected = nullptr;
-    const PointedThing pointed = getPointedThing(player->getPosition(), cameraDirection(), cameraPosition(), line, d,
-                                                 wielded.liquids_pointable, true, cameraOffset(), m_hilightBoxes,
-                                                 selected);
-    m_runData->selectedObject = selected ? selected->getId() : 0;
+    const PointedThing pointed = searchAlong(line, wieldedReach(wielded), wielded.liquids_pointable);
     setSelectPointed(pointed);
-    m_runData->pointedOld = pointed;
+    runData->pointedOld = pointed;
+}
+
+PointedThing VxGamePointing::searchAlong(const line3d<float>& line, float reach, bool liquidsPointable)
+{
+    LocalPlayer* player = m_game.worldPlayer();
+    GameRunDataEx* runData = m_game.getRunData();
+    if (!player || !runData)
+        return PointedThing();
+    ClientActiveObject* selected = nullptr;
+    const PointedThing pointed = getPointedThing(player->getPosition(), cameraDirection(), cameraPosition(), line,
+                                                 reach, liquidsPointable, true, cameraOffset(), m_hilightBoxes,
+                                                 selected);
+    runData->selectedObject = selected ? selected->getId() : 0;
+    return pointed;
+}
+
+void VxGamePointing::setSelectPointed(const PointedThing& pointed)
+{
+    m_selectedPointed = pointed;
+    if (LocalPlayer* player = m_game.worldPlayer())
+        player->pointedKind = pointed.type == POINTEDTHING_NODE     ? "node"
+                              : pointed.type == POINTEDTHING_OBJECT ? "object"
+                                                                    : "";
+}
+
+ClientActiveObject* VxGamePointing::findObject(u16 id) const
+{
+    VxWorldClient* world = m_game.playWorld();
+    if (!world || id == 0)
+        return nullptr;
+    return world->getEngineEnv()->getActiveObject(id);
+}
+
+void VxGamePointing::readSettings()
+{
+    m_enableNodeHighlighting = g_settings->getBool("enable_node_highlighting");
+}
+
+void VxGamePointing::reset()
+{
+    m_selectedPointed = PointedThing();
+    m_selectionBoxes.clear();
+    m_hilightBoxes.clear();
 }
 
 // ---- Outlines ---------------------------------------------------------------------------
 
-void VxAppGame::updatePointedThingToSelectBox(const PointedThing& pointed, std::vector<aabbox3df>& boxes)
+void VxGamePointing::updatePointedThingToSelectBox(const PointedThing& pointed, std::vector<aabbox3df>& boxes)
 {
-    VxWorldClient* world = playWorld();
+    VxWorldClient* world = m_game.playWorld();
     boxes.clear();
     if (pointed.type == POINTEDTHING_NOTHING || !world)
         return;
@@ -374,11 +422,12 @@ void VxAppGame::updatePointedThingToSelectBox(const PointedThing& pointed, std::
         boxes.emplace_back(b.MinEdge + target - grow, b.MaxEdge + target + grow);
 }
 
-void VxAppGame::drawSelectionBoxes(std::vector<aabbox3df>& boxes)
+void VxGamePointing::drawSelectionBoxes(std::vector<aabbox3df>& boxes)
 {
     if (boxes.empty())
         return;
-    irr::video::IVideoDriver* driver = m_engineDevice ? m_engineDevice->getVideoDriver() : nullptr;
+    VxEngineDevice* device = m_game.getEngineDevice();
+    irr::video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
     if (!driver)
         return;
     irr::video::SMaterial material;
@@ -386,14 +435,14 @@ void VxAppGame::drawSelectionBoxes(std::vector<aabbox3df>& boxes)
     material.Lighting = false;
     material.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
     // The 2D pass in between set its own view: the scene's camera sets it back.
-    irr::scene::ISceneManager* smgr = getSceneManager();
+    irr::scene::ISceneManager* smgr = m_game.getSceneManager();
     if (irr::scene::ICameraSceneNode* camera = smgr ? smgr->getActiveCamera() : nullptr) {
         driver->setTransform(irr::video::ETS_PROJECTION, camera->getProjectionMatrix());
         driver->setTransform(irr::video::ETS_VIEW, camera->getViewMatrix());
     }
     driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
     driver->setMaterial(material);
-    LocalPlayer* player = worldPlayer();
+    LocalPlayer* player = m_game.worldPlayer();
     const bool swimming = player && player->in_liquid;
     const irr::video::SColor colour = swimming ? irr::video::SColor(0xFFFF0000) : irr::video::SColor(0xFF3232FF);
     // The boxes are in world units; the scene is drawn relative to the camera offset.
@@ -404,14 +453,16 @@ void VxAppGame::drawSelectionBoxes(std::vector<aabbox3df>& boxes)
     driver->setMaterial(irr::video::SMaterial());
 }
 
-void VxAppGame::drawFishingLine()
+void VxGamePointing::drawFishingLine()
 {
-    LocalPlayer* player = worldPlayer();
-    irr::video::IVideoDriver* driver = m_engineDevice ? m_engineDevice->getVideoDriver() : nullptr;
+    LocalPlayer* player = m_game.worldPlayer();
+    VxEngineDevice* device = m_game.getEngineDevice();
+    irr::video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
     if (!player || !driver)
         return;
+    VxCameraView* camera = m_game.getCamera();
     std::vector<DistanceSortedActiveObject> objects;
-    playWorld()->getEngineEnv()->getActiveObjects(player->getPosition(), 120.0f * BS, objects);
+    m_game.playWorld()->getEngineEnv()->getActiveObjects(player->getPosition(), 120.0f * BS, objects);
     bool materialSet = false;
     for (const DistanceSortedActiveObject& entry : objects) {
         auto* angler = dynamic_cast<GenericCAO*>(entry.obj);
@@ -432,8 +483,8 @@ void VxAppGame::drawFishingLine()
         const v3f offset = toWorld(cameraOffset());
         WieldMeshSceneNode* rod = angler->getWieldMeshSceneNode();
         v3f start = rod ? rod->getTopPointWorldPos() : angler->getPosition() - offset;
-        if (angler->isLocalPlayer() && m_camera && cameraMode() == 0)
-            start = m_camera->getCameraWieldNodePosProject(getSceneManager()) + m_camera->getPosition() - offset;
+        if (angler->isLocalPlayer() && camera && cameraMode() == 0)
+            start = camera->getCameraWieldNodePosProject(m_game.getSceneManager()) + camera->getPosition() - offset;
         driver->draw3DLine(start, angler->getFishingPos() - offset, irr::video::SColor(0xFFFFFFFF));
     }
 }

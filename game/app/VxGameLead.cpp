@@ -9,6 +9,8 @@
 //   "game.ui.lead.store"     std::vector<std::string>  [title, story, button label, timeout]
 //   "game.ui.showeffects"    std::vector<std::string>  [effect, x, y]
 //   "game.ui.lead.skip"      null
+#include "VxGameLead.h"
+
 #include "VxAppGame.h"
 
 #include "app/core/VxNotificationCenter.h"
@@ -57,37 +59,42 @@ bool hasRow(const std::vector<LeadStruct>& rows, int lead, int section)
 
 } // namespace
 
-void VxAppGame::setLeadList(const std::vector<LeadStruct>& rows)
+VxGameLead::~VxGameLead()
+{
+    e2d::Director::getInstance()->getScheduler()->unschedule(kLeadUpdateKey, this);
+}
+
+void VxGameLead::setLeadList(const std::vector<LeadStruct>& rows)
 {
     clearLeadCsvList();
     if (!rows.empty()) {
-        m_leadRunning = true;
-        m_leadRefreshPending = true;
+        m_running = true;
+        m_refreshPending = true;
     }
     for (const LeadStruct& row : rows)
         saveLeadCsvList(row);
 }
 
-void VxAppGame::saveUIPoint(std::string name, v2f position, v2f size)
+void VxGameLead::saveUIPoint(std::string name, v2f position, v2f size)
 {
-    m_leadAnchors[std::move(name)] = LeadAnchor{position, size};
+    m_anchors[std::move(name)] = Anchor{position, size};
 }
 
-void VxAppGame::refreshLeadPos()
+void VxGameLead::refreshLeadPos()
 {
-    if (m_leadRunning && m_shownLead != -1 && m_shownSection != -1)
+    if (m_running && m_shownLead != -1 && m_shownSection != -1)
         postUIPos(m_shownLead, m_shownSection);
 }
 
-void VxAppGame::postUIPos(int lead, int section)
+void VxGameLead::postUIPos(int lead, int section)
 {
     // Observers may end the guide (and so empty the rows) while a step is posted.
-    const std::vector<LeadStruct> rows = m_leadRows;
+    const std::vector<LeadStruct> rows = m_rows;
     for (const LeadStruct& row : rows) {
         if (row.leadId != lead || row.section != section)
             continue;
-        auto found = m_leadAnchors.find(row.uiName + row.conName);
-        const bool anchored = found != m_leadAnchors.end();
+        auto found = m_anchors.find(row.uiName + row.conName);
+        const bool anchored = found != m_anchors.end();
         bool story = false;
         if (anchored && row.conName.find_first_of("STORY_") != std::string::npos) {
             std::vector<std::string> tokens;
@@ -101,12 +108,12 @@ void VxAppGame::postUIPos(int lead, int section)
                 std::vector<std::string> page{row.titleName, row.showLabel, row.showBtnLabel,
                                               std::to_string(row.timeout)};
                 postNotification(notes::uiLeadStore, page);
-                if (m_sound)
-                    m_sound->pauseAll();
+                if (ISoundManager* sound = m_game.getSoundManager())
+                    sound->pauseAll();
             }
         }
         if (anchored && !story) {
-            const LeadAnchor anchor = found->second;
+            const Anchor anchor = found->second;
             v2f size = anchor.size;
             if (!row.showBtnLabel.empty() && size.X != 0) {
                 size.X += kButtonMargin;
@@ -118,8 +125,8 @@ void VxAppGame::postUIPos(int lead, int section)
             std::vector<std::string> label{row.titleName, row.showLabel, row.showBtnLabel, row.imageLeft,
                                            row.imageRight};
             postNotification(notes::uiLeadLabel, label);
-            if (m_sound)
-                m_sound->resumeAll();
+            if (ISoundManager* sound = m_game.getSoundManager())
+                sound->resumeAll();
         }
         m_shownLead = lead;
         m_shownSection = section;
@@ -130,13 +137,13 @@ void VxAppGame::postUIPos(int lead, int section)
     }
 }
 
-void VxAppGame::changeLead(int lead, int section)
+void VxGameLead::changeLead(int lead, int section)
 {
     int nextLead = -1, nextSection = -1;
-    if (hasRow(m_leadRows, lead, section + 1)) {
+    if (hasRow(m_rows, lead, section + 1)) {
         nextLead = lead;
         nextSection = section + 1;
-    } else if (hasRow(m_leadRows, lead + 1, section)) {
+    } else if (hasRow(m_rows, lead + 1, section)) {
         nextLead = lead + 1;
         nextSection = section;
     }
@@ -146,7 +153,7 @@ void VxAppGame::changeLead(int lead, int section)
     const e2d::Size window = e2d::Director::getInstance()->getWinSize();
     const std::string x = std::to_string(static_cast<int>(window.width / 3 * 2));
     const std::string y = std::to_string(static_cast<int>(window.height * 0.5f));
-    const std::vector<LeadStruct> rows = m_leadRows;
+    const std::vector<LeadStruct> rows = m_rows;
     for (const LeadStruct& row : rows) {
         if (row.leadId != lead || row.section != section || row.effect.empty())
             continue;
@@ -155,39 +162,39 @@ void VxAppGame::changeLead(int lead, int section)
     }
 }
 
-void VxAppGame::NextLead()
+void VxGameLead::NextLead()
 {
     e2d::Scheduler* scheduler = e2d::Director::getInstance()->getScheduler();
     m_shownLead = m_shownSection = -1;
     m_storedLead = readStep(kLeadKey);
     m_storedSection = readStep(kSectionKey);
     if (m_storedLead == -1 && m_storedSection == -1) {
-        if (!m_leadRows.empty() && m_client)
-            m_client->sendLeadFinish(m_leadRows.front().leadId);
+        if (!m_rows.empty() && m_game.getClient())
+            m_game.getClient()->sendLeadFinish(m_rows.front().leadId);
         clearLeadCsvList();
         clearUIPoint();
-        m_leadRunning = false;
+        m_running = false;
         scheduler->unschedule(kLeadUpdateKey, this);
     }
     scheduler->schedule([this](float) { leadUpdate(); }, this, kLeadUpdateDelay, 0, 0.f, false, kLeadUpdateKey);
 }
 
-void VxAppGame::leadUpdate()
+void VxGameLead::leadUpdate()
 {
     e2d::Director::getInstance()->getScheduler()->unschedule(kLeadUpdateKey, this);
     if (m_storedLead == -1 && m_storedSection == -1)
         postNotification(notes::uiHide, "lead_tipbox");
     const int section = m_storedSection == -1 ? 1 : m_storedSection;
-    if (hasRow(m_leadRows, m_storedLead, section))
+    if (hasRow(m_rows, m_storedLead, section))
         changeLead(m_storedLead, section);
 }
 
-void VxAppGame::closeLead()
+void VxGameLead::closeLead()
 {
     writeStep(-1, -1);
     clearLeadCsvList();
     clearUIPoint();
-    m_leadRunning = false;
+    m_running = false;
     // A later guide starts with no story shown, so its first story page is not taken for
     // one already on screen.
     m_currentStory = -1;
