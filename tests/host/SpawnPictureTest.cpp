@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <dirent.h>
 
 #include <cstdlib>
@@ -49,14 +51,16 @@ bool near(const e2d::Color4B& c, int r, int g, int b) {
 }
 
 // The rows of the frame's middle band (the avatar's place) that hold the figure's shirt, skin or
-// trousers, as the span from the highest to the lowest.
+// trousers, as the span from the highest to the lowest. Shirt and trousers are blue: leaves in
+// the map's sun-and-moon shading come as near to their colours, but green.
 int figureHeight(const e2d::Image& image) {
     int top = -1, bottom = -1;
     for (int y = 0; y < image.getHeight(); ++y) {
         int hits = 0;
         for (int x = 587; x < 747; ++x) {
             const e2d::Color4B c = image.getPixel(x, y);
-            hits += near(c, 60, 110, 200) || near(c, 232, 182, 140) || near(c, 50, 52, 92);
+            const bool blue = c.b > c.g + 20;
+            hits += (blue && near(c, 60, 110, 200)) || near(c, 232, 182, 140) || (blue && near(c, 50, 52, 92));
         }
         if (hits >= 4) {
             if (top < 0)
@@ -67,15 +71,30 @@ int figureHeight(const e2d::Image& image) {
     return top < 0 ? 0 : bottom - top + 1;
 }
 
-// The pixels of the figure's near-black, slightly blue eyes in the frame's middle band (the
-// shaded soles are as dark, but brown).
+// The pixels of the figure's near-black, slightly blue eyes in the frame's middle band: dark
+// pixels with the face's skin on both sides within 40 pixels of the same row (the shaded soles
+// are as dark, but brown; leaves in shade are as dark, but have no face round them).
 int eyePixels(const e2d::Image& image) {
     int n = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
+    for (int y = 0; y < image.getHeight(); ++y) {
+        std::vector<int> skin;
+        for (int x = 547; x < 787; ++x)
+            if (near(image.getPixel(x, y), 232, 182, 140))
+                skin.push_back(x);
+        if (skin.empty())
+            continue;
         for (int x = 587; x < 747; ++x) {
             const e2d::Color4B c = image.getPixel(x, y);
-            n += c.r < 45 && c.g < 45 && c.b < 50 && c.b >= c.r;
+            if (!(c.r < 45 && c.g < 45 && c.b < 50 && c.b >= c.r))
+                continue;
+            bool left = false, right = false;
+            for (int s : skin) {
+                left = left || (s < x && x - s <= 40);
+                right = right || (s > x && s - x <= 40);
+            }
+            n += left && right;
         }
+    }
     return n;
 }
 
