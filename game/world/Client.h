@@ -290,268 +290,287 @@ public:
     std::map<int, s32> m_sounds_client_to_server;
     std::map<int, u16> m_sounds_to_objects;
 
-    // ---- Media ----
+    // ---- Session and definitions (ClientSession.cpp) ----
+    void handleCommand_Hello(NetworkPacket* pkt);
+    void handleCommand_AuthAccept(NetworkPacket* pkt);
+    void handleCommand_InitLegacy(NetworkPacket* pkt);
+    void handleCommand_AccessDenied(NetworkPacket* pkt);
+    void handleCommand_InitNoRole(NetworkPacket* pkt);
+    void handleCommand_CreateRoleResult(NetworkPacket* pkt);
+    void handleCommand_PlayerInfo(NetworkPacket* pkt);
+    void handleCommand_ToolDef(NetworkPacket* pkt);
+    void handleCommand_CraftItemDef(NetworkPacket* pkt);
+    void handleCommand_NodeDef(NetworkPacket* pkt);
+    void handleCommand_ItemDef(NetworkPacket* pkt);
+    void handleCommand_Privileges(NetworkPacket* pkt);
+    void handleCommand_Movement(NetworkPacket* pkt);
+    void handleCommand_ChangeServer(NetworkPacket* pkt);
+    void sendLegacyInit(const char* playerName, const char* playerPassword);
+    void sendCreateRoleInfo(int modelid, const char* name);
+    void sendReady();
+    void sendLogout();
+
+    // ---- Media (ClientMedia.cpp) ----
+    void handleCommand_AnnounceMedia(NetworkPacket* pkt);
+    void handleCommand_Media(NetworkPacket* pkt);
+    void request_media(const std::vector<std::string>& file_requests);
+    void received_media();
     bool loadMedia(const std::string& data, const std::string& filename, const std::string& hashname);
     void addHashFile(const std::string& name, const std::string& hashname);
     // The media name table's key of a name: the SHA-1 (hexadecimal) of its lower-cased
     // base name, as the resource lookup's records hash it.
     static std::string mediaTableKey(const std::string& name);
     void saveResHashIndexTableFile();
-    void request_media(const std::vector<std::string>& file_requests);
-    void received_media();
     bool hasMeshData(const std::string& filename) const;
 
-    // ---- Handlers: session, definitions and media ----
-    void handleCommand_Hello(NetworkPacket* pkt);
-    void handleCommand_AuthAccept(NetworkPacket* pkt);
-    void handleCommand_AccessDenied(NetworkPacket* pkt);
-    void handleCommand_InitNoRole(NetworkPacket* pkt);
-    void handleCommand_CreateRoleResult(NetworkPacket* pkt);
-    void handleCommand_InitLegacy(NetworkPacket* pkt);
-    void handleCommand_PlayerInfo(NetworkPacket* pkt);
-    void handleCommand_Media(NetworkPacket* pkt);
-    void handleCommand_ToolDef(NetworkPacket* pkt);
-    void handleCommand_NodeDef(NetworkPacket* pkt);
-    void handleCommand_CraftItemDef(NetworkPacket* pkt);
-    void handleCommand_AnnounceMedia(NetworkPacket* pkt);
-    void handleCommand_ItemDef(NetworkPacket* pkt);
-    void handleCommand_Privileges(NetworkPacket* pkt);
-    void handleCommand_Movement(NetworkPacket* pkt);
-    void handleCommand_ChangeServer(NetworkPacket* pkt);
-    // ---- Handlers: world state ----
+    // ---- World state: map blocks, nodes, the block cache, time and light (ClientWorldState.cpp) ----
     void handleCommand_BlockData(NetworkPacket* pkt);
     void handleCommand_AddNode(NetworkPacket* pkt);
     void handleCommand_RemoveNode(NetworkPacket* pkt);
-    void handleCommand_Inventory(NetworkPacket* pkt);
+    void handleCommand_NodeMask(NetworkPacket* pkt);
+    void handleCommand_POSMetadata(NetworkPacket* pkt);
     void handleCommand_TimeOfDay(NetworkPacket* pkt);
-    void handleCommand_ActiveObjectRemoveAdd(NetworkPacket* pkt);
-    void handleCommand_ActiveObjectMessages(NetworkPacket* pkt);
-    void handleCommand_HP(NetworkPacket* pkt);
+    void handleCommand_OverrideDayNightRatio(NetworkPacket* pkt);
+    void sendGotBlocks(v3s16 block);
+    void sendDeletedBlocks(std::vector<v3s16>& blocks);
+    void sendPos_Metadata(v3s16 pos);
+
+    // ---- The local player (ClientPlayer.cpp) ----
     void handleCommand_MovePlayer(NetworkPacket* pkt);
     void handleCommand_Move_Play(NetworkPacket* pkt);
-    void handleCommand_PlayerItem(NetworkPacket* pkt);
     void handleCommand_DeathScreen(NetworkPacket* pkt);
-    void handleCommand_InventoryFormSpec(NetworkPacket* pkt);
-    void handleCommand_DetachedInventory(NetworkPacket* pkt);
-    void handleCommand_ShowFormSpec(NetworkPacket* pkt);
+    void handleCommand_HP(NetworkPacket* pkt);
     void handleCommand_Breath(NetworkPacket* pkt);
-    void handleCommand_OverrideDayNightRatio(NetworkPacket* pkt);
+    void handleCommand_PlayerUpdate(NetworkPacket* pkt);
     void handleCommand_LocalPlayerAnimations(NetworkPacket* pkt);
     void handleCommand_EyeOffset(NetworkPacket* pkt);
-    void handleCommand_PlayerUpdate(NetworkPacket* pkt);
-    void handleCommand_NodeMask(NetworkPacket* pkt);
-    void handleCommand_ItemMetadata(NetworkPacket* pkt);
-    void handleCommand_InventoryUpdate(NetworkPacket* pkt);
-    void handleCommand_POSMetadata(NetworkPacket* pkt);
-    void handleCommand_Craft_History(NetworkPacket* pkt);
-    void handleCommand_Item_Book(NetworkPacket* pkt);
-    void handleCommand_Item_Book_Update(NetworkPacket* pkt);
-    void handleCommand_Recycle_List(NetworkPacket* pkt);
-    // ---- Handlers of the game's features (each keeps its message for the screens) ----
-    void handleCommand_AchievementListInfo(NetworkPacket* pkt);
-    void handleCommand_AchievementProcessAction(NetworkPacket* pkt);
-    void handleCommand_AchievementProcessUpdate(NetworkPacket* pkt);
-    void handleCommand_ActionList(NetworkPacket* pkt);
-    void handleCommand_Activitylist(NetworkPacket* pkt);
-    void handleCommand_AddEffectToPos(NetworkPacket* pkt);
+    void sendMoveisOk();
+    void sendRespawn(int ready);
+    void sendDamageType(int damage, const unsigned char& type, int param);
+    void sendBreath(unsigned short breath);
+    void sendPlayerPos();
+    void sendChangeAction(int actid, const char* name, int actid2, int speed, int speed2) override;
+    void interact(u8 action, const PointedThing& pointed, int usetime = 0);
+
+    // ---- Objects (ClientObjects.cpp) ----
+    void handleCommand_ActiveObjectRemoveAdd(NetworkPacket* pkt);
+    void handleCommand_ActiveObjectMessages(NetworkPacket* pkt);
+
+    // ---- Sounds, particles, node effects, the HUD and the sky (ClientEffects.cpp) ----
+    void handleCommand_PlaySound(NetworkPacket* pkt);
+    void handleCommand_StopSound(NetworkPacket* pkt);
+    void handleCommand_SpawnParticle(NetworkPacket* pkt);
     void handleCommand_AddParticleSpawner(NetworkPacket* pkt);
-    void handleCommand_App_post(NetworkPacket* pkt);
-    void handleCommand_AreaTransfer(NetworkPacket* pkt);
-    void handleCommand_Auction_Item_Metadata(NetworkPacket* pkt);
-    void handleCommand_Auction_List(NetworkPacket* pkt);
-    void handleCommand_Auction_Sell(NetworkPacket* pkt);
-    void handleCommand_BagOpen(NetworkPacket* pkt);
-    void handleCommand_Buff(NetworkPacket* pkt);
-    void handleCommand_ChatMessage(NetworkPacket* pkt);
-    void handleCommand_CommentsList(NetworkPacket* pkt);
-    void handleCommand_CommentsUpdate(NetworkPacket* pkt);
-    void handleCommand_Confirm_Msg(NetworkPacket* pkt);
-    void handleCommand_Craft(NetworkPacket* pkt);
     void handleCommand_DeleteParticleSpawner(NetworkPacket* pkt);
     void handleCommand_DeleteParticleSpawnerWithoutId(NetworkPacket* pkt);
-    void handleCommand_EmailInfo(NetworkPacket* pkt);
-    void handleCommand_Equmentup_Info(NetworkPacket* pkt);
-    void handleCommand_Equmentup_Result(NetworkPacket* pkt);
-    void handleCommand_Family(NetworkPacket* pkt);
-    void handleCommand_FamilyInfo(NetworkPacket* pkt);
-    void handleCommand_FamilyList(NetworkPacket* pkt);
-    void handleCommand_FamilyMember(NetworkPacket* pkt);
-    void handleCommand_FamilyMemberUpdate(NetworkPacket* pkt);
-    void handleCommand_FamilyMy(NetworkPacket* pkt);
-    void handleCommand_FamilyNewsAdd(NetworkPacket* pkt);
-    void handleCommand_FamilyNewsList(NetworkPacket* pkt);
-    void handleCommand_FamilyReq(NetworkPacket* pkt);
-    void handleCommand_FamilyRequestList(NetworkPacket* pkt);
-    void handleCommand_Family_Inventory(NetworkPacket* pkt);
-    void handleCommand_Family_InventoryUpdate(NetworkPacket* pkt);
-    void handleCommand_FastBuild(NetworkPacket* pkt);
-    void handleCommand_FixTool(NetworkPacket* pkt);
-    void handleCommand_Fram(NetworkPacket* pkt);
-    void handleCommand_Friend(NetworkPacket* pkt);
-    void handleCommand_FriendUpdate(NetworkPacket* pkt);
-    void handleCommand_Gift_ToPlayer(NetworkPacket* pkt);
-    void handleCommand_Giftlist(NetworkPacket* pkt);
-    void handleCommand_GobackHome(NetworkPacket* pkt);
-    void handleCommand_GobackHome_Info(NetworkPacket* pkt);
-    void handleCommand_Home(NetworkPacket* pkt);
-    void handleCommand_Home_LOG(NetworkPacket* pkt);
+    void handleCommand_AddEffectToPos(NetworkPacket* pkt);
     void handleCommand_HudAdd(NetworkPacket* pkt);
-    void handleCommand_HudChange(NetworkPacket* pkt);
     void handleCommand_HudRemove(NetworkPacket* pkt);
+    void handleCommand_HudChange(NetworkPacket* pkt);
     void handleCommand_HudSetFlags(NetworkPacket* pkt);
     void handleCommand_HudSetParam(NetworkPacket* pkt);
     void handleCommand_HudSetSky(NetworkPacket* pkt);
-    void handleCommand_Invite_Info(NetworkPacket* pkt);
-    void handleCommand_ItemAddmagic(NetworkPacket* pkt);
-    void handleCommand_ItemPrice(NetworkPacket* pkt);
-    void handleCommand_Item_Addpower(NetworkPacket* pkt);
-    void handleCommand_Lead(NetworkPacket* pkt);
-    void handleCommand_LoveInfo(NetworkPacket* pkt);
-    void handleCommand_LovePos(NetworkPacket* pkt);
-    void handleCommand_Magic_Craft(NetworkPacket* pkt);
-    void handleCommand_Magic_Open(NetworkPacket* pkt);
-    void handleCommand_NearPlayer(NetworkPacket* pkt);
-    void handleCommand_NpcLog(NetworkPacket* pkt);
-    void handleCommand_ObjSay(NetworkPacket* pkt);
-    void handleCommand_OpenCraftGroup(NetworkPacket* pkt);
-    void handleCommand_PlaySound(NetworkPacket* pkt);
-    void handleCommand_PlayerBuff(NetworkPacket* pkt);
-    void handleCommand_Player_Drop(NetworkPacket* pkt);
-    void handleCommand_PostNotification(NetworkPacket* pkt);
-    void handleCommand_Ranklist_Award_Get(NetworkPacket* pkt);
-    void handleCommand_Ranklist_Upadate(NetworkPacket* pkt);
-    void handleCommand_Recycle_Recover(NetworkPacket* pkt);
-    void handleCommand_Region(NetworkPacket* pkt);
-    void handleCommand_RobGift(NetworkPacket* pkt);
-    void handleCommand_SaleReceive(NetworkPacket* pkt);
-    void handleCommand_Save_File(NetworkPacket* pkt);
-    void handleCommand_Select_Profess(NetworkPacket* pkt);
-    void handleCommand_ShopBuy(NetworkPacket* pkt);
-    void handleCommand_ShopInfo(NetworkPacket* pkt);
-    void handleCommand_Shop_Itemlimit(NetworkPacket* pkt);
+    void sendRemovedSounds(std::vector<int>& soundList);
+
+    // ---- Inventories, forms, the hotbar and crafting (ClientInventory.cpp) ----
+    void handleCommand_Inventory(NetworkPacket* pkt);
+    void handleCommand_InventoryUpdate(NetworkPacket* pkt);
+    void handleCommand_DetachedInventory(NetworkPacket* pkt);
+    void handleCommand_InventoryFormSpec(NetworkPacket* pkt);
+    void handleCommand_ShowFormSpec(NetworkPacket* pkt);
+    void handleCommand_PlayerItem(NetworkPacket* pkt);
     void handleCommand_ShortItem(NetworkPacket* pkt);
-    void handleCommand_Skill(NetworkPacket* pkt);
-    void handleCommand_Skill_CD(NetworkPacket* pkt);
-    void handleCommand_Skill_List(NetworkPacket* pkt);
-    void handleCommand_SpawnParticle(NetworkPacket* pkt);
-    void handleCommand_StopSound(NetworkPacket* pkt);
-    void handleCommand_TaskListInfo(NetworkPacket* pkt);
-    void handleCommand_Team_Info(NetworkPacket* pkt);
-    void handleCommand_Team_Pos(NetworkPacket* pkt);
-    void handleCommand_TitleAll(NetworkPacket* pkt);
-    void handleCommand_TitleMy(NetworkPacket* pkt);
-    void handleCommand_TreasureAdd(NetworkPacket* pkt);
-    void handleCommand_TreasureList(NetworkPacket* pkt);
-    void handleCommand_Treasuredata(NetworkPacket* pkt);
-    void handleCommand_rank_list(NetworkPacket* pkt);
-    void handleCommand_taskProcessAction(NetworkPacket* pkt);
-    void handleCommand_taskProcessUpdate(NetworkPacket* pkt);
-    void handleProgressUI(NetworkPacket* pkt);
-
-    // ---- Request senders ----
-    void sendLegacyInit(const char* playerName, const char* playerPassword);
-    void sendReady();
-    void sendPlayerPos();
-    void sendGotBlocks(v3s16 block);
-    void sendDeletedBlocks(std::vector<v3s16>& blocks);
-
-    void interact(u8 action, const PointedThing& pointed, int usetime = 0);
-    void selectPlayerItem(int slot);
-    void sendPlayerItem(int item);
+    void handleCommand_Craft(NetworkPacket* pkt);
+    void handleCommand_OpenCraftGroup(NetworkPacket* pkt);
+    void handleCommand_Craft_History(NetworkPacket* pkt);
+    void handleCommand_Item_Book(NetworkPacket* pkt);
+    void handleCommand_Item_Book_Update(NetworkPacket* pkt);
+    void handleCommand_Magic_Open(NetworkPacket* pkt);
+    void handleCommand_Magic_Craft(NetworkPacket* pkt);
+    void handleCommand_FastBuild(NetworkPacket* pkt);
+    InventoryList* getBaglist();
     void sendInventoryAction(InventoryAction* action);
-    bool sendShortItemInfo(int idx, const char* itemname, int location, bool silent);
     void sendNodemetaFields(v3s16 p, const std::string& formname, const std::map<std::string, std::string>& fields);
     void sendInventoryFields(const std::string& formname, const std::map<std::string, std::string>& fields);
-    void sendDamageType(int damage, const unsigned char& type, int param);
-    void sendBreath(unsigned short breath);
-    void sendRemovedSounds(std::vector<int>& soundList);
-    void sendRespawn(int ready);
-    void sendChangeAction(int actid, const char* name, int actid2, int speed, int speed2) override;
-    void sendActionList(int reserved);
-    void sendMoveisOk();
-
-    void sendChatMessage(const std::string& msg, int channel, const std::string& toplayer);
-    static void sendOpenedEmailPanel(void* client);
-    void sendReadedEmailId(int id);
-    void sendGetEmailAttachReq(const std::vector<int>& ids);
-    void sendDelEmailReq(const std::vector<int>& ids);
-    void sendNearFriend(int v);
-    void sendAddFriend(const char* name);
-    void sendDelFriend(int id);
-    void sendTeam_Op(unsigned char op, int targetid);
-    void sendHomeLog();
-    void sendAddComments(int reserved, std::string& text);
-    void sendComments_Good(int reserved);
-    void sendComments_Del(int reserved, const char* delmsg, bool clearall);
-    void send_Gift_Player(int toplayer, int itemidx, std::string msg);
-    void sendQHShareRes(const char* platform);
-    void sendInviteInfo(bool req, std::string& code);
-
-    void sendReqFamilyList();
-    void sendJoinFamily(int fid, bool cancel);
-    void sendExitFamily();
-    void sendFramilyResp(int pid, int result);
-    void sendFarmilyMemberOp(int pid, int newright, bool kick);
-    void sendFamilyCreate(const std::string& name);
-    void sendFramilyAction(const std::string& intro, const std::string& msg, bool update_arealv);
-    void sendVisitFamily(int familyid);
-    void sendOpenFamilyFnventory();
-    void sendCloseFamilyFnventory();
-    void sendGetFamilyInventory(int itemid, int num, int coin, int gold);
-    void sendSaveFamilyInventory(const int& reserved, const int& needexp, int coin, int gold);
-
-    void sendShopInfo(int buyid);
+    void selectPlayerItem(int slot);
+    void sendPlayerItem(int item);
+    bool sendShortItemInfo(int idx, const char* itemname, int location, bool silent);
     void sendCraftOutPut(int id, unsigned count);
     void sendMagicCraft(std::vector<int>& items, int magictype);
-    void sendItemSplit(int itemidx, int num);
-    void sendSaleReq(int idx, int num);
+    int getPlayerItem() const { return m_playeritem; }
+    int getSelectedBagSlot() const { return m_selected_bag_slot; }
+    void setSelectedBagSlot(int slot) { m_selected_bag_slot = slot; }
+
+    // ---- Items (ClientItems.cpp) ----
+    void handleCommand_ItemMetadata(NetworkPacket* pkt);
+    void handleCommand_FixTool(NetworkPacket* pkt);
+    void handleCommand_BagOpen(NetworkPacket* pkt);
+    void handleCommand_Equmentup_Info(NetworkPacket* pkt);
+    void handleCommand_Equmentup_Result(NetworkPacket* pkt);
+    void handleCommand_ItemAddmagic(NetworkPacket* pkt);
+    void handleCommand_Item_Addpower(NetworkPacket* pkt);
+    void handleCommand_Player_Drop(NetworkPacket* pkt);
+    void handleCommand_Recycle_List(NetworkPacket* pkt);
+    void handleCommand_Recycle_Recover(NetworkPacket* pkt);
     void sendRequestItemMetadata(std::string name);
-    void sendItemPrice(std::vector<std::string> names);
+    void sendItemSplit(int itemidx, int num);
     void sendFixTool(int itemidx, bool startfix);
     void sendBagOpen(int itemidx, bool startopen);
-    void sendItemAddmagic(int itemidx, int gemidx, int magicidx);
-    void sendItemAddpower(irr::core::vector3d<int> target);
     void sendEqumentupInfo(int idx);
     void sendEqumentupUp(int idx, bool test);
     void sendEqumentupCD(int idx);
+    void sendItemAddmagic(int itemidx, int gemidx, int magicidx);
+    void sendItemAddpower(irr::core::vector3d<int> target);
     void sendRecycleList();
     void sendRecycleRecover(int pos, bool test);
-    void sendUseTitle(int titleid);
-    void sendCancelBuffId(int buffid);
-    void sendSelectProfess(int profess);
-    void sendSkillLearn(const std::map<int, int>& levels);
-    void sendUseSkill(int skillid, int targetid, v3f targetpos, int caoid);
 
+    // ---- Shop and market (ClientShop.cpp) ----
+    void handleCommand_ShopInfo(NetworkPacket* pkt);
+    void handleCommand_ShopBuy(NetworkPacket* pkt);
+    void handleCommand_Shop_Itemlimit(NetworkPacket* pkt);
+    void handleCommand_SaleReceive(NetworkPacket* pkt);
+    void handleCommand_ItemPrice(NetworkPacket* pkt);
+    void handleCommand_Auction_List(NetworkPacket* pkt);
+    void handleCommand_Auction_Sell(NetworkPacket* pkt);
+    void handleCommand_Auction_Item_Metadata(NetworkPacket* pkt);
+    void sendShopInfo(int buyid);
+    void sendSaleReq(int idx, int num);
+    void sendItemPrice(std::vector<std::string> names);
     void sendRequestAuctionList();
     void sendRequestAuctionBuy(int auctionid);
     void sendRequestAuctionSell(int itemid, int price, int category, int currency, int num);
     void sendRequestAuctionItemMetadata(int auctionid);
     void sendRequestAuctionDEL(int auctionid);
 
+    // ---- Chat (ClientChat.cpp) ----
+    void handleCommand_ChatMessage(NetworkPacket* pkt);
+    void handleCommand_ObjSay(NetworkPacket* pkt);
+    void sendChatMessage(const std::string& msg, int channel, const std::string& toplayer);
+
+    // ---- Friends, homes and comments, titles, team, partner, rankings, gifts (ClientSocial.cpp) ----
+    void handleCommand_Friend(NetworkPacket* pkt);
+    void handleCommand_FriendUpdate(NetworkPacket* pkt);
+    void handleCommand_NearPlayer(NetworkPacket* pkt);
+    void handleCommand_Home(NetworkPacket* pkt);
+    void handleCommand_Home_LOG(NetworkPacket* pkt);
+    void handleCommand_CommentsList(NetworkPacket* pkt);
+    void handleCommand_CommentsUpdate(NetworkPacket* pkt);
+    void handleCommand_TitleAll(NetworkPacket* pkt);
+    void handleCommand_TitleMy(NetworkPacket* pkt);
+    void handleCommand_Team_Info(NetworkPacket* pkt);
+    void handleCommand_Team_Pos(NetworkPacket* pkt);
+    void handleCommand_Confirm_Msg(NetworkPacket* pkt);
+    void handleCommand_LoveInfo(NetworkPacket* pkt);
+    void handleCommand_LovePos(NetworkPacket* pkt);
+    void handleCommand_rank_list(NetworkPacket* pkt);
+    void handleCommand_Ranklist_Upadate(NetworkPacket* pkt);
+    void handleCommand_Ranklist_Award_Get(NetworkPacket* pkt);
+    void handleCommand_Gift_ToPlayer(NetworkPacket* pkt);
+    void handleCommand_Invite_Info(NetworkPacket* pkt);
+    void sendNearFriend(int v);
+    void sendAddFriend(const char* name);
+    void sendDelFriend(int id);
+    void sendHomeLog();
+    void sendAddComments(int reserved, std::string& text);
+    void sendComments_Good(int reserved);
+    void sendComments_Del(int reserved, const char* delmsg, bool clearall);
+    void sendUseTitle(int titleid);
+    void sendTeam_Op(unsigned char op, int targetid);
+    void sendConfirm_Msg(bool result, int param1, int param2);
+    void sendRankAwardGet(int ranktype);
+    void send_Gift_Player(int toplayer, int itemidx, std::string msg);
+    void sendQHShareRes(const char* platform);
+    void sendInviteInfo(bool req, std::string& code);
+
+    // ---- Mail (ClientMail.cpp) ----
+    void handleCommand_EmailInfo(NetworkPacket* pkt);
+    static void sendOpenedEmailPanel(void* client);
+    void sendReadedEmailId(int id);
+    void sendGetEmailAttachReq(const std::vector<int>& ids);
+    void sendDelEmailReq(const std::vector<int>& ids);
+
+    // ---- Family (ClientFamily.cpp) ----
+    void handleCommand_FamilyInfo(NetworkPacket* pkt);
+    void handleCommand_FamilyMy(NetworkPacket* pkt);
+    void handleCommand_Family(NetworkPacket* pkt);
+    void handleCommand_FamilyList(NetworkPacket* pkt);
+    void handleCommand_FamilyReq(NetworkPacket* pkt);
+    void handleCommand_FamilyRequestList(NetworkPacket* pkt);
+    void handleCommand_FamilyMember(NetworkPacket* pkt);
+    void handleCommand_FamilyMemberUpdate(NetworkPacket* pkt);
+    void handleCommand_FamilyNewsList(NetworkPacket* pkt);
+    void handleCommand_FamilyNewsAdd(NetworkPacket* pkt);
+    void handleCommand_Family_Inventory(NetworkPacket* pkt);
+    void handleCommand_Family_InventoryUpdate(NetworkPacket* pkt);
+    void sendReqFamilyList();
+    void sendFamilyCreate(const std::string& name);
+    void sendVisitFamily(int familyid);
+    void sendJoinFamily(int fid, bool cancel);
+    void sendFramilyResp(int pid, int result);
+    void sendExitFamily();
+    void sendFarmilyMemberOp(int pid, int newright, bool kick);
+    void sendFramilyAction(const std::string& intro, const std::string& msg, bool update_arealv);
+    void sendOpenFamilyFnventory();
+    void sendCloseFamilyFnventory();
+    void sendGetFamilyInventory(int itemid, int num, int coin, int gold);
+    void sendSaveFamilyInventory(const int& reserved, const int& needexp, int coin, int gold);
+
+    // ---- Tasks, achievements, activities, treasures, daily gift, guide, NPC dialogs (ClientTasks.cpp) ----
+    void handleCommand_TaskListInfo(NetworkPacket* pkt);
+    void handleCommand_taskProcessUpdate(NetworkPacket* pkt);
+    void handleCommand_taskProcessAction(NetworkPacket* pkt);
+    void handleCommand_AchievementListInfo(NetworkPacket* pkt);
+    void handleCommand_AchievementProcessUpdate(NetworkPacket* pkt);
+    void handleCommand_AchievementProcessAction(NetworkPacket* pkt);
+    void handleCommand_Activitylist(NetworkPacket* pkt);
+    void handleCommand_TreasureList(NetworkPacket* pkt);
+    void handleCommand_Treasuredata(NetworkPacket* pkt);
+    void handleCommand_TreasureAdd(NetworkPacket* pkt);
+    void handleCommand_Giftlist(NetworkPacket* pkt);
+    void handleCommand_RobGift(NetworkPacket* pkt);
+    void handleCommand_Lead(NetworkPacket* pkt);
+    void handleCommand_NpcLog(NetworkPacket* pkt);
     void sendTaskInfo(int accept, int get, int skip, int teleport, int publish);
     void sendAchievementInfo(int achid);
-    void sendRankAwardGet(int ranktype);
-    static void sendGetLoginRewardReq(void* client);
-    void sendgetrobgift(int robgiftid);
+    void sendGoToActivity(int activityid);
     void sendTreasureUnlock(int idx);
     void sendTreasureOpen(int idx);
-    void sendGoToActivity(int activityid);
+    static void sendGetLoginRewardReq(void* client);
+    void sendgetrobgift(int robgiftid);
+    void sendLeadFinish(int leadid);
+    void sendNpcLog(int dialogidx, int mytalkidx);
+
+    // ---- Travel (ClientTravel.cpp) ----
+    void handleCommand_AreaTransfer(NetworkPacket* pkt);
+    void handleCommand_GobackHome(NetworkPacket* pkt);
+    void handleCommand_GobackHome_Info(NetworkPacket* pkt);
+    void handleCommand_Region(NetworkPacket* pkt);
+    void handleCommand_Fram(NetworkPacket* pkt);
+    void handleProgressUI(NetworkPacket* pkt);
     void sendAreaTransfer(int siteid, int ready);
     void sendvisitFriend(int friendid, int ready);
     void sendvisitFarm(int friendid, int farmidx, int ready);
-    void sendPos_Metadata(v3s16 pos);
-    void sendNpcLog(int dialogidx, int mytalkidx);
-    void sendConfirm_Msg(bool result, int param1, int param2);
-    void sendApp_Post(bool keep, int postid);
-    void sendLeadFinish(int leadid);
-    void sendFeedBack(int type, const char* msg, const char* playername, const char* contact);
-    void sendCreateRoleInfo(int modelid, const char* name);
-    void sendLogout();
 
-    int getPlayerItem() const { return m_playeritem; }
-    int getSelectedBagSlot() const { return m_selected_bag_slot; }
-    void setSelectedBagSlot(int slot) { m_selected_bag_slot = slot; }
-    InventoryList* getBaglist();
+    // ---- Skills, professions, buffs and actions (ClientSkills.cpp) ----
+    void handleCommand_Skill_List(NetworkPacket* pkt);
+    void handleCommand_Skill_CD(NetworkPacket* pkt);
+    void handleCommand_Skill(NetworkPacket* pkt);
+    void handleCommand_Select_Profess(NetworkPacket* pkt);
+    void handleCommand_Buff(NetworkPacket* pkt);
+    void handleCommand_PlayerBuff(NetworkPacket* pkt);
+    void handleCommand_ActionList(NetworkPacket* pkt);
+    void sendSkillLearn(const std::map<int, int>& levels);
+    void sendUseSkill(int skillid, int targetid, v3f targetpos, int caoid);
+    void sendSelectProfess(int profess);
+    void sendCancelBuffId(int buffid);
+    void sendActionList(int reserved);
+
+    // ---- Server notices, app posts and feedback (ClientNotices.cpp) ----
+    void handleCommand_PostNotification(NetworkPacket* pkt);
+    void handleCommand_App_post(NetworkPacket* pkt);
+    void handleCommand_Save_File(NetworkPacket* pkt);
+    void sendApp_Post(bool keep, int postid);
+    void sendFeedBack(int type, const char* msg, const char* playername, const char* contact);
 
 private:
     void registerListeners();
@@ -575,11 +594,25 @@ private:
     // Takes the server's position send interval: one that is not a positive number is logged
     // and the interval kept; one above kMaxSendInterval is cut to it.
     void acceptSendInterval(float interval, const char* command);
+    // The frame's steps, in the order step runs them (each in its feature's file): the
+    // clocks and switches; before the init has gone out, the init alone; the media; then,
+    // once the player's record has come, unloading blocks, the player and the environment,
+    // the position report, the mesh worker's results, the inventory's fall-back, sounds, the
+    // block cache's commit and the map drawing's build and release lists.
+    void stepClocks(float dtime);
+    void stepInit(float dtime);
     void stepMedia();
+    void stepMapUnload(float dtime);
+    void stepPlayer(float dtime);
+    void stepPositionReport(float dtime);
     void stepMeshResults();
+    void stepInventoryRevert(float dtime);
+    void stepSounds(float dtime);
+    void stepMapCache(float dtime);
     void stepBuildList();
     void stepReleaseList();
 
+    // The engine's parts this client was handed, and the host.
     irr::IrrlichtDevice* m_device;
     IWritableTextureSource* m_tsrc;
     IWritableShaderSource* m_shsrc;
@@ -589,24 +622,21 @@ private:
     MtEventManager* m_event;
     ClientHost* m_host;
 
+    // What the client owns. The owners below (these, the media downloader, the server's
+    // inventory copy, the block cache) keep their order: it is the order they are freed in.
     std::unique_ptr<MeshUpdateThread> m_mesh_update_thread;
     std::unique_ptr<ClientEnvironment> m_env;
     std::unique_ptr<ParticleManager> m_particle_manager;
     std::unique_ptr<MiniMapUpdateThread> m_minimap_thread;
     std::unique_ptr<ItemVisualsMaker> m_visuals_maker;
 
+    // ---- Session and definitions (ClientSession.cpp) ----
     int m_state = STATE_CREATED;
     u8 m_server_ser_ver = 255;
     u64 m_map_seed = 0;
     float m_recommended_send_interval = 0.1f;
     std::string m_password;
     float m_init_timer = 0.1f;
-    float m_ignore_damage_timer = 0;
-    float m_animation_time = 0;
-    float m_time_of_day_update_timer = 0;
-    float m_map_timer_and_unload_interval = 0;
-    float m_playerpos_send_timer = 0;
-    float m_removed_sounds_check_timer = 0;
     bool m_itemdef_received = false;
     bool m_nodedef_received = false;
     bool m_playerinfo_received = false;
@@ -614,9 +644,26 @@ private:
     bool m_server_change_pending = false;
     bool m_ser_ver_refused = false;
     bool m_leaving = false;
+    std::set<std::string> m_privileges;
+    // The server the blocks in the cache are filed under (PLAYERINFO's server id).
+    int m_block_cache_tag = 0;
+    int m_loading_percent = 0;
+    // The device's memory in megabytes, sent with the init and handed to the map.
+    int m_device_memory = 0;
+
+    // ---- The frame's clocks (Client.cpp, ClientPlayer.cpp, ClientEffects.cpp) ----
+    float m_ignore_damage_timer = 0;
+    float m_animation_time = 0;
+    float m_time_of_day_update_timer = 0;
+    float m_map_timer_and_unload_interval = 0;
+    float m_playerpos_send_timer = 0;
+    float m_removed_sounds_check_timer = 0;
+
+    // ---- Media (ClientMedia.cpp) ----
     bool m_media_progress_shown = false;
     std::unique_ptr<ClientMediaDownloader> m_media_downloader;
 
+    // ---- Inventories, items and crafting (ClientInventory.cpp, ClientItems.cpp) ----
     std::unique_ptr<Inventory> m_inventory_from_server;
     float m_inventory_from_server_age = 0;
     bool m_inventory_updated = false;
@@ -629,9 +676,10 @@ private:
     BoundedStore<std::string, std::string> m_item_metadata{"Client: item metadata", kMaxItemMetadata,
                                                            kMaxItemMetadataBytes};
     std::set<int> m_known_recipes;
-    std::set<std::string> m_privileges;
-    int m_block_cache_tag = 0;
+    int m_playeritem = 0;
+    int m_selected_bag_slot = 0;
 
+    // ---- Models from the media (ClientMedia.cpp) ----
     mutable std::mutex m_meshDataMutex;
     std::map<std::string, std::string> m_mesh_data;
     // Models getMesh could not read, so each is logged once (until new data replaces it).
@@ -643,11 +691,12 @@ private:
     std::map<std::string, std::string> m_media_name_map;
     std::map<std::string, std::string> m_media_name_table;
 
+    // ---- Meshes and the minimap (ClientMeshes.cpp) ----
     std::list<v3s16> m_build_list;
     std::list<v3s16> m_release_list;
     std::atomic<bool> m_minimap_enabled{true};
-    int m_device_memory = 0;
 
+    // ---- The local block cache (ClientWorldState.cpp) ----
     // Reports a failed cache, commits what it can and closes it.
     void dropLocalMapCache(const std::string& why);
     std::string localMapCacheFolder() const;
@@ -656,18 +705,16 @@ private:
     float m_localdb_save_timer = 0;
     u16 m_localdb_save_interval = 5;
 
+    // ---- Events and chat (Client.cpp, ClientChat.cpp) ----
     std::deque<ClientEvent> m_client_event_queue;
     // The chat window's lines, oldest first; beyond kMaxQueuedChatLines the oldest go.
     std::deque<ChatStruct> m_chat_queue;
     bool m_chat_queue_overflowed = false;
     void queueChat(ChatStruct chat);
-    int m_loading_percent = 0;
 
+    // ---- The crack and the highlight (ClientMeshes.cpp) ----
     mutable std::mutex m_crackMutex;
     int m_crack_level = -1;
     v3s16 m_crack_pos;
     v3s16 m_highlighted_pos;
-
-    int m_playeritem = 0;
-    int m_selected_bag_slot = 0;
 };

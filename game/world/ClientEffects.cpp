@@ -1,8 +1,10 @@
-// Handlers of sounds, particles and effects, the HUD and the sky. Sounds start and stop
-// here through the sound manager; particles, spawners, the HUD and the sky become client
-// events that the game controller takes each frame; a node effect starts at once through
-// the particle manager. None of these messages is kept for the screens.
+// Sounds, particles and effects, the HUD and the sky. Sounds start and stop here through
+// the sound manager, follow their objects and are reported to the server once found ended;
+// particles, spawners, the HUD and the sky become client events that the game controller
+// takes each frame; a node effect starts at once through the particle manager. None of
+// these messages is kept for the screens.
 #include "world/Client.h"
+#include "world/ClientMessages.h"
 #include "world/PacketMessage.h"
 
 #include "ClientActiveObject.h"
@@ -13,20 +15,13 @@
 #include "ParticleManager.h"
 #include "log.h"
 #include "packet_toclient.pb.h"
+#include "packet_toserver.pb.h"
 #include "util/numeric.h"
 
+using namespace clientmsg;
+
 namespace {
-
-v3f vec(const proto::PROTO_V3F& p)
-{
-    return v3f(p.x(), p.y(), p.z());
-}
-
-v2f vec(const proto::PROTO_V2F& p)
-{
-    return v2f(p.x(), p.y());
-}
-
+const float kRemovedSoundsInterval = 2.32f;
 } // namespace
 
 // ---- Sounds ----
@@ -84,6 +79,43 @@ void Client::handleCommand_StopSound(NetworkPacket* pkt)
     m_sounds_client_to_server.erase(clientId);
     m_sounds_to_objects.erase(clientId);
     m_sounds_server_to_client.erase(it);
+}
+
+void Client::stepSounds(float dtime)
+{
+    if (m_sound) {
+        for (const auto& entry : m_sounds_to_objects)
+            if (ClientActiveObject* object = m_env->getActiveObject(entry.second))
+                m_sound->updateSoundPosition(entry.first, object->getPosition());
+    }
+
+    m_removed_sounds_check_timer += dtime;
+    if (m_removed_sounds_check_timer < kRemovedSoundsInterval)
+        return;
+    m_removed_sounds_check_timer = 0;
+    std::vector<int> removed;
+    for (auto it = m_sounds_server_to_client.begin(); it != m_sounds_server_to_client.end();) {
+        const int clientId = it->second;
+        if (m_sound && m_sound->soundExists(clientId)) {
+            ++it;
+            continue;
+        }
+        removed.push_back(it->first);
+        m_sounds_client_to_server.erase(clientId);
+        m_sounds_to_objects.erase(clientId);
+        it = m_sounds_server_to_client.erase(it);
+    }
+    if (!removed.empty())
+        sendRemovedSounds(removed);
+}
+
+void Client::sendRemovedSounds(std::vector<int>& soundList)
+{
+    proto::PROTO_TOSERVER_REMOVED_SOUNDS msg;
+    msg.set_server_ids(static_cast<u16>(soundList.size()));
+    for (int id : soundList)
+        msg.add_soundlist(id);
+    sendMessage(msg);
 }
 
 // ---- Particles and effects ----
@@ -163,6 +195,30 @@ void Client::handleCommand_AddEffectToPos(NetworkPacket* pkt)
     m_particle_manager->addPuParticleSystem(getSceneManager(), effect.filename(), static_cast<float>(effect.time()),
                                             nullptr, v3f(node(target.X), node(target.Y), node(target.Z)),
                                             v3f(1, 1, 1));
+}
+
+int Client::startNodeEffect(const std::string& kind, const std::string& file, v3s16 nodePos)
+{
+    if (!m_particle_manager)
+        return 0;
+    if (kind == "plist")
+        return static_cast<int>(m_particle_manager->addSpawnerWithPlist(file, nodePos));
+    // Scene and particle-universe effects sit at the node's centre in world units, for as
+    // long as the node keeps them.
+    const v3f at(nodePos.X * BS, nodePos.Y * BS, nodePos.Z * BS);
+    if (kind == "irr")
+        return static_cast<int>(
+            m_particle_manager->addIrrParticleSystem(getSceneManager(), file, 0, nullptr, at, v3f(1, 1, 1)));
+    if (kind == "pu")
+        return static_cast<int>(
+            m_particle_manager->addPuParticleSystem(getSceneManager(), file, 0, nullptr, at, v3f(1, 1, 1)));
+    return 0;
+}
+
+void Client::stopNodeEffect(int id)
+{
+    if (m_particle_manager && id > 0)
+        m_particle_manager->removeSpawner(0, static_cast<u32>(id));
 }
 
 // ---- HUD ----

@@ -1,24 +1,33 @@
-// What the entity, camera and interaction code asks the world client: an action's animation
-// by number or by key, with or without a mount; a mount's model; whether an object is a
-// teammate; where the tracked task's arrow points; which object the aim hits; and the
-// highlighted node and the digging crack, which rebuild the meshes they touch.
+// The world's objects: those the server adds, removes and sends messages to; what they ask
+// of the game (the controller's models switch, messages, the fishing stop, the selected
+// object's card, texts and sounds); and what the entity, camera and interaction code asks
+// the world client: an action's animation by number or by key, with or without a mount; a
+// mount's model; whether an object is a teammate; where the tracked task's arrow points;
+// and which object the aim hits.
 //
 // The answers come from the movement message (69), the team (164) and the task list (99)
 // kept in the saved-packet cache; before those have arrived every question has its neutral
 // answer.
 #include "world/Client.h"
+#include "world/PacketMessage.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "ClientActiveObject.h"
 #include "ClientEnvironment.h"
+#include "ISoundManager.h"
 #include "LocalPlayer.h"
-#include "MapBlock.h"
+#include "NetworkPacket.h"
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxNotificationCenter.h"
 #include "log.h"
 #include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
+#include "ui/VxUINotes.h"
 #include "util/numeric.h"
+#include "util/serialize.h"
+#include "world/ClientHost.h"
 
 namespace {
 
@@ -65,6 +74,76 @@ const Frame* firstInPasses(const proto::PROTO_TOCLIENT_MOVEMENT& m, Passes... pa
 }
 
 } // namespace
+
+// ---- Objects added, removed and spoken to ----
+
+void Client::handleCommand_ActiveObjectRemoveAdd(NetworkPacket* pkt)
+{
+    const std::string& datas = message<proto::PROTO_TOCLIENT_ACTIVE_OBJECT_REMOVE_ADD>(pkt).datas();
+    BufReader reader(datas);
+    const u16 removed = reader.getU16();
+    for (u16 i = 0; i < removed; ++i)
+        m_env->removeActiveObject(reader.getU16());
+    const u16 added = reader.getU16();
+    for (u16 i = 0; i < added; ++i) {
+        const u16 id = reader.getU16();
+        const u8 type = reader.getU8();
+        const std::string data = reader.getLongString();
+        m_env->addActiveObject(id, type, data);
+    }
+    if (m_host) {
+        m_host->initCameraMode();
+        m_host->setInWorld(true);
+    }
+}
+
+void Client::handleCommand_ActiveObjectMessages(NetworkPacket* pkt)
+{
+    const std::string& datas = message<proto::PROTO_TOCLIENT_ACTIVE_OBJECT_MESSAGES>(pkt).datas();
+    BufReader reader(datas);
+    while (!reader.atEnd()) {
+        const u16 id = reader.getU16();
+        if (reader.atEnd())
+            break;
+        m_env->processActiveObjectMessage(id, reader.getString());
+    }
+}
+
+// ---- What the objects ask of the game ----
+
+bool Client::getModelsOnOff()
+{
+    return m_host ? m_host->getModelsOnOff() : true;
+}
+
+void Client::postObjectMessage(const std::string& text)
+{
+    postNotification(notes::uiMessage, text);
+}
+
+void Client::postFishingStop()
+{
+    postNotification(notes::uiFishingStop);
+}
+
+void Client::showSelectObjInfo()
+{
+    if (m_host)
+        m_host->showSelectObjInfo();
+}
+
+std::string Client::getStrData(const std::string& key)
+{
+    return ::getStrData(key);
+}
+
+void Client::playSound(const std::string& name, bool loop, float gain)
+{
+    if (m_sound)
+        m_sound->playSound(name, loop, gain);
+}
+
+// ---- Actions, mounts, teammates, the quest arrow and the aim ----
 
 std::string Client::getActionName(unsigned int actid, std::string& action, bool& loop, unsigned int& speed, bool& half,
                                   std::string& endname)
@@ -231,45 +310,4 @@ ClientActiveObject* Client::getSelectedActiveObject(float max_d, v3f from_pos, i
             return object;
     }
     return nullptr;
-}
-
-void Client::setHighlighted(v3s16 pos, bool /*show*/)
-{
-    const v3s16 old = m_highlighted_pos;
-    m_highlighted_pos = pos;
-    addUpdateMeshTaskForNode(old, false, false);
-    addUpdateMeshTaskForNode(m_highlighted_pos, false, false);
-}
-
-void Client::setCrack(int level, v3s16 pos)
-{
-    int oldLevel;
-    v3s16 oldPos;
-    {
-        std::lock_guard<std::mutex> lock(m_crackMutex);
-        oldLevel = m_crack_level;
-        oldPos = m_crack_pos;
-        m_crack_level = level;
-        m_crack_pos = pos;
-    }
-    if (oldLevel >= 0 && (level < 0 || pos != oldPos))
-        addUpdateMeshTaskForNode(oldPos, false, false);
-    if (level >= 0 && (oldLevel < 0 || pos != oldPos))
-        addUpdateMeshTaskForNode(pos, false, false);
-}
-
-void Client::addUpdateMeshTaskForNode(v3s16 nodepos, bool ack_to_server, bool urgent)
-{
-    infostream << "Client::addUpdateMeshTaskForNode(): (" << nodepos.X << "," << nodepos.Y << "," << nodepos.Z << ")"
-               << std::endl;
-    const v3s16 blockpos = getNodeBlockPos(nodepos);
-    const v3s16 corner = blockpos * MAP_BLOCKSIZE;
-    addUpdateMeshTask(blockpos, ack_to_server, urgent);
-    // A node on a block's lowest layer shows on the faces of the block below it too.
-    if (nodepos.X == corner.X)
-        addUpdateMeshTask(blockpos + v3s16(-1, 0, 0), false, urgent);
-    if (nodepos.Y == corner.Y)
-        addUpdateMeshTask(blockpos + v3s16(0, -1, 0), false, urgent);
-    if (nodepos.Z == corner.Z)
-        addUpdateMeshTask(blockpos + v3s16(0, 0, -1), false, urgent);
 }

@@ -1,35 +1,35 @@
-// Handlers that carry a player from the server's first answer to the playing state:
-// greeting and acceptance, refusal, role creation, item, node and craft definitions, the
-// media announcement and delivery, privileges, movement parameters, the player's record
-// and the order to move to another server.
+// The session, from the first step to the playing state: the init the first step sends;
+// greeting and acceptance, refusal, role creation; item, node and craft definitions,
+// privileges and movement parameters; the player's record; the order to move to another
+// server; the content step that starts the workers and tells the server the client is
+// ready; the loading bar; and logging out.
 #include "world/Client.h"
 #include "world/PacketMessage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "CItemDefManager.h"
 #include "CNodeDefManager.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
 #include "Settings.h"
-#include "app/core/VxGetStrRes.h"
-#include "app/core/VxSafeFormat.h"
+#include "ShaderSource.h"
+#include "TextureSource.h"
 #include "app/core/VxNotificationCenter.h"
 #include "log.h"
 #include "net/ClientNet.h"
-#include "net/clientPacketMgr.h"
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
-#include "util/numeric.h"
 #include "services/UserDefault.h"
-#include "util/base64.h"
+#include "ui/VxUINotes.h"
+#include "util/numeric.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
-#include "world/ClientMediaDownloader.h"
 #include "world/MeshUpdateThread.h"
-#include "VxWorldNotes.h"
-#include "ui/VxUINotes.h"
-
-#include <algorithm>
-#include <cmath>
+#include "world/MiniMapUpdateThread.h"
 
 namespace {
 
@@ -50,21 +50,38 @@ const char* const kAccessDeniedReasons[] = {
 };
 const int kReasonVersionNotSupported = 3;
 
-std::string trimmed(const std::string& s)
-{
-    const char* ws = " \t\r\n\f\v";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return std::string();
-    size_t e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
-
 } // namespace
 
-void Client::keepForScreens(NetworkPacket* pkt)
+// ---- The init, acceptance and refusal ----
+
+void Client::stepInit(float dtime)
 {
-    clientPacketMgr::getInstance()->addClientSavePacket(pkt->getCommand(), pkt->getMessage());
+    // The init goes out once, when the first 0.1 s have passed.
+    m_init_timer -= dtime;
+    if (m_init_timer <= 0.0f) {
+        LocalPlayer* player = getLocalPlayer();
+        sendLegacyInit(player ? player->getName().c_str() : "", m_password.c_str());
+        m_state = STATE_INIT_SENT;
+    }
+}
+
+void Client::sendLegacyInit(const char* playerName, const char* playerPassword)
+{
+    proto::PROTO_TOSERVER_INIT_LEGACY msg;
+    msg.set_ver_highest(26);
+    msg.set_accid(playerName ? playerName : "");
+    msg.set_token(playerPassword ? playerPassword : "");
+    msg.set_ver_min(13);
+    msg.set_ver_max(24);
+    msg.set_clientmemory(m_device_memory);
+    msg.set_dev_os("android");
+    msg.set_dev_osver(m_host ? m_host->systemVersion() : std::string());
+    msg.set_dev_type(m_host ? m_host->machineType() : std::string());
+    msg.set_version(153);
+    msg.set_devid(g_settings->get("login_dev"));
+    sendMessage(msg);
+    // The login id is shown; the token never is.
+    notifyLoadingProgress(0, "loging server %s", playerName ? playerName : "");
 }
 
 void Client::denyAccess(const std::string& reason)
@@ -172,6 +189,8 @@ void Client::handleCommand_AccessDenied(NetworkPacket* pkt)
     denyAccess(text);
 }
 
+// ---- The role and the player's record ----
+
 void Client::handleCommand_InitNoRole(NetworkPacket* pkt)
 {
     keepForScreens(pkt);
@@ -185,6 +204,14 @@ void Client::handleCommand_CreateRoleResult(NetworkPacket* pkt)
         postNotification(notes::uiShowMessage, result.errmsg());
     else
         postNotification(notes::uiHide, "create_role");
+}
+
+void Client::sendCreateRoleInfo(int modelid, const char* name)
+{
+    proto::PROTO_TOSERVER_CREATE_ROLE msg;
+    msg.set_select_modelid(modelid);
+    msg.set_name(name ? name : "");
+    sendMessage(msg);
 }
 
 void Client::handleCommand_PlayerInfo(NetworkPacket* pkt)
@@ -223,6 +250,8 @@ void Client::handleCommand_PlayerInfo(NetworkPacket* pkt)
     if (m_host && m_host->isReconnecting())
         postNotification(notes::uiReconnectSuccess);
 }
+
+// ---- Definitions, privileges and movement ----
 
 void Client::handleCommand_ToolDef(NetworkPacket*)
 {
@@ -282,37 +311,6 @@ void Client::handleCommand_ItemDef(NetworkPacket* pkt)
     notifyLoadingProgress(10, "itemdef received");
 }
 
-void Client::handleCommand_AnnounceMedia(NetworkPacket* pkt)
-{
-    if (!m_media_downloader || m_media_downloader->isStarted())
-        return;
-    auto& announce = message<proto::PROTO_TOCLIENT_ANNOUNCE_MEDIA>(pkt);
-    for (const auto& file : announce.file_announcements())
-        m_media_downloader->addFile(file.name(), base64_decode(file.sha1_digest()));
-    const std::string& remotes = announce.remote_media();
-    size_t start = 0;
-    while (start <= remotes.size()) {
-        size_t comma = remotes.find(',', start);
-        std::string piece = trimmed(remotes.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (!piece.empty())
-            m_media_downloader->addRemoteServer(piece);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    m_media_downloader->step(this);
-}
-
-void Client::handleCommand_Media(NetworkPacket* pkt)
-{
-    if (!m_media_downloader || !m_media_downloader->isStarted())
-        return;
-    auto& media = message<proto::PROTO_TOCLIENT_MEDIA>(pkt);
-    // Each file counted reports the share of the needed files received (while shown).
-    for (const auto& file : media.namedatas())
-        m_media_downloader->conventionalTransferDone(file.name(), file.data(), this);
-}
-
 void Client::handleCommand_Privileges(NetworkPacket* pkt)
 {
     auto& privs = message<proto::PROTO_TOCLIENT_PRIVILEGES>(pkt);
@@ -351,6 +349,99 @@ void Client::handleCommand_Movement(NetworkPacket* pkt)
         player->actionFrames[frame.action()] = std::make_pair(frame.startframe(), frame.endframe());
 }
 
+// ---- The content step ----
+
+void Client::afterContentReceived(irr::IrrlichtDevice* /*device*/)
+{
+    infostream << "Client::afterContentReceived() started" << std::endl;
+    if (m_tsrc)
+        m_tsrc->rebuildImagesAndTextures();
+    if (m_shsrc)
+        m_shsrc->rebuildShaders();
+    if (m_nodedef) {
+        m_nodedef->updateAliases(m_itemdef);
+        m_nodedef->setNodeRegistrationStatus(true);
+        m_nodedef->runNodeResolverCallbacks();
+        m_nodedef->updateTextures(this, [](void*, unsigned, unsigned) {}, nullptr);
+    }
+    if (g_settings->getBool("preload_item_visuals") && m_itemdef) {
+        for (const std::string& name : m_itemdef->getAll()) {
+            m_itemdef->getInventoryTexture(name, this);
+            m_itemdef->getWieldMesh(name, this);
+        }
+    }
+    // Node meshes are loaded here, on the GL thread, before the mesh worker starts.
+    loadNodeMeshes();
+    // The minimap worker reads the colours of the nodes' first tiles: they are made here so
+    // that it never waits for the GL thread.
+    if (m_nodedef && m_tsrc) {
+        for (u32 id = 0; id < CNodeDefManager::kProtocolTableSize; ++id) {
+            const ContentFeatures& f = m_nodedef->get(content_t(id));
+            if (!f.name.empty() && f.drawtype != NDT_AIRLIKE && !f.tiledef[0].name.empty())
+                m_tsrc->getTextureId(f.tiledef[0].name);
+        }
+    }
+    m_mesh_update_thread->start();
+    m_minimap_thread->start();
+    m_state = STATE_READY;
+    sendReady();
+    m_content_ready = true;
+    infostream << "Client::afterContentReceived() done" << std::endl;
+}
+
+void Client::sendReady()
+{
+    proto::PROTO_TOSERVER_CLIENT_READY msg;
+    msg.set_version_major(1);
+    msg.set_version_minor(0);
+    msg.set_version_patch(0);
+    msg.set_version_hash("1.2.2");
+    sendMessage(msg);
+}
+
+// ---- The loading bar ----
+
+namespace {
+// The text of a progress record: printf-style, cut to 511 bytes.
+std::string progressText(const char* format, va_list args)
+{
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    return buffer;
+}
+} // namespace
+
+void Client::notifyLoadingProgress(int step, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LoadingProgress record{progressText(format, args), 0};
+    va_end(args);
+    if (step < 0)
+        m_loading_percent = 0;
+    else
+        m_loading_percent += step;
+    record.percent = m_loading_percent;
+    postNotification(notes::loadingBarScreen, record);
+}
+
+void Client::notifyMediaLoadingProgress(int percent, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LoadingProgress record{progressText(format, args), percent < 0 ? 0 : percent};
+    va_end(args);
+    postNotification(notes::uiMediaLoadingBar, record);
+}
+
+void Client::showMediaload()
+{
+    m_media_progress_shown = true;
+    postNotification(notes::uiLoadBarShowMediaProgress);
+}
+
+// ---- Moving to another server, and leaving ----
+
 void Client::handleCommand_ChangeServer(NetworkPacket* pkt)
 {
     auto& change = message<proto::PROTO_TOCLIENT_CHANGE_SERVER>(pkt);
@@ -366,4 +457,11 @@ void Client::handleCommand_ChangeServer(NetworkPacket* pkt)
         e2d::UserDefault::getInstance()->flush();
     }
     g_settings->set("server_name", change.servername());
+}
+
+void Client::sendLogout()
+{
+    proto::PROTO_TOSERVER_LOGOUT msg;
+    msg.set_reserve(1);
+    sendMessage(msg);
 }

@@ -1,6 +1,7 @@
 // Chat: every line, tip and message box the server shows arrives as CHAT_MESSAGE and is
 // routed by its channel; objects' speech (OBJ_SAY) is kept for their chat bubbles; the
-// client can queue a system line of its own for the chat window.
+// client can queue a system line of its own for the chat window, which takes the queued
+// lines one by one; a line the player writes goes out unless it holds a forbidden text.
 #include "world/Client.h"
 
 #include <ctime>
@@ -9,12 +10,15 @@
 #include "ClientEnvironment.h"
 #include "LocalPlayer.h"
 #include "NetworkPacket.h"
+#include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
 #include "log.h"
-#include "packet_toclient.pb.h"
-#include "social/store/VxChatMgr.h"
 #include "net/VxNetNotes.h"
+#include "packet_toclient.pb.h"
+#include "packet_toserver.pb.h"
+#include "social/store/VxChatMgr.h"
 #include "ui/VxUINotes.h"
+#include "world/ClientHost.h"
 
 namespace {
 
@@ -132,4 +136,27 @@ void Client::queueChat(ChatStruct chat)
         m_chat_queue.pop_front();
     }
     m_chat_queue.push_back(std::move(chat));
+}
+
+bool Client::getChatMessage(ChatStruct& out)
+{
+    if (m_chat_queue.empty())
+        return false;
+    out = m_chat_queue.front();
+    m_chat_queue.pop_front();
+    return true;
+}
+
+void Client::sendChatMessage(const std::string& msg, int channel, const std::string& toplayer)
+{
+    if (m_host && m_host->isHaveSpecialChar(msg)) {
+        postNotification(notes::uiTextMessage, std::string(getStrData("entervalue_error")));
+        return;
+    }
+    proto::PROTO_TOSERVER_CHAT_MESSAGE out;
+    out.set_msg(msg);
+    if (proto::CHAT_CHANNEL_IsValid(channel))
+        out.set_channel(static_cast<proto::CHAT_CHANNEL>(channel));
+    out.set_toplayer(toplayer);
+    sendMessage(out);
 }
