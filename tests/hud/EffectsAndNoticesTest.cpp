@@ -185,15 +185,26 @@ TEST_F(Notices, ABlockAnsweredWithinAFewFramesNeverShowsTheAnimation) {
     ASSERT_NE(block, nullptr);
     e2d::Node* loading = node("network_block", "node_loading");
     ASSERT_NE(loading, nullptr);
+    // The controller's touches come through a listener of fixed priority, which pausing the
+    // scene's listeners does not reach: the block's panel takes the touches before it.
+    int worldTouches = 0;
+    auto world = e2d::EventListenerTouchAllAtOnce::create();
+    world->onTouchesBegan = [&](const std::vector<e2d::Touch*>& touches, e2d::Event*) { worldTouches += int(touches.size()); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(world, 1);
     postNotification("game.net.disable.touch", nullptr);
     EXPECT_TRUE(shown("network_block"));
     EXPECT_TRUE(scenePaused());
+    tap(e2d::Vec2(400, 300));
+    EXPECT_EQ(worldTouches, 0);
     run(0.5f);
     postNotification("game.net.enable.touch", nullptr);
     run(1.f);
     EXPECT_FALSE(shown("network_block"));
     EXPECT_FALSE(loading->isVisible());
     EXPECT_FALSE(scenePaused());
+    tap(e2d::Vec2(400, 300));
+    EXPECT_EQ(worldTouches, 1);
+    director->getEventDispatcher()->removeEventListener(world.get());
 }
 
 TEST_F(Notices, BlocksAreCountedAndAnUnblockWithNonePendingStillHides) {
