@@ -11,6 +11,13 @@
 #include <S3DVertex.h>
 #include <SMaterial.h>
 
+namespace irr {
+namespace video {
+class ITexture;
+class IVideoDriver;
+} // namespace video
+} // namespace irr
+
 #include "irr_v3d.h"
 
 class IRenderSwitches;
@@ -19,6 +26,7 @@ class ITextureSource;
 class Sky : public irr::scene::ISceneNode {
 public:
     Sky(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr, s32 id, ITextureSource* tsrc);
+    ~Sky() override;
 
     // Registers the sky for the sky-box pass while it is visible and the switches (when
     // given) let it draw; its children register in every case.
@@ -44,6 +52,11 @@ public:
     void removeFromScene() { remove(); }
 
 private:
+    // Makes the texture of the sky's colour ramps on the driver, or writes the ramps again when
+    // the colours changed.
+    void refreshTexture(irr::video::IVideoDriver* driver, irr::video::SColor top, irr::video::SColor horizon,
+                        irr::video::SColor below);
+
     irr::core::aabbox3d<f32> m_box;
     irr::video::SMaterial m_material;
     float m_timeOfDay = 0.5f;
@@ -51,6 +64,9 @@ private:
     bool m_cloudsVisible = true;
     bool m_firstUpdate = true;
     IRenderSwitches* m_switches = nullptr;
+    irr::video::ITexture* m_texture = nullptr;
+    irr::video::IVideoDriver* m_textureDriver = nullptr;
+    irr::video::SColor m_textureTop, m_textureHorizon, m_textureBelow;
     irr::video::SColor m_bgcolor{255, 155, 193, 240};
     irr::video::SColor m_skycolor{255, 140, 186, 250};
     irr::video::SColorf m_cloudcolor{1.0f, 1.0f, 1.0f, 0.9f};

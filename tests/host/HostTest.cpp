@@ -231,10 +231,10 @@ TEST(HostBinary, AWindowWithoutSoundSaysSoOnce) {
     dir.mkdir("pack");
     const std::string common = " --frames 3 --assets '" + dir.file("pack") + "' --user-dir '" + dir.file("user") + "'";
     const BinaryRun none = runBinary(dir, common, "SDL_AUDIODRIVER=no-such-driver");
-    ASSERT_EQ(none.status, 0);
+    ASSERT_EQ(none.status, 0) << (none.stderrLines.empty() ? "" : none.stderrLines.front());
     EXPECT_EQ(std::count(none.stderrLines.begin(), none.stderrLines.end(), "voxelheim: no sound device: sound is off"), 1);
     const BinaryRun plain = runBinary(dir, common);
-    ASSERT_EQ(plain.status, 0);
+    ASSERT_EQ(plain.status, 0) << (plain.stderrLines.empty() ? "" : plain.stderrLines.front());
     for (const std::string& line : plain.stderrLines) {
         EXPECT_EQ(line.rfind("ALSA lib", 0), std::string::npos) << line;
         EXPECT_EQ(line.find("AudioEngine"), std::string::npos) << line;

@@ -72,8 +72,9 @@ int figureHeight(const e2d::Image& image) {
 }
 
 // The pixels of the figure's near-black, slightly blue eyes in the frame's middle band: dark
-// pixels with the face's skin on both sides within 40 pixels of the same row (the shaded soles
-// are as dark, but brown; leaves in shade are as dark, but have no face round them).
+// pixels with at least 8 pixels of the face's skin on both sides within 40 pixels of the same
+// row (the shaded soles are as dark, but brown; leaves in shade are as dark, but have no face
+// round them).
 int eyePixels(const e2d::Image& image) {
     int n = 0;
     for (int y = 0; y < image.getHeight(); ++y) {
@@ -87,12 +88,14 @@ int eyePixels(const e2d::Image& image) {
             const e2d::Color4B c = image.getPixel(x, y);
             if (!(c.r < 45 && c.g < 45 && c.b < 50 && c.b >= c.r))
                 continue;
-            bool left = false, right = false;
+            int left = 0, right = 0;
             for (int s : skin) {
-                left = left || (s < x && x - s <= 40);
-                right = right || (s > x && s - x <= 40);
+                left += s < x && x - s <= 40;
+                right += s > x && s - x <= 40;
             }
-            n += left && right;
+            // The player's face is some 90 pixels wide: a far figure's face beside its head,
+            // a few pixels across, has too little skin round its eyes to count.
+            n += left >= 8 && right >= 8;
         }
     }
     return n;

@@ -10,6 +10,7 @@
 #include "MapBlockMesh.h"
 #include "MeshLightState.h"
 #include "Settings.h"
+#include "Sky.h"
 #include "ViewFixture.h"
 #include "WorldRender.h"
 
@@ -176,6 +177,61 @@ TEST_F(WorldRenderTest, AGhostNodeIsSeeThroughOnOpenGLBesideAnOpaqueOneOfTheSame
     EXPECT_GT(ghost.b, opaque.b + 40);
     EXPECT_LT(ghost.g, sky.g);
     EXPECT_GT(ghost.r, sky.r);
+}
+
+// The sky seen level along +Z, with nothing else in view: each row has the colour of the box
+// wall it looks at, the upper band from the horizon colour at the horizon towards the sky
+// colour at 45 degrees, the lower band from the horizon towards three quarters of it; the
+// same when the colours change (a dawn after noon). Rows are checked away from the frame's
+// edges and from the horizon row itself.
+void expectSkyRamps(HeadlessFrame& frame, ClientMap& map, StillDrawHost& host, std::unique_ptr<WorldRender>& render,
+                    e2d::GLView::DriverKind kind)
+{
+    const int w = 320, h = 180;
+    const float fovY = 1.0f;
+    render = std::make_unique<WorldRender>(frame.view(), map, &host);
+    render->lookAt(v3f(0, 40, 0) * BS, v3f(0, 40, 1) * BS, fovY);
+    for (const float timeOfDay : {0.5f, 0.25f}) {
+        render->frame(0.05f, timeOfDay, 1000);
+        render->frame(0.05f, timeOfDay, 1000);
+        e2d::Image image;
+        ASSERT_TRUE(render->grab(image));
+        ASSERT_EQ(w, image.getWidth());
+        const video::SColor top = render->sky()->getSkyColor(), horizon = render->sky()->getBgColor();
+        const video::SColor below(255, horizon.getRed() * 3 / 4, horizon.getGreen() * 3 / 4,
+                                  horizon.getBlue() * 3 / 4);
+        for (int row = 8; row < h - 8; row += 6) {
+            const float up = (float(h) / 2 - (float(row) + 0.5f)) / (float(h) / 2) * std::tan(fovY / 2);
+            if (std::fabs(up) < 0.02f)
+                continue;
+            const video::SColor want =
+                up > 0 ? top.getInterpolated(horizon, up) : horizon.getInterpolated(below, 1 + up);
+            const e2d::Color4B got = image.getPixel(w / 2, row);
+            EXPECT_TRUE(colourNear(got, e2d::Color4B(want.getRed(), want.getGreen(), want.getBlue(), 255), 3))
+                << (kind == e2d::GLView::DriverKind::OpenGL ? "OpenGL" : "Burnings") << " at " << timeOfDay
+                << ", row " << row << " from the top";
+        }
+    }
+}
+
+TEST_F(WorldRenderTest, TheSkyShowsItsColourRampsOnBurnings)
+{
+    ASSERT_TRUE(open(e2d::GLView::DriverKind::Burnings, 320, 180));
+    gamedef->finish();
+    makeMap();
+    expectSkyRamps(frame, *map, host, render, e2d::GLView::DriverKind::Burnings);
+}
+
+TEST_F(WorldRenderTest, TheSkyShowsItsColourRampsOnOpenGL)
+{
+    if (!open(e2d::GLView::DriverKind::OpenGL, 320, 180)) {
+        if (!skipReason.empty())
+            GTEST_SKIP() << skipReason;
+        FAIL() << "no OpenGL view";
+    }
+    gamedef->finish();
+    makeMap();
+    expectSkyRamps(frame, *map, host, render, e2d::GLView::DriverKind::OpenGL);
 }
 
 } // namespace
