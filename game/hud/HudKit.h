@@ -82,10 +82,14 @@ void moveHighlight(e2d::Node* templ, e2d::Node* container, e2d::Node* cell, cons
                    bool flash);
 
 // A row of tab buttons: the selected one bright, the others dim; a press plays "ui_button" at
-// 0.1, posts "game.ui.lead.callback" and calls `onSelect` with the tab's index.
+// 0.1, posts "game.ui.lead.callback" and calls `onSelect` with the tab's index. The tabs' touch
+// handlers point at this object: keep it where it was made (it cannot be copied) for as long
+// as the screen's layout lives.
 class CategoryTabs {
 public:
     CategoryTabs(VxUIBase& screen, std::vector<std::string> names, std::function<void(int)> onSelect);
+    CategoryTabs(const CategoryTabs&) = delete;
+    CategoryTabs& operator=(const CategoryTabs&) = delete;
     void select(int index, bool notify);
     int selected() const { return m_selected; }
 
