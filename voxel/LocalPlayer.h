@@ -189,6 +189,8 @@ public:
     bool isAttacking = false;
     // Aim assist: a held attack button looks for an object around the view.
     bool aimMode = false;
+    // Battle mode, switched by the action buttons: centre aim is off while it is on.
+    bool battleMode = false;
 
     // The last chat line of each speaker, by sender id; the server names the speakers, so
     // only the kMaxChatSpeakers who spoke last are kept.

@@ -344,6 +344,125 @@ int main(int argc, char** argv) {
         out.addAt("textures/preview_bg.png", "preview_bg.png", sky);
     }
 
+    // The HUD's pictures ("ui/hud/<name>"): the status icons and bar fills, the connection
+    // icon in three colours, the crosshair, and the effects' ring, star, spinner and red flash.
+    {
+        auto hud = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/hud/" + name, name, c); };
+        hud("hud_bar_hp.png", plate(48, 8, 2, kRedEdge, Rgba{240, 120, 110, 255}, kRed));
+        hud("hud_bar_exp.png", plate(48, 8, 2, Rgba{60, 120, 50, 255}, Rgba{170, 230, 140, 255}, kGreen));
+        hud("hud_bar_air.png", plate(48, 8, 2, kCyanDark, Rgba{150, 215, 245, 255}, kCyan));
+        {
+            Canvas c(40, 40);
+            c.paint(kRedEdge, disc(13, 14, 10));
+            c.paint(kRedEdge, disc(27, 14, 10));
+            c.paint(kRedEdge, [](float x, float y) { return y >= 14 && y <= 36 && std::abs(x - 20) <= (36 - y) * 0.9f + 0.5f; });
+            c.paint(kRed, disc(13, 14, 7.5f));
+            c.paint(kRed, disc(27, 14, 7.5f));
+            c.paint(kRed, [](float x, float y) { return y >= 14 && y <= 33 && std::abs(x - 20) <= (33 - y) * 0.9f; });
+            c.paint(Rgba{255, 200, 195, 200}, disc(12, 12, 2.5f));
+            hud("hud_heart.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(kCyanDark, disc(20, 20, 16));
+            c.paint(Rgba{150, 215, 245, 255}, disc(20, 20, 13));
+            c.paint(kWhite, disc(15, 14, 4));
+            hud("hud_air.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(kAmberEdge, disc(20, 20, 17));
+            c.paint(kAmber, disc(20, 20, 14));
+            c.paint(kAmberLight, disc(20, 20, 9));
+            c.paint(kAmberDark, box(18, 12, 22, 28));
+            hud("hud_coin.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            const auto gem = [](float inset) {
+                return [inset](float x, float y) {
+                    if (y < 8 + inset || y > 34 - inset) return false;
+                    if (y < 16) return std::abs(x - 20) <= 14 - inset;
+                    return std::abs(x - 20) <= (34 - y) * 14.f / 18.f - inset;
+                };
+            };
+            c.paint(Rgba{40, 90, 140, 255}, gem(0));
+            c.paint(Rgba{120, 210, 250, 255}, gem(2));
+            c.paint(Rgba{220, 245, 255, 255}, box(12, 11, 20, 15));
+            hud("hud_gem.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(kRedEdge, box(6, 16, 34, 36));
+            c.paint(kRed, box(8, 18, 32, 34));
+            c.paint(kAmberLight, box(18, 14, 22, 36));
+            c.paint(kAmberLight, box(4, 12, 36, 17));
+            hud("hud_gift.png", c);
+        }
+        const Rgba signal[] = {kGreen, Rgba{240, 210, 70, 255}, kRed};
+        const char* names[] = {"hud_wifi_good.png", "hud_wifi_fair.png", "hud_wifi_bad.png"};
+        for (int i = 0; i < 3; ++i) {
+            Canvas c(40, 32);
+            for (int bar = 0; bar < 4; ++bar) {
+                const float x0 = 4 + bar * 9, top = 26 - bar * 7;
+                c.paint(Rgba{0, 0, 0, 120}, box(x0, top - 1, x0 + 7, 30));
+                c.paint(bar <= 3 - i ? signal[i] : kGrey, box(x0 + 1, top, x0 + 6, 29));
+            }
+            hud(names[i], c);
+        }
+        {
+            Canvas c(48, 48);
+            const Rgba shade{0, 0, 0, 150};
+            c.paint(shade, stroke(24, 6, 24, 18, 2.5f));
+            c.paint(shade, stroke(24, 30, 24, 42, 2.5f));
+            c.paint(shade, stroke(6, 24, 18, 24, 2.5f));
+            c.paint(shade, stroke(30, 24, 42, 24, 2.5f));
+            c.paint(kWhite, stroke(24, 7, 24, 17, 1.3f));
+            c.paint(kWhite, stroke(24, 31, 24, 41, 1.3f));
+            c.paint(kWhite, stroke(7, 24, 17, 24, 1.3f));
+            c.paint(kWhite, stroke(31, 24, 41, 24, 1.3f));
+            c.paint(kWhite, disc(24, 24, 1.6f));
+            hud("hud_crosshair.png", c);
+        }
+        {
+            Canvas c(96, 96);
+            c.paint(kWhite, [](float x, float y) {
+                const float d = std::hypot(x - 48, y - 48);
+                return d <= 46 && d >= 38;
+            });
+            hud("hud_ring.png", c);
+        }
+        {
+            Canvas c(96, 96);
+            c.paint(kAmberLight, [](float x, float y) {
+                const float dx = std::abs(x - 48), dy = std::abs(y - 48);
+                return dx * dy <= 60 && dx + dy <= 46;
+            });
+            c.paint(kWhite, disc(48, 48, 8));
+            hud("hud_star.png", c);
+        }
+        {
+            Canvas c(64, 64);
+            c.paint(kAmberLight, [](float x, float y) {
+                const float d = std::hypot(x - 32, y - 32);
+                const float a = std::atan2(y - 32, x - 32);
+                return d <= 28 && d >= 20 && a > -2.6f;
+            });
+            hud("hud_spinner.png", c);
+        }
+        {
+            // The hit flash: clear in the middle, red towards the edges.
+            Canvas c(160, 90);
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 160; ++x) {
+                    const float dx = (x + 0.5f - 80) / 80, dy = (y + 0.5f - 45) / 45;
+                    const float d = std::min(1.f, std::sqrt(dx * dx + dy * dy) / 1.25f);
+                    c.set(x, y, Rgba{200, 20, 20, uint8_t(std::lround(200 * std::pow(d, 2.2f)))});
+                }
+            hud("hud_flash.png", c);
+        }
+    }
+
     std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);
     for (const std::string& line : out.manifest) manifest << line << "\n";
     if (!manifest) {

@@ -6,6 +6,7 @@
 #include "app/core/VxNotificationCenter.h"
 
 #include "account/VxSdkConnect.h"
+#include "hud/VxHudArt.h"
 #include "social/store/VxChatMgr.h"
 #include "ui/VxUIDataMgr.h"
 #include "ui/VxUIMgr.h"
@@ -31,7 +32,12 @@ VxStartupUI* g_startupUI = nullptr;
 class UIFrameworkStartup : public VxStartupUI
 {
 public:
-    void initScreenManager(e2d::Layer* root) override { VxUIMgr::getInstance()->init(root); }
+    void initScreenManager(e2d::Layer* root) override
+    {
+        // The HUD's layouts draw their pictures from the shared atlas.
+        vxHudPackPictures();
+        VxUIMgr::getInstance()->init(root);
+    }
     void initUIData() override { VxUIDataMgr::getInstance()->init(); }
 };
 

@@ -510,6 +510,7 @@ private:
         }
         std::vector<LeadStruct> getLeadCsvList() const override { return m_game.getLeadCsvList(); }
         void refreshLeadPos() override { m_game.refreshLeadPos(); }
+        bool isInWorld() const override { return m_game.m_inWorld; }
 
     private:
         VxAppGame& m_game;

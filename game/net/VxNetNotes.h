@@ -32,5 +32,24 @@ inline constexpr VxNote<void> toClientInitLegacy{"TOCLIENT_INIT_LEGACY"};
 inline constexpr VxNote<void> toClientInventory{"TOCLIENT_INVENTORY"};
 inline constexpr VxNote<void> toClientChatMessage{"TOCLIENT_CHAT_MESSAGE"};
 inline constexpr VxNote<void> toClientTitleAll{"TOCLIENT_TITLE_ALL"};
+// Those the HUD observes.
+inline constexpr VxNote<void> toClientPlayerUpdate{"TOCLIENT_PLAYER_UPDATE"};
+inline constexpr VxNote<void> toClientPlayerInfo{"TOCLIENT_PLAYERINFO"};
+inline constexpr VxNote<void> toClientShortItem{"TOCLIENT_SHORTITEM"};
+inline constexpr VxNote<void> toClientRegion{"TOCLIENT_REGION"};
+inline constexpr VxNote<void> toClientHome{"TOCLIENT_HOME"};
+inline constexpr VxNote<void> toClientFarm{"TOCLIENT_FARM"};
+inline constexpr VxNote<void> toClientPlayerBuff{"TOCLIENT_PLAYER_BUFF"};
+inline constexpr VxNote<void> toClientTeamInfo{"TOCLIENT_TEAM_INFO"};
+inline constexpr VxNote<void> toClientLoveInfo{"TOCLIENT_LOVE_INFO"};
+inline constexpr VxNote<void> toClientTaskList{"TOCLIENT_TASKLIST"};
+inline constexpr VxNote<void> toClientInviteInfo{"TOCLIENT_INVITE_INFO"};
+inline constexpr VxNote<void> toClientActivityList{"TOCLIENT_ACTIVITY_LIST"};
+inline constexpr VxNote<void> toClientConfirmMsg{"TOCLIENT_CONFIRM_MSG"};
+inline constexpr VxNote<void> toClientFamilyRequestList{"TOCLIENT_FAMILY_REQUEST_LIST"};
+inline constexpr VxNote<void> toClientAppPost{"TOCLIENT_APP_POST"};
+inline constexpr VxNote<void> toClientFamily{"TOCLIENT_FAMILY"};
+inline constexpr VxNote<void> toClientTreasureList{"TOCLIENT_TREASURE_LIST"};
+inline constexpr VxNote<void> toClientCommentsUpdate{"TOCLIENT_COMMENTS_UPDATE"};
 
 } // namespace notes

@@ -78,6 +78,8 @@ inline constexpr VxNote<VxText> uiItemDefMessage{"game.ui.itemdefmessage"};
 inline constexpr VxNote<void> uiClearShowMessage{"game.ui.clear.showmessage"};
 // A confirmation: [question, answer's notification name, further texts...].
 inline constexpr VxNote<std::vector<std::string>> uiShowMessageProcess{"game.ui.showmessage.process"};
+// A notice with one OK that answers as a confirmation does (the same list).
+inline constexpr VxNote<std::vector<std::string>> uiShowMessageNotify{"game.ui.showmessage.notify"};
 
 // The newbie guide.
 inline constexpr VxNote<void> uiLeadCallback{"game.ui.lead.callback"};
@@ -93,6 +95,8 @@ inline constexpr VxNote<void> uiLeadSkip{"game.ui.lead.skip"};
 // [effect, x, y]
 inline constexpr VxNote<std::vector<std::string>> uiShowEffects{"game.ui.showeffects"};
 inline constexpr VxNote<VxUIEffectInfo> uiShowEffectsFunc{"game.ui.showeffects.func"};
+// Closes the effect of that name.
+inline constexpr VxNote<VxText> uiEffectsCloseAnimation{"game.ui.effects.close.animation"};
 
 // Server forms: the form's text (none for a node's changed metadata), or the node a form
 // belongs to.
@@ -103,7 +107,8 @@ inline constexpr VxNote<v3s16> uiRespawnBox{"game.ui.respawnbox"};
 
 // Posted by the game controller for the screens.
 inline constexpr VxNote<int> playerDigProgress{"game.player.dig.progress"}; // percent
-inline constexpr VxNote<void> netDisableTouch{"game.net.disable.touch"};
+// The block's time-out in seconds as text; none (or 0) for 20 s, -1 for no time-out.
+inline constexpr VxNote<VxText> netDisableTouch{"game.net.disable.touch"};
 inline constexpr VxNote<void> netEnableTouch{"game.net.enable.touch"};
 inline constexpr VxNote<void> uiSynthesisEnable{"game.ui.synthesis.enable"};
 inline constexpr VxNote<void> uiMainInitUi{"game.ui.main.initui"};

@@ -1,6 +1,7 @@
 #include "HostApp.h"
 
 #include "FrameStats.h"
+#include "HostBrowser.h"
 #include "HostDisplay.h"
 #include "HostInput.h"
 #include "HostJavaSide.h"
@@ -183,6 +184,8 @@ int HostApp::run(const std::vector<std::string>& args)
     }
     HostJavaSide java(VX_APP_VERSION);
     JavaSide::setInstance(&java);
+    // Addresses the game opens go to the desktop only when a person plays in a window.
+    HostBrowser::install(window && opt.script.empty());
     porting::setKillFlag(false);
 
     // The activity's order: the delegate, the GL attributes (controller made and

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr double kScreenWait = 30.0;
+// Lines the script says go to the world channel, where the server reads its commands.
+constexpr int kWorldChannel = 4;
 constexpr double kWorldWait = 60.0;
 constexpr int kDrawnFrames = 30;
 
@@ -74,7 +76,7 @@ bool HostScript::loadText(const std::string& text, std::string& error)
 {
     static const std::vector<std::string> verbs{"tap", "down", "move", "up", "key", "type", "return", "wait",
                                                 "wait-shown", "wait-hidden", "wait-playing", "wait-drawn", "shot",
-                                                "rejoin", "frame-stats", "memory"};
+                                                "rejoin", "frame-stats", "memory", "chat"};
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -99,7 +101,7 @@ bool HostScript::loadText(const std::string& text, std::string& error)
         for (const std::string& v : verbs)
             known = known || v == c.verb;
         const bool shaped = c.verb == "return" || c.verb == "wait-playing" || c.verb == "wait-drawn" ||
-                            c.verb == "type" ||
+                            c.verb == "type" || (c.verb == "chat" && !c.rest.empty()) ||
                             ((c.verb == "rejoin" || c.verb == "frame-stats") && c.words.empty()) ||
                             (c.verb == "memory" && c.words.size() == 1) ||
                             ((c.verb == "tap" || c.verb == "down" || c.verb == "move" || c.verb == "up") &&
@@ -248,6 +250,12 @@ HostScript::Status HostScript::step(const Frames& frames)
             e2d::IMEDispatcher::instance().dispatchInsertText(c.rest);
         } else if (c.verb == "return") {
             e2d::IMEDispatcher::instance().dispatchReturn();
+        } else if (c.verb == "chat") {
+            if (!Client::s_instance) {
+                fail(c, "chat needs a world");
+                break;
+            }
+            Client::s_instance->sendChatMessage(c.rest, kWorldChannel, "");
         } else if (c.verb == "wait") {
             done = waited >= std::atof(c.words[0].c_str());
         } else if (c.verb == "wait-shown" || c.verb == "wait-hidden") {
@@ -313,7 +321,7 @@ HostScript::Status HostScript::step(const Frames& frames)
         ++m_next;
         // One touch or key a frame, so every screen sees what came before it.
         if (c.verb == "tap" || c.verb == "type" || c.verb == "return" || c.verb == "down" || c.verb == "move" ||
-            c.verb == "up" || c.verb == "key" || c.verb == "rejoin")
+            c.verb == "up" || c.verb == "key" || c.verb == "rejoin" || c.verb == "chat")
             return Status::Running;
     }
     if (m_failed)

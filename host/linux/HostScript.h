@@ -10,6 +10,8 @@
 //   key NAME down|up       a key held or let go: a letter, space or shift
 //   type TEXT              the rest of the line, typed into the field that has the keyboard
 //   return                 the return key
+//   chat TEXT              the rest of the line sent as a chat line of the world channel, as
+//                          the chat window sends it (the server's commands start with "/")
 //   wait SECONDS           let time pass
 //   wait-shown SCREEN      until the screen shows (at most 30 s)
 //   wait-hidden SCREEN     until it does not

@@ -50,6 +50,15 @@ TEST_F(UrlOpenerTest, InstalledHandlerReceivesWebAddressesOnly) {
         {"http://", false, false},
         {" https://leading-space.example/", false, false},
         {"", false, false},
+        // Only a plain host name (and port) is passed on.
+        {"https://forum.example:8443/a b", false, false},
+        {"https://forum.example:8443/path?q=1#top", true, true},
+        {"https://trusted.example@elsewhere.example/", false, false},
+        {"https://forum.example:/", false, false},
+        {"https://-option.example/", false, false},
+        {"https://fo\"rum.example/", false, false},
+        {"https:///path-only", false, false},
+        {"https://a..b.example/", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -2,7 +2,7 @@
 // every feature (each feature file registers its own), torn down, and its periodic work.
 // The features live in files of their own: DevServerTransport (with DevServerCommands),
 // DevServerSession, DevServerAccounts, DevServerMedia, DevServerWorld, DevServerInventory,
-// DevServerSocial, DevServerEffects and DevServerObjects.
+// DevServerSocial, DevServerEffects, DevServerHud and DevServerObjects.
 #include "DevServer.h"
 
 #include <unistd.h>
@@ -25,6 +25,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerWorldHandlers();
     registerInventoryHandlers();
     registerSocialHandlers();
+    registerHudHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
@@ -50,6 +51,7 @@ DevServer::~DevServer()
 void DevServer::sendPeriodic(double now)
 {
     stepObjects(now);
+    releaseStalls();
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;
     const float elapsed = static_cast<float>(now - m_lastPeriodic);

@@ -203,6 +203,17 @@ private:
     void sendEffects(Player& p);
     void sendOutbox();
 
+    // HUD (DevServerHud.cpp): the player's status and the chat commands of the HUD's screens.
+    void registerHudHandlers();
+    void sendPlayerStatus(Player& p);
+    void onDigCompleted(Player& p);
+    // Whether the chat line was one of the HUD's commands (and was done).
+    bool onHudCommand(Player& p, const std::string& text);
+    void onRespawn(Player& p, const google::protobuf::Message& message);
+    // Whether nothing may be written to the player now, and the writes of stalls that ended.
+    bool stalled(const Player& p) const;
+    void releaseStalls();
+
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);

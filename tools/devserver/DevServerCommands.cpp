@@ -26,7 +26,7 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_CHAT_MESSAGE, proto::PROTO_TOSERVER_ADDFRIEND,
                         proto::PROTO_TOSERVER_DELFRIEND, proto::PROTO_TOSERVER_DAMAGE,
                         proto::PROTO_TOSERVER_PASSWORD_LEGACY, proto::PROTO_TOSERVER_PLAYERITEM,
-                        proto::PROTO_TOSERVER_INTERACT, proto::PROTO_TOSERVER_PASSWORD,
+                        proto::PROTO_TOSERVER_RESPAWN, proto::PROTO_TOSERVER_INTERACT, proto::PROTO_TOSERVER_PASSWORD,
                         proto::PROTO_TOSERVER_REQUEST_MEDIA, proto::PROTO_TOSERVER_RECEIVED_MEDIA,
                         proto::PROTO_TOSERVER_BREATH, proto::PROTO_TOSERVER_CLIENT_READY,
                         proto::PROTO_TOSERVER_BLOCKDATA, proto::PROTO_TOSERVER_MOVE_PLAYER_OK>(command);

@@ -40,6 +40,16 @@ struct DevServer::Player {
     std::vector<proto::PROTO_FRIEND_PLAYER_INFO> friends;
     // The other players whose objects this client has (their ids).
     std::set<int> seenPlayers;
+    // What the HUD shows of the player.
+    struct Status {
+        int hp = 20, hpmax = 20;
+        int exp = 0, expmax = 30;
+        int breath = 11;
+        int coin = 1200, gold = 50;
+        int lv = 1;
+    } status;
+    // Until then (steady-clock seconds) nothing is written to the client.
+    double stalledUntil = 0;
 };
 
 // Seconds between the position reports the server asks of a client; another player's object

@@ -176,6 +176,7 @@ void DevServer::onClientReady(Player& p)
     send(p, region);
 
     sendBag(p);
+    sendPlayerStatus(p);
 
     sendSocialLists(p);
 

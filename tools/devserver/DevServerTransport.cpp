@@ -84,7 +84,7 @@ void DevServer::run()
         fds.push_back({m_listenFd, POLLIN, 0});
         fds.push_back({m_wakeFd, POLLIN, 0});
         for (auto& p : m_players)
-            fds.push_back({p->fd, static_cast<short>(POLLIN | (p->out.empty() ? 0 : POLLOUT)), 0});
+            fds.push_back({p->fd, static_cast<short>(POLLIN | (p->out.empty() || stalled(*p) ? 0 : POLLOUT)), 0});
         const int ready = ::poll(fds.data(), fds.size(), 100);
         if (ready < 0 && errno != EINTR)
             break;
@@ -193,6 +193,8 @@ void DevServer::readFrom(Player& p)
 
 void DevServer::writeTo(Player& p)
 {
+    if (stalled(p))
+        return;
     while (!p.out.empty()) {
         const ssize_t n = ::send(p.fd, p.out.data(), p.out.size(), MSG_NOSIGNAL);
         if (n > 0) {

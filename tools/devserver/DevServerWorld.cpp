@@ -142,8 +142,10 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
     };
     if (interact.action() == proto::INTERACT_ACTION_COMPLETED_DIG) {
         const v3s16 under = at(interact.pointed().node_undersurface());
-        if (m_world.node(under.X, under.Y, under.Z).getContent() != CONTENT_AIR)
+        if (m_world.node(under.X, under.Y, under.Z).getContent() != CONTENT_AIR) {
             changeNode(under, MapNode(CONTENT_AIR));
+            onDigCompleted(p);
+        }
     } else if (interact.action() == proto::INTERACT_ACTION_PLACE && p.main && p.wielded < p.main->getSize()) {
         const v3s16 above = at(interact.pointed().node_abovesurface());
         ItemStack& held = p.main->getItem(p.wielded);

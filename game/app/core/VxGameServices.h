@@ -1,11 +1,11 @@
 #pragma once
 // What the screens and the screen manager ask of the game controller and the newbie guide:
-// whether the guide is running, where the last touch was, the click sounds, the guide's rows
-// and the anchor points screens report for it.
+// whether the guide is running, where the last touch was, the click sounds, the guide's rows,
+// the anchor points screens report for it, and whether the player is in a world.
 //
 // The game controller implements this and installs itself at start-up; until then (and in
 // tests that do not install a fake) the inert services answer: the guide is not running,
-// sounds and touches go nowhere, there are no guide rows.
+// sounds and touches go nowhere, there are no guide rows, the player is in no world.
 //
 // Threads: GL thread only.
 
@@ -34,6 +34,8 @@ public:
     virtual std::vector<LeadStruct> getLeadCsvList() const { return {}; }
     // Shows the current guide step again (its anchors may have moved).
     virtual void refreshLeadPos() {}
+    // Whether the player is in a world (from the first objects of a world to the login screen).
+    virtual bool isInWorld() const { return false; }
 
     // The installed services, or the inert ones.
     static VxGameServices& get();

@@ -1,0 +1,105 @@
+#pragma once
+// "main": the heads-up display over the world, and the hub of the in-world screens. It wires
+// the notifications and screen events of the HUD, shows its companion screens beside itself
+// every time it is shown ("center_aim", "jump", "rocking_bar", "active_obj_chat" and, by the
+// player's settings, "active_obj_hp" and "active_obj_title"), runs the three slide-out panels
+// (bottom, top, go home) and opens the windows the HUD's buttons and touch areas lead to.
+//
+// The status corner: hit points, oxygen, experience, level and the three currencies from the
+// saved PLAYER_UPDATE (the first refresh only records, later ones float the change over the
+// player's head, flash "drop_hp_eff" on a loss, blink the currencies that changed and play the
+// level-up effect); the connection icon, the dig bar, the pointed node's name and the position
+// text.
+//
+// The areas of the hotbar, minimap, chat ticker, red points, buffs and region plates are
+// observed here and drawn by their own parts of the HUD as those land; until then their
+// handlers do nothing.
+//
+// One object lives for the whole process ("main" is never released). GL thread only.
+
+#include "ui/VxUIScreen.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class VxUIMain : public VxUIScreen {
+public:
+    static constexpr const char* kName = "main";
+    static constexpr float kHintInterval = 0.1f;
+    static constexpr const char* kHintKey = "update_main_hint";
+
+    VxUIMain() : VxUIScreen("VxUIMain") {}
+
+    void onInit() override;
+    void initResolutionSize() override;
+    void onShow() override;
+    void onHide() override;
+    void onExit() override;
+    void onClear() override;
+    void setFrontTop(e2d::Node* node) override;
+
+    // ----- the status corner -----
+    void RefreshHp();
+    void moneyChangeMgr();
+    // The short text of a currency: above 100000000 in "billion", above 10000 in
+    // "ten_thousand", one decimal cut (not rounded) when it is not whole.
+    static std::string inttonum(int value);
+    void SetPlayInfo();
+    void refreshSelectItem(const std::vector<std::string>& list);
+
+    // ----- indicators -----
+    void updateClientNetUI(int silentSeconds);
+    void RefreshDigProgess(int percent);
+    void update();
+    void RefreshPlayerPos();
+    // The position text of a position in nodes.
+    static std::string positionText(const std::string& region, float x, float y, float z);
+
+    // ----- state, for the companions and tests -----
+    bool bottomOpen() const { return m_bottomOpen; }
+    bool topOpen() const { return m_topOpen; }
+    bool goHomeOpen() const { return m_goHomeOpen; }
+    int lastHp() const { return m_lastHp; }
+    int lastLevel() const { return m_lastLevel; }
+    int lastSilence() const { return m_lastSilence; }
+
+private:
+    void initUserDefault();
+    void showAttachUI();
+    void setFrontBottom();
+    void observeAll();
+    void addEvents();
+    void bottomSwitch();
+    void topSwitch();
+    void goBackHome();
+    void initUI();
+    void systemHelp();
+    void family();
+    void openSynthesis(const std::string& group);
+    void switchTaskDesc();
+    void barrage(bool off);
+    void respawn();
+    void respawnSend(const std::string& text);
+    void openUrl(const std::string& url);
+    void showHpChangeEff(int hp);
+    void moneyPlayAction(const std::string& widget, int value);
+    void showScreen(const std::string& name);
+    void hideScreen(const std::string& name);
+    void closeTop(bool showJump);
+    void closeBottom(bool showJump);
+
+    bool m_bottomOpen = false;
+    bool m_topOpen = false;
+    bool m_goHomeOpen = false;
+    int m_lastHp = -1;
+    int m_lastLevel = 0;
+    std::map<std::string, int> m_shownMoney;
+    int m_selectedSlot = -1;
+    bool m_minimapShown = false;
+    std::string m_regionName;
+    int m_appPostState = 0;
+    int m_lastSilence = -1;
+    e2d::NodePtr m_oxygen;
+    e2d::NodePtr m_arrow;
+};
