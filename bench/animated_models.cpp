@@ -36,6 +36,7 @@ struct World {
     std::map<std::string, std::vector<unsigned char>> files;
     std::vector<scene::IAnimatedMesh*> meshes;
     u32 assembledTime = 1000, bareTime = 1000;
+    u32 assembledFrames = 0;
 
     World() {
         e2d::GLView::Options o;
@@ -98,7 +99,10 @@ struct World {
         smgr->drawAll();
         driver->endScene();
     }
-    void assembledFrame() { frame(device, assembled, assembledTime); }
+    void assembledFrame() {
+        ++assembledFrames;
+        frame(device, assembled, assembledTime);
+    }
     void bareFrame() { frame(device, bare, bareTime); }
 };
 
@@ -138,6 +142,16 @@ void BM_AssembledOverBare(benchmark::State& state) {
     state.counters["ratio"] = bareSeconds > 0 ? assembledSeconds / bareSeconds : 0.0;
     state.counters["us_per_object_assembled"] = assembledSeconds / frames / MODELS * 1e6;
     state.counters["us_per_object_bare"] = bareSeconds / frames / MODELS * 1e6;
+    // Poses made again after a part's own step (the slow way), per part and frame.
+    u32 late = 0, parts = 0;
+    for (scene::ISceneNode* n : w.assembled->getRootSceneNode()->getChildren())
+        if (auto* model = dynamic_cast<scene::CAssemblyAnimMeshSceneNode*>(n))
+            for (u16 part = 0; part < scene::CAssemblyAnimMeshSceneNode::PART_COUNT; ++part)
+                if (scene::CSubAnimation* sub = model->getPartSubAnimation(part)) {
+                    late += sub->getLatePoseCount();
+                    ++parts;
+                }
+    state.counters["late_poses"] = parts ? double(late) / parts / double(w.assembledFrames) : 0.0;
     const u32 drawn = w.device->getVideoDriver()->getPrimitiveCountDrawn(0);
     if (drawn == 0) state.SkipWithError("nothing was drawn");
 }
