@@ -1,7 +1,9 @@
 #pragma once
 // A growable run of bytes for the receive path: reads land in prepare()d space that is
 // never zero-filled first, and two buffers trade storage with swap(), so the bytes of a
-// socket pass can change hands without being copied.
+// socket pass can change hands without being copied. Dropping bytes from the front moves
+// nothing: the rest is moved to the front of the storage only when a prepare() needs the
+// room.
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -16,8 +18,8 @@ public:
     ByteBuffer(ByteBuffer&&) noexcept = default;
     ByteBuffer& operator=(ByteBuffer&&) noexcept = default;
 
-    const char* data() const { return bytes.get(); }
-    char* data() { return bytes.get(); }
+    const char* data() const { return bytes.get() + head; }
+    char* data() { return bytes.get() + head; }
     size_t size() const { return used; }
     size_t capacity() const { return room; }
     bool empty() const { return used == 0; }
@@ -25,15 +27,22 @@ public:
     // Room for `n` more bytes at the end; commit() then counts what was written there.
     char* prepare(size_t n)
     {
-        if (room - used < n)
-            grow(used + n);
-        return bytes.get() + used;
+        if (room - head - used < n) {
+            if (room - used >= n && head > 0) {
+                std::memmove(bytes.get(), bytes.get() + head, used);
+                head = 0;
+            } else {
+                grow(used + n);
+            }
+        }
+        return bytes.get() + head + used;
     }
     void commit(size_t n) { used += n; }
 
     void assign(const char* from, size_t n)
     {
         used = 0;
+        head = 0;
         if (n)
             std::memcpy(prepare(n), from, n);
         used = n;
@@ -45,29 +54,35 @@ public:
             used += n;
         }
     }
-    // Drops the first `n` bytes, moving the rest to the front.
+    // Drops the first `n` bytes.
     void consume(size_t n)
     {
         if (n >= used) {
             used = 0;
+            head = 0;
             return;
         }
-        std::memmove(bytes.get(), bytes.get() + n, used - n);
+        head += n;
         used -= n;
     }
     void resize(size_t n) { used = n <= used ? n : used; }
-    void clear() { used = 0; }
+    void clear()
+    {
+        used = 0;
+        head = 0;
+    }
     // Gives the storage back.
     void release()
     {
         bytes.reset();
-        used = room = 0;
+        used = room = head = 0;
     }
     void swap(ByteBuffer& other) noexcept
     {
         std::swap(bytes, other.bytes);
         std::swap(used, other.used);
         std::swap(room, other.room);
+        std::swap(head, other.head);
     }
 
 private:
@@ -78,14 +93,16 @@ private:
             want *= 2;
         std::unique_ptr<char[]> bigger(new char[want]);
         if (used)
-            std::memcpy(bigger.get(), bytes.get(), used);
+            std::memcpy(bigger.get(), bytes.get() + head, used);
         bytes = std::move(bigger);
         room = want;
+        head = 0;
     }
 
     std::unique_ptr<char[]> bytes;
-    size_t used = 0;
-    size_t room = 0;
+    size_t used = 0; // bytes held, from `head` on
+    size_t room = 0; // the storage's size
+    size_t head = 0; // where the bytes held start in the storage
 };
 
 } // namespace vxnet
