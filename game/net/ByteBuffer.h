@@ -1,9 +1,7 @@
 #pragma once
 // A growable run of bytes for the receive path: reads land in prepare()d space that is
 // never zero-filled first, and two buffers trade storage with swap(), so the bytes of a
-// socket pass can change hands without being copied. Dropping bytes from the front moves
-// nothing: the rest is moved to the front of the storage only when a prepare() needs the
-// room.
+// socket pass can change hands without being copied.
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -18,8 +16,8 @@ public:
     ByteBuffer(ByteBuffer&&) noexcept = default;
     ByteBuffer& operator=(ByteBuffer&&) noexcept = default;
 
-    const char* data() const { return bytes.get() + head; }
-    char* data() { return bytes.get() + head; }
+    const char* data() const { return bytes.get(); }
+    char* data() { return bytes.get(); }
     size_t size() const { return used; }
     size_t capacity() const { return room; }
     bool empty() const { return used == 0; }
@@ -27,22 +25,15 @@ public:
     // Room for `n` more bytes at the end; commit() then counts what was written there.
     char* prepare(size_t n)
     {
-        if (room - head - used < n) {
-            if (room - used >= n && head > 0) {
-                std::memmove(bytes.get(), bytes.get() + head, used);
-                head = 0;
-            } else {
-                grow(used + n);
-            }
-        }
-        return bytes.get() + head + used;
+        if (room - used < n)
+            grow(used + n);
+        return bytes.get() + used;
     }
     void commit(size_t n) { used += n; }
 
     void assign(const char* from, size_t n)
     {
         used = 0;
-        head = 0;
         if (n)
             std::memcpy(prepare(n), from, n);
         used = n;
@@ -54,35 +45,29 @@ public:
             used += n;
         }
     }
-    // Drops the first `n` bytes.
+    // Drops the first `n` bytes, moving the rest to the front.
     void consume(size_t n)
     {
         if (n >= used) {
             used = 0;
-            head = 0;
             return;
         }
-        head += n;
+        std::memmove(bytes.get(), bytes.get() + n, used - n);
         used -= n;
     }
     void resize(size_t n) { used = n <= used ? n : used; }
-    void clear()
-    {
-        used = 0;
-        head = 0;
-    }
+    void clear() { used = 0; }
     // Gives the storage back.
     void release()
     {
         bytes.reset();
-        used = room = head = 0;
+        used = room = 0;
     }
     void swap(ByteBuffer& other) noexcept
     {
         std::swap(bytes, other.bytes);
         std::swap(used, other.used);
         std::swap(room, other.room);
-        std::swap(head, other.head);
     }
 
 private:
@@ -93,16 +78,14 @@ private:
             want *= 2;
         std::unique_ptr<char[]> bigger(new char[want]);
         if (used)
-            std::memcpy(bigger.get(), bytes.get() + head, used);
+            std::memcpy(bigger.get(), bytes.get(), used);
         bytes = std::move(bigger);
         room = want;
-        head = 0;
     }
 
     std::unique_ptr<char[]> bytes;
-    size_t used = 0; // bytes held, from `head` on
-    size_t room = 0; // the storage's size
-    size_t head = 0; // where the bytes held start in the storage
+    size_t used = 0;
+    size_t room = 0;
 };
 
 } // namespace vxnet

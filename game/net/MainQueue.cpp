@@ -62,16 +62,9 @@ CutResult cutIntoBatch(ByteBuffer& received, FrameBatch& batch, uint32_t maxLeng
         received.consume(scan.consumed); // heartbeats only
         return scan.result;
     }
-    // Whichever is smaller is copied: the frames into the batch, leaving the rest where it
-    // is, or (the batch taking the bytes as they are) what follows the last frame back.
-    const size_t rest = received.size() - scan.consumed;
-    if (rest > scan.consumed) {
-        batch.bytes.assign(received.data(), scan.consumed);
-        received.consume(scan.consumed);
-        return scan.result;
-    }
+    // The batch takes the bytes as they are; what follows the last frame goes back.
     batch.bytes.swap(received);
-    received.assign(batch.bytes.data() + scan.consumed, rest);
+    received.assign(batch.bytes.data() + scan.consumed, batch.bytes.size() - scan.consumed);
     batch.bytes.resize(scan.consumed);
     return scan.result;
 }

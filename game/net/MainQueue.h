@@ -48,12 +48,9 @@ struct FrameBatch
 };
 
 // Moves the complete frames at the front of `received` into `batch` (which must be
-// empty), and `received` keeps only what follows the last complete frame. Of the two
-// parts the smaller is copied: usually the batch takes the received bytes themselves and
-// the start of an incomplete frame is copied back, but a long incomplete frame after a few
-// small ones stays where it is and the frames are copied. On Broken, the frames before the
-// bad length are in the batch. Leaves the batch empty when there is no frame, only
-// heartbeats.
+// empty): the batch takes the received bytes themselves, and `received` keeps only
+// what follows the last complete frame. On Broken, the frames before the bad length are
+// in the batch. Leaves the batch empty when there is no frame, only heartbeats.
 CutResult cutIntoBatch(ByteBuffer& received, FrameBatch& batch, uint32_t maxLength = kMaxFrameLength);
 
 } // namespace vxnet
