@@ -282,8 +282,13 @@ bool CSubAnimation::carriesNodes() const {
 }
 
 void CSubAnimation::updateBones() {
-    // The joint nodes matter only to what hangs on them; while nothing does, they are left.
-    if (!carriesNodes()) return;
+    // The joint nodes matter only to what hangs on them. While nothing does, they are left
+    // as they are and hidden, so the scene's animation and registration passes do not walk
+    // them; they show again, brought up to date, once something hangs on them.
+    const bool carries = carriesNodes();
+    for (IBoneSceneNode* bone : bones_)
+        if (bone && bone->getParent() == node_ && bone->isVisible() != carries) bone->setVisible(carries);
+    if (!carries) return;
     const core::array<ISkinnedMesh::SJoint*>& joints = mesh_->getAllJoints();
     for (u32 i = 0; i < joints.size(); ++i) {
         IBoneSceneNode* bone = bones_[i];

@@ -13,7 +13,8 @@
 // keys at the sub frame itself over them and skins the mesh once from that pose. The node
 // leaves its joints to the mesh (`EJUOR_NONE`), so when it asks the mesh for the same frame it
 // finds the pose made and skinned and does neither again; the joint nodes are written from the
-// pose for what hangs on them. Under joint control Irrlicht would skin twice a step (in its
+// pose for what hangs on them (while nothing does, they are hidden and left as they are, so
+// the scene's passes do not walk them). Under joint control Irrlicht would skin twice a step (in its
 // animation step and again when drawing) and rebuild every joint from its node each time.
 //
 // The node steps its frame inside its own animation step, just before it asks for the mesh;
