@@ -128,8 +128,10 @@ void CAssemblyAnimMeshSceneNode::setMesh(IAnimatedMesh* mesh, u16 part) {
     }
 
     if (mesh && actionMesh_) {
-        if (auto* partMesh = dynamic_cast<ISkinnedMesh*>(mesh))
+        if (auto* partMesh = dynamic_cast<ISkinnedMesh*>(mesh)) {
             partMesh->useAnimationFrom(static_cast<ISkinnedMesh*>(actionMesh_));
+            if (p.sub) p.sub->invalidatePose();
+        }
         p.node->setFrameLoop(0, static_cast<s32>(mesh->getFrameCount()));
     }
 }
@@ -145,7 +147,10 @@ void CAssemblyAnimMeshSceneNode::playAction(IAnimatedMesh* mesh, const char* nam
     forEachPart([&](Part& p) {
         IAnimatedMesh* partMesh = p.node->getMesh();
         if (skinned && newAction)
-            if (auto* partSkinned = dynamic_cast<ISkinnedMesh*>(partMesh)) partSkinned->useAnimationFrom(skinned);
+            if (auto* partSkinned = dynamic_cast<ISkinnedMesh*>(partMesh)) {
+                partSkinned->useAnimationFrom(skinned);
+                if (p.sub) p.sub->invalidatePose();
+            }
         p.node->setFrameLoop(0, static_cast<s32>(partMesh->getFrameCount()));
         if (!loop && !calledBack) {
             if (nextMesh)
@@ -237,6 +242,12 @@ void CAssemblyAnimMeshSceneNode::OnRegisterSceneNode() {
 
 void CAssemblyAnimMeshSceneNode::OnAnimate(u32 timeMs) {
     mainFollowed_ = subFollowed_ = false;
+    // Each part's pose for this step is made and skinned before the part steps, so the part
+    // finds it ready and skins no more (unless the step goes elsewhere, say to a follow-up).
+    if (IsVisible)
+        forEachPart([&](Part& p) {
+            if (p.sub && p.node->getParent() == this) p.sub->prepare(timeMs);
+        });
     IAnimatedMeshSceneNode::OnAnimate(timeMs);
     if (!mainFollowed_ && !subFollowed_) return;
     // The callbacks sit on the first part with a mesh; the follow-up restarted every part, and
@@ -281,7 +292,12 @@ ISceneNode* CAssemblyAnimMeshSceneNode::clone(ISceneNode* newParent, ISceneManag
 }
 
 void CAssemblyAnimMeshSceneNode::setAnimationSpeed(f32 framesPerSecond) {
-    forEachPart([&](Part& p) { p.node->setAnimationSpeed(framesPerSecond); });
+    forEachPart([&](Part& p) {
+        if (p.sub)
+            p.sub->setMainAnimationSpeed(framesPerSecond);
+        else
+            p.node->setAnimationSpeed(framesPerSecond);
+    });
 }
 
 f32 CAssemblyAnimMeshSceneNode::getAnimationSpeed() const {

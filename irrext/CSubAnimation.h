@@ -8,13 +8,24 @@
 // reach keep the main animation. An upper-body move over a walk is played this way.
 //
 // Irrlicht 1.8 has no hook inside its skinned mesh for a second layer, so the layer drives the
-// node from outside: `CSubAnimation` is an animator of the node that puts the node's joints
-// under control (`EJUOR_CONTROL`) and, every animation step, poses the main keys at the node's
-// frame (through the mesh's own `animateMesh`), samples the sub keys at the sub frame itself
-// over them and writes the result to the joint nodes, which the node then skins from. The sub
-// sources live here, one set per node (the mesh cannot carry them); give each node its own mesh
-// instance. The pose follows both frames: a sub layer playing over a main animation that stands
-// still still moves.
+// mesh from outside: `CSubAnimation` is an animator of the node that poses the main keys at the
+// node's frame (the mesh's own `animateMesh`, into each joint's local matrix), samples the sub
+// keys at the sub frame itself over them and skins the mesh once from that pose. The node
+// leaves its joints to the mesh (`EJUOR_NONE`), so when it asks the mesh for the same frame it
+// finds the pose made and skinned and does neither again; the joint nodes are written from the
+// pose for what hangs on them (while nothing does, they are hidden and left as they are, so
+// the scene's passes do not walk them). Under joint control Irrlicht would skin twice a step (in its
+// animation step and again when drawing) and rebuild every joint from its node each time.
+//
+// The node steps its frame inside its own animation step, just before it asks for the mesh;
+// `prepare` (called by the owner before that step, as the assembled model does) works out the
+// frames that step will reach and poses them ahead, so the step finds its pose ready. When the
+// step reached other frames (an end callback that started another action, a speed the layer
+// was not told, a transition), the animator poses again after it, at the frames it did reach:
+// the picture is the same either way, only slower. A pose whose frames and keys have not changed
+// is not made again. The sub sources live here, one set per node (the mesh cannot carry them);
+// give each node its own mesh instance. The pose follows both frames: a sub layer playing over a
+// main animation that stands still still moves.
 //
 // The node holds the animator (as it holds any animator); the animator holds the sub mesh
 // while it borrows its keys. `removeAnimators()` on the node ends the layer and leaves the
@@ -74,8 +85,23 @@ public:
 
     // Advances the sub frame by `ms` as one animation step does (the end callback included).
     void stepSubFrame(u32 ms);
-    // Writes the pose for the node's current main frame and the sub frame to its joints.
+    // Poses and skins the mesh for the node's current main frame and the sub frame, and writes
+    // the pose to its joints.
     void pose();
+
+    // Sets the node's main animation speed and remembers it, so `prepare` can work out the
+    // frames of the node's next step.
+    void setMainAnimationSpeed(f32 framesPerSecond);
+    // Before the node's animation step at `timeMs`: poses and skins the mesh at the frames that
+    // step will reach, when they can be worked out (the main speed was given through
+    // setMainAnimationSpeed and the node has stepped with the layer before).
+    void prepare(u32 timeMs);
+    // The main keys of the node's mesh changed (`useAnimationFrom`): the next pose samples them
+    // again even at the same frame.
+    void invalidatePose();
+    // How many steps found their pose not ready and posed it again after the node's step
+    // (the slower way), since the layer was attached.
+    u32 getLatePoseCount() const { return latePoses_; }
 
     // ISceneNodeAnimator: steps the sub frame by the time since the last step, then poses.
     void animateNode(ISceneNode* node, u32 timeMs) override;
@@ -83,9 +109,22 @@ public:
 
 private:
     explicit CSubAnimation(IAnimatedMeshSceneNode* node);
-    // Takes the node's current mesh: joints under control, joint nodes and sampling state.
+    // Takes the node's current mesh: joints left to the mesh, joint nodes and sampling state.
     void bindMesh();
     void dropBones();
+    // The frame the node's own step to `timeMs` will reach, as Irrlicht's animated node steps
+    // it (no transition); false when it cannot be known.
+    bool predictMainFrame(u32 timeMs, f32& frame) const;
+    // The sub frame after `ms`, without stepping it.
+    f32 peekSubFrame(u32 ms) const;
+    // Makes the mesh hold the skinned pose of main frame `main` and sub frame `sub`; nothing
+    // when it already does. Says whether the pose changed.
+    bool poseAt(f32 main, f32 sub);
+    // Joint nodes from the pose, and the absolute transforms of what hangs on them, while
+    // anything does.
+    void updateBones();
+    // Whether anything other than the joint nodes themselves hangs on the joint nodes.
+    bool carriesNodes() const;
 
     // Where the last sub key search ended for a joint: position, scale, rotation.
     struct Hints {
@@ -95,6 +134,7 @@ private:
     IAnimatedMeshSceneNode* node_; // not held: the node holds this
     ISkinnedMesh* mesh_ = nullptr; // the node's mesh when last bound (the node holds it)
     std::vector<IBoneSceneNode*> bones_; // held
+    u32 boneChildren_ = 0;               // children the joint nodes have of each other
     std::vector<Hints> hints_;
     std::vector<const ISkinnedMesh::SJoint*> subSources_;
     const ISkinnedMesh* subMesh_ = nullptr; // held while borrowed
@@ -109,6 +149,20 @@ private:
     IAnimationEndCallBack* callback_ = nullptr; // held
     u32 lastTimeMs_ = 0;
     bool started_ = false;
+
+    // What the layer knows of the mesh: when `known_`, the mesh was last animated at
+    // `animatedFrame_` (so a call for another frame samples the keys again); when also
+    // `poseValid_`, it holds the skinned pose of that frame and sub frame `posedSub_`.
+    bool known_ = false;
+    bool poseValid_ = false;
+    f32 animatedFrame_ = 0.f;
+    f32 posedSub_ = 0.f;
+    // The node's main speed in frames per millisecond as the node holds it, when given.
+    bool mainSpeedKnown_ = false;
+    f32 mainSpeed_ = 0.f;
+    // The time of the node's last animation step, as the node keeps it.
+    u32 nodeLastTimeMs_ = 0;
+    u32 latePoses_ = 0;
 };
 
 } // namespace scene

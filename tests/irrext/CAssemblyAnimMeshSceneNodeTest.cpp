@@ -188,6 +188,29 @@ TEST_F(AssembledModel, ASubActionLaysOverEveryPartAndEndsByItself) {
     EXPECT_TRUE(near3(jointVertex(parts[1], 2), {1, -1, 0})); // back to the walk's leg
 }
 
+TEST_F(AssembledModel, EachStepFindsItsPoseMadeAheadAndShowsTheFramesItReached) {
+    // Walk and wave both looping, so the loops wrap many times over the frames.
+    play(walk, "WALK_ANIM", true);
+    model->playSubAction(wave, "WAVE", nullptr, "", true);
+    model->setSubLoopMode(true);
+    model->setSubAnimationSpeed(10);
+    scene.frame(0);
+    const u32 lateAtStart = model->getPartSubAnimation(0)->getLatePoseCount();
+    constexpr int kFrames = 200; // 33 ms apart: 6.6 s, three walk loops and six wave loops
+    for (int i = 0; i < kFrames; ++i) {
+        scene.frame(33);
+        for (u16 p : {0, 1}) {
+            const f32 main = part(p)->getFrameNr();
+            const f32 sub = model->getPartSubAnimation(p)->getSubFrameNr();
+            // The walk's arm at the part's frame, the wave's leg at its sub frame.
+            ASSERT_TRUE(near3(jointVertex(parts[p], 1), {1, 1 + 2 * main / 20, 0})) << "frame " << i << " part " << p;
+            ASSERT_TRUE(near3(jointVertex(parts[p], 2), {3, -1 - sub, 0})) << "frame " << i << " part " << p;
+        }
+    }
+    // Only a step that wraps a loop may reach frames other than those worked out for it.
+    EXPECT_LE(model->getPartSubAnimation(0)->getLatePoseCount() - lateAtStart, 9u);
+}
+
 TEST_F(AssembledModel, AnEmptySubActionEndsTheLayering) {
     model->playSubAction(wave, "WAVE", nullptr, "", true);
     model->playSubAction(nullptr, "", nullptr, "", true);

@@ -196,6 +196,28 @@ TEST_F(SubAnimationTest, NodesHungOnAJointFollowThePose) {
     EXPECT_TRUE(near3(held->getAbsolutePosition(), {7, 3, 1}));
 }
 
+TEST_F(SubAnimationTest, JointNodesAreLeftHiddenWhileNothingHangsOnThem) {
+    ASSERT_TRUE(sub->useSubAnimationFrom(wave));
+    sub->setSubFrameLoop(0, 10);
+    sub->setSubCurrentFrame(2);
+    sub->setSubAnimationSpeed(0);
+    scene::IBoneSceneNode* root = node->getJointNode("root");
+    ASSERT_NE(root, nullptr);
+    scene.frame(0);
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_TRUE(near3(vertex(1), {3, 3, 0})); // the mesh is posed all the same
+
+    // Something hung on a joint shows, where the pose puts it, from the frame it is hung.
+    scene::ISceneNode* held = scene.smgr->addEmptySceneNode(node->getJointNode("arm"));
+    held->setPosition(core::vector3df(0, 0, 1));
+    scene.frame(0);
+    EXPECT_TRUE(held->isTrulyVisible());
+    EXPECT_TRUE(near3(held->getAbsolutePosition(), {2, 3, 1}));
+    held->remove();
+    scene.frame(0);
+    EXPECT_FALSE(root->isVisible());
+}
+
 TEST_F(SubAnimationTest, ANewMeshOnTheNodeKeepsTheLayer) {
     ASSERT_TRUE(sub->useSubAnimationFrom(wave));
     sub->setSubFrameLoop(0, 10);

@@ -99,3 +99,33 @@ TEST(MainQueue, WhatAnEndedConnectionQueuedIsDroppedAlsoInTheMiddleOfABatch)
     queue.run(current, 1u << 20);
     EXPECT_EQ(1u, rec.posts.size());
 }
+
+TEST(MainQueue, ALongFrameReadInPiecesBehindShortOnesArrivesWhole)
+{
+    // Short frames, then one far longer than a read whose bytes all differ, then short ones
+    // again: while it is incomplete, the short frames before it are cut and it stays behind,
+    // growing, read after read; the receive storage is reused as it goes.
+    std::string longFrame = frame('L', 9000);
+    for (size_t i = 6; i < longFrame.size(); ++i)
+        longFrame[i] = static_cast<char>(i * 7);
+    const std::vector<std::string> frames{frame('a', 10), frame('b', 300), longFrame, frame('c', 10), frame('d', 2000)};
+    std::string stream;
+    for (const std::string& f : frames)
+        stream += f;
+
+    std::vector<std::string> delivered;
+    int tag = 0;
+    addObserver("net.receiverdata",
+                [&](void* arg) { delivered.emplace_back(*static_cast<const NetFrame*>(arg)); }, &tag);
+    MainQueue queue;
+    std::atomic<uint64_t> current{1};
+    vxnet::ByteBuffer received;
+    for (size_t at = 0; at < stream.size(); at += 1000) {
+        pushRead(queue, received, stream.substr(at, 1000), 1);
+        queue.run(current, 1u << 20);
+    }
+    removeObserver(&tag);
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(frames, delivered);
+    EXPECT_EQ(0u, queue.pendingBytes());
+}
