@@ -214,6 +214,11 @@ private:
     bool stalled(const Player& p) const;
     void releaseStalls();
 
+    // Controls (DevServerControls.cpp): professions and their skills ("/profess N"), the
+    // skills' cool-downs, the player's action list.
+    void registerControlsHandlers();
+    bool onControlsCommand(Player& p, const std::string& text);
+
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);

@@ -48,6 +48,10 @@ struct DevServer::Player {
         int coin = 1200, gold = 50;
         int lv = 1;
     } status;
+    // The profession ("/profess N", 0: none) and when each of its skills is ready again
+    // (steady-clock seconds, by skill id).
+    int profess = 0;
+    std::map<int, double> skillReady;
     // Until then (steady-clock seconds) nothing is written to the client.
     double stalledUntil = 0;
 };

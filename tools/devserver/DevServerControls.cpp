@@ -1,0 +1,111 @@
+// The action buttons' and player actions' server side: a profession with three skills and
+// their cool-downs, and the actions the player's model has.
+//   "/profess N"  the player takes profession N (0: none): PLAYER_UPDATE, SKILL_LIST, SKILL_CD
+// A used skill (TOSERVER_SKILL) cools down for 3 s; the action list (TOSERVER_ACTION_LIST)
+// names the model's wave, dig and attack.
+#include "DevServerInternal.h"
+
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+#include "packet_toclient.pb.h"
+#include "packet_toserver.pb.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr int kSkillCoolDown = 3;
+
+struct SkillDef {
+    int id;
+    const char* name;
+    const char* icon;
+};
+const SkillDef kSkills[] = {
+    {101, "Fire burst", "ui/controls/skill_fire.png"},
+    {102, "Stone guard", "ui/controls/skill_guard.png"},
+    {103, "Thunder", "ui/controls/skill_bolt.png"},
+};
+
+double controlsNow()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+
+} // namespace
+
+void DevServer::registerControlsHandlers()
+{
+    on<proto::PROTO_TOSERVER_SKILL>([this](Player& p, const google::protobuf::Message& message) {
+        const auto& use = static_cast<const proto::PROTO_TOSERVER_SKILL&>(message);
+        if (p.profess == 0)
+            return;
+        m_log << "client " << p.id << ": skill " << use.skillid() << " on object " << use.caoid() << std::endl;
+        p.skillReady[use.skillid()] = controlsNow() + kSkillCoolDown;
+        proto::PROTO_TOCLIENT_SKILL_CD cds;
+        for (const SkillDef& skill : kSkills) {
+            auto* cd = cds.add_skillcd();
+            cd->set_skillid(skill.id);
+            const double left = p.skillReady[skill.id] - controlsNow();
+            cd->set_lasttime(left > 0 ? static_cast<int>(std::ceil(left)) : 0);
+        }
+        send(p, cds);
+    });
+    on<proto::PROTO_TOSERVER_ACTION_LIST>([this](Player& p, const google::protobuf::Message&) {
+        proto::PROTO_TOCLIENT_ACTION_LIST list;
+        const struct {
+            int id;
+            const char* name;
+            const char* showname;
+        } actions[] = {{4, "WALK_ANIM", "Stroll"}, {7, "DIG_ANIM", "Dig"}, {9, "ATTACK_1_ANIM", "Swing"}};
+        for (const auto& a : actions) {
+            auto* action = list.add_use_actions();
+            action->set_id(a.id);
+            action->set_name(a.name);
+            action->set_showname(a.showname);
+        }
+        send(p, list);
+    });
+}
+
+bool DevServer::onControlsCommand(Player& p, const std::string& text)
+{
+    std::istringstream words(text);
+    std::string command;
+    words >> command;
+    if (command != "/profess")
+        return false;
+    int profess = 0;
+    if (!(words >> profess) || profess < 0)
+        return true;
+    p.profess = profess;
+    p.skillReady.clear();
+    proto::PROTO_TOCLIENT_PLAYER_UPDATE update;
+    update.set_profess(profess);
+    update.set_skillpoint(profess ? 3 : 0);
+    send(p, update);
+    proto::PROTO_TOCLIENT_SKILL_LIST list;
+    for (const SkillDef& skill : kSkills) {
+        auto* info = list.add_allskills();
+        info->set_skillid(skill.id);
+        info->set_name(skill.name);
+        info->set_icon(skill.icon);
+        info->set_profess(profess);
+    }
+    send(p, list);
+    proto::PROTO_TOCLIENT_SKILL_CD cds;
+    if (profess)
+        for (const SkillDef& skill : kSkills) {
+            auto* cd = cds.add_skillcd();
+            cd->set_skillid(skill.id);
+            cd->set_lasttime(0);
+        }
+    send(p, cds);
+    return true;
+}
+
+} // namespace devserver
