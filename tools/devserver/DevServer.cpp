@@ -53,6 +53,7 @@ void DevServer::sendPeriodic(double now)
 {
     stepObjects(now);
     releaseStalls();
+    stepControls(now);
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;
     const float elapsed = static_cast<float>(now - m_lastPeriodic);

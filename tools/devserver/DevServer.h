@@ -218,6 +218,10 @@ private:
     // skills' cool-downs, the player's action list.
     void registerControlsHandlers();
     bool onControlsCommand(Player& p, const std::string& text);
+    // What a ready client gets of this side: the go-home points (GOBACKHOME_INFO).
+    void sendControlsJoin(Player& p);
+    // The visit's loading panel closed by the server once its time is up.
+    void stepControls(double now);
 
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);

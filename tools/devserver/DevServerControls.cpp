@@ -1,7 +1,9 @@
 // The action buttons' and player actions' server side: a profession with three skills and
 // their cool-downs, and the actions the player's model has.
 //   "/profess N"  the player takes profession N (0: none): PLAYER_UPDATE, SKILL_LIST, SKILL_CD
-// A used skill (TOSERVER_SKILL) cools down for 3 s; the action list (TOSERVER_ACTION_LIST)
+//   "/visit"      the visit's loading panel (PROGRESS_UI), closed 3 s later by a posted
+//                 notification
+// The join brings the go-home points (GOBACKHOME_INFO). A used skill (TOSERVER_SKILL) cools down for 3 s; the action list (TOSERVER_ACTION_LIST)
 // names the model's wave, dig and attack.
 #include "DevServerInternal.h"
 
@@ -17,6 +19,7 @@ namespace devserver {
 namespace {
 
 constexpr int kSkillCoolDown = 3;
+constexpr double kVisitSeconds = 3.0;
 
 struct SkillDef {
     int id;
@@ -77,6 +80,14 @@ bool DevServer::onControlsCommand(Player& p, const std::string& text)
     std::istringstream words(text);
     std::string command;
     words >> command;
+    if (command == "/visit") {
+        proto::PROTO_TOCLIENT_PROGRESS_UI progress;
+        progress.set_close(false);
+        progress.set_msg("Visiting the Meadow");
+        send(p, progress);
+        p.visitCloseAt = controlsNow() + kVisitSeconds;
+        return true;
+    }
     if (command != "/profess")
         return false;
     int profess = 0;
@@ -106,6 +117,31 @@ bool DevServer::onControlsCommand(Player& p, const std::string& text)
         }
     send(p, cds);
     return true;
+}
+
+void DevServer::sendControlsJoin(Player& p)
+{
+    proto::PROTO_TOCLIENT_GOBACKHOME_INFO homes;
+    homes.set_cd(0);
+    homes.set_cdmax(600);
+    homes.set_usetime(0);
+    homes.set_home1("Home 8,8");
+    homes.set_home2("Farm 40,8");
+    send(p, homes);
+}
+
+void DevServer::stepControls(double)
+{
+    const double now = controlsNow();
+    for (auto& p : m_players) {
+        if (p->visitCloseAt == 0 || now < p->visitCloseAt)
+            continue;
+        p->visitCloseAt = 0;
+        proto::PROTO_TOCLIENT_POSTNOTIFICATION note;
+        note.set_msg("game.ui.close.visit.loading");
+        note.set_param("");
+        send(*p, note);
+    }
 }
 
 } // namespace devserver

@@ -52,6 +52,8 @@ struct DevServer::Player {
     // (steady-clock seconds, by skill id).
     int profess = 0;
     std::map<int, double> skillReady;
+    // When the visit's loading panel is to close ("/visit"), 0 for none.
+    double visitCloseAt = 0;
     // Until then (steady-clock seconds) nothing is written to the client.
     double stalledUntil = 0;
 };

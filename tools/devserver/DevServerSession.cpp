@@ -177,6 +177,7 @@ void DevServer::onClientReady(Player& p)
 
     sendBag(p);
     sendPlayerStatus(p);
+    sendControlsJoin(p);
 
     sendSocialLists(p);
 
