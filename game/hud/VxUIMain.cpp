@@ -115,7 +115,7 @@ void VxUIMain::observeAll()
     observe(notes::toClientRegion, later);
     observe(notes::toClientHome, later);
     observe(notes::toClientFarm, later);
-    observe(notes::toClientPlayerBuff, later);
+    observe(notes::toClientPlayerBuff, [this] { m_buffs.updatePlayerBuff(); });
     observe(notes::toClientTeamInfo, later);
     observe(notes::toClientLoveInfo, later);
     observe(notes::toClientTaskList, later);
@@ -160,8 +160,8 @@ void VxUIMain::addEvents()
         if (e2d::Node* oxygen = getNodeByName("node_oxygen"))
             m_oxygen = oxygen->shared_from_this();
     onEvent("openbag", [this] { postNotification(notes::receiveUpdateBag, std::to_string(m_selectedSlot)); });
-    onEvent("cancel_buff_tips", [] {});
-    onEvent("send_cancel_buff", [] {});
+    onEvent("cancel_buff_tips", [this] { m_buffs.cancelTips(); });
+    onEvent("send_cancel_buff", [this] { m_buffs.sendCancel(); });
     onEvent("gobackhome", [this] { goBackHome(); });
     if (!m_arrow)
         if (e2d::Node* arrow = getNodeByName("image_zhen"))

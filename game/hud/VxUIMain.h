@@ -11,12 +11,14 @@
 // level-up effect); the connection icon, the dig bar, the pointed node's name and the position
 // text.
 //
-// The areas of the hotbar, minimap, chat ticker, red points, buffs and region plates are
+// The buff column is VxHudBuffs'. The areas of the hotbar, minimap, chat ticker, red points
+// and region plates are
 // observed here and drawn by their own parts of the HUD as those land; until then their
 // handlers do nothing.
 //
 // One object lives for the whole process ("main" is never released). GL thread only.
 
+#include "VxHudBuffs.h"
 #include "ui/VxUIScreen.h"
 
 #include <map>
@@ -98,6 +100,8 @@ private:
     int m_selectedSlot = -1;
     bool m_minimapShown = false;
     std::string m_regionName;
+    // The buff column.
+    VxHudBuffs m_buffs{*this};
     int m_appPostState = 0;
     int m_lastSilence = -1;
     e2d::NodePtr m_oxygen;

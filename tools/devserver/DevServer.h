@@ -218,6 +218,7 @@ private:
     // skills' cool-downs, the player's action list.
     void registerControlsHandlers();
     bool onControlsCommand(Player& p, const std::string& text);
+    void sendPlayerBuffs(Player& p);
     // What a ready client gets of this side: the go-home points (GOBACKHOME_INFO).
     void sendControlsJoin(Player& p);
     // The visit's loading panel closed by the server once its time is up.

@@ -1,12 +1,15 @@
 // The action buttons' and player actions' server side: a profession with three skills and
 // their cool-downs, and the actions the player's model has.
 //   "/profess N"  the player takes profession N (0: none): PLAYER_UPDATE, SKILL_LIST, SKILL_CD
+//   "/buff"       four buffs (BUFF, PLAYER_BUFF): 8 s, 4000 s, one without end and one of
+//                 60 s that may be ended early (BUFF_CANCEL: PLAYER_BUFF without it)
 //   "/visit"      the visit's loading panel (PROGRESS_UI), closed 3 s later by a posted
 //                 notification
 // The join brings the go-home points (GOBACKHOME_INFO). A used skill (TOSERVER_SKILL) cools down for 3 s; the action list (TOSERVER_ACTION_LIST)
 // names the model's wave, dig and attack.
 #include "DevServerInternal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -30,6 +33,21 @@ const SkillDef kSkills[] = {
     {101, "Fire burst", "ui/controls/skill_fire.png"},
     {102, "Stone guard", "ui/controls/skill_guard.png"},
     {103, "Thunder", "ui/controls/skill_bolt.png"},
+};
+
+struct BuffDef {
+    int id;
+    const char* name;
+    const char* desc;
+    const char* icon;
+    bool cancel;
+    int seconds; // 0: no end
+};
+const BuffDef kBuffs[] = {
+    {201, "Quick heal", "Hit points come back fast.", "ui/hud/hud_heart.png", false, 8},
+    {202, "Deep breath", "Breath lasts longer under water.", "ui/hud/hud_air.png", false, 4000},
+    {203, "Lucky finder", "Rare finds are a little less rare.", "ui/hud/hud_gem.png", false, 0},
+    {204, "Gold rush", "Digs pay twice. You may end it early.", "ui/hud/hud_coin.png", true, 60},
 };
 
 double controlsNow()
@@ -58,6 +76,12 @@ void DevServer::registerControlsHandlers()
         }
         send(p, cds);
     });
+    on<proto::PROTO_TOSERVER_BUFF_CANCEL>([this](Player& p, const google::protobuf::Message& message) {
+        const auto& cancel = static_cast<const proto::PROTO_TOSERVER_BUFF_CANCEL&>(message);
+        for (const BuffDef& def : kBuffs)
+            if (def.id == cancel.buffid() && def.cancel && p.buffEnds.erase(def.id))
+                sendPlayerBuffs(p);
+    });
     on<proto::PROTO_TOSERVER_ACTION_LIST>([this](Player& p, const google::protobuf::Message&) {
         proto::PROTO_TOCLIENT_ACTION_LIST list;
         const struct {
@@ -80,6 +104,22 @@ bool DevServer::onControlsCommand(Player& p, const std::string& text)
     std::istringstream words(text);
     std::string command;
     words >> command;
+    if (command == "/buff") {
+        proto::PROTO_TOCLIENT_BUFF infos;
+        p.buffEnds.clear();
+        for (const BuffDef& def : kBuffs) {
+            auto* info = infos.add_bufflist();
+            info->set_id(def.id);
+            info->set_name(def.name);
+            info->set_desc(def.desc);
+            info->set_icon(def.icon);
+            info->set_cancel(def.cancel);
+            p.buffEnds[def.id] = def.seconds ? controlsNow() + def.seconds : 0;
+        }
+        send(p, infos);
+        sendPlayerBuffs(p);
+        return true;
+    }
     if (command == "/visit") {
         proto::PROTO_TOCLIENT_PROGRESS_UI progress;
         progress.set_close(false);
@@ -117,6 +157,19 @@ bool DevServer::onControlsCommand(Player& p, const std::string& text)
         }
     send(p, cds);
     return true;
+}
+
+void DevServer::sendPlayerBuffs(Player& p)
+{
+    proto::PROTO_TOCLIENT_PLAYER_BUFF list;
+    const double now = controlsNow();
+    for (const auto& entry : p.buffEnds) {
+        auto* buff = list.add_bufflist();
+        buff->set_id(entry.first);
+        buff->set_forevery(entry.second == 0);
+        buff->set_lasttime(entry.second == 0 ? 0 : std::max(0, static_cast<int>(std::ceil(entry.second - now))));
+    }
+    send(p, list);
 }
 
 void DevServer::sendControlsJoin(Player& p)

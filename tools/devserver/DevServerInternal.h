@@ -52,6 +52,8 @@ struct DevServer::Player {
     // (steady-clock seconds, by skill id).
     int profess = 0;
     std::map<int, double> skillReady;
+    // The buffs on the player ("/buff"): when each ends (steady-clock seconds, 0: never).
+    std::map<int, double> buffEnds;
     // When the visit's loading panel is to close ("/visit"), 0 for none.
     double visitCloseAt = 0;
     // Until then (steady-clock seconds) nothing is written to the client.
