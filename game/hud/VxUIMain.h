@@ -11,14 +11,15 @@
 // level-up effect); the connection icon, the dig bar, the pointed node's name and the position
 // text.
 //
-// The buff column is VxHudBuffs'. The areas of the hotbar, minimap, chat ticker, red points
-// and region plates are
+// The buff column is VxHudBuffs', the region banner, music and home plate VxHudRegion's. The
+// areas of the hotbar, minimap, chat ticker and red points are
 // observed here and drawn by their own parts of the HUD as those land; until then their
 // handlers do nothing.
 //
 // One object lives for the whole process ("main" is never released). GL thread only.
 
 #include "VxHudBuffs.h"
+#include "VxHudRegion.h"
 #include "ui/VxUIScreen.h"
 
 #include <map>
@@ -56,6 +57,7 @@ public:
     void update();
     void RefreshPlayerPos();
     // The position text of a position in nodes.
+    const VxHudRegion& places() const { return m_places; }
     static std::string positionText(const std::string& region, float x, float y, float z);
 
     // ----- state, for the companions and tests -----
@@ -99,7 +101,8 @@ private:
     std::map<std::string, int> m_shownMoney;
     int m_selectedSlot = -1;
     bool m_minimapShown = false;
-    std::string m_regionName;
+    // The region, its music and the home plate.
+    VxHudRegion m_places{*this};
     // The buff column.
     VxHudBuffs m_buffs{*this};
     int m_appPostState = 0;

@@ -219,6 +219,8 @@ private:
     void registerControlsHandlers();
     bool onControlsCommand(Player& p, const std::string& text);
     void sendPlayerBuffs(Player& p);
+    // The region of the player's new position, sent when it changes.
+    void onControlsMoved(Player& p);
     // What a ready client gets of this side: the go-home points (GOBACKHOME_INFO).
     void sendControlsJoin(Player& p);
     // The visit's loading panel closed by the server once its time is up.

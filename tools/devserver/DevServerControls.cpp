@@ -3,9 +3,12 @@
 //   "/profess N"  the player takes profession N (0: none): PLAYER_UPDATE, SKILL_LIST, SKILL_CD
 //   "/buff"       four buffs (BUFF, PLAYER_BUFF): 8 s, 4000 s, one without end and one of
 //                 60 s that may be ended early (BUFF_CANCEL: PLAYER_BUFF without it)
+//   "/home"       the player is in its home (HOME, 0 good votes to start); a good vote
+//                 (COMMENTS_GOOD) adds one (COMMENTS_UPDATE)
 //   "/visit"      the visit's loading panel (PROGRESS_UI), closed 3 s later by a posted
 //                 notification
-// The join brings the go-home points (GOBACKHOME_INFO). A used skill (TOSERVER_SKILL) cools down for 3 s; the action list (TOSERVER_ACTION_LIST)
+// The join brings the go-home points (GOBACKHOME_INFO). Regions lie east of the spawn: from
+// node x 20 "Meadow", from x 40 "Quarry" (no building); west of x 20 is the open world. A used skill (TOSERVER_SKILL) cools down for 3 s; the action list (TOSERVER_ACTION_LIST)
 // names the model's wave, dig and attack.
 #include "DevServerInternal.h"
 
@@ -50,6 +53,13 @@ const BuffDef kBuffs[] = {
     {204, "Gold rush", "Digs pay twice. You may end it early.", "ui/hud/hud_coin.png", true, 60},
 };
 
+// The region of a position in world units (10 a node).
+const char* regionAt(float x)
+{
+    const float node = x / 10.f;
+    return node >= 40 ? "Quarry" : node >= 20 ? "Meadow" : "";
+}
+
 double controlsNow()
 {
     using namespace std::chrono;
@@ -81,6 +91,12 @@ void DevServer::registerControlsHandlers()
         for (const BuffDef& def : kBuffs)
             if (def.id == cancel.buffid() && def.cancel && p.buffEnds.erase(def.id))
                 sendPlayerBuffs(p);
+    });
+    on<proto::PROTO_TOSERVER_COMMENTS_GOOD>([this](Player& p, const google::protobuf::Message&) {
+        proto::PROTO_TOCLIENT_COMMENTS_UPDATE update;
+        update.set_goodnum(++p.homeGood);
+        update.set_cangood(true);
+        send(p, update);
     });
     on<proto::PROTO_TOSERVER_ACTION_LIST>([this](Player& p, const google::protobuf::Message&) {
         proto::PROTO_TOCLIENT_ACTION_LIST list;
@@ -118,6 +134,17 @@ bool DevServer::onControlsCommand(Player& p, const std::string& text)
         }
         send(p, infos);
         sendPlayerBuffs(p);
+        return true;
+    }
+    if (command == "/home") {
+        proto::PROTO_TOCLIENT_HOME home;
+        home.set_homename(p.name + "'s lodge");
+        home.set_pid(p.id);
+        home.set_playername(p.name);
+        home.set_homeid(p.id);
+        home.set_goodnum(p.homeGood);
+        home.set_cangood(true);
+        send(p, home);
         return true;
     }
     if (command == "/visit") {
@@ -170,6 +197,20 @@ void DevServer::sendPlayerBuffs(Player& p)
         buff->set_lasttime(entry.second == 0 ? 0 : std::max(0, static_cast<int>(std::ceil(entry.second - now))));
     }
     send(p, list);
+}
+
+void DevServer::onControlsMoved(Player& p)
+{
+    const std::string region = regionAt(p.position.X);
+    if (region == p.region)
+        return;
+    p.region = region;
+    proto::PROTO_TOCLIENT_REGION message;
+    message.set_regionname(region);
+    message.set_regionid(region.empty() ? 0 : region == "Meadow" ? 1 : 2);
+    message.set_interact(region != "Quarry");
+    message.set_regiontype(0);
+    send(p, message);
 }
 
 void DevServer::sendControlsJoin(Player& p)

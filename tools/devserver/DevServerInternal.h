@@ -54,6 +54,9 @@ struct DevServer::Player {
     std::map<int, double> skillReady;
     // The buffs on the player ("/buff"): when each ends (steady-clock seconds, 0: never).
     std::map<int, double> buffEnds;
+    // The region the player stands in ("" the open world) and the good votes of its home.
+    std::string region;
+    int homeGood = 0;
     // When the visit's loading panel is to close ("/visit"), 0 for none.
     double visitCloseAt = 0;
     // Until then (steady-clock seconds) nothing is written to the client.
