@@ -186,6 +186,10 @@ private:
     void onInventoryAction(Player& p, const google::protobuf::Message& message);
     void onPlayerItem(Player& p, const google::protobuf::Message& message);
     void sendBag(Player& p);
+    void sendWholeBag(Player& p);
+    void sendShortItems(Player& p);
+    void onSetShortItem(Player& p, const google::protobuf::Message& message);
+    void onBagOpen(Player& p, const google::protobuf::Message& message);
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
 
     // Social (DevServerSocial.cpp).

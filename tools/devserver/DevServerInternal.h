@@ -37,6 +37,9 @@ struct DevServer::Player {
     // The server's copy of the player's bag, and the hotbar slot the player holds.
     std::unique_ptr<InventoryList> main;
     u16 wielded = 0;
+    // The locked cells shown after the bag's slots, and the bag slot of each hotbar cell.
+    int locked = 5;
+    std::vector<int> hotbar;
     std::vector<proto::PROTO_FRIEND_PLAYER_INFO> friends;
     // The other players whose objects this client has (their ids).
     std::set<int> seenPlayers;
