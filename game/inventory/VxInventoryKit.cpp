@@ -163,16 +163,14 @@ void fillCategoryTabs(VxUIBase& screen, const std::string& textName, const std::
 
 void markCategoryTab(VxUIBase& screen, const std::string& buttonName, int tab)
 {
-    if (Client::s_instance)
-        for (const auto& category : Client::s_instance->getCategoryNames())
-            if (auto* button = screen.getWidgetByName(buttonName + std::to_string(category.first))) {
-                button->setBright(true);
-                button->setTouchEnabled(true);
-            }
-    if (auto* button = screen.getWidgetByName(buttonName + std::to_string(tab))) {
-        button->setBright(false);
-        button->setTouchEnabled(false);
-    }
+    if (!Client::s_instance)
+        return;
+    // Only the categories have buttons ("all", 0, has none).
+    for (const auto& category : Client::s_instance->getCategoryNames())
+        if (auto* button = screen.getWidgetByName(buttonName + std::to_string(category.first))) {
+            button->setBright(category.first != tab);
+            button->setTouchEnabled(category.first != tab);
+        }
 }
 
 void dropCell(e2d::Node* cell)

@@ -90,21 +90,28 @@ protected:
         NetFrame view(frame);
         world->ProcessDataEx(&view);
     }
-    // TOCLIENT_INVENTORY with one list "main" (and the three categories).
-    void inventory(int size, int locked, const std::vector<Slot>& slots) {
+    // TOCLIENT_INVENTORY with the list "main" (and the three categories), and a further list
+    // when `otherName` is given.
+    void inventory(int size, int locked, const std::vector<Slot>& slots, const std::string& otherName = "",
+                   int otherSize = 0, const std::vector<Slot>& otherSlots = {}) {
         proto::PROTO_TOCLIENT_INVENTORY msg;
-        auto* main = msg.mutable_inventoryinfo()->add_m_lists();
-        main->set_m_name("main");
-        main->set_m_width(10);
-        main->set_m_size(size);
-        main->set_m_unlocknum(locked);
-        for (const Slot& s : slots) {
-            auto* stack = main->add_itemlist();
-            stack->set_pos(s.pos);
-            stack->set_name(s.name);
-            stack->set_count(s.count);
-            stack->set_wear(s.wear);
-        }
+        auto addList = [&msg](const std::string& name, int listSize, int listLocked, const std::vector<Slot>& stacks) {
+            auto* list = msg.mutable_inventoryinfo()->add_m_lists();
+            list->set_m_name(name);
+            list->set_m_width(10);
+            list->set_m_size(listSize);
+            list->set_m_unlocknum(listLocked);
+            for (const Slot& s : stacks) {
+                auto* stack = list->add_itemlist();
+                stack->set_pos(s.pos);
+                stack->set_name(s.name);
+                stack->set_count(s.count);
+                stack->set_wear(s.wear);
+            }
+        };
+        addList("main", size, locked, slots);
+        if (!otherName.empty())
+            addList(otherName, otherSize, 0, otherSlots);
         const std::pair<int, const char*> categories[] = {{1, "Blocks"}, {2, "Tools"}, {3, "Armour"}};
         for (const auto& c : categories) {
             auto* category = msg.add_catelist();
