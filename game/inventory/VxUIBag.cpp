@@ -82,6 +82,8 @@ void VxUIBag::onShow()
     if (!m_buybackMode) {
         setShown("node_bag_down", true);
         setShown("node_buyback_down", false);
+        setShown(kHotbar, true);
+        setShown("text_hotbar", true);
         setValue("ui_title_text", getStrData("ui_title_buybag"));
     }
     postNotification(notes::uiBlueprintViewModelName, "bag");
@@ -596,6 +598,9 @@ void VxUIBag::enterBuyback()
         return;
     setShown("node_bag_down", false);
     setShown("node_buyback_down", true);
+    // The hotbar points into the bag, not into the sold items: it is not shown here.
+    setShown(kHotbar, false);
+    setShown("text_hotbar", false);
     setValue("ui_title_text", getStrData("ui_title_buyback"));
     m_buybackMode = true;
     if (client())
@@ -611,6 +616,8 @@ void VxUIBag::leaveBuyback()
         return;
     setShown("node_bag_down", true);
     setShown("node_buyback_down", false);
+    setShown(kHotbar, true);
+    setShown("text_hotbar", true);
     setValue("ui_title_text", getStrData("ui_title_buybag"));
     m_buybackMode = false;
     m_selection.listName.clear();

@@ -82,7 +82,7 @@ TEST_F(Hotbar, AStackingToolIsWieldedFromTheStackWithFewerItemsThenLessWear)
         {"A (3, wear 500) then B (5, wear 100): B has less wear", {2, "default:shears", 3, 500}, {6, "default:shears", 5, 100}, 6},
         {"A (5, wear 100) then B (3, wear 500): B has fewer", {2, "default:shears", 5, 100}, {6, "default:shears", 3, 500}, 6},
         {"A (2, wear 100) then B (5, wear 500): A stays", {2, "default:shears", 2, 100}, {6, "default:shears", 5, 500}, 2},
-        {"a kind that does not stack: the cell's own slot", {2, "default:dirt", 2, 0}, {6, "default:dirt", 5, 0}, 2},
+        {"a kind that does not stack: the cell's own slot", {2, "default:dirt", 5, 0}, {6, "default:dirt", 2, 0}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

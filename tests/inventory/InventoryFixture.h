@@ -60,6 +60,7 @@ protected:
             def.category = category;
             def.stack_max = 99;
             def.inventory_image = "ui/skin/skin_check_mark.png";
+            def.cantoolstack = false; // a definition's default is a stacking tool
             more(def);
             parts->itemdef.registerItem(def);
         };

@@ -19,6 +19,7 @@ void DevServer::registerInventoryHandlers()
     on<proto::PROTO_TOSERVER_PLAYERITEM>(&DevServer::onPlayerItem);
     on<proto::PROTO_TOSERVER_SETSHORTITEM>(&DevServer::onSetShortItem);
     on<proto::PROTO_TOSERVER_BAG_OPEN>(&DevServer::onBagOpen);
+    registerStorageHandlers();
 }
 
 // The bag a player starts with: 30 slots and 5 locked cells after them, every slot listed
@@ -35,12 +36,16 @@ void DevServer::sendBag(Player& p)
     };
     const Start stacks[] = {{0, "default:pick_stone", 1, 0},     {1, "default:dirt", 50, 0},
                             {2, "default:stone", 99, 0},         {3, "default:tree", 20, 0},
-                            {4, "default:shears", 1, 30000},     {5, "default:helmet_iron", 1, 0},
-                            {6, "default:gem_bound", 3, 0},      {7, "default:apple", 12, 0},
+                            {4, "default:shears", 1, 30000},     {6, "default:helmet_iron", 1, 0},
+                            {7, "default:gem_bound", 3, 0},      {8, "default:apple", 12, 0},
                             {9, "default:shears", 2, 9000},      {12, "default:sand", 40, 0}};
     for (const Start& s : stacks)
         p.main->getItem(s.slot) = ItemStack(s.name, s.count, s.wear, "", m_items.get());
     p.hotbar = {0, 1, 2, 4, -1, -1};
+    p.wifi = std::make_unique<InventoryList>("more_chests:wifi", 20, m_items.get());
+    p.wifi->getItem(0) = ItemStack("default:apple", 6, 0, "", m_items.get());
+    p.wifi->getItem(3) = ItemStack("default:gem_bound", 2, 0, "", m_items.get());
+    p.sold = {ItemStack("default:stone", 10, 0, "", m_items.get()), ItemStack("default:shears", 1, 0, "", m_items.get())};
     sendWholeBag(p);
     sendShortItems(p);
 }
@@ -60,6 +65,19 @@ void DevServer::sendWholeBag(Player& p)
         stack->set_name(item.name);
         stack->set_count(item.count);
         stack->set_wear(item.wear);
+    }
+    if (p.wifi) {
+        proto::PROTO_INVENTORY_LIST* wifi = inventory.mutable_inventoryinfo()->add_m_lists();
+        wifi->set_m_name(p.wifi->getName());
+        wifi->set_m_width(10);
+        wifi->set_m_size(static_cast<int>(p.wifi->getSize()));
+        for (u32 i = 0; i < p.wifi->getSize(); ++i) {
+            const ItemStack& item = p.wifi->getItem(i);
+            proto::PROTO_ITEMSTACK* stack = wifi->add_itemlist();
+            stack->set_pos(static_cast<int>(i));
+            stack->set_name(item.name);
+            stack->set_count(item.count);
+        }
     }
     const std::pair<int, const char*> categories[] = {{1, "Blocks"}, {2, "Tools"}, {3, "Armour"}};
     for (const auto& c : categories) {
@@ -138,19 +156,22 @@ void DevServer::onInventoryAction(Player& p, const google::protobuf::Message& me
     }
     if (!p.main || !action)
         return;
-    // The server keeps the player's bag only.
+    // The server keeps the player's bag, the player's wifi list and the chests it placed.
     auto inBag = [&](const InventoryLocation& loc, const std::string& list, s16 i) {
         return loc.type == InventoryLocation::CURRENT_PLAYER && list == "main" && i >= 0 &&
                static_cast<u32>(i) < p.main->getSize();
     };
     if (auto* move = dynamic_cast<IMoveAction*>(action.get())) {
-        if (!inBag(move->from_inv, move->from_list, move->from_i) || !inBag(move->to_inv, move->to_list, move->to_i) ||
-            move->from_i == move->to_i) {
+        InventoryList* fromList = storageList(p, move->from_inv, move->from_list);
+        InventoryList* toList = storageList(p, move->to_inv, move->to_list);
+        const bool sameSlot = fromList == toList && move->from_i == move->to_i;
+        if (!fromList || !toList || sameSlot || move->from_i < 0 || move->to_i < 0 ||
+            static_cast<u32>(move->from_i) >= fromList->getSize() || static_cast<u32>(move->to_i) >= toList->getSize()) {
             m_log << "client " << p.id << ": inventory action refused: " << text << std::endl;
             return;
         }
-        ItemStack& from = p.main->getItem(static_cast<u32>(move->from_i));
-        ItemStack& to = p.main->getItem(static_cast<u32>(move->to_i));
+        ItemStack& from = fromList->getItem(static_cast<u32>(move->from_i));
+        ItemStack& to = toList->getItem(static_cast<u32>(move->to_i));
         const u16 count = std::min<u16>(move->count == 0 ? from.count : move->count, from.count);
         if (from.empty() || count == 0)
             return;
@@ -172,7 +193,15 @@ void DevServer::onInventoryAction(Player& p, const google::protobuf::Message& me
             return;
         }
         ++m_inventoryActions;
-        sendInventorySlots(p, {static_cast<u32>(move->from_i), static_cast<u32>(move->to_i)});
+        if (inBag(move->from_inv, move->from_list, move->from_i) && inBag(move->to_inv, move->to_list, move->to_i)) {
+            sendInventorySlots(p, {static_cast<u32>(move->from_i), static_cast<u32>(move->to_i)});
+            return;
+        }
+        // A chest's side: its metadata first, then the whole inventory the windows redraw on.
+        for (const InventoryLocation* loc : {&move->from_inv, &move->to_inv})
+            if (loc->type == InventoryLocation::NODEMETA)
+                sendChest(p, loc->p);
+        sendWholeBag(p);
     } else if (auto* drop = dynamic_cast<IDropAction*>(action.get())) {
         if (!inBag(drop->from_inv, drop->from_list, drop->from_i))
             return;

@@ -20,6 +20,8 @@ void DevServer::defineItems()
         def.name = kind.second.name;
         def.showname = kind.second.showname;
         def.inventory_image = kind.second.tiledef[0].name;
+        def.icon = def.inventory_image;
+        def.cantoolstack = false; // the definition's default is a stacking tool
         def.node_placement_prediction = kind.second.name;
         def.category = 1;
         m_items->registerItem(def);
@@ -49,6 +51,8 @@ void DevServer::defineItems()
     pick.stack_max = 1;
     pick.no_tool_capabilities = false;
     pick.tool_capabilities.groupcaps = {{"cracky", cap(2.0f, 1.0f, 0.5f)}};
+    pick.icon = pick.inventory_image;
+    pick.cantoolstack = false;
     m_items->registerItem(pick);
     // The bag's other kinds: armour (never in the hotbar), a tool kind that stacks, a bound
     // item and food that the family store takes.
@@ -64,6 +68,8 @@ void DevServer::defineItems()
     helmet.category = 3;
     helmet.stack_max = 1;
     helmet.inventory_image = "default_helmet_iron.png";
+    helmet.icon = helmet.inventory_image;
+    helmet.cantoolstack = false;
     m_items->registerItem(helmet);
     ItemDefinition shears;
     shears.type = ITEM_TOOL;
@@ -73,6 +79,7 @@ void DevServer::defineItems()
     shears.category = 2;
     shears.stack_max = 10;
     shears.inventory_image = "default_shears.png";
+    shears.icon = shears.inventory_image;
     m_items->registerItem(shears);
     ItemDefinition gem;
     gem.type = ITEM_CRAFT;
@@ -82,6 +89,8 @@ void DevServer::defineItems()
     gem.category = 2;
     gem.stack_max = 99;
     gem.inventory_image = "default_gem_bound.png";
+    gem.icon = gem.inventory_image;
+    gem.cantoolstack = false;
     m_items->registerItem(gem);
     ItemDefinition apple;
     apple.type = ITEM_CRAFT;
@@ -91,6 +100,8 @@ void DevServer::defineItems()
     apple.category = 1;
     apple.stack_max = 99;
     apple.inventory_image = "default_apple.png";
+    apple.icon = apple.inventory_image;
+    apple.cantoolstack = false;
     m_items->registerItem(apple);
 }
 
@@ -222,6 +233,8 @@ void DevServer::onClientReady(Player& p)
     sendPlayerStatus(p);
 
     sendSocialLists(p);
+    // The player belongs to a family, as an ordinary member (the family store asks first).
+    sendFamily(p, 5);
 
     sendObjects(p);
 
