@@ -126,6 +126,7 @@ private:
     std::vector<int> m_hotbarSlots;
     std::string m_rememberedItem;
     std::map<std::string, int> m_itemTotals;
+    e2d::Node* m_wearTemplate = nullptr; // the hotbar redraw's, looked up at its start
     void drawHotbarCell(int cell, e2d::ui::Widget* widget);
     int hotbarIndex(int cell) const;
     static bool attackPlaying(bool* hasObject);

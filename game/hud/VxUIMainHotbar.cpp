@@ -163,6 +163,7 @@ void VxUIMain::refreshShortItem()
     }
     if (e2d::Node* bar = getNodeByName(kBar))
         bar->removeAllChildren();
+    m_wearTemplate = getNodeByName("loadingbar_wear");
     fillList(
         kBar, kTemplate, kHotbarCells, 1, 10.f, [this](int cell) { tapHotbarCell(cell); },
         [this](int cell, e2d::ui::Widget* widget) { drawHotbarCell(cell, widget); }, nullptr);
@@ -205,7 +206,7 @@ void VxUIMain::drawHotbarCell(int cell, e2d::ui::Widget* widget)
     if (e2d::Node* cover = widget->getChildByName("itemcove"))
         cover->setLocalZOrder(z + 2);
     if (shown.wear > 0)
-        if (e2d::Node* wear = getNodeByName("loadingbar_wear")) {
+        if (e2d::Node* wear = m_wearTemplate) {
             e2d::NodePtr bar = wear->clone();
             bar->setName(kWearName);
             bar->setVisible(true);

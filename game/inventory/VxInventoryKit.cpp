@@ -100,6 +100,8 @@ void addWearBar(e2d::Node* cell, e2d::Node* templ, unsigned wear, int z)
         return;
     wear = std::min(wear, 65535u);
     e2d::NodePtr bar = templ->clone();
+    // Its own name: a lookup of the template by name must never find a copy.
+    bar->setName(templ->getName() + "_copy");
     bar->setVisible(true);
     const e2d::Size size = cell->getContentSize();
     bar->setPosition(size.width * 0.5f, size.height * 0.25f);

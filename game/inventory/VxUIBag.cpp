@@ -184,6 +184,10 @@ void VxUIBag::refreshBagUI()
     const int rows = (cells + kColumns - 1) / kColumns;
     if (rows == 0)
         return;
+    // The templates once per redraw: a lookup by name walks the whole layout, cells included.
+    m_wearTemplate = getNodeByName("loadingbar_wear");
+    m_bindTemplate = getNodeByName("image_itembind");
+    m_lockTemplate = getNodeByName("panel_lockitem");
     fillList(
         kGrid, kGridTemplate, kColumns, rows, 23.f, [this](int k) { touchBagCell(k); },
         [this](int k, e2d::ui::Widget* cell) { drawBagCell(k, cell); },
@@ -206,8 +210,11 @@ void VxUIBag::drawBagCell(int k, e2d::ui::Widget* cell)
     if (count)
         count->setString("");
     if (k >= size) {
-        if (e2d::Node* lockTemplate = getNodeByName("panel_lockitem")) {
+        // Named apart from the templates, so that no lookup of a template finds this cell.
+        cell->setName("lockitem" + std::to_string(k));
+        if (e2d::Node* lockTemplate = m_lockTemplate) {
             e2d::NodePtr cover = lockTemplate->clone();
+            cover->setName("panel_lockitem_copy");
             cover->setVisible(true);
             const e2d::Size cellSize = cell->getContentSize();
             const float width = cover->getContentSize().width;
@@ -228,9 +235,9 @@ void VxUIBag::drawBagCell(int k, e2d::ui::Widget* cell)
         count->setString(std::to_string(stack.count));
         count->setLocalZOrder(z + 1);
     }
-    invkit::addWearBar(cell, getNodeByName("loadingbar_wear"), stack.wear, z + 2);
+    invkit::addWearBar(cell, m_wearTemplate, stack.wear, z + 2);
     if (invkit::showsBindMark(stack.name))
-        invkit::addBindMark(cell, getNodeByName("image_itembind"), z + 2);
+        invkit::addBindMark(cell, m_bindTemplate, z + 2);
 }
 
 void VxUIBag::refreshShortItem()
@@ -245,6 +252,8 @@ void VxUIBag::refreshShortItem()
         m_hotbarSlots.push_back(entry.idx());
     if (e2d::Node* row = getNodeByName(kHotbar))
         row->removeAllChildren();
+    m_wearTemplate = getNodeByName("loadingbar_wear");
+    m_bindTemplate = getNodeByName("image_itembind");
     fillList(
         kHotbar, kHotbarTemplate, kHotbarCells, 1, 5.f, [this](int i) { touchHotbarCell(i); },
         [this](int i, e2d::ui::Widget* cell) { drawHotbarCell(i, cell); },
@@ -278,9 +287,9 @@ void VxUIBag::drawHotbarCell(int i, e2d::ui::Widget* cell)
     }
     if (e2d::Node* cover = cell->getChildByName("panel_menutemp"))
         cover->setLocalZOrder(z + 2);
-    invkit::addWearBar(cell, getNodeByName("loadingbar_wear"), total.wear, z + 3);
+    invkit::addWearBar(cell, m_wearTemplate, total.wear, z + 3);
     if (invkit::showsBindMark(total.name))
-        invkit::addBindMark(cell, getNodeByName("image_itembind"), z + 3);
+        invkit::addBindMark(cell, m_bindTemplate, z + 3);
 }
 
 // ----- tabs -----

@@ -98,4 +98,8 @@ private:
     std::vector<int> m_listedSlots;
     std::vector<int> m_hotbarSlots;
     InventoryList* m_bagList = nullptr;
+    // The templates of the redraw under way (the layout's, looked up at its start).
+    e2d::Node* m_wearTemplate = nullptr;
+    e2d::Node* m_bindTemplate = nullptr;
+    e2d::Node* m_lockTemplate = nullptr;
 };

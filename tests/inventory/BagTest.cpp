@@ -59,7 +59,7 @@ TEST_F(Bag, ThirtySlotsAndFiveLockedCellsDrawFortyCellsOfWhichThirtyFiveStay)
     EXPECT_EQ(35u, cells.size()) << "cells 35-39 are removed";
     int locked = 0, named = 0;
     for (const auto& c : cells) {
-        locked += c->getChildByName("panel_lockitem") != nullptr;
+        locked += c->getChildByName("panel_lockitem_copy") != nullptr;
         named += c->getName().rfind("nodeitem", 0) == 0;
     }
     EXPECT_EQ(5, locked);
