@@ -370,6 +370,17 @@ int main(int argc, char** argv) {
             c.paint(kWhite, box(9, 6, 11, 14));
             bag("bag_bind.png", c);
         }
+        {
+            // The frame over a selected cell: a bright border, clear inside (nine-slice).
+            Canvas c(48, 48);
+            c.paint(Rgba{255, 226, 120, 255}, [](float x, float y) {
+                return x < 4 || y < 4 || x >= 44 || y >= 44;
+            });
+            c.paint(Rgba{255, 250, 210, 255}, [](float x, float y) {
+                return (x >= 1 && x < 2) || (y >= 1 && y < 2) || (x >= 46 && x < 47) || (y >= 46 && y < 47);
+            });
+            bag("bag_select.png", c);
+        }
     }
 
     // The HUD's pictures ("ui/hud/<name>"): the status icons and bar fills, the connection
