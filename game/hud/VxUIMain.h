@@ -11,8 +11,12 @@
 // level-up effect); the connection icon, the dig bar, the pointed node's name and the position
 // text.
 //
+// The hotbar (VxUIMainHotbar.cpp): six cells, each showing the bag slot the server's SHORTITEM
+// names for it; a tap wields that slot (the wielded cell's tap empties the hands), newly
+// gained item kinds go into empty cells on their own, and stacking tools are followed by name.
+//
 // The buff column is VxHudBuffs', the region banner, music and home plate VxHudRegion's. The
-// areas of the hotbar, minimap, chat ticker and red points are
+// areas of the minimap, chat ticker and red points are
 // observed here and drawn by their own parts of the HUD as those land; until then their
 // handlers do nothing.
 //
@@ -25,6 +29,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+class InventoryList;
+struct ItemStack;
 
 class VxUIMain : public VxUIScreen {
 public:
@@ -56,9 +63,30 @@ public:
     void RefreshDigProgess(int percent);
     void update();
     void RefreshPlayerPos();
-    // The position text of a position in nodes.
+    // The region, its music and the home plate.
     const VxHudRegion& places() const { return m_places; }
+    // The position text of a position in nodes.
     static std::string positionText(const std::string& region, float x, float y, float z);
+
+    // ----- the hotbar (VxUIMainHotbar.cpp) -----
+    static constexpr int kHotbarCells = 6;
+    void refreshShortItem();
+    void refreshhotbarlist();
+    void addshortitem();
+    void updateHighlight(int slot);
+    void tapHotbarCell(int cell);
+    // The bag list, or null.
+    static InventoryList* getbaglist();
+    // A copy of a bag stack; an empty stack outside the bag.
+    static ItemStack getItem(int index);
+    // The bag slot to wield for a cell showing `name` at `index`: for a stacking tool the
+    // stack with fewest items, then least wear, in bag order (-1 when none); else `index`.
+    static int getselectItem(const std::string& name, int index);
+    // The stack a cell shows: for a stacking tool, or an index outside the bag, the last stack
+    // of that name with the total count of the name; else the stack at `index`.
+    static ItemStack getbagitembyName(const std::string& name, int index);
+    const std::vector<int>& hotbarSlots() const { return m_hotbarSlots; }
+    int selectedSlot() const { return m_selectedSlot; }
 
     // ----- state, for the companions and tests -----
     bool bottomOpen() const { return m_bottomOpen; }
@@ -100,6 +128,13 @@ private:
     int m_lastLevel = 0;
     std::map<std::string, int> m_shownMoney;
     int m_selectedSlot = -1;
+    std::vector<int> m_hotbarSlots;
+    std::string m_rememberedItem;
+    std::map<std::string, int> m_itemTotals;
+    e2d::Node* m_wearTemplate = nullptr; // the hotbar redraw's, looked up at its start
+    void drawHotbarCell(int cell, e2d::ui::Widget* widget);
+    int hotbarIndex(int cell) const;
+    static bool attackPlaying(bool* hasObject);
     bool m_minimapShown = false;
     // The region, its music and the home plate.
     VxHudRegion m_places{*this};

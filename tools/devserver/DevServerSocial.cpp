@@ -36,7 +36,7 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         sendEffects(p);
         return;
     }
-    if (onHudCommand(p, chat.msg()))
+    if (onHudCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()))
         return;
     if (onControlsCommand(p, chat.msg()))
         return;
