@@ -22,4 +22,8 @@ inline constexpr VxNote<VxText> uiChatRefreshName{"game.ui.chat.refreshname"};
 // The friends window opens its recent-chat tab on the first partner.
 inline constexpr VxNote<void> uiFriendChat{"game.ui.friend.chat"};
 
+// The dispatcher's names of the server messages the chat window follows.
+inline constexpr VxNote<void> toClientFamilyInfo{"TOCLIENT_FAMILY_INFO"};
+inline constexpr VxNote<void> toClientRobGiftInfo{"TOCLIENT_ROBGIFT_INFO"};
+
 } // namespace notes
