@@ -138,7 +138,8 @@ void DevServer::onClientReady(Player& p)
     proto::PROTO_TOCLIENT_PLAYERINFO info;
     proto::PROTO_PLAYER_INFO* record = info.mutable_playerinfo();
     record->set_name(p.name);
-    record->set_pid(p.id);
+    record->set_pid(rolePid(p.name));
+    record->set_icon(std::to_string(headOf(p.name)));
     record->set_serverid(m_options.serverId);
     record->set_sex(0);
     record->set_modelid(1);
@@ -179,6 +180,7 @@ void DevServer::onClientReady(Player& p)
     sendPlayerStatus(p);
 
     sendSocialLists(p);
+    welcomeMail(p);
 
     sendObjects(p);
 
