@@ -123,6 +123,11 @@ void VxUIChat::onShow()
     refreshUI();
 }
 
+void VxUIChat::onHide()
+{
+    postNotification(notes::uiShow, "main");
+}
+
 void VxUIChat::onExit()
 {
     m_listHeight = 0.f;

@@ -29,6 +29,8 @@ public:
 
     void onInit() override;
     void onShow() override;
+    // The HUD hid itself to open the window: it comes back when the window goes.
+    void onHide() override;
     void onExit() override;
     void initResolutionSize() override;
     void handleEditBoxReturnEvent(e2d::ui::EditBox* editBox) override;

@@ -3,6 +3,7 @@
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxSafeFormat.h"
 #include "app/core/VxWallClock.h"
+#include "log.h"
 #include "platform/FileUtils.h"
 #include "porting.h"
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <sys/stat.h>
 
 namespace {
@@ -99,14 +99,14 @@ void VxChatMgr::Loaddb()
     }
     database = std::make_unique<CDatabase>();
     if (!database->Open(m_path))
-        std::cout << "VxChatMgr: cannot open the chat history " << m_path << std::endl;
+        errorstream << "VxChatMgr: cannot open the chat history " << m_path << std::endl;
 }
 
 bool VxChatMgr::exec(const std::string& sql, const CDatabase::Params& params, const char* failLine)
 {
     if (database && database->Exec(sql, params))
         return true;
-    std::cout << failLine << sql << std::endl;
+    infostream << failLine << sql << std::endl;
     return false;
 }
 
@@ -114,7 +114,7 @@ bool VxChatMgr::query(const std::string& sql, const CDatabase::Params& params)
 {
     if (database && database->Query(sql, params))
         return true;
-    std::cout << "exec sql fail:" << sql << std::endl;
+    infostream << "exec sql fail:" << sql << std::endl;
     return false;
 }
 
@@ -183,7 +183,7 @@ void VxChatMgr::addChat(const ChatStruct& chat)
     row.time = chat.time != 0 ? chat.time : static_cast<int32_t>(VxWallClock::nowMicroseconds() / 1000000);
     if (chat.sender != me) {
         if (!chat.receiver.empty() && chat.receiver != me) {
-            std::cout << "error VxChatMgr::addChat" << std::endl;
+            infostream << "error VxChatMgr::addChat" << std::endl;
             return;
         }
         if (chat.sender.empty())
@@ -215,7 +215,7 @@ void VxChatMgr::addChat(const ChatdbStruct& row)
         if (!exec(create, {}))
             return;
         if (!database->Exec(insert, params)) {
-            std::cout << kLogLost << create << std::endl;
+            infostream << kLogLost << create << std::endl;
             return;
         }
     }
