@@ -5,15 +5,17 @@
 // at setup.
 //
 // - BM_ConversationOverRaw: the conversation of one partner through getdbToClient (its 50
-//   newest rows, oldest first, into the cache) against one prepared SELECT of the same rows
-//   bound to the partner, stepped and copied into the same records. Partners alternate so
+//   newest rows, oldest first, into the cache, and a copy handed out) against one prepared
+//   SELECT of the same rows bound to the partner, stepped into the same records and copied
+//   out the same way. Partners alternate so
 //   the store reads every time. "ratio" is the store's time over the bare one (goal at most
 //   1.2).
 // - BM_AddChatOverRaw: 1,000 lines to the partner at the front of the recent list through
 //   addChat (one log insert each, the recent list untouched) against one prepared INSERT
 //   bound and stepped 1,000 times, each its own transaction as the store's are.
-// - BM_ConversationIndexed: the bare SELECT on a copy of the file with an index on
-//   ("playername", "time"), over the same SELECT without it ("speedup").
+// - BM_ConversationIndexed: the bare SELECT on the store's file, which the store indexes on
+//   ("playername", "time") at login, against the same SELECT on a copy made before the index
+//   ("speedup"). Both reads above run on the indexed file.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -50,7 +52,7 @@ std::string partner(int i)
 struct World {
     vxtest::TempDir dir{"chatbench-"};
     std::string file;
-    std::string indexed;
+    std::string plain;
 
     World()
     {
@@ -80,17 +82,16 @@ struct World {
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        // The store's recent list has the partner the lines go to at its front.
-        VxChatMgr::getInstance()->addLatestChat("front", 1, 5);
-
-        indexed = dir.file("indexed.db");
+        // A copy without the store's index, for the index's own figure.
+        plain = dir.file("plain.db");
         std::ifstream in(file, std::ios::binary);
-        std::ofstream out(indexed, std::ios::binary);
+        std::ofstream out(plain, std::ios::binary);
         out << in.rdbuf();
         out.close();
-        sqlite3_open(indexed.c_str(), &db);
-        sqlite3_exec(db, "CREATE INDEX log_by_partner ON LOG_77 (playername, time)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        // The login: the store indexes the log; its recent list has the partner the lines go
+        // to at its front.
+        VxChatMgr::getInstance()->loadLastestChat();
+        VxChatMgr::getInstance()->addLatestChat("front", 1, 5);
     }
 };
 
@@ -146,7 +147,9 @@ void BM_ConversationOverRaw(benchmark::State& state)
         auto a = std::chrono::steady_clock::now();
         auto rows = store.getdbToClient(name);
         auto b = std::chrono::steady_clock::now();
-        auto bare = bareConversation(select, name);
+        // The store hands out a copy of its cache: so does the bare read.
+        const std::deque<ChatdbStruct> cache = bareConversation(select, name);
+        std::vector<ChatdbStruct> bare(cache.begin(), cache.end());
         auto c = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(rows);
         benchmark::DoNotOptimize(bare);
@@ -206,8 +209,8 @@ void BM_ConversationIndexed(benchmark::State& state)
     World& w = world();
     sqlite3* plain = nullptr;
     sqlite3* indexed = nullptr;
-    sqlite3_open(w.file.c_str(), &plain);
-    sqlite3_open(w.indexed.c_str(), &indexed);
+    sqlite3_open(w.plain.c_str(), &plain);
+    sqlite3_open(w.file.c_str(), &indexed);
     sqlite3_stmt* a = prepareSelect(plain);
     sqlite3_stmt* b = prepareSelect(indexed);
     double plainTime = 0, indexedTime = 0;

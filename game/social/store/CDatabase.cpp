@@ -10,7 +10,7 @@ CDatabase::~CDatabase()
 void CDatabase::finalize()
 {
     if (m_stmt)
-        sqlite3_finalize(m_stmt);
+        sqlite3_reset(m_stmt);
     m_stmt = nullptr;
     m_onRow = false;
 }
@@ -18,6 +18,9 @@ void CDatabase::finalize()
 void CDatabase::Close()
 {
     finalize();
+    for (auto& entry : m_prepared)
+        sqlite3_finalize(entry.second);
+    m_prepared.clear();
     if (m_db)
         sqlite3_close(m_db);
     m_db = nullptr;
@@ -37,35 +40,43 @@ bool CDatabase::Open(const std::string& path)
     return true;
 }
 
-bool CDatabase::prepare(const std::string& statement, const Params& params, sqlite3_stmt** out)
+sqlite3_stmt* CDatabase::prepare(const std::string& statement, const Params& params)
 {
-    *out = nullptr;
     if (!m_db)
-        return false;
-    if (sqlite3_prepare_v2(m_db, statement.c_str(), -1, out, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(*out);
-        *out = nullptr;
-        return false;
+        return nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    auto cached = m_prepared.find(statement);
+    if (cached != m_prepared.end()) {
+        stmt = cached->second;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    } else {
+        if (sqlite3_prepare_v2(m_db, statement.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        // A statement that names a table made later prepares only then: keep the ones that do.
+        m_prepared.emplace(statement, stmt);
     }
     int index = 1;
     for (const Param& p : params) {
-        const int rc = p.isText ? sqlite3_bind_text(*out, index, p.text.c_str(), static_cast<int>(p.text.size()),
+        const int rc = p.isText ? sqlite3_bind_text(stmt, index, p.text.c_str(), static_cast<int>(p.text.size()),
                                                     SQLITE_TRANSIENT)
-                                : sqlite3_bind_int64(*out, index, p.number);
+                                : sqlite3_bind_int64(stmt, index, p.number);
         if (rc != SQLITE_OK) {
-            sqlite3_finalize(*out);
-            *out = nullptr;
-            return false;
+            sqlite3_reset(stmt);
+            return nullptr;
         }
         ++index;
     }
-    return true;
+    return stmt;
 }
 
 bool CDatabase::Query(const std::string& statement, const Params& params)
 {
     finalize();
-    return prepare(statement, params, &m_stmt);
+    m_stmt = prepare(statement, params);
+    return m_stmt != nullptr;
 }
 
 bool CDatabase::step()
@@ -104,13 +115,18 @@ int CDatabase::GetColumnCount() const
 
 bool CDatabase::Exec(const std::string& statement, const Params& params)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (!prepare(statement, params, &stmt))
+    // The statement being read stays where it is.
+    if (m_stmt && m_prepared.count(statement) && m_prepared[statement] == m_stmt)
+        finalize();
+    sqlite3_stmt* stmt = prepare(statement, params);
+    if (!stmt)
         return false;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    sqlite3_finalize(stmt);
+    sqlite3_reset(stmt);
+    // A schema change (a table dropped or made) leaves the cached statements to re-prepare
+    // themselves; SQLite does that on their next step.
     return rc == SQLITE_DONE;
 }
 

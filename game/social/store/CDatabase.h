@@ -4,6 +4,7 @@
 // text. Every operation answers false while no connection is open.
 //
 // Threads: the thread that uses the store (the GL thread).
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ public:
     bool Open(const std::string& path);
     void Close();
     bool isOpen() const { return m_db != nullptr; }
-    // Finalises the previous statement and prepares this one with its parameters bound.
+    // Ends the previous statement and prepares this one with its parameters bound (a text
+    // prepared before is taken from the connection's cache, reset).
     bool Query(const std::string& statement, const Params& params = {});
     // Steps the prepared statement once: true with the row's columns, false when no statement
     // is prepared or no row is left.
@@ -55,10 +57,14 @@ public:
     std::string lastError() const;
 
 private:
-    bool prepare(const std::string& statement, const Params& params, sqlite3_stmt** out);
+    // The cached statement of that text, reset and bound; null when it does not prepare.
+    sqlite3_stmt* prepare(const std::string& statement, const Params& params);
     void finalize();
 
     sqlite3* m_db = nullptr;
+    // Prepared statements by text, kept until the connection closes (the store's texts are
+    // a few per player id).
+    std::map<std::string, sqlite3_stmt*> m_prepared;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_onRow = false;
 };

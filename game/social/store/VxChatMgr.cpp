@@ -23,6 +23,13 @@ std::string logTable(int32_t pid) { return "LOG_" + std::to_string(pid); }
 std::string recentTable(int32_t pid) { return "lastchat_" + std::to_string(pid); }
 std::string blackTable(int32_t pid) { return "blacklist_" + std::to_string(pid); }
 
+// A conversation is read by partner and time: the index makes that read independent of the
+// size of the log (the tables themselves are as they were).
+std::string indexLogSql(int32_t pid)
+{
+    return "CREATE INDEX IF NOT EXISTS " + logTable(pid) + "_by_partner ON " + logTable(pid) + " (playername, time)";
+}
+
 std::string createLogSql(int32_t pid)
 {
     return "CREATE TABLE IF NOT EXISTS " + logTable(pid) +
@@ -154,6 +161,8 @@ void VxChatMgr::loadLastestChat()
     if (!localPlayer(me, pid))
         return;
     loadBlacklist();
+    if (database && !database->Exec(indexLogSql(pid)))
+        infostream << "VxChatMgr: no conversation index yet (no log)" << std::endl;
     if (!recentChats.empty())
         return;
     if (!query("SELECT playername, time, headid, friendpid FROM " + recentTable(pid) +
@@ -214,6 +223,7 @@ void VxChatMgr::addChat(const ChatdbStruct& row)
         const std::string create = createLogSql(pid);
         if (!exec(create, {}))
             return;
+        database->Exec(indexLogSql(pid));
         if (!database->Exec(insert, params)) {
             infostream << kLogLost << create << std::endl;
             return;
@@ -459,7 +469,16 @@ int VxChatMgr::GetDataFromDB(CDatabase& db, char separator, const std::string& t
 {
     if (!db.step())
         return 0;
-    const std::vector<std::string> tokens = explode_string(separator, types);
+    // Readers ask for the same list row after row: split it once.
+    static std::string s_types;
+    static char s_separator = 0;
+    static std::vector<std::string> s_tokens;
+    if (types != s_types || separator != s_separator) {
+        s_tokens = explode_string(separator, types);
+        s_types = types;
+        s_separator = separator;
+    }
+    const std::vector<std::string>& tokens = s_tokens;
     const int columns = db.GetColumnCount();
     for (int i = 0; i < columns && i < static_cast<int>(tokens.size()) && i < static_cast<int>(out.size()); ++i) {
         const char* text = db.columnText(i);
