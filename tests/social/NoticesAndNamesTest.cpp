@@ -34,8 +34,8 @@ protected:
 
 TEST_F(Notices, AMarqueeRunsItsChannelsLastTextUntilAnEmptyOne)
 {
-    EXPECT_FLOAT_EQ(20.f, VxUIMessageNotice::passSeconds(720.f, 720.f));
-    EXPECT_FLOAT_EQ(15.f, VxUIMessageNotice::passSeconds(360.f, 720.f));
+    EXPECT_FLOAT_EQ(20.f, VxUIMessageNotice::passSeconds(550.f, 550.f));
+    EXPECT_FLOAT_EQ(15.f, VxUIMessageNotice::passSeconds(275.f, 550.f));
 
     chat(7, "[ff8800]Server restarts at noon");
     ASSERT_TRUE(shown("message"));
@@ -46,16 +46,16 @@ TEST_F(Notices, AMarqueeRunsItsChannelsLastTextUntilAnEmptyOne)
     ASSERT_NE(nullptr, text);
     EXPECT_EQ("Server restarts at noon", text->getString());
     const float pass = marquee->runningPass();
-    EXPECT_FLOAT_EQ(VxUIMessageNotice::passSeconds(text->getAutoRenderSize().width, 720.f), pass);
+    EXPECT_FLOAT_EQ(VxUIMessageNotice::passSeconds(text->getAutoRenderSize().width, 550.f), pass);
     EXPECT_GT(pass, 10.f);
     EXPECT_LT(pass, 20.f);
     // Half a pass in, the text is half-way along its path; a pass later it is back at the start.
     const float start = mover("message")->getPositionX();
-    EXPECT_FLOAT_EQ(720.f, start);
+    EXPECT_FLOAT_EQ(550.f, start);
     run(pass / 2);
-    EXPECT_LT(mover("message")->getPositionX(), start - 720.f * 0.55f);
+    EXPECT_LT(mover("message")->getPositionX(), start - 550.f * 0.55f);
     run(pass);
-    EXPECT_LT(mover("message")->getPositionX(), start - 720.f * 0.55f) << "it goes round again";
+    EXPECT_LT(mover("message")->getPositionX(), start - 550.f * 0.55f) << "it goes round again";
 
     chat(4, "a world line");
     chat(13, "everyone: hello");
