@@ -122,15 +122,6 @@ protected:
 
     // Starts the screen manager (which creates the preloaded screens) on the scene.
     void start() { startManager(); }
-    template <class T>
-    T* screen(const std::string& name) {
-        const UINodeInfo* entry = mgr()->findLoaded(name);
-        if (!entry) return nullptr;
-        for (const auto& s : entry->uiBaseList)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
-    }
-    bool shown(const std::string& name) const { return mgr()->isShow(name); }
 
     // Taps the centre of a named widget of a screen (false when it is missing or hidden).
     bool tapWidget(const std::string& screenName, const std::string& widget) {

@@ -68,15 +68,6 @@ protected:
         UIFixture::TearDown();
     }
 
-    template <class T>
-    T* screen(const std::string& name) {
-        const UINodeInfo* entry = mgr()->findLoaded(name);
-        if (!entry) return nullptr;
-        for (const auto& s : entry->uiBaseList)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
-    }
-    bool shown(const std::string& name) const { return mgr()->isShow(name); }
     // A node of a loaded screen's layout.
     e2d::Node* node(const std::string& screenName, const std::string& name) const {
         const UINodeInfo* entry = mgr()->findLoaded(screenName);

@@ -157,6 +157,17 @@ protected:
 
     void startManager() { mgr()->init(scene.get()); }
 
+    // The loaded screen object of type T under `name` (null when none is loaded).
+    template <class T>
+    T* screen(const std::string& name) {
+        const UINodeInfo* entry = mgr()->findLoaded(name);
+        if (!entry) return nullptr;
+        for (const auto& s : entry->uiBaseList)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    bool shown(const std::string& name) const { return mgr()->isShow(name); }
+
     void post(const std::string& name, const std::string& text) { postNotification(name, text); }
     // Records every post of `name` (its argument read as text when `asText`).
     void watch(const std::string& name, bool asText = true) {
