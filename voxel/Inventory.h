@@ -1,7 +1,8 @@
 #pragma once
 // Item stacks, slot lists and inventories with the game's additions: a stack carries a
 // title, an author, an effect time with the moment it was received, an add level and an
-// add-magic text; a list knows how many slots are unlocked; an inventory keeps the
+// add-magic text; a list knows how many locked cells are shown after its slots (the ones the
+// player may still unlock); an inventory keeps the
 // recycle bin's lists beside its own. Filled from protocol messages or read from the
 // text form that node metadata and detached inventories use.
 #include <ctime>
@@ -77,6 +78,7 @@ public:
     u32 getSize() const { return static_cast<u32>(m_items.size()); }
     u32 getWidth() const { return m_width; }
     void setWidth(u32 width) { m_width = width; }
+    // The locked cells drawn after the slots ("m_unlocknum" of the message).
     int getUnlockNum() const { return m_unlocknum; }
     void setUnlockNum(int n) { m_unlocknum = n; }
     // i must be below getSize().

@@ -344,6 +344,45 @@ int main(int argc, char** argv) {
         out.addAt("textures/preview_bg.png", "preview_bg.png", sky);
     }
 
+    // The inventory windows' pictures ("ui/bag/<name>"): the lock over a cell still to unlock
+    // and the bound item's mark.
+    {
+        auto bag = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/bag/" + name, name, c); };
+        {
+            Canvas c(64, 64);
+            c.paint(Rgba{0, 0, 0, 120}, box(0, 0, 64, 64));
+            c.paint(kGrey, [](float x, float y) {
+                const float dx = x - 32, dy = y - 26;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                return y <= 28 && r >= 8 && r <= 13;
+            });
+            c.paint(kAmberEdge, box(18, 28, 46, 52));
+            c.paint(kAmber, box(20, 30, 44, 50));
+            c.paint(kAmberDark, disc(32, 38, 3.5f));
+            c.paint(kAmberDark, box(31, 38, 33, 46));
+            bag("bag_lock.png", c);
+        }
+        {
+            Canvas c(20, 20);
+            c.paint(kRedEdge, disc(10, 10, 9));
+            c.paint(kRed, disc(10, 10, 7));
+            c.paint(kWhite, box(6, 9, 14, 11));
+            c.paint(kWhite, box(9, 6, 11, 14));
+            bag("bag_bind.png", c);
+        }
+        {
+            // The frame over a selected cell: a bright border, clear inside (nine-slice).
+            Canvas c(48, 48);
+            c.paint(Rgba{255, 226, 120, 255}, [](float x, float y) {
+                return x < 4 || y < 4 || x >= 44 || y >= 44;
+            });
+            c.paint(Rgba{255, 250, 210, 255}, [](float x, float y) {
+                return (x >= 1 && x < 2) || (y >= 1 && y < 2) || (x >= 46 && x < 47) || (y >= 46 && y < 47);
+            });
+            bag("bag_select.png", c);
+        }
+    }
+
     // The HUD's pictures ("ui/hud/<name>"): the status icons and bar fills, the connection
     // icon in three colours, the crosshair, and the effects' ring, star, spinner and red flash.
     {

@@ -100,13 +100,13 @@ void VxUIMain::observeAll()
     });
     observe(notes::uiMainSelectName, [this](const std::vector<std::string>& list) { refreshSelectItem(list); });
     observe(notes::uiPlayerPos, [this] { RefreshPlayerPos(); });
-    observe(notes::uiRefreshMain, later);
-    observe(notes::toClientInventory, later);
+    observe(notes::uiRefreshMain, [this] { refreshhotbarlist(); });
+    observe(notes::toClientInventory, [this] { refreshhotbarlist(); });
     observe(notes::toClientPlayerUpdate, [this] { RefreshHp(); });
     observe(notes::toClientChatMessage, later);
     observe(notes::toClientPlayerInfo, [this] { SetPlayInfo(); });
     observe(notes::uiRespawnMain, [this](const char*) { respawn(); });
-    observe(notes::toClientShortItem, later);
+    observe(notes::toClientShortItem, [this] { refreshShortItem(); });
     observe(notes::uiMainTaskFinishHint, laterText);
     observe(notes::uiMainAchievementFinishHint, laterText);
     observe(notes::packetEmailListUpdate, later);

@@ -11,7 +11,11 @@
 // level-up effect); the connection icon, the dig bar, the pointed node's name and the position
 // text.
 //
-// The areas of the hotbar, minimap, chat ticker, red points, buffs and region plates are
+// The hotbar (VxUIMainHotbar.cpp): six cells, each showing the bag slot the server's SHORTITEM
+// names for it; a tap wields that slot (the wielded cell's tap empties the hands), newly
+// gained item kinds go into empty cells on their own, and stacking tools are followed by name.
+//
+// The areas of the minimap, chat ticker, red points, buffs and region plates are
 // observed here and drawn by their own parts of the HUD as those land; until then their
 // handlers do nothing.
 //
@@ -22,6 +26,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+class InventoryList;
+struct ItemStack;
 
 class VxUIMain : public VxUIScreen {
 public:
@@ -55,6 +62,26 @@ public:
     void RefreshPlayerPos();
     // The position text of a position in nodes.
     static std::string positionText(const std::string& region, float x, float y, float z);
+
+    // ----- the hotbar (VxUIMainHotbar.cpp) -----
+    static constexpr int kHotbarCells = 6;
+    void refreshShortItem();
+    void refreshhotbarlist();
+    void addshortitem();
+    void updateHighlight(int slot);
+    void tapHotbarCell(int cell);
+    // The bag list, or null.
+    static InventoryList* getbaglist();
+    // A copy of a bag stack; an empty stack outside the bag.
+    static ItemStack getItem(int index);
+    // The bag slot to wield for a cell showing `name` at `index`: for a stacking tool the
+    // stack with fewest items, then least wear, in bag order (-1 when none); else `index`.
+    static int getselectItem(const std::string& name, int index);
+    // The stack a cell shows: for a stacking tool, or an index outside the bag, the last stack
+    // of that name with the total count of the name; else the stack at `index`.
+    static ItemStack getbagitembyName(const std::string& name, int index);
+    const std::vector<int>& hotbarSlots() const { return m_hotbarSlots; }
+    int selectedSlot() const { return m_selectedSlot; }
 
     // ----- state, for the companions and tests -----
     bool bottomOpen() const { return m_bottomOpen; }
@@ -96,6 +123,13 @@ private:
     int m_lastLevel = 0;
     std::map<std::string, int> m_shownMoney;
     int m_selectedSlot = -1;
+    std::vector<int> m_hotbarSlots;
+    std::string m_rememberedItem;
+    std::map<std::string, int> m_itemTotals;
+    e2d::Node* m_wearTemplate = nullptr; // the hotbar redraw's, looked up at its start
+    void drawHotbarCell(int cell, e2d::ui::Widget* widget);
+    int hotbarIndex(int cell) const;
+    static bool attackPlaying(bool* hasObject);
     bool m_minimapShown = false;
     std::string m_regionName;
     int m_appPostState = 0;

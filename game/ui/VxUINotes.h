@@ -84,6 +84,8 @@ inline constexpr VxNote<std::vector<std::string>> uiShowMessageNotify{"game.ui.s
 
 // The newbie guide.
 inline constexpr VxNote<void> uiLeadCallback{"game.ui.lead.callback"};
+// The HUD's selected hotbar cell, for the bag ("-1": none).
+inline constexpr VxNote<VxText> receiveUpdateBag{"game.receive.updatebag"};
 inline constexpr VxNote<void> uiLeadCellCallback{"MSG_UI_LEAD_CALLBACK"};
 inline constexpr VxNote<void> uiLeadBaseRefresh{"game.ui.lead.base.refresh"};
 // [title, story, button label, timeout]

@@ -104,6 +104,7 @@ Client::Client(irr::IrrlichtDevice* device, const char* playername, std::string 
 
     // 6. The one instance, then 7. the local player.
     s_instance = this;
+    installFormBridge(true);
     m_env->addPlayer(new LocalPlayer(this, playername));
 
     // 8. How often the local map-block cache commits.
@@ -171,8 +172,10 @@ Client::~Client()
         VxFileUtils::setMediaNameSource(nullptr);
 
     // 8. The instance goes; the members follow, the environment before the mesh worker.
-    if (s_instance == this)
+    if (s_instance == this) {
+        installFormBridge(false);
         s_instance = nullptr;
+    }
     m_localdb.reset();
     m_particle_manager.reset();
     m_env.reset();

@@ -401,6 +401,9 @@ public:
     void sendCraftOutPut(int id, unsigned count);
     void sendMagicCraft(std::vector<int>& items, int magictype);
     int getPlayerItem() const { return m_playeritem; }
+    // Hands the form bridge (ui/VxUIServerForm.h) the senders and node metadata of the one
+    // world client, or takes them back.
+    static void installFormBridge(bool install);
     int getSelectedBagSlot() const { return m_selected_bag_slot; }
     void setSelectedBagSlot(int slot) { m_selected_bag_slot = slot; }
 

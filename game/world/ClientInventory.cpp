@@ -24,6 +24,7 @@
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
 #include "ui/VxUINotes.h"
+#include "ui/VxUIServerForm.h"
 #include "util/serialize.h"
 #include "world/ClientHost.h"
 
@@ -47,7 +48,33 @@ void addFields(M& msg, const std::map<std::string, std::string>& fields)
     }
 }
 
+// The form bridge's view of the world client: whatever client is the one instance now.
+class FormBridge : public VxFormSpecClient {
+public:
+    void sendInventoryFields(const std::string& formName, const std::map<std::string, std::string>& fields) override
+    {
+        if (Client::s_instance)
+            Client::s_instance->sendInventoryFields(formName, fields);
+    }
+    void sendNodemetaFields(v3s16 position, const std::string& formName,
+                            const std::map<std::string, std::string>& fields) override
+    {
+        if (Client::s_instance)
+            Client::s_instance->sendNodemetaFields(position, formName, fields);
+    }
+    NodeMetadata* getNodeMetadata(v3s16 position) override
+    {
+        return Client::s_instance ? Client::s_instance->getClientMap().getNodeMetadata(position) : nullptr;
+    }
+};
+
 } // namespace
+
+void Client::installFormBridge(bool install)
+{
+    static FormBridge bridge;
+    VxUIFormSpec::getInstance()->setClient(install ? &bridge : nullptr);
+}
 
 // ---- The player's inventory ----
 

@@ -49,6 +49,8 @@ class Message;
 } // namespace google
 
 class CItemDefManager;
+class InventoryList;
+struct InventoryLocation;
 
 namespace devserver {
 
@@ -190,6 +192,21 @@ private:
     void onInventoryAction(Player& p, const google::protobuf::Message& message);
     void onPlayerItem(Player& p, const google::protobuf::Message& message);
     void sendBag(Player& p);
+    void sendWholeBag(Player& p);
+    void sendShortItems(Player& p);
+    void onSetShortItem(Player& p, const google::protobuf::Message& message);
+    void onBagOpen(Player& p, const google::protobuf::Message& message);
+    // Chests, the recycle bin, the family store (DevServerStorage.cpp).
+    void registerStorageHandlers();
+    bool onStorageCommand(Player& p, const std::string& text);
+    InventoryList* storageList(Player& p, const InventoryLocation& location, const std::string& list);
+    void sendChest(Player& p, v3s16 position);
+    void sendFamily(Player& p, int right);
+    void onPosMetadata(Player& p, const google::protobuf::Message& message);
+    void onNodemetaFields(Player& p, const google::protobuf::Message& message);
+    void onRecycleList(Player& p, const google::protobuf::Message& message);
+    void onRecycleRecover(Player& p, const google::protobuf::Message& message);
+    void onFamilyInventoryAdd(Player& p, const google::protobuf::Message& message);
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
 
     // Social (DevServerSocial.cpp).
@@ -262,6 +279,12 @@ private:
     double m_lastObjectStep = 0;
     // Blocks already generated, in their network form: the world does not change.
     std::map<v3s16, std::pair<std::string, uint32_t>, V3s16Less> m_blockCache;
+    // The chests placed by "/chest": each one's list "main" (none for a wifi chest) and form.
+    struct Chest {
+        std::unique_ptr<InventoryList> main;
+        std::string form;
+    };
+    std::map<v3s16, Chest, V3s16Less> m_chests;
     std::map<std::string, std::string> m_media; // name -> bytes
     std::map<std::string, std::string> m_mediaBySha1; // raw SHA-1 -> name
     // The blocks each player (by name) acknowledged, with the hash they had.

@@ -37,6 +37,12 @@ struct DevServer::Player {
     // The server's copy of the player's bag, and the hotbar slot the player holds.
     std::unique_ptr<InventoryList> main;
     u16 wielded = 0;
+    // The locked cells shown after the bag's slots, and the bag slot of each hotbar cell.
+    int locked = 5;
+    std::vector<int> hotbar;
+    // The player's own chest list ("more_chests:wifi") and what the player sold.
+    std::unique_ptr<InventoryList> wifi;
+    std::vector<ItemStack> sold;
     std::vector<proto::PROTO_FRIEND_PLAYER_INFO> friends;
     // The other players whose objects this client has (their ids).
     std::set<int> seenPlayers;

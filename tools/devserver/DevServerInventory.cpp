@@ -1,5 +1,7 @@
-// The inventory: the server's copy of each player's bag ("main"), sent whole when the player
-// is ready; moves and drops within it, answered with the changed slots; the held slot.
+// The inventory: the server's copy of each player's bag ("main", 30 slots and 5 locked cells),
+// sent whole with the hotbar when the player is ready; moves and drops within it, answered with
+// the changed slots; the held slot; the hotbar's cells (SHORTITEM after every SETSHORTITEM);
+// unlocking a cell (a question, then one more slot).
 #include "DevServerInternal.h"
 
 #include <sstream>
@@ -15,33 +17,125 @@ void DevServer::registerInventoryHandlers()
 {
     on<proto::PROTO_TOSERVER_INVENTORY_ACTION>(&DevServer::onInventoryAction);
     on<proto::PROTO_TOSERVER_PLAYERITEM>(&DevServer::onPlayerItem);
+    on<proto::PROTO_TOSERVER_SETSHORTITEM>(&DevServer::onSetShortItem);
+    on<proto::PROTO_TOSERVER_BAG_OPEN>(&DevServer::onBagOpen);
+    registerStorageHandlers();
 }
 
-// The bag a player starts with, sent with every slot listed (the empty ones too), so that
-// an update's index is its slot.
+// The bag a player starts with: 30 slots and 5 locked cells after them, every slot listed
+// (the empty ones too) so that an update's index is its slot; then the hotbar.
 void DevServer::sendBag(Player& p)
 {
-    p.main = std::make_unique<InventoryList>("main", 32, m_items.get());
-    const std::pair<const char*, u16> stacks[] = {
-        {"default:pick_stone", 1}, {"default:dirt", 50}, {"default:stone", 99}, {"default:tree", 20}};
-    for (size_t i = 0; i < sizeof(stacks) / sizeof(stacks[0]); ++i)
-        p.main->getItem(static_cast<u32>(i)) = ItemStack(stacks[i].first, stacks[i].second, 0, "", m_items.get());
+    p.main = std::make_unique<InventoryList>("main", 30, m_items.get());
+    p.locked = 5;
+    struct Start {
+        u32 slot;
+        const char* name;
+        u16 count;
+        u16 wear;
+    };
+    const Start stacks[] = {{0, "default:pick_stone", 1, 0},     {1, "default:dirt", 50, 0},
+                            {2, "default:stone", 99, 0},         {3, "default:tree", 20, 0},
+                            {4, "default:shears", 1, 30000},     {6, "default:helmet_iron", 1, 0},
+                            {7, "default:gem_bound", 3, 0},      {8, "default:apple", 12, 0},
+                            {9, "default:shears", 2, 9000},      {12, "default:sand", 40, 0}};
+    for (const Start& s : stacks)
+        p.main->getItem(s.slot) = ItemStack(s.name, s.count, s.wear, "", m_items.get());
+    p.hotbar = {0, 1, 2, 4, -1, -1};
+    p.wifi = std::make_unique<InventoryList>("more_chests:wifi", 20, m_items.get());
+    p.wifi->getItem(0) = ItemStack("default:apple", 6, 0, "", m_items.get());
+    p.wifi->getItem(3) = ItemStack("default:gem_bound", 2, 0, "", m_items.get());
+    p.sold = {ItemStack("default:stone", 10, 0, "", m_items.get()), ItemStack("default:shears", 1, 0, "", m_items.get())};
+    sendWholeBag(p);
+    sendShortItems(p);
+}
+
+void DevServer::sendWholeBag(Player& p)
+{
     proto::PROTO_TOCLIENT_INVENTORY inventory;
     proto::PROTO_INVENTORY_LIST* main = inventory.mutable_inventoryinfo()->add_m_lists();
     main->set_m_name("main");
-    main->set_m_width(8);
+    main->set_m_width(10);
     main->set_m_size(static_cast<int>(p.main->getSize()));
-    main->set_m_unlocknum(static_cast<int>(p.main->getSize()));
+    main->set_m_unlocknum(p.locked);
     for (u32 i = 0; i < p.main->getSize(); ++i) {
+        const ItemStack& item = p.main->getItem(i);
         proto::PROTO_ITEMSTACK* stack = main->add_itemlist();
         stack->set_pos(static_cast<int>(i));
-        stack->set_name(p.main->getItem(i).name);
-        stack->set_count(p.main->getItem(i).count);
+        stack->set_name(item.name);
+        stack->set_count(item.count);
+        stack->set_wear(item.wear);
     }
-    proto::PROTO_CATEGORY* category = inventory.add_catelist();
-    category->set_id(1);
-    category->set_name("blocks");
+    if (p.wifi) {
+        proto::PROTO_INVENTORY_LIST* wifi = inventory.mutable_inventoryinfo()->add_m_lists();
+        wifi->set_m_name(p.wifi->getName());
+        wifi->set_m_width(10);
+        wifi->set_m_size(static_cast<int>(p.wifi->getSize()));
+        for (u32 i = 0; i < p.wifi->getSize(); ++i) {
+            const ItemStack& item = p.wifi->getItem(i);
+            proto::PROTO_ITEMSTACK* stack = wifi->add_itemlist();
+            stack->set_pos(static_cast<int>(i));
+            stack->set_name(item.name);
+            stack->set_count(item.count);
+        }
+    }
+    const std::pair<int, const char*> categories[] = {{1, "Blocks"}, {2, "Tools"}, {3, "Armour"}};
+    for (const auto& c : categories) {
+        proto::PROTO_CATEGORY* category = inventory.add_catelist();
+        category->set_id(c.first);
+        category->set_name(c.second);
+    }
     send(p, inventory);
+}
+
+void DevServer::sendShortItems(Player& p)
+{
+    proto::PROTO_TOCLIENT_SHORTITEM shortItems;
+    for (int slot : p.hotbar) {
+        proto::PROTO_SHORTITEM* entry = shortItems.add_shortlist2();
+        const bool inBag = p.main && slot >= 0 && static_cast<u32>(slot) < p.main->getSize();
+        entry->set_itemname(inBag ? p.main->getItem(static_cast<u32>(slot)).name : "");
+        entry->set_idx(slot);
+    }
+    send(p, shortItems);
+}
+
+void DevServer::onSetShortItem(Player& p, const google::protobuf::Message& message)
+{
+    const auto& set = static_cast<const proto::PROTO_TOSERVER_SETSHORTITEM&>(message);
+    if (set.idx() < 0 || static_cast<size_t>(set.idx()) >= p.hotbar.size() || !p.main)
+        return;
+    const int slot = set.location();
+    p.hotbar[static_cast<size_t>(set.idx())] =
+        slot >= 0 && static_cast<u32>(slot) < p.main->getSize() && !p.main->getItem(static_cast<u32>(slot)).empty()
+            ? slot
+            : -1;
+    sendShortItems(p);
+}
+
+// Unlocking a cell: the question is answered with its price; the confirmation opens one more
+// slot, which the whole bag then shows.
+void DevServer::onBagOpen(Player& p, const google::protobuf::Message& message)
+{
+    const auto& open = static_cast<const proto::PROTO_TOSERVER_BAG_OPEN&>(message);
+    if (!p.main)
+        return;
+    if (!open.startopen()) {
+        proto::PROTO_TOCLIENT_BAG_OPEN answer;
+        answer.set_itemidx(open.itemidx());
+        answer.set_startopen(false);
+        answer.set_msg("Unlock one more bag slot for 20 gems?");
+        send(p, answer);
+        return;
+    }
+    if (p.locked <= 0)
+        return;
+    auto bigger = std::make_unique<InventoryList>("main", p.main->getSize() + 1, m_items.get());
+    for (u32 i = 0; i < p.main->getSize(); ++i)
+        bigger->getItem(i) = p.main->getItem(i);
+    p.main = std::move(bigger);
+    --p.locked;
+    sendWholeBag(p);
 }
 
 void DevServer::onPlayerItem(Player& p, const google::protobuf::Message& message)
@@ -62,19 +156,22 @@ void DevServer::onInventoryAction(Player& p, const google::protobuf::Message& me
     }
     if (!p.main || !action)
         return;
-    // The server keeps the player's bag only.
+    // The server keeps the player's bag, the player's wifi list and the chests it placed.
     auto inBag = [&](const InventoryLocation& loc, const std::string& list, s16 i) {
         return loc.type == InventoryLocation::CURRENT_PLAYER && list == "main" && i >= 0 &&
                static_cast<u32>(i) < p.main->getSize();
     };
     if (auto* move = dynamic_cast<IMoveAction*>(action.get())) {
-        if (!inBag(move->from_inv, move->from_list, move->from_i) || !inBag(move->to_inv, move->to_list, move->to_i) ||
-            move->from_i == move->to_i) {
+        InventoryList* fromList = storageList(p, move->from_inv, move->from_list);
+        InventoryList* toList = storageList(p, move->to_inv, move->to_list);
+        const bool sameSlot = fromList == toList && move->from_i == move->to_i;
+        if (!fromList || !toList || sameSlot || move->from_i < 0 || move->to_i < 0 ||
+            static_cast<u32>(move->from_i) >= fromList->getSize() || static_cast<u32>(move->to_i) >= toList->getSize()) {
             m_log << "client " << p.id << ": inventory action refused: " << text << std::endl;
             return;
         }
-        ItemStack& from = p.main->getItem(static_cast<u32>(move->from_i));
-        ItemStack& to = p.main->getItem(static_cast<u32>(move->to_i));
+        ItemStack& from = fromList->getItem(static_cast<u32>(move->from_i));
+        ItemStack& to = toList->getItem(static_cast<u32>(move->to_i));
         const u16 count = std::min<u16>(move->count == 0 ? from.count : move->count, from.count);
         if (from.empty() || count == 0)
             return;
@@ -96,7 +193,15 @@ void DevServer::onInventoryAction(Player& p, const google::protobuf::Message& me
             return;
         }
         ++m_inventoryActions;
-        sendInventorySlots(p, {static_cast<u32>(move->from_i), static_cast<u32>(move->to_i)});
+        if (inBag(move->from_inv, move->from_list, move->from_i) && inBag(move->to_inv, move->to_list, move->to_i)) {
+            sendInventorySlots(p, {static_cast<u32>(move->from_i), static_cast<u32>(move->to_i)});
+            return;
+        }
+        // A chest's side: its metadata first, then the whole inventory the windows redraw on.
+        for (const InventoryLocation* loc : {&move->from_inv, &move->to_inv})
+            if (loc->type == InventoryLocation::NODEMETA)
+                sendChest(p, loc->p);
+        sendWholeBag(p);
     } else if (auto* drop = dynamic_cast<IDropAction*>(action.get())) {
         if (!inBag(drop->from_inv, drop->from_list, drop->from_i))
             return;

@@ -20,7 +20,10 @@ void DevServer::defineItems()
         def.name = kind.second.name;
         def.showname = kind.second.showname;
         def.inventory_image = kind.second.tiledef[0].name;
+        def.icon = def.inventory_image;
+        def.cantoolstack = false; // the definition's default is a stacking tool
         def.node_placement_prediction = kind.second.name;
+        def.category = 1;
         m_items->registerItem(def);
     }
     // Seconds to dig a node of group rating 1, 2 and 3.
@@ -48,7 +51,58 @@ void DevServer::defineItems()
     pick.stack_max = 1;
     pick.no_tool_capabilities = false;
     pick.tool_capabilities.groupcaps = {{"cracky", cap(2.0f, 1.0f, 0.5f)}};
+    pick.icon = pick.inventory_image;
+    pick.cantoolstack = false;
     m_items->registerItem(pick);
+    // The bag's other kinds: armour (never in the hotbar), a tool kind that stacks, a bound
+    // item and food that the family store takes.
+    ItemDefinition helmet;
+    helmet.type = ITEM_CRAFT;
+    helmet.name = "default:helmet_iron";
+    helmet.showname = "Iron Helmet";
+    helmet.group = "armor";
+    helmet.equipmenttype = 1;
+    helmet.ap = 0;
+    helmet.hp = 20;
+    helmet.dp = 8;
+    helmet.category = 3;
+    helmet.stack_max = 1;
+    helmet.inventory_image = "default_helmet_iron.png";
+    helmet.icon = helmet.inventory_image;
+    helmet.cantoolstack = false;
+    m_items->registerItem(helmet);
+    ItemDefinition shears;
+    shears.type = ITEM_TOOL;
+    shears.name = "default:shears";
+    shears.showname = "Shears";
+    shears.cantoolstack = true;
+    shears.category = 2;
+    shears.stack_max = 10;
+    shears.inventory_image = "default_shears.png";
+    shears.icon = shears.inventory_image;
+    m_items->registerItem(shears);
+    ItemDefinition gem;
+    gem.type = ITEM_CRAFT;
+    gem.name = "default:gem_bound";
+    gem.showname = "Bound Gem";
+    gem.isbind = true;
+    gem.category = 2;
+    gem.stack_max = 99;
+    gem.inventory_image = "default_gem_bound.png";
+    gem.icon = gem.inventory_image;
+    gem.cantoolstack = false;
+    m_items->registerItem(gem);
+    ItemDefinition apple;
+    apple.type = ITEM_CRAFT;
+    apple.name = "default:apple";
+    apple.showname = "Apple";
+    apple.familyexp = 20;
+    apple.category = 1;
+    apple.stack_max = 99;
+    apple.inventory_image = "default_apple.png";
+    apple.icon = apple.inventory_image;
+    apple.cantoolstack = false;
+    m_items->registerItem(apple);
 }
 
 void DevServer::registerSessionHandlers()
@@ -181,6 +235,8 @@ void DevServer::onClientReady(Player& p)
 
     sendSocialLists(p);
     welcomeMail(p);
+    // The player belongs to a family, as an ordinary member (the family store asks first).
+    sendFamily(p, 5);
 
     sendObjects(p);
 

@@ -36,7 +36,7 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         sendEffects(p);
         return;
     }
-    if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()))
+    if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()))
         return;
     // "/channel N text": the server says text to the speaker on channel N.
     const std::string command = "/channel ";

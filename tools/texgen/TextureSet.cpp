@@ -204,6 +204,39 @@ unsigned tilePixel(const std::string& tile, int x, int y)
             return argb(255, 130 + n, 130 + n, 136 + n);
         return argb(0, 0, 0, 0);
     }
+    if (tile == "default_helmet_iron.png") {
+        // An iron helmet: a dome over the upper rows, a slit for the eyes, open below.
+        const int dx = x - 8, dy = y - 9;
+        const bool dome = dx * dx + dy * dy <= 42 && y <= 12 && y >= 3;
+        if (!dome || (y == 8 && x >= 4 && x <= 11) || (y >= 10 && x >= 6 && x <= 9))
+            return argb(0, 0, 0, 0);
+        return argb(255, 150 + n, 156 + n, 168 + n);
+    }
+    if (tile == "default_shears.png") {
+        // Shears: two blades crossing near the middle, red handles below.
+        const bool bladeA = std::abs(x - y) <= 1 && y <= 9 && y >= 1;
+        const bool bladeB = std::abs(x + y - 16) <= 1 && y <= 9 && y >= 1;
+        if (bladeA || bladeB)
+            return argb(255, 200 + n / 2, 204 + n / 2, 210);
+        const bool ring = (std::abs(x - 4) + std::abs(y - 12) == 2) || (std::abs(x - 11) + std::abs(y - 12) == 2);
+        return ring ? argb(255, 200, 40 + n, 40) : argb(0, 0, 0, 0);
+    }
+    if (tile == "default_gem_bound.png") {
+        // A blue gem: a diamond shape with a lighter upper facet.
+        const int d = std::abs(x - 8) + std::abs(y - 8);
+        if (d > 6)
+            return argb(0, 0, 0, 0);
+        return y < 7 ? argb(255, 120, 190 + n, 255) : argb(255, 40, 90 + n, 210);
+    }
+    if (tile == "default_apple.png") {
+        // A red apple with a brown stem.
+        if (x == 8 && y >= 1 && y <= 3)
+            return argb(255, 100, 70, 30);
+        const int dx = x - 8, dy = y - 9;
+        if (dx * dx + dy * dy > 30)
+            return argb(0, 0, 0, 0);
+        return argb(255, 200 + n, 30 + n, 30);
+    }
     if (tile == "halo.png") {
         const bool edge = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
         return edge ? argb(255, 255, 255, 255) : argb(0, 0, 0, 0);
@@ -254,6 +287,10 @@ std::vector<TextureFile> makeTextureSet()
     files.push_back({"halo.png", png(kTileSide, kTileSide, "halo.png")});
     files.push_back({"default_tool_stonepick.png", png(kTileSide, kTileSide, "default_tool_stonepick.png")});
     files.push_back({"default_torch.png", png(kTileSide, kTileSide, "default_torch.png")});
+    // The bag's items besides the nodes and the pick: armour, a stacking tool, a bound gem
+    // and food the family takes.
+    for (const char* item : {"default_helmet_iron.png", "default_shears.png", "default_gem_bound.png", "default_apple.png"})
+        files.push_back({item, png(kTileSide, kTileSide, item)});
     const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
     files.push_back({"modtexpak.png", atlasPng()});
     files.push_back({"modtexpak.plist", atlasPlist(atlasTiles(), kAtlasColumns * kAtlasCell, rows * kAtlasCell)});

@@ -1,0 +1,187 @@
+#include "VxInventoryKit.h"
+
+#include "app/VxAppGame.h"
+#include "ui/VxUIBase.h"
+#include "world/Client.h"
+
+#include "Inventory.h"
+#include "IItemDefManager.h"
+#include "ItemDefinition.h"
+#include "app/core/VxGameServices.h"
+#include "app/core/VxNotification.h"
+#include "render/Texture.h"
+#include "ui/LoadingBar.h"
+#include "ui/ListView.h"
+#include "ui/ScrollView.h"
+#include "ui/VxUINotes.h"
+
+#include <algorithm>
+
+namespace invkit {
+
+const char* const kIconSprite = "iconSprite";
+
+const ItemDefinition* definitionOf(const std::string& name)
+{
+    IItemDefManager* defs = Client::s_instance ? Client::s_instance->getItemDefManager() : nullptr;
+    return defs && !name.empty() ? &defs->get(name) : nullptr;
+}
+
+bool showsBindMark(const std::string& name)
+{
+    const ItemDefinition* def = definitionOf(name);
+    return def && (def->isbind || def->effecttime > 0);
+}
+
+std::string displayName(const std::string& name)
+{
+    const ItemDefinition* def = definitionOf(name);
+    return def && !def->showname.empty() ? def->showname : name;
+}
+
+ItemStack stackAt(const InventoryList* list, int index)
+{
+    if (!list || index < 0 || static_cast<u32>(index) >= list->getSize())
+        return ItemStack();
+    return list->getItem(static_cast<u32>(index));
+}
+
+ItemStack totalOf(const InventoryList* list, const std::string& name)
+{
+    ItemStack last;
+    if (!list || name.empty())
+        return last;
+    int total = 0;
+    for (u32 i = 0; i < list->getSize(); ++i) {
+        const ItemStack& stack = list->getItem(i);
+        if (stack.name != name)
+            continue;
+        last = stack;
+        total += stack.count;
+    }
+    if (!last.name.empty())
+        last.count = static_cast<u16>(std::min(total, 65535));
+    return last;
+}
+
+std::string iconOf(const std::string& itemName)
+{
+    if (VxAppGame::s_instance)
+        return VxAppGame::s_instance->getIconByItemName(itemName.c_str());
+    // Without the controller (a screen tested on its own) the definition's picture.
+    const ItemDefinition* def = definitionOf(itemName);
+    return def && !def->inventory_image.empty() ? def->inventory_image : "unknown.png";
+}
+
+int drawIcon(e2d::Node* cell, const std::string& itemName, float scale)
+{
+    if (!cell || itemName.empty())
+        return 0;
+    if (e2d::Node* old = cell->getChildByName(kIconSprite))
+        old->removeFromParent(true);
+    e2d::SpritePtr sprite = VxUIBase::creatSprite(iconOf(itemName));
+    if (!sprite)
+        return 0;
+    if (sprite->getTexture())
+        sprite->getTexture()->setAliasTexParameters();
+    const e2d::Size size = cell->getContentSize();
+    const float width = sprite->getContentSize().width;
+    if (width > 0.f)
+        sprite->setScale(size.width / width * scale);
+    sprite->setPosition(size.width / 2, size.height / 2);
+    sprite->setName(kIconSprite);
+    cell->addChild(sprite);
+    return sprite->getLocalZOrder();
+}
+
+void addWearBar(e2d::Node* cell, e2d::Node* templ, unsigned wear, int z)
+{
+    if (!cell || !templ || wear == 0)
+        return;
+    wear = std::min(wear, 65535u);
+    e2d::NodePtr bar = templ->clone();
+    // Its own name: a lookup of the template by name must never find a copy.
+    bar->setName(templ->getName() + "_copy");
+    bar->setVisible(true);
+    const e2d::Size size = cell->getContentSize();
+    bar->setPosition(size.width * 0.5f, size.height * 0.25f);
+    if (auto* loading = dynamic_cast<e2d::ui::LoadingBar*>(bar.get()))
+        loading->setPercent(static_cast<float>((65535u - wear) * 100u / 65535u));
+    cell->addChild(bar, z);
+}
+
+void addBindMark(e2d::Node* cell, e2d::Node* templ, int z)
+{
+    if (!cell || !templ)
+        return;
+    e2d::NodePtr mark = templ->clone();
+    mark->setName(templ->getName() + "clone");
+    mark->setVisible(true);
+    mark->setPosition(19.f, 57.f);
+    cell->addChild(mark, z);
+}
+
+void fillCategoryTabs(VxUIBase& screen, const std::string& textName, const std::string& buttonName,
+                      std::function<void(int)> onSelect)
+{
+    e2d::Node* tabs = screen.getNodeByName("table_listview");
+    if (auto* list = dynamic_cast<e2d::ui::ListView*>(tabs))
+        list->removeAllItems();
+    else if (tabs)
+        tabs->removeAllChildren();
+    if (!Client::s_instance)
+        return;
+    const std::map<int, std::string>& categories = Client::s_instance->getCategoryNames();
+    std::vector<std::pair<int, std::string>> rows(categories.begin(), categories.end());
+    if (!rows.empty())
+        screen.fillList(
+            "table_listview", "item_list_left", 1, static_cast<int>(rows.size()), -2.f, nullptr,
+            [&screen, rows, textName, buttonName, onSelect](int r, e2d::ui::Widget* row) {
+                if (static_cast<size_t>(r) >= rows.size())
+                    return;
+                const int id = rows[static_cast<size_t>(r)].first;
+                row->setVisible(true);
+                row->setTouchEnabled(false);
+                if (e2d::Node* label = VxUIBase::_getNodeByName(textName, row)) {
+                    label->setName(textName + std::to_string(id));
+                    screen.setNodeValue(label, rows[static_cast<size_t>(r)].second);
+                }
+                if (auto* button = dynamic_cast<e2d::ui::Widget*>(VxUIBase::_getNodeByName(buttonName, row))) {
+                    button->setName(buttonName + std::to_string(id));
+                    button->addTouchEventListener([id, onSelect](e2d::ui::Widget*, e2d::ui::Widget::TouchEventType type) {
+                        if (type != e2d::ui::Widget::TouchEventType::ENDED)
+                            return;
+                        postNotification(notes::uiLeadCallback);
+                        if (onSelect)
+                            onSelect(id);
+                        VxGameServices::get().playSound("ui_button", false, 0.1f);
+                    });
+                }
+            },
+            nullptr);
+    if (auto* list = dynamic_cast<e2d::ui::ScrollView*>(screen.getNodeByName("table_listview")))
+        list->jumpToTop();
+}
+
+void markCategoryTab(VxUIBase& screen, const std::string& buttonName, int tab)
+{
+    if (!Client::s_instance)
+        return;
+    // Only the categories have buttons ("all", 0, has none).
+    for (const auto& category : Client::s_instance->getCategoryNames())
+        if (auto* button = screen.getWidgetByName(buttonName + std::to_string(category.first))) {
+            button->setBright(category.first != tab);
+            button->setTouchEnabled(category.first != tab);
+        }
+}
+
+void dropCell(e2d::Node* cell)
+{
+    if (!cell)
+        return;
+    cell->setScale(0.f);
+    cell->setVisible(false);
+    cell->removeFromParent(true);
+}
+
+} // namespace invkit

@@ -1,0 +1,28 @@
+#pragma once
+// The notifications that the inventory screens alone post and observe, each declared once with
+// its argument (app/core/VxNotification.h says how to post and observe them). The dispatcher's
+// command names the other layers already declare are in net/VxNetNotes.h; the shared
+// vocabulary in ui/VxUINotes.h.
+
+#include "app/core/VxNotification.h"
+
+struct ItemSpec;
+
+namespace notes {
+
+// The dispatcher's announcements these screens refresh on (the command's name, no argument).
+inline constexpr VxNote<void> toClientBagOpen{"TOCLIENT_BAG_OPEN"};
+inline constexpr VxNote<void> toClientRecycleList{"TOCLIENT_RECYCLE_LIST"};
+inline constexpr VxNote<void> toClientRecycleRecover{"TOCLIENT_RECYCLE_RECOVER"};
+inline constexpr VxNote<void> toClientFamilyInfo{"TOCLIENT_FAMILY_INFO"};
+inline constexpr VxNote<void> toClientFamilyMemberUpdate{"TOCLIENT_FAMILY_MEMBER_UPDATE"};
+
+// An item was selected in the bag: the tips popup reads the slot through the address.
+inline constexpr VxNote<ItemSpec> uiShowTips{"game.ui.show.tips"};
+// The item popups refresh for `Client::getSelectedBagSlot()`.
+inline constexpr VxNote<void> uiBagDetailedUpdate{"game.uibagdetailed.update"};
+inline constexpr VxNote<void> uiBagDetailedSaleUpdate{"game.uibagdetailedsale.update"};
+// Which window hosts the blueprint preview ("bag", or empty for none).
+inline constexpr VxNote<VxText> uiBlueprintViewModelName{"game.ui.blueprintview.set.view.model.name"};
+
+} // namespace notes
