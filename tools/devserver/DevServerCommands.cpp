@@ -32,7 +32,8 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_RESPAWN, proto::PROTO_TOSERVER_INTERACT, proto::PROTO_TOSERVER_PASSWORD,
                         proto::PROTO_TOSERVER_REQUEST_MEDIA, proto::PROTO_TOSERVER_RECEIVED_MEDIA,
                         proto::PROTO_TOSERVER_BREATH, proto::PROTO_TOSERVER_CLIENT_READY,
-                        proto::PROTO_TOSERVER_BLOCKDATA, proto::PROTO_TOSERVER_MOVE_PLAYER_OK>(command);
+                        proto::PROTO_TOSERVER_BLOCKDATA, proto::PROTO_TOSERVER_MOVE_PLAYER_OK,
+                        proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT>(command);
 }
 
 } // namespace devserver
