@@ -611,6 +611,110 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The social screens' pictures ("ui/social/<name>"): the attachment icons of a mail (gold,
+    // coin, experience, gift), the mail states (new, read, attachment waiting, taken) and the
+    // players' head pictures by number.
+    {
+        auto social = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/social/" + name, name, c); };
+        {
+            Canvas c(64, 64);
+            const auto gem = [](float inset) {
+                return [inset](float x, float y) {
+                    if (y < 12 + inset || y > 54 - inset) return false;
+                    if (y < 26) return std::abs(x - 32) <= 22 - inset;
+                    return std::abs(x - 32) <= (54 - y) * 22.f / 28.f - inset;
+                };
+            };
+            c.paint(kAmberEdge, gem(0));
+            c.paint(kAmber, gem(3));
+            c.paint(kAmberLight, box(20, 17, 32, 24));
+            social("gold_gold.png", c);
+        }
+        {
+            Canvas c(64, 64);
+            c.paint(Rgba{110, 110, 120, 255}, disc(32, 32, 27));
+            c.paint(Rgba{200, 205, 215, 255}, disc(32, 32, 23));
+            c.paint(Rgba{235, 238, 245, 255}, disc(32, 32, 15));
+            c.paint(Rgba{120, 125, 135, 255}, box(29, 20, 35, 44));
+            social("coin.png", c);
+        }
+        {
+            Canvas c(64, 64);
+            c.paint(Rgba{50, 110, 40, 255}, [](float x, float y) {
+                const float dx = std::abs(x - 32), dy = std::abs(y - 32);
+                return dx * dy <= 90 && dx + dy <= 30;
+            });
+            c.paint(kGreen, [](float x, float y) {
+                const float dx = std::abs(x - 32), dy = std::abs(y - 32);
+                return dx * dy <= 55 && dx + dy <= 25;
+            });
+            c.paint(kWhite, disc(32, 32, 5));
+            social("exp.png", c);
+        }
+        {
+            Canvas c(64, 64);
+            c.paint(kRedEdge, box(10, 26, 54, 58));
+            c.paint(kRed, box(13, 29, 51, 55));
+            c.paint(kAmberLight, box(29, 20, 35, 58));
+            c.paint(kAmberLight, box(6, 19, 58, 27));
+            c.paint(kAmberLight, disc(24, 14, 6));
+            c.paint(kAmberLight, disc(40, 14, 6));
+            social("icon_gift.png", c);
+        }
+        const auto envelope = [](Canvas& c, const Rgba& body, const Rgba& flap, bool open) {
+            c.paint(kPanelEdge, box(4, 12, 60, 52));
+            c.paint(body, box(6, 14, 58, 50));
+            c.paint(flap, [open](float x, float y) {
+                const float v = open ? 14 + std::abs(x - 32) * 0.7f : 14 + (32 - std::abs(x - 32)) * 0.7f;
+                return x >= 6 && x <= 58 && std::abs(y - v) <= 1.6f;
+            });
+        };
+        {
+            Canvas c(64, 64);
+            envelope(c, kAmberLight, kAmberDark, false);
+            c.paint(kRed, disc(52, 14, 8));
+            social("mail_new.png", c);
+        }
+        {
+            Canvas c(64, 64);
+            envelope(c, Rgba{200, 205, 215, 255}, kGrey, true);
+            social("mail_read.png", c);
+        }
+        {
+            Canvas c(64, 64);
+            envelope(c, Rgba{200, 205, 215, 255}, kGrey, true);
+            c.paint(kRedEdge, box(34, 32, 60, 58));
+            c.paint(kRed, box(36, 34, 58, 56));
+            c.paint(kAmberLight, box(45, 32, 49, 58));
+            social("mail_attach.png", c);
+        }
+        {
+            Canvas c(64, 64);
+            envelope(c, Rgba{200, 205, 215, 255}, kGrey, true);
+            c.paint(Rgba{50, 110, 40, 255}, disc(46, 44, 14));
+            c.paint(kWhite, stroke(39, 44, 45, 50, 2.2f));
+            c.paint(kWhite, stroke(45, 50, 54, 38, 2.2f));
+            social("mail_taken.png", c);
+        }
+        const Rgba hair[] = {Rgba{60, 40, 25, 255}, Rgba{200, 160, 70, 255}, Rgba{30, 30, 35, 255},
+                             Rgba{150, 60, 30, 255}, Rgba{90, 90, 100, 255}};
+        const Rgba shirt[] = {kCyan, kRed, kGreen, kAmber, Rgba{150, 110, 200, 255}};
+        for (int i = 0; i < 5; ++i) {
+            Canvas c(64, 64);
+            c.paint(kSlotEdge, box(0, 0, 64, 64));
+            c.paint(kSlot, box(2, 2, 62, 62));
+            c.paint(shirt[i], box(14, 46, 50, 62));
+            c.paint(Rgba{236, 196, 160, 255}, box(18, 14, 46, 44));
+            c.paint(hair[i], box(16, 10, 48, 20));
+            c.paint(Rgba{40, 40, 60, 255}, box(24, 26, 28, 30));
+            c.paint(Rgba{40, 40, 60, 255}, box(36, 26, 40, 30));
+            c.paint(Rgba{170, 100, 90, 255}, box(27, 36, 37, 38));
+            social("playerheadid_" + std::to_string(i) + ".png", c);
+            if (i == 1)
+                social("playerhead_1.png", c);
+        }
+    }
+
     std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);
     for (const std::string& line : out.manifest) manifest << line << "\n";
     if (!manifest) {

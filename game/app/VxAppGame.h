@@ -552,7 +552,7 @@ private:
             m_game.fillCraftDefs(message);
         }
         void setLeadList(const std::vector<LeadStruct>& rows) override { m_game.setLeadList(rows); }
-        void loadLatestChat() override {}
+        void loadLatestChat() override;
         std::string getUserFolder() const override;
         double appTotalMemory() override;
         std::string systemVersion() override;

@@ -382,3 +382,9 @@ void VxAppGame::WorldHost::reportFinishedLevel(const std::string& level)
 {
     VxSdkConnect::UMengFinishLevel(level);
 }
+
+void VxAppGame::WorldHost::loadLatestChat()
+{
+    // The player's record has come: the chat store reads that role's blacklist and partners.
+    VxChatMgr::getInstance()->loadLastestChat();
+}

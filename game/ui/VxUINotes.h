@@ -45,6 +45,7 @@ struct VxUIEffectInfo {
     X(mainRespawnSend, "VxUIMain_Respawn_send")                                                   \
     X(areaTransferSendId, "VxUIAreaTransfer_sendId")                                              \
     X(adminCommand, "game.admincommand")   /* a line to send as a nearby chat line */            \
+    X(playerOpenEmailList, "game.player.open.emaillist") /* the HUD's mail button: ask the list */ \
     X(rankSendRankVisit, "VxUIGameListRank_sendRankVisit")                                        \
     X(messageBoardSendVisit1, "VxUIMessageBoard2_confirm_sendVisit_1")                            \
     X(messageBoardSendVisit2, "VxUIMessageBoard2_confirm_sendVisit_2")                            \

@@ -111,7 +111,7 @@ Client::Client(irr::IrrlichtDevice* device, const char* playername, std::string 
     m_localdb_save_interval = g_settings->getU16("server_map_save_interval");
 
     // 9. Opening the mail panel asks for the mail list.
-    addObserver(notes::playerOpenEmailList, [this] { sendOpenedEmailPanel(this); }, this);
+    addObserver(notes::playerOpenEmailList, [this](const char*) { sendOpenedEmailPanel(this); }, this);
 
     // 10. The listeners of the server-to-client table, this client's only.
     registerListeners();

@@ -191,7 +191,10 @@ public:
     // The longest position send interval (seconds): a server asking for longer still hears
     // from the player this often (the send timer wraps at 10 s, past which none would go out).
     static constexpr float kMaxSendInterval = 5.0f;
-    static constexpr size_t kMaxQueuedChatLines = 256;
+    // Chat lines waiting for the chat window, per channel they are filed under (a message-box
+    // tip with the system lines, a publish line with the world's): the window keeps no more.
+    static constexpr size_t kMaxQueuedChatLines = 60;
+    static int chatFiledChannel(int channel);
     static constexpr size_t kMaxDetachedInventories = 64;
     static constexpr size_t kMaxItemMetadata = 64;
     static constexpr size_t kMaxItemMetadataBytes = 16u << 20;
@@ -710,7 +713,8 @@ private:
 
     // ---- Events and chat (Client.cpp, ClientChat.cpp) ----
     std::deque<ClientEvent> m_client_event_queue;
-    // The chat window's lines, oldest first; beyond kMaxQueuedChatLines the oldest go.
+    // The chat window's lines, oldest first; beyond kMaxQueuedChatLines of one filed channel
+    // that channel's oldest goes.
     std::deque<ChatStruct> m_chat_queue;
     bool m_chat_queue_overflowed = false;
     void queueChat(ChatStruct chat);

@@ -22,14 +22,19 @@
 
 namespace {
 
-// The chat store tells a private line's partner by the local player's name.
-std::string localPlayerName()
+// The chat store files its tables under the local player's id and tells a private line's
+// partner by the player's name; there is no local player before the world's PLAYERINFO.
+bool chatLocalPlayer(std::string& name, int32_t& pid)
 {
     LocalPlayer* player = Client::s_instance ? Client::s_instance->getLocalPlayer() : nullptr;
-    return player ? player->getName() : std::string();
+    if (!player || player->getName().empty())
+        return false;
+    name = player->getName();
+    pid = player->id;
+    return true;
 }
 
-const bool g_chatPlayerNameSet = (VxChatMgr::setPlayerNameSource(&localPlayerName), true);
+const bool g_chatPlayerSet = (VxChatMgr::setLocalPlayerSource(&chatLocalPlayer), true);
 
 ChatStruct chatFrom(const proto::PROTO_TOCLIENT_CHAT_MESSAGE& msg)
 {
@@ -124,16 +129,35 @@ void Client::addLocalChatMsg(std::string& text)
     postNotification(notes::toClientChatMessage);
 }
 
+int Client::chatFiledChannel(int channel)
+{
+    if (channel == proto::CHAT_CHANNEL_MSGBOXTIP)
+        return proto::CHAT_CHANNEL_SYS;
+    if (channel == proto::CHAT_CHANNEL_PUBLISH)
+        return proto::CHAT_CHANNEL_WORLD;
+    return channel;
+}
+
 void Client::queueChat(ChatStruct chat)
 {
-    // The queue may wait long for the chat window to drain it: the newest lines are the
-    // ones worth keeping.
-    if (m_chat_queue.size() >= kMaxQueuedChatLines) {
+    // The queue may wait long for the chat window to drain it, and the window keeps only the
+    // newest lines of each channel: so does the queue.
+    const int filed = chatFiledChannel(chat.channel);
+    size_t sameChannel = 0;
+    auto oldest = m_chat_queue.end();
+    for (auto it = m_chat_queue.begin(); it != m_chat_queue.end(); ++it) {
+        if (chatFiledChannel(it->channel) == filed) {
+            if (oldest == m_chat_queue.end())
+                oldest = it;
+            ++sameChannel;
+        }
+    }
+    if (sameChannel >= kMaxQueuedChatLines) {
         if (!m_chat_queue_overflowed)
             infostream << "Client: more than " << kMaxQueuedChatLines
-                       << " chat lines wait for the chat window; the oldest go" << std::endl;
+                       << " chat lines of one channel wait for the chat window; the oldest go" << std::endl;
         m_chat_queue_overflowed = true;
-        m_chat_queue.pop_front();
+        m_chat_queue.erase(oldest);
     }
     m_chat_queue.push_back(std::move(chat));
 }

@@ -222,8 +222,8 @@ void Client::handleCommand_Confirm_Msg(NetworkPacket* pkt)
     VxChatMgr* chat = VxChatMgr::getInstance();
     const auto* kept = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_CONFIRM_MSG>();
     const bool repeated = kept && kept->param1() == confirm.param1() && kept->param2() == confirm.param2();
-    if (!(repeated && chat->m_confirmCount > 0))
-        ++chat->m_confirmCount;
+    if (!(repeated && chat->pendingRequestCount > 0))
+        ++chat->pendingRequestCount;
     keepForScreens(pkt);
 }
 

@@ -39,7 +39,8 @@ inline constexpr VxNote<void> uiMainDaygiftHit{"game.ui.main.daygift_hit"};
 
 // Mail and the daily gift.
 inline constexpr VxNote<void> packetEmailListUpdate{"game.packet.email.listupdate"};
-inline constexpr VxNote<void> playerOpenEmailList{"game.player.open.emaillist"}; // observed
+// "game.player.open.emaillist" (the mail button asks for the list) is wired from a layout:
+// ui/VxUINotes.h.
 inline constexpr VxNote<void> playerEverydayGiftReset{"game.player.everydaygift.reset"};
 inline constexpr VxNote<void> packetEverydayGiftUpdate{"game.packet.everydaygift_update"};
 

@@ -32,6 +32,8 @@ public:
     void endRead();
 
     std::vector<std::pair<int64_t, std::string>> blockRows();
+    // The first column of the first row of a query (0 without a row); throws on failure.
+    int64_t scalar(const std::string& sql);
 
 private:
     sqlite3* m_db = nullptr;

@@ -6,6 +6,7 @@
 #include "ClientEnvironment.h"
 #include "LocalPlayer.h"
 #include "LogCapture.h"
+#include "porting.h"
 #include "social/store/VxChatMgr.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ protected:
     {
         WorldFixture::SetUp();
         VxChatMgr::destroyInstance();
+        porting::setPaths(dir.path(), dir.path());
+        VxChatMgr::getInstance()->load();
         watch("game.ui.message");
         watch("TOCLIENT_CHAT_MESSAGE");
         makeClient();
@@ -51,6 +54,14 @@ protected:
         return out;
     }
     LocalPlayer& player() { return *client->getLocalPlayer(); }
+    // The private lines stored, over every partner.
+    size_t stored()
+    {
+        size_t n = 0;
+        for (const ChatdbStruct& partner : VxChatMgr::getInstance()->getLastChatList())
+            n += VxChatMgr::getInstance()->getdbToClient(partner.playername).size();
+        return n;
+    }
 };
 
 using Texts = std::vector<std::string>;
@@ -82,12 +93,12 @@ TEST_F(WorldChat, EachChannelGoesItsOwnWay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.channel);
-        const size_t historyBefore = VxChatMgr::getInstance()->getHistory().size();
+        const size_t historyBefore = stored();
         const std::string text = std::string("msg: \"hi\" fromplayer: \"Alex\" channel: ") + c.channel;
         deliverText(48, text);
         EXPECT_EQ(c.shown, shown());
         EXPECT_EQ(c.queued, !queued().empty());
-        EXPECT_EQ(c.history, VxChatMgr::getInstance()->getHistory().size() > historyBefore);
+        EXPECT_EQ(c.history, stored() > historyBefore);
         // Every line is kept for the screens, whatever its channel.
         EXPECT_EQ(std::string("msg: \"hi\" channel: ") + c.channel + " fromplayer: \"Alex\"", kept(48));
     }
@@ -137,36 +148,50 @@ TEST_F(WorldChat, AQueuedLineCarriesEveryFieldAndEachSpeakerKeepsItsLastLine)
 
 TEST_F(WorldChat, ABlacklistedSenderIsOnlyKept)
 {
-    VxChatMgr::getInstance()->addBlackPlayer("Troll");
+    VxChatMgr::getInstance()->addTheBlack("Troll");
     deliverText(48, "msg: \"buy gold\" channel: CHAT_CHANNEL_MSGBOX fromplayer: \"Troll\" frompid: 66");
     deliverText(48, "msg: \"psst\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Troll\" frompid: 66");
     EXPECT_EQ(Texts{}, shown());
     EXPECT_TRUE(queued().empty());
-    EXPECT_TRUE(VxChatMgr::getInstance()->getHistory().empty());
+    EXPECT_EQ(0u, stored());
     EXPECT_TRUE(player().chatLastMsgs.empty());
     EXPECT_NE("<none>", kept(48));
     // An empty sender is never on the list.
-    VxChatMgr::getInstance()->addBlackPlayer("");
-    EXPECT_EQ(0, VxChatMgr::getInstance()->isBlackPlayer(""));
+    VxChatMgr::getInstance()->addTheBlack("");
+    EXPECT_FALSE(VxChatMgr::getInstance()->isBlackPlayer(""));
 }
 
 TEST_F(WorldChat, PrivateLinesGoToTheHistoryByPartner)
 {
     VxChatMgr& store = *VxChatMgr::getInstance();
-    store.m_cachedPartner = "Alex";
-    deliverText(48, "msg: \"hello\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Alex\" toplayer: \"Steve\" frompid: 12");
-    deliverText(48, "msg: \"hey\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Bo\" toplayer: \"Steve\" frompid: 13");
+    store.getdbToClient("Alex"); // the open conversation
+    deliverText(48, "msg: \"hello\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Alex\" toplayer: \"Steve\" frompid: 12 time: 100");
+    deliverText(48, "msg: \"hey\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Bo\" toplayer: \"Steve\" frompid: 13 time: 101");
     // The player's own line, as the server echoes it, is filed under its receiver.
-    deliverText(48, "msg: \"back\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Steve\" toplayer: \"Bo\"");
-    ASSERT_EQ(3u, store.getHistory().size());
-    EXPECT_EQ((std::vector<std::string>{"Bo", "Alex"}), store.m_recentPartners);
-    ASSERT_EQ(1u, store.m_cachedChats.size());
-    EXPECT_EQ("hello", store.m_cachedChats[0].text);
-    EXPECT_EQ(2, store.m_unread["Bo"]);
-    EXPECT_EQ(0u, store.m_unread.count("Alex"));
+    deliverText(48, "msg: \"back\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Steve\" toplayer: \"Bo\" time: 102");
+    // A line between two other players is no one's conversation here.
+    deliverText(48, "msg: \"aside\" channel: CHAT_CHANNEL_PRIV fromplayer: \"Cy\" toplayer: \"Di\" frompid: 14");
+    std::vector<std::string> recent;
+    for (const ChatdbStruct& e : store.getLastChatList())
+        recent.push_back(e.playername + " " + std::to_string(e.friendpid));
+    EXPECT_EQ((std::vector<std::string>{"Bo 13", "Alex 12"}), recent);
+    ASSERT_EQ(1u, store.conversationCache.size());
+    EXPECT_EQ("hello", store.conversationCache[0].message);
+    const auto bo = store.getdbToClient("Bo");
+    ASSERT_EQ(2u, bo.size());
+    EXPECT_TRUE(bo[0].isreceive);
+    EXPECT_FALSE(bo[1].isreceive);
+    const auto unread = store.getUnreadMsgList();
+    ASSERT_EQ(2u, unread.size());
+    EXPECT_EQ("Alex", unread[0].playername);
+    EXPECT_EQ("Bo", unread[1].playername);
+    EXPECT_EQ(1, unread[1].count);
     EXPECT_TRUE(queued().empty());
     store.clearAllChatInfo();
-    EXPECT_TRUE(store.getHistory().empty() && store.m_recentPartners.empty() && store.m_unread.empty());
+    EXPECT_TRUE(store.getLastChatList().empty() && store.getUnreadMsgList().empty() && store.conversationPartner.empty());
+    // What was stored is the role's: the next login reads it back.
+    store.loadLastestChat();
+    EXPECT_EQ(2u, store.getLastChatList().size());
 }
 
 TEST_F(WorldChat, ObjectsSpeechAndTheClientsOwnLines)
@@ -232,15 +257,16 @@ TEST_F(WorldChat, SpeakersObjectsAndQueuedLinesAreKeptWithinBounds)
     ASSERT_NE(nullptr, client->getEnv().getObjChatLastMsg(257));
     EXPECT_EQ("moo 257", client->getEnv().getObjChatLastMsg(257)->text);
 
-    // The queue holds the newest lines, the client's own among them.
+    // The queue holds the newest lines of each channel: the world's 60, and the client's own
+    // system line beside them.
     std::string own = "You found a chest";
     client->addLocalChatMsg(own);
     std::vector<std::string> lines = queued();
-    ASSERT_EQ(Client::kMaxQueuedChatLines, lines.size());
-    EXPECT_EQ("4 line 3", lines.front());
+    ASSERT_EQ(Client::kMaxQueuedChatLines + 1, lines.size());
+    EXPECT_EQ("4 line 198", lines.front());
     EXPECT_EQ("4 line 257", lines[lines.size() - 2]);
     EXPECT_EQ("1 You found a chest", lines.back());
-    for (const char* store : {"last chat lines", "object speech", "chat lines wait"}) {
+    for (const char* store : {"last chat lines", "object speech", "chat lines of one channel wait"}) {
         SCOPED_TRACE(store);
         EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(),
                                    [&](const std::string& l) { return l.find(store) != std::string::npos; }));

@@ -206,10 +206,10 @@ TEST_F(WorldSocial, TheTeamThePartnerAndConfirmations)
     };
     for (const auto& c : cases) {
         deliverText(166, c.confirm);
-        EXPECT_EQ(c.count, store.m_confirmCount) << c.confirm;
+        EXPECT_EQ(c.count, store.pendingRequestCount) << c.confirm;
         EXPECT_NE("<none>", kept(166));
     }
-    store.m_confirmCount = 0; // seen
+    store.pendingRequestCount = 0; // seen
     deliverText(166, "msg: \"trade?\" param1: 1 param2: 3");
-    EXPECT_EQ(1, store.m_confirmCount);
+    EXPECT_EQ(1, store.pendingRequestCount);
 }

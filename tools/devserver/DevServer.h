@@ -22,6 +22,8 @@
 //
 // One thread runs the server (run); stop() may be called from any other thread. The HTTP
 // media server answers on threads of its own, reading only the media loaded at start.
+#include "packet_common.pb.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -71,6 +73,8 @@ struct DevServerOptions {
 
 class DevServer {
 public:
+    // The player id of a role (PLAYERINFO's pid, chat lines' frompid): the same in every run.
+    static int rolePid(const std::string& name);
     explicit DevServer(DevServerOptions options, std::ostream& log);
     ~DevServer();
     DevServer(const DevServer&) = delete;
@@ -215,6 +219,32 @@ private:
                       const std::string& toName);
     Player* playerNamed(const std::string& name);
 
+    // Mail and the chat feature's commands (DevServerMail.cpp).
+    struct Mail {
+        proto::PROTO_MAIL_ITEM item;
+        double sentAt = 0; // steady-clock seconds
+    };
+    struct RobGift {
+        std::string from;
+        int fromPid = 0;
+        int coin = 0;
+        int parts = 0;
+        int taken = 0;
+        std::vector<std::pair<std::string, int>> grabs; // name, coins
+    };
+    void registerMailHandlers();
+    // The head picture number of a role.
+    static int headOf(const std::string& name);
+    void addMail(const std::string& to, const std::string& from, const std::string& title, const std::string& body,
+                 const proto::PROTO_DROP* attach);
+    void welcomeMail(Player& p);
+    void welcomeMailFor(const std::string& name);
+    void sendMailList(Player& p);
+    void onMailRead(Player& p, const google::protobuf::Message& message);
+    void onOpenRobGift(Player& p, const google::protobuf::Message& message);
+    // Whether the chat line was one of the mail, notice and gift commands (and was done).
+    bool onMailCommand(Player& p, const std::string& text);
+
     // Effects (DevServerEffects.cpp). "/effects": a sound, a particle burst and a spawner, a
     // HUD text, the sky and an effect at the torch, for the speaker.
     void sendEffects(Player& p);
@@ -272,6 +302,11 @@ private:
     // The blocks each player (by name) acknowledged, with the hash they had.
     std::map<std::string, std::map<v3s16, uint32_t, V3s16Less>> m_acknowledged;
     std::unique_ptr<CItemDefManager> m_items;
+    // Mail boxes by role name, for the server's run; gift packets by id.
+    std::map<std::string, std::vector<Mail>> m_mailBoxes;
+    int m_lastMailId = 0;
+    std::map<int, RobGift> m_robGifts;
+    int m_lastRobGiftId = 0;
 
     struct HttpMedia;
     std::unique_ptr<HttpMedia> m_http;

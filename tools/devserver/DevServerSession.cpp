@@ -192,7 +192,8 @@ void DevServer::onClientReady(Player& p)
     proto::PROTO_TOCLIENT_PLAYERINFO info;
     proto::PROTO_PLAYER_INFO* record = info.mutable_playerinfo();
     record->set_name(p.name);
-    record->set_pid(p.id);
+    record->set_pid(rolePid(p.name));
+    record->set_icon(std::to_string(headOf(p.name)));
     record->set_serverid(m_options.serverId);
     record->set_sex(0);
     record->set_modelid(1);
@@ -234,6 +235,7 @@ void DevServer::onClientReady(Player& p)
     sendControlsJoin(p);
 
     sendSocialLists(p);
+    welcomeMail(p);
     // The player belongs to a family, as an ordinary member (the family store asks first).
     sendFamily(p, 5);
 

@@ -36,7 +36,7 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         sendEffects(p);
         return;
     }
-    if (onHudCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()))
+    if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()))
         return;
     if (onControlsCommand(p, chat.msg()))
         return;
@@ -54,13 +54,13 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
     if (channel == proto::CHAT_CHANNEL_PRIV) {
         // A private line reaches its receiver and comes back to its speaker.
         if (Player* to = playerNamed(chat.toplayer()); to && to != &p)
-            sendChatLine(*to, chat.msg(), channel, p.name, p.id, chat.toplayer());
-        sendChatLine(p, chat.msg(), channel, p.name, p.id, chat.toplayer());
+            sendChatLine(*to, chat.msg(), channel, p.name, rolePid(p.name), chat.toplayer());
+        sendChatLine(p, chat.msg(), channel, p.name, rolePid(p.name), chat.toplayer());
         return;
     }
     for (auto& other : m_players)
         if (other->stage == Player::Playing)
-            sendChatLine(*other, chat.msg(), channel, p.name, p.id, chat.toplayer());
+            sendChatLine(*other, chat.msg(), channel, p.name, rolePid(p.name), chat.toplayer());
 }
 
 void DevServer::sendChatLine(Player& to, const std::string& text, int channel, const std::string& from, int fromId,
@@ -73,6 +73,9 @@ void DevServer::sendChatLine(Player& to, const std::string& text, int channel, c
     line.set_toplayer(toName);
     line.set_frompid(fromId);
     line.set_time(static_cast<int>(std::time(nullptr)));
+    // The speaker's head picture; the server's own lines have none.
+    if (fromId != 0)
+        line.set_icon(std::to_string(headOf(from)));
     send(to, line);
 }
 

@@ -1,16 +1,51 @@
 #include "VxChatMgr.h"
 
+#include "app/core/VxGetStrRes.h"
+#include "app/core/VxSafeFormat.h"
+#include "app/core/VxWallClock.h"
 #include "log.h"
+#include "platform/FileUtils.h"
 #include "porting.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace {
+
 VxChatMgr* g_instance = nullptr;
-VxChatMgr::PlayerNameSource g_playerName = nullptr;
+VxChatMgr::LocalPlayerSource g_localPlayer = nullptr;
+
+std::string logTable(int32_t pid) { return "LOG_" + std::to_string(pid); }
+std::string recentTable(int32_t pid) { return "lastchat_" + std::to_string(pid); }
+std::string blackTable(int32_t pid) { return "blacklist_" + std::to_string(pid); }
+
+// A conversation is read by partner and time: the index makes that read independent of the
+// size of the log (the tables themselves are as they were).
+std::string indexLogSql(int32_t pid)
+{
+    return "CREATE INDEX IF NOT EXISTS " + logTable(pid) + "_by_partner ON " + logTable(pid) + " (playername, time)";
+}
+
+std::string createLogSql(int32_t pid)
+{
+    return "CREATE TABLE IF NOT EXISTS " + logTable(pid) +
+           " (playername VARCHAR(64), message VARCHAR(256), isreceive INT, time INT)";
+}
+
+const char* const kCannotCreate =
+    "WARNING:WARNING:WARNING:WARNING:WARNING:WARNING:CAN NOT CREAT exec sql fail:";
+const char* const kLogLost = "ERROR ERROR ERROR ERROR ERROR ERROR ERROR ERROR exec sql fail:";
+
+// A number held in a text: 0 for none, an empty text or no number.
+long long numberOf(const char* text)
+{
+    return text && *text ? std::strtoll(text, nullptr, 10) : 0;
+}
+
 } // namespace
 
 VxChatMgr* VxChatMgr::getInstance()
@@ -26,80 +61,458 @@ void VxChatMgr::destroyInstance()
     g_instance = nullptr;
 }
 
-void VxChatMgr::setPlayerNameSource(PlayerNameSource source)
+void VxChatMgr::setLocalPlayerSource(LocalPlayerSource source)
 {
-    g_playerName = source;
+    g_localPlayer = source;
 }
 
-VxChatMgr::~VxChatMgr()
+bool VxChatMgr::localPlayer(std::string& name, int32_t& pid) const
 {
-    if (m_db)
-        sqlite3_close(m_db);
+    name.clear();
+    pid = 0;
+    return g_localPlayer && g_localPlayer(name, pid);
 }
 
-bool VxChatMgr::load()
+int VxChatMgr::load()
 {
-    if (m_db)
-        return true;
-    const std::string folder = porting::get_path_user() + "/client/chatdb";
-    mkdir((porting::get_path_user() + "/client").c_str(), 0755);
+    Loaddb();
+    return 1;
+}
+
+std::string VxChatMgr::getFilePath()
+{
+    const std::string user = porting::get_path_user();
+    mkdir((user + "/client").c_str(), 0755);
+    const std::string folder = user + "/client/chatdb/";
     mkdir(folder.c_str(), 0755);
-    m_path = folder + "/w_data.db";
-    if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        errorstream << "VxChatMgr: cannot open the chat history " << m_path << std::endl;
-        sqlite3_close(m_db);
-        m_db = nullptr;
+    return folder;
+}
+
+void VxChatMgr::Loaddb()
+{
+    if (isOpen())
+        return;
+    m_path = getFilePath() + "w_data.db";
+    struct stat st;
+    if (stat(m_path.c_str(), &st) != 0) {
+        // The packaged seed, when the pack has one, is the starting database.
+        const e2d::Data seed = e2d::FileUtils::getInstance()->getDataFromFile("w_data.db");
+        if (!seed.empty()) {
+            if (FILE* f = std::fopen(m_path.c_str(), "wb+")) {
+                std::fwrite(seed.data(), 1, seed.size(), f);
+                std::fclose(f);
+            }
+        }
     }
-    return true;
+    database = std::make_unique<CDatabase>();
+    if (!database->Open(m_path))
+        errorstream << "VxChatMgr: cannot open the chat history " << m_path << std::endl;
+}
+
+bool VxChatMgr::exec(const std::string& sql, const CDatabase::Params& params, const char* failLine)
+{
+    if (database && database->Exec(sql, params))
+        return true;
+    infostream << failLine << sql << std::endl;
+    return false;
+}
+
+bool VxChatMgr::query(const std::string& sql, const CDatabase::Params& params)
+{
+    if (database && database->Query(sql, params))
+        return true;
+    infostream << "exec sql fail:" << sql << std::endl;
+    return false;
+}
+
+bool VxChatMgr::createRecentTable(int32_t pid)
+{
+    return exec("CREATE TABLE IF NOT EXISTS " + recentTable(pid) +
+                    " (playername VARCHAR(64) PRIMARY KEY, time INT, headid INT, friendpid INT)",
+                {}, kCannotCreate);
+}
+
+bool VxChatMgr::createBlacklistTable(int32_t pid)
+{
+    return exec("CREATE TABLE IF NOT EXISTS " + blackTable(pid) + " (playername VARCHAR(64))", {}, kCannotCreate);
+}
+
+// ---- loading at login ----
+
+void VxChatMgr::loadBlacklist()
+{
+    std::string me;
+    int32_t pid;
+    if (!blacklist.empty() || !localPlayer(me, pid))
+        return;
+    if (!query("SELECT playername FROM " + blackTable(pid), {})) {
+        createBlacklistTable(pid);
+        return;
+    }
+    std::string name;
+    while (GetDataFromDB(*database, ',', "%str", {&name}))
+        blacklist.push_back(name);
+}
+
+void VxChatMgr::loadLastestChat()
+{
+    std::string me;
+    int32_t pid;
+    if (!localPlayer(me, pid))
+        return;
+    loadBlacklist();
+    if (database && !database->Exec(indexLogSql(pid)))
+        infostream << "VxChatMgr: no conversation index yet (no log)" << std::endl;
+    if (!recentChats.empty())
+        return;
+    if (!query("SELECT playername, time, headid, friendpid FROM " + recentTable(pid) +
+                   " ORDER BY time DESC LIMIT " + std::to_string(kRecentLimit),
+               {})) {
+        exec("DROP TABLE IF EXISTS " + recentTable(pid), {}, kCannotCreate);
+        createRecentTable(pid);
+        return;
+    }
+    ChatdbStruct row;
+    int32_t headid = 0;
+    while (GetDataFromDB(*database, ',', "%str,%d,%d,%d", {&row.playername, &row.time, &headid, &row.friendpid})) {
+        row.headid = static_cast<int16_t>(headid);
+        recentChats.push_back(row);
+    }
+}
+
+// ---- private lines ----
+
+void VxChatMgr::addChat(const ChatStruct& chat)
+{
+    std::string me;
+    int32_t pid;
+    if (!localPlayer(me, pid))
+        return;
+    ChatdbStruct row;
+    row.time = chat.time != 0 ? chat.time : static_cast<int32_t>(VxWallClock::nowMicroseconds() / 1000000);
+    if (chat.sender != me) {
+        if (!chat.receiver.empty() && chat.receiver != me) {
+            infostream << "error VxChatMgr::addChat" << std::endl;
+            return;
+        }
+        if (chat.sender.empty())
+            return; // a line without a partner has nowhere to go
+        row.playername = chat.sender;
+        row.isreceive = true;
+        // The sender's id, so the friends window can visit a recent partner.
+        row.friendpid = chat.senderId;
+        addNewUnreadMsg(chat.sender);
+    } else {
+        row.playername = chat.receiver;
+        row.isreceive = false;
+    }
+    row.headid = static_cast<int16_t>(std::atoi(chat.icon.c_str()));
+    row.message = chat.text;
+    addChat(row);
+}
+
+void VxChatMgr::addChat(const ChatdbStruct& row)
+{
+    std::string me;
+    int32_t pid;
+    if (row.playername.empty() || !localPlayer(me, pid))
+        return;
+    const std::string insert = "INSERT INTO " + logTable(pid) + " (playername, message, isreceive, time) VALUES (?, ?, ?, ?)";
+    const CDatabase::Params params{row.playername, row.message, row.isreceive ? 1 : 0, row.time};
+    if (!database || !database->Exec(insert, params)) {
+        const std::string create = createLogSql(pid);
+        if (!exec(create, {}))
+            return;
+        database->Exec(indexLogSql(pid));
+        if (!database->Exec(insert, params)) {
+            infostream << kLogLost << create << std::endl;
+            return;
+        }
+    }
+    if (row.playername == conversationPartner)
+        conversationCache.push_back(row);
+    addLatestChat(row);
+}
+
+// ---- recent partners ----
+
+void VxChatMgr::addLatestChat(const std::string& name, int16_t headid, int32_t friendpid)
+{
+    if (name.empty())
+        return;
+    ChatdbStruct row;
+    row.playername = name;
+    row.headid = headid;
+    row.friendpid = friendpid;
+    row.time = static_cast<int32_t>(VxWallClock::nowMicroseconds() / 1000000);
+    addLatestChat(row);
+}
+
+void VxChatMgr::addLatestChat(const ChatdbStruct& row)
+{
+    std::string me;
+    int32_t pid;
+    if (row.playername.empty() || !localPlayer(me, pid))
+        return;
+    auto found = std::find_if(recentChats.begin(), recentChats.end(),
+                              [&](const ChatdbStruct& e) { return e.playername == row.playername; });
+    if (found != recentChats.end() && found == recentChats.begin())
+        return;
+    if (found != recentChats.end()) {
+        ChatdbStruct entry;
+        entry.playername = row.playername;
+        entry.headid = row.headid;
+        entry.time = row.time;
+        // A sent line knows no id of its partner: the entry keeps the one it had.
+        entry.friendpid = row.friendpid != 0 ? row.friendpid : found->friendpid;
+        recentChats.erase(found);
+        recentChats.insert(recentChats.begin(), entry);
+        if (!exec("UPDATE " + recentTable(pid) + " SET time = ? WHERE playername = ?", {row.time, row.playername}))
+            return;
+    } else {
+        insertLatestChat(row.playername, row.time, row.headid, row.friendpid);
+    }
+    deleteLastChat("");
+}
+
+void VxChatMgr::insertLatestChat(const std::string& name, int32_t time, int16_t headid, int32_t friendpid)
+{
+    std::string me;
+    int32_t pid;
+    if (name.empty() || !localPlayer(me, pid))
+        return;
+    ChatdbStruct entry;
+    entry.playername = name;
+    entry.time = time;
+    entry.headid = headid;
+    entry.friendpid = friendpid;
+    recentChats.insert(recentChats.begin(), entry);
+    const std::string insert =
+        "INSERT INTO " + recentTable(pid) + " (playername, time, headid, friendpid) VALUES (?, ?, ?, ?)";
+    const CDatabase::Params params{name, time, headid, friendpid};
+    if (database && database->Exec(insert, params))
+        return;
+    // The table may not exist yet; a name already in it only moves to this time.
+    if (createRecentTable(pid) && database->Exec(insert, params))
+        return;
+    exec("UPDATE " + recentTable(pid) + " SET time = ?, headid = ?, friendpid = ? WHERE playername = ?",
+         {time, headid, friendpid, name});
+}
+
+void VxChatMgr::deleteLastChat(const std::string& name)
+{
+    // The trimmed partner's row stays: the next login reads the 30 newest by time.
+    if (recentChats.size() > kRecentLimit)
+        recentChats.pop_back();
+    if (name.empty())
+        return;
+    auto found = std::find_if(recentChats.begin(), recentChats.end(),
+                              [&](const ChatdbStruct& e) { return e.playername == name; });
+    if (found == recentChats.end())
+        return;
+    recentChats.erase(found);
+    std::string me;
+    int32_t pid;
+    if (localPlayer(me, pid))
+        exec("DELETE FROM " + recentTable(pid) + " WHERE playername = ?", {name});
+}
+
+void VxChatMgr::deleteChatFromName(const std::string& name)
+{
+    std::string me;
+    int32_t pid;
+    if (!localPlayer(me, pid))
+        return;
+    exec("DELETE FROM " + logTable(pid) + " WHERE playername = ?", {name});
+}
+
+// ---- conversations ----
+
+std::vector<ChatdbStruct> VxChatMgr::getdbToClient(const std::string& name)
+{
+    if (name == conversationPartner)
+        return {conversationCache.begin(), conversationCache.end()};
+    // The cache and the name of its partner go together.
+    conversationCache.clear();
+    conversationPartner.clear();
+    std::string me;
+    int32_t pid;
+    if (!localPlayer(me, pid))
+        return {};
+    if (query("SELECT playername, message, isreceive, time FROM " + logTable(pid) +
+                  " WHERE playername = ? ORDER BY time DESC LIMIT " + std::to_string(kConversationLimit),
+              {name})) {
+        ChatdbStruct row;
+        int32_t received = 0;
+        while (GetDataFromDB(*database, ',', "%str,%str,%d,%d", {&row.playername, &row.message, &received, &row.time})) {
+            row.isreceive = received != 0;
+            row.headid = 0;
+            conversationCache.push_front(row);
+        }
+    }
+    conversationPartner = name;
+    return {conversationCache.begin(), conversationCache.end()};
+}
+
+int VxChatMgr::getChatMessage(const std::string& name, ChatdbStruct& out)
+{
+    if (name != conversationPartner)
+        getdbToClient(name);
+    if (conversationCache.empty())
+        return 0;
+    out = conversationCache.front();
+    conversationCache.pop_front();
+    return 1;
+}
+
+// ---- unread counters ----
+
+void VxChatMgr::addNewUnreadMsg(const std::string& name)
+{
+    for (UnreadMsgStruct& u : unreadCounters) {
+        if (u.playername == name) {
+            ++u.count;
+            return;
+        }
+    }
+    unreadCounters.push_back({name, 1});
+}
+
+void VxChatMgr::readMsg(const std::string& name)
+{
+    auto found = std::find_if(unreadCounters.begin(), unreadCounters.end(),
+                              [&](const UnreadMsgStruct& u) { return u.playername == name; });
+    if (found != unreadCounters.end())
+        unreadCounters.erase(found);
+}
+
+// ---- blacklist ----
+
+bool VxChatMgr::isBlackPlayer(const std::string& name) const
+{
+    return !name.empty() && std::find(blacklist.begin(), blacklist.end(), name) != blacklist.end();
+}
+
+void VxChatMgr::addTheBlack(const std::string& name)
+{
+    std::string me;
+    int32_t pid;
+    if (name.empty() || isBlackPlayer(name) || !localPlayer(me, pid))
+        return;
+    const std::string insert = "INSERT INTO " + blackTable(pid) + " (playername) VALUES (?)";
+    bool stored = database && database->Exec(insert, {name});
+    if (!stored)
+        stored = createBlacklistTable(pid) && exec(insert, {name});
+    if (stored)
+        blacklist.push_back(name);
+}
+
+void VxChatMgr::removeFromTheBlack(const std::string& name)
+{
+    auto found = std::find(blacklist.begin(), blacklist.end(), name);
+    std::string me;
+    int32_t pid;
+    if (found == blacklist.end() || !localPlayer(me, pid))
+        return;
+    if (exec("DELETE FROM " + blackTable(pid) + " WHERE playername = ?", {name}))
+        blacklist.erase(found);
+}
+
+// ---- time ----
+
+int32_t VxChatMgr::getcurrTime(CurTimeStruct& out)
+{
+    const time_t now = static_cast<time_t>(VxWallClock::nowMicroseconds() / 1000000);
+    struct tm local {};
+    localtime_r(&now, &local);
+    out.year = local.tm_year + 1900;
+    out.month = static_cast<int16_t>(local.tm_mon + 1);
+    out.day = static_cast<int16_t>(local.tm_mday);
+    out.hour = static_cast<int16_t>(local.tm_hour);
+    out.minute = static_cast<int16_t>(local.tm_min);
+    out.second = static_cast<int16_t>(local.tm_sec);
+    return static_cast<int32_t>(now);
+}
+
+void VxChatMgr::intTimeToString(int32_t time, std::string& out)
+{
+    const time_t t = time;
+    struct tm local {};
+    localtime_r(&t, &local);
+    out = formatPrintf(getStrData("time_formspec"),
+                       {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min / 10,
+                        local.tm_min % 10},
+                       79);
+}
+
+// ---- rows ----
+
+std::vector<std::string> VxChatMgr::explode_string(char separator, const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t at = text.find(separator, start);
+        if (at == std::string::npos) {
+            if (start < text.size())
+                out.push_back(text.substr(start));
+            break;
+        }
+        out.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    return out;
+}
+
+int VxChatMgr::GetDataFromDB(CDatabase& db, char separator, const std::string& types,
+                             const std::vector<OutValue>& out)
+{
+    if (!db.step())
+        return 0;
+    // Readers ask for the same list row after row: split it once.
+    static std::string s_types;
+    static char s_separator = 0;
+    static std::vector<std::string> s_tokens;
+    if (types != s_types || separator != s_separator) {
+        s_tokens = explode_string(separator, types);
+        s_types = types;
+        s_separator = separator;
+    }
+    const std::vector<std::string>& tokens = s_tokens;
+    const int columns = db.GetColumnCount();
+    for (int i = 0; i < columns && i < static_cast<int>(tokens.size()) && i < static_cast<int>(out.size()); ++i) {
+        const char* text = db.columnText(i);
+        const std::string& type = tokens[static_cast<size_t>(i)];
+        const OutValue& value = out[static_cast<size_t>(i)];
+        if (type == "%d" && std::holds_alternative<int32_t*>(value))
+            *std::get<int32_t*>(value) = static_cast<int32_t>(numberOf(text));
+        else if (type == "%hd" && std::holds_alternative<int16_t*>(value))
+            *std::get<int16_t*>(value) = static_cast<int16_t>(numberOf(text));
+        else if (type == "%f" && std::holds_alternative<float*>(value))
+            *std::get<float*>(value) = text && *text ? std::strtof(text, nullptr) : 0.f;
+        else if (type == "%s" && std::holds_alternative<CharBuffer>(value)) {
+            const CharBuffer& buf = std::get<CharBuffer>(value);
+            if (buf.data && buf.size > 0) {
+                const size_t n = text ? std::min(std::strlen(text), buf.size - 1) : 0;
+                if (n)
+                    std::memcpy(buf.data, text, n);
+                buf.data[n] = '\0';
+            }
+        } else if (type == "%p" && std::holds_alternative<const char**>(value))
+            *std::get<const char**>(value) = text;
+        else if (type == "%str" && std::holds_alternative<std::string*>(value))
+            *std::get<std::string*>(value) = text ? text : "";
+    }
+    return columns;
 }
 
 void VxChatMgr::clearAllChatInfo()
 {
     m_chatLines.clear();
     m_curText.clear();
-    m_cachedPartner.clear();
-    m_cachedChats.clear();
-    m_recentPartners.clear();
-    m_unread.clear();
-    m_history.clear();
-}
-
-void VxChatMgr::loadLastestChat()
-{
-    // The history of earlier runs is not kept yet: the lists start from this run.
-}
-
-int VxChatMgr::isBlackPlayer(const std::string& name) const
-{
-    return !name.empty() && m_blacklist.count(name) ? 1 : 0;
-}
-
-void VxChatMgr::addBlackPlayer(const std::string& name)
-{
-    if (!name.empty())
-        m_blacklist.insert(name);
-}
-
-void VxChatMgr::removeBlackPlayer(const std::string& name)
-{
-    m_blacklist.erase(name);
-}
-
-void VxChatMgr::addChat(ChatStruct& chat)
-{
-    m_history.push_back(chat);
-    // A line to the player comes from its partner; a line from the player goes to it.
-    const std::string player = g_playerName ? g_playerName() : std::string();
-    const bool mine = !player.empty() && !chat.sender.empty() && chat.sender == player;
-    const std::string& partner = mine || chat.sender.empty() ? chat.receiver : chat.sender;
-    if (partner.empty())
-        return;
-    auto recent = std::find(m_recentPartners.begin(), m_recentPartners.end(), partner);
-    if (recent != m_recentPartners.end())
-        m_recentPartners.erase(recent);
-    m_recentPartners.insert(m_recentPartners.begin(), partner);
-    if (partner == m_cachedPartner)
-        m_cachedChats.push_back(chat);
-    else
-        ++m_unread[partner];
+    conversationCache.clear();
+    conversationPartner.clear();
+    recentChats.clear();
+    blacklist.clear();
+    unreadCounters.clear();
 }
