@@ -266,7 +266,7 @@ void GenericCAO::stepLocalPlayerActions(float)
     // Seen only in the third-person views (the camera says which).
     m_is_visible = player->avatarShown;
     const PlayerControl& control = player->control;
-    const bool walking = control.up || control.down || control.left || control.right || control.forward2;
+    const bool walking = control.up || control.down || control.left || control.right || control.stick_move;
     // Speed: fast with the "fast" privilege and setting, or with the joystick pushed past half.
     bool fast = player->movement_strength > 0.5f;
     if (g_settings && g_settings->getBool("fast_move") && m_gamedef && m_gamedef->checkLocalPrivilege("fast"))
@@ -296,7 +296,7 @@ void GenericCAO::stepLocalPlayerActions(float)
     // Upper body.
     int upper = 1;
     bool attackDrawn = false;
-    if (player->hp != 0 && (control.LMB || control.RMB || control.dig || control.attack)) {
+    if (player->hp != 0 && (control.LMB || control.RMB || control.dig || control.attack_held)) {
         if (player->isAttacking && getParent() == nullptr) {
             if (!isPlayAttackAnimation()) {
                 upper = 6 + std::rand() % 3;

@@ -60,7 +60,7 @@ void LocalPlayer::applyControl(float /*dtime*/)
     const bool flying = freeFlight(m_gamedef);
     // The controls steer while a direction is held and stop the player the frame after; a
     // speed set from elsewhere (a server move) is otherwise left alone.
-    const bool steering = control.up || control.down || control.left || control.right || control.forward2;
+    const bool steering = control.up || control.down || control.left || control.right || control.stick_move;
     const bool steered = m_steering;
     m_steering = steering;
     const bool vertical = control.jump || (control.sneak && (in_liquid || is_climbing || flying));
@@ -76,7 +76,7 @@ void LocalPlayer::applyControl(float /*dtime*/)
         wish += v3f(-1, 0, 0);
     if (control.right)
         wish += v3f(1, 0, 0);
-    if (control.forward2) {
+    if (control.stick_move) {
         v3f stick(0, 0, 1);
         stick.rotateXZBy(control.move_angle);
         wish += stick;

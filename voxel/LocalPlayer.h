@@ -42,11 +42,13 @@ struct PlayerControl {
     bool up = false, down = false, left = false, right = false;
     bool jump = false, aux1 = false, sneak = false;
     bool LMB = false, RMB = false;
-    // The second forward key: the joystick is pushed past its dead zone. It steers like a held
-    // direction key, toward `move_angle`. Then the digging and attack-button flags and the two
-    // keys that pull the third-person camera in and out.
-    bool forward2 = false;
-    bool dig = false, attack = false;
+    // The joystick is pushed past its dead zone: it steers like a held direction key, toward
+    // `move_angle`. Then the digging flag and the attack button held.
+    bool stick_move = false;
+    bool dig = false, attack_held = false;
+    // The fishing form's counter runs (a joystick move ends it); fly mode is on (the action
+    // buttons' fly set is shown).
+    bool fishing = false, fly_mode = false;
     bool cameraIn = false, cameraOut = false;
     float pitch = 0, yaw = 0;
     // The joystick's speed value, 0 (at rest) to 100 (pushed to its rim).
@@ -187,10 +189,9 @@ public:
     std::string pointedKind;
     // The player is hitting an object (its avatar swings).
     bool isAttacking = false;
-    // Aim assist: a held attack button looks for an object around the view.
+    // Battle mode, switched by the action buttons: aim assist (a held attack button looks
+    // for an object around the view) works only in it, and centre aim is off while it is on.
     bool aimMode = false;
-    // Battle mode, switched by the action buttons: centre aim is off while it is on.
-    bool battleMode = false;
 
     // The last chat line of each speaker, by sender id; the server names the speakers, so
     // only the kMaxChatSpeakers who spoke last are kept.

@@ -502,6 +502,115 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The controls ("ui/controls/<name>"): the round action buttons with their glyphs (normal
+    // and pressed), the skill slot, three skill icons and the cool-down cover, and the
+    // joystick's base ring and knob.
+    {
+        auto ctl = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/controls/" + name, name, c); };
+        using Glyph = std::function<void(Canvas&, const Rgba&)>;
+        const Rgba dim{20, 28, 38, 150}, dimPressed{8, 12, 18, 190}, rim{210, 225, 240, 200};
+        auto button = [&](const std::string& name, const Rgba& rimColour, const Glyph& glyph) {
+            for (int pressed = 0; pressed < 2; ++pressed) {
+                Canvas c(96, 96);
+                c.paint(rimColour, disc(48, 48, 46));
+                c.paint(pressed ? dimPressed : dim, disc(48, 48, 42));
+                glyph(c, pressed ? kAmberLight : kWhite);
+                ctl(name + (pressed ? "_press.png" : ".png"), c);
+            }
+        };
+        auto arrowUp = [](Canvas& c, const Rgba& k, float y) {
+            c.paint(k, stroke(30, y + 14, 48, y - 4, 4.5f));
+            c.paint(k, stroke(66, y + 14, 48, y - 4, 4.5f));
+        };
+        button("ctl_jump", rim, [&](Canvas& c, const Rgba& k) {
+            arrowUp(c, k, 36);
+            c.paint(k, stroke(48, 34, 48, 68, 4.5f));
+        });
+        button("ctl_sneak", rim, [&](Canvas& c, const Rgba& k) {
+            c.paint(k, stroke(30, 42, 48, 60, 4.5f));
+            c.paint(k, stroke(66, 42, 48, 60, 4.5f));
+            c.paint(k, stroke(30, 70, 66, 70, 4.5f));
+        });
+        button("ctl_fly", Rgba{130, 200, 245, 220}, [&](Canvas& c, const Rgba& k) {
+            arrowUp(c, k, 32);
+            arrowUp(c, k, 52);
+        });
+        button("ctl_swim", Rgba{130, 200, 245, 220}, [&](Canvas& c, const Rgba& k) {
+            for (float y : {34.f, 54.f}) {
+                c.paint(k, stroke(30, y, 48, y + 18, 4.5f));
+                c.paint(k, stroke(66, y, 48, y + 18, 4.5f));
+            }
+        });
+        auto sword = [](Canvas& c, const Rgba& k) {
+            c.paint(k, stroke(30, 66, 66, 30, 5.f));
+            c.paint(k, stroke(26, 54, 42, 70, 4.f));
+            c.paint(k, stroke(24, 72, 30, 66, 5.f));
+        };
+        button("ctl_attack", rim, sword);
+        button("ctl_battle", Rgba{235, 95, 85, 230}, [&](Canvas& c, const Rgba& k) {
+            sword(c, k);
+            c.paint(k, stroke(66, 66, 30, 30, 5.f));
+            c.paint(k, stroke(70, 54, 54, 70, 4.f));
+            c.paint(k, stroke(72, 72, 66, 66, 5.f));
+        });
+        {
+            Canvas c(96, 96);
+            c.paint(Rgba{247, 196, 112, 220}, disc(48, 48, 46));
+            c.paint(dim, disc(48, 48, 42));
+            ctl("ctl_skill_slot.png", c);
+        }
+        // Skill icons: a flame, a shield and a bolt on coloured squares.
+        {
+            Canvas c(64, 64);
+            c.paint(Rgba{150, 50, 30, 255}, rounded(c, 2, 10));
+            c.paint(kAmber, [](float x, float y) {
+                const float dx = (x - 32) / 16, dy = (y - 40) / 18;
+                return dx * dx + dy * dy <= 1 || (y < 40 && std::abs(x - 32) < (y - 10) * 0.55f);
+            });
+            c.paint(kAmberLight, disc(32, 44, 8));
+            ctl("skill_fire.png", c);
+        }
+        {
+            Canvas c(64, 64);
+            c.paint(Rgba{40, 80, 150, 255}, rounded(c, 2, 10));
+            c.paint(Rgba{200, 215, 235, 255}, [](float x, float y) {
+                return y > 12 && y < 54 && std::abs(x - 32) < (y < 34 ? 18.f : 18.f - (y - 34) * 0.9f);
+            });
+            c.paint(kCyanDark, stroke(32, 18, 32, 46, 3.f));
+            ctl("skill_guard.png", c);
+        }
+        {
+            Canvas c(64, 64);
+            c.paint(Rgba{90, 50, 140, 255}, rounded(c, 2, 10));
+            c.paint(Rgba{250, 235, 120, 255}, stroke(38, 8, 24, 34, 4.5f));
+            c.paint(Rgba{250, 235, 120, 255}, stroke(24, 34, 40, 30, 4.5f));
+            c.paint(Rgba{250, 235, 120, 255}, stroke(40, 30, 26, 56, 4.5f));
+            ctl("skill_bolt.png", c);
+        }
+        // The cool-down cover: a dark disc the sweep cuts away.
+        {
+            Canvas c(64, 64);
+            c.paint(Rgba{0, 0, 0, 170}, disc(32, 32, 31));
+            out.addAt("res/icon_tag/btn_attack_press.png", "btn_attack_press.png", c);
+        }
+        {
+            Canvas c(200, 200);
+            c.paint(Rgba{210, 225, 240, 150}, disc(100, 100, 98));
+            c.paint(Rgba{20, 28, 38, 110}, disc(100, 100, 92));
+            c.paint(Rgba{210, 225, 240, 70}, [](float x, float y) {
+                const float d = std::hypot(x - 100, y - 100);
+                return d <= 70 && d >= 66;
+            });
+            ctl("ctl_stick_base.png", c);
+        }
+        {
+            Canvas c(80, 80);
+            c.paint(Rgba{40, 50, 60, 140}, disc(40, 42, 38));
+            c.paintGradient(Rgba{240, 245, 250, 235}, Rgba{170, 185, 200, 235}, disc(40, 40, 34));
+            ctl("ctl_stick_knob.png", c);
+        }
+    }
+
     // The social screens' pictures ("ui/social/<name>"): the attachment icons of a mail (gold,
     // coin, experience, gift), the mail states (new, read, attachment waiting, taken) and the
     // players' head pictures by number.

@@ -545,7 +545,7 @@ private:
         bool isInWorld() const override { return m_game.m_inWorld; }
         bool isScreenShown(const std::string& name) const override { return isShowing(name); }
         bool isReconnecting() const override { return m_game.m_connected; }
-        bool isFishing() const override { return false; }
+        bool isFishing() const override { return m_game.getRunData() && m_game.getRunData()->control.fishing; }
         bool isHaveSpecialChar(const std::string& text) override { return m_game.isHaveSpecialChar(text); }
         void fillCraftDefs(const proto::PROTO_TOCLIENT_CRAFTITEMDEF& message) override
         {

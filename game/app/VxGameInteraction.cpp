@@ -42,7 +42,7 @@ constexpr float kDigLimit = 100000.0f;
 
 bool anyMovement(const PlayerControl& c)
 {
-    return c.up || c.down || c.left || c.right || c.forward2;
+    return c.up || c.down || c.left || c.right || c.stick_move;
 }
 
 } // namespace
@@ -170,7 +170,7 @@ void VxGameInteraction::processPlayerInteraction(float dtime)
 
 void VxGameInteraction::followAttackButton()
 {
-    if (m_game.getRunData()->control.attack) {
+    if (m_game.getRunData()->control.attack_held) {
         m_attackLatch = true;
     } else if (m_attackLatch) {
         m_attackLatch = false;
@@ -183,7 +183,7 @@ void VxGameInteraction::followAttackButton()
 bool VxGameInteraction::anyInput() const
 {
     const VxTouchState& touch = m_game.touch().state();
-    return touch.touchDown || touch.tapPending || touch.digReleased || m_game.getRunData()->control.attack;
+    return touch.touchDown || touch.tapPending || touch.digReleased || m_game.getRunData()->control.attack_held;
 }
 
 bool VxGameInteraction::readWielded(Wielded& wielded) const
@@ -263,7 +263,7 @@ bool VxGameInteraction::aimAssist(const Wielded& wielded, PointedThing& result)
     VxGamePointing& pointing = m_game.pointing();
     LocalPlayer* player = m_game.worldPlayer();
     GenericCAO* avatar = avatarObject();
-    if (!player->aimMode || pointing.cameraMode() == 2 || !m_game.getRunData()->control.attack ||
+    if (!player->aimMode || pointing.cameraMode() == 2 || !m_game.getRunData()->control.attack_held ||
         (avatar && avatar->isPlayAttackAnimation()) || pointing.isCentreAim())
         return false;
     const int n = pointing.cameraMode() == 1 ? 10 : 5;
@@ -329,7 +329,7 @@ void VxGameInteraction::startDigging()
         return;
     const bool held = !touch.digActive && !touch.tapPending && touch.touchDown &&
                       m_game.getRealTime() - touch.touchStartMs > 500;
-    if (!rd.control.attack && !held)
+    if (!rd.control.attack_held && !held)
         return;
     touch.digActive = true;
     rd.control.dig = true;

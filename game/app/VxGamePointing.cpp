@@ -313,7 +313,7 @@ void VxGamePointing::showhightlight()
     GameRunDataEx* runData = m_game.getRunData();
     const VxTouchState& touch = m_game.touch().state();
     if (!m_centreAim || !runData || touch.touchDown || touch.tapPending || touch.digReleased ||
-        runData->control.attack || !world)
+        runData->control.attack_held || !world)
         return;
     if (!world->getEnginePlayer())
         return;

@@ -229,7 +229,7 @@ void VxGameTouch::updatePlayerControl(const GameRunDataEx& orientation)
     PlayerControl& c = runData->control;
     c.pitch = orientation.cam_pitch;
     c.yaw = orientation.cam_yaw;
-    const bool moving = c.up || c.forward2 || c.down || c.left || c.right;
+    const bool moving = c.up || c.stick_move || c.down || c.left || c.right;
     if (m_cameraPosControl.getState() == VxCameraPosControl::UNDECIDED && moving)
         m_cameraPosControl.setState(VxCameraPosControl::RETURNING);
     else if (m_cameraPosControl.getState() == VxCameraPosControl::RETURNING && !moving)
@@ -237,7 +237,7 @@ void VxGameTouch::updatePlayerControl(const GameRunDataEx& orientation)
     LocalPlayer* player = m_game.worldPlayer();
     if (!player)
         return;
-    player->keyPressed = (c.up || c.forward2 ? 1u : 0u) | (c.down ? 1u << 1 : 0u) | (c.left ? 1u << 2 : 0u) |
+    player->keyPressed = (c.up || c.stick_move ? 1u : 0u) | (c.down ? 1u << 1 : 0u) | (c.left ? 1u << 2 : 0u) |
                          (c.right ? 1u << 3 : 0u) | (c.jump ? 1u << 4 : 0u) | (c.sneak ? 1u << 6 : 0u) |
                          (m_state.digActive ? 1u << 7 : 0u) | (m_state.tapPending ? 1u << 8 : 0u);
     // The player faces where the view looks: walking follows the yaw.

@@ -30,7 +30,7 @@ void VxUIAim::RefreshUI()
         return;
     const bool preference = e2d::UserDefault::getInstance()->getBoolForKey("gameset_conteraim_mode", false);
     bool battle = false;
-    hudkit::withLocalPlayer([&](LocalPlayer& player) { battle = player.battleMode; });
+    hudkit::withLocalPlayer([&](LocalPlayer& player) { battle = player.aimMode; });
     const bool on = aimOn(preference, battle);
     if (VxAppGame::s_instance)
         VxAppGame::s_instance->changeToCenteraim(on);

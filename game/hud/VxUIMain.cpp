@@ -83,6 +83,8 @@ void VxUIMain::onInit()
     observeAll();
     addEvents();
     RefreshHp();
+    m_places.ReceivedRegion();
+    m_places.ReceivedHome();
     observeText(notes::uiOpenSynthesis, [this](const std::string& group, bool) { openSynthesis(group); });
     postNotification(notes::uiLoad, "friends");
     onEvent("player_action", [] { hudkit::withClient([](Client& client) { client.sendActionList(0); }); });
@@ -112,10 +114,10 @@ void VxUIMain::observeAll()
     observe(notes::packetEmailListUpdate, later);
     observe(notes::uiMainDaygiftHit, later);
     observe(notes::playerDigProgress, [this](int percent) { RefreshDigProgess(percent); });
-    observe(notes::toClientRegion, later);
-    observe(notes::toClientHome, later);
-    observe(notes::toClientFarm, later);
-    observe(notes::toClientPlayerBuff, later);
+    observe(notes::toClientRegion, [this] { m_places.ReceivedRegion(); });
+    observe(notes::toClientHome, [this] { m_places.ReceivedHome(); });
+    observe(notes::toClientFarm, [this] { m_places.ReceivedFram(); });
+    observe(notes::toClientPlayerBuff, [this] { m_buffs.updatePlayerBuff(); });
     observe(notes::toClientTeamInfo, later);
     observe(notes::toClientLoveInfo, later);
     observe(notes::toClientTaskList, later);
@@ -124,12 +126,12 @@ void VxUIMain::observeAll()
     observe(notes::toClientConfirmMsg, later);
     observe(notes::toClientFamilyRequestList, later);
     observe(notes::toClientAppPost, [this] { m_appPostState = 1; });
-    observe(notes::toClientFamily, later);
+    observe(notes::toClientFamily, [this] { m_places.ReceivedFamily(); });
     observe(notes::uiMainRanklistHint, laterText);
     observe(notes::toClientTreasureList, later);
     observeText(notes::mainRespawnSend, [this](const std::string& text, bool) { respawnSend(text); });
-    observe(notes::toClientCommentsUpdate, later);
-    observe(notes::getRegionEffectNode, [](e2d::Node*) {});
+    observe(notes::toClientCommentsUpdate, [this] { m_places.ReceivedComments(); });
+    observe(notes::getRegionEffectNode, [this](e2d::Node* node) { m_places.RegionEffCallback(node); });
     observe(notes::uiMainInitUi, [this] { initUI(); });
     observe(notes::uiMainClientNetUi, [this](int seconds) { updateClientNetUI(seconds); });
     observe(notes::uiMainMapSwitch, [this](bool shown) { m_minimapShown = shown; });
@@ -160,8 +162,8 @@ void VxUIMain::addEvents()
         if (e2d::Node* oxygen = getNodeByName("node_oxygen"))
             m_oxygen = oxygen->shared_from_this();
     onEvent("openbag", [this] { postNotification(notes::receiveUpdateBag, std::to_string(m_selectedSlot)); });
-    onEvent("cancel_buff_tips", [] {});
-    onEvent("send_cancel_buff", [] {});
+    onEvent("cancel_buff_tips", [this] { m_buffs.cancelTips(); });
+    onEvent("send_cancel_buff", [this] { m_buffs.sendCancel(); });
     onEvent("gobackhome", [this] { goBackHome(); });
     if (!m_arrow)
         if (e2d::Node* arrow = getNodeByName("image_zhen"))
@@ -169,9 +171,9 @@ void VxUIMain::addEvents()
     onEvent("friends", [this] { setShown("redpoint_friend", false); });
     onEvent("barrage", [this] { barrage(true); });
     onEvent("closebarrage", [this] { barrage(false); });
-    onEvent("homegood", [] {});
+    onEvent("homegood", [this] { m_places.homeGood(); });
     onEvent("openapppost", [] {});
-    onEvent("msgboard", [] {});
+    onEvent("msgboard", [this] { m_places.msgBoard(); });
     onEvent("blueprint", [this] {
         hide();
         showScreen("blueprint");
@@ -763,6 +765,6 @@ void VxUIMain::RefreshPlayerPos()
 {
     hudkit::withLocalPlayer([this](LocalPlayer& player) {
         const v3f p = player.getPosition() / 10.f;
-        setValue("texp_mp", positionText(m_regionName, p.X, p.Y, p.Z));
+        setValue("texp_mp", positionText(m_places.regionName(), p.X, p.Y, p.Z));
     });
 }

@@ -15,12 +15,15 @@
 // names for it; a tap wields that slot (the wielded cell's tap empties the hands), newly
 // gained item kinds go into empty cells on their own, and stacking tools are followed by name.
 //
-// The areas of the minimap, chat ticker, red points, buffs and region plates are
+// The buff column is VxHudBuffs', the region banner, music and home plate VxHudRegion's. The
+// areas of the minimap, chat ticker and red points are
 // observed here and drawn by their own parts of the HUD as those land; until then their
 // handlers do nothing.
 //
 // One object lives for the whole process ("main" is never released). GL thread only.
 
+#include "VxHudBuffs.h"
+#include "VxHudRegion.h"
 #include "ui/VxUIScreen.h"
 
 #include <map>
@@ -60,6 +63,8 @@ public:
     void RefreshDigProgess(int percent);
     void update();
     void RefreshPlayerPos();
+    // The region, its music and the home plate.
+    const VxHudRegion& places() const { return m_places; }
     // The position text of a position in nodes.
     static std::string positionText(const std::string& region, float x, float y, float z);
 
@@ -131,7 +136,10 @@ private:
     int hotbarIndex(int cell) const;
     static bool attackPlaying(bool* hasObject);
     bool m_minimapShown = false;
-    std::string m_regionName;
+    // The region, its music and the home plate.
+    VxHudRegion m_places{*this};
+    // The buff column.
+    VxHudBuffs m_buffs{*this};
     int m_appPostState = 0;
     int m_lastSilence = -1;
     e2d::NodePtr m_oxygen;

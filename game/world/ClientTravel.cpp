@@ -38,7 +38,7 @@ void Client::sendAreaTransfer(int siteid, int ready)
 
 void Client::handleCommand_GobackHome(NetworkPacket*) {}
 
-void Client::handleCommand_GobackHome_Info(NetworkPacket*) {}
+void Client::handleCommand_GobackHome_Info(NetworkPacket* pkt) { keepForScreens(pkt); }
 
 void Client::sendvisitFriend(int friendid, int ready)
 {

@@ -302,11 +302,11 @@ TEST_F(Main, TheCrosshairFollowsThePreferenceAndBattleModeTurnsItOff) {
     ASSERT_NE(aim, nullptr);
     EXPECT_TRUE(aim->isVisible()) << "without a player the preference alone decides";
     Client* client = offlineClient();
-    client->getLocalPlayer()->battleMode = true;
+    client->getLocalPlayer()->aimMode = true;
     postNotification("game.ui.main.showaim", nullptr);
     EXPECT_FALSE(aim->isVisible());
     EXPECT_EQ(mgr()->findLoaded("center_aim")->pUINode->getLocalZOrder(), 1);
-    client->getLocalPlayer()->battleMode = false;
+    client->getLocalPlayer()->aimMode = false;
     postNotification("game.ui.main.showaim", nullptr);
     EXPECT_TRUE(aim->isVisible());
     e2d::UserDefault::getInstance()->setBoolForKey("gameset_conteraim_mode", false);

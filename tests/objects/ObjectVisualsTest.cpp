@@ -386,7 +386,7 @@ TEST_F(ActionsTest, AJoystickPushedPastHalfItsSpeedWalksFast)
     GenericCAO* o = me();
     ASSERT_NE(nullptr, o->getAssemblyNode());
     // Walking by the stick; no "fast" privilege.
-    player->control.forward2 = true;
+    player->control.stick_move = true;
     struct Case {
         float stick;    // the joystick's speed value, 0 to 100
         float strength; // the movement strength it gives

@@ -321,7 +321,7 @@ TEST(LocalPlayerPhysics, TheJoystickWalksTowardItsAngleLikeTheKeyForIt)
             return w.player->getPosition() - start;
         };
         const v3f byStick = walked([&](PlayerControl& control, bool on) {
-            control.forward2 = on;
+            control.stick_move = on;
             control.move_angle = c.angle;
         });
         const v3f byKey = walked([&](PlayerControl& control, bool on) { control.*c.key = on; });

@@ -89,7 +89,7 @@ TEST_F(WorldFeatures, EachCommandKeepsItsMessageOrNotAndPostsItsNames)
         {105, "ret: 0", false, {}},
         {105, "ret: 1 errmsg: \"taken\"", false, {"game.ui.showmessage taken"}},
         {108, "", false, {}},
-        {109, "", false, {}},
+        {109, "home1: \"Home\"", true, {}},
         {111, "", true, {}},
         {113, "", true, {}},
         {115, "", true, {}},

@@ -26,6 +26,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerInventoryHandlers();
     registerSocialHandlers();
     registerHudHandlers();
+    registerControlsHandlers();
     registerMailHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
@@ -53,6 +54,7 @@ void DevServer::sendPeriodic(double now)
 {
     stepObjects(now);
     releaseStalls();
+    stepControls(now);
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;
     const float elapsed = static_cast<float>(now - m_lastPeriodic);

@@ -261,6 +261,18 @@ private:
     bool stalled(const Player& p) const;
     void releaseStalls();
 
+    // Controls (DevServerControls.cpp): professions and their skills ("/profess N"), the
+    // skills' cool-downs, the player's action list.
+    void registerControlsHandlers();
+    bool onControlsCommand(Player& p, const std::string& text);
+    void sendPlayerBuffs(Player& p);
+    // The region of the player's new position, sent when it changes.
+    void onControlsMoved(Player& p);
+    // What a ready client gets of this side: the go-home points (GOBACKHOME_INFO).
+    void sendControlsJoin(Player& p);
+    // The visit's loading panel closed by the server once its time is up.
+    void stepControls(double now);
+
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);

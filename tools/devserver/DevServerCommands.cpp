@@ -33,6 +33,9 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_REQUEST_MEDIA, proto::PROTO_TOSERVER_RECEIVED_MEDIA,
                         proto::PROTO_TOSERVER_BREATH, proto::PROTO_TOSERVER_CLIENT_READY,
                         proto::PROTO_TOSERVER_BLOCKDATA, proto::PROTO_TOSERVER_MOVE_PLAYER_OK,
+                        proto::PROTO_TOSERVER_SKILL, proto::PROTO_TOSERVER_ACTION_LIST,
+                        proto::PROTO_TOSERVER_BUFF_CANCEL, proto::PROTO_TOSERVER_COMMENTS_GOOD,
+
                         proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT>(command);
 }
 

@@ -54,6 +54,17 @@ struct DevServer::Player {
         int coin = 1200, gold = 50;
         int lv = 1;
     } status;
+    // The profession ("/profess N", 0: none) and when each of its skills is ready again
+    // (steady-clock seconds, by skill id).
+    int profess = 0;
+    std::map<int, double> skillReady;
+    // The buffs on the player ("/buff"): when each ends (steady-clock seconds, 0: never).
+    std::map<int, double> buffEnds;
+    // The region the player stands in ("" the open world) and the good votes of its home.
+    std::string region;
+    int homeGood = 0;
+    // When the visit's loading panel is to close ("/visit"), 0 for none.
+    double visitCloseAt = 0;
     // Until then (steady-clock seconds) nothing is written to the client.
     double stalledUntil = 0;
 };

@@ -217,10 +217,10 @@ void DevServer::onClientReady(Player& p)
     WorldObjects::fillMovement(movement);
     send(p, movement);
 
-    // Everyone may build: the "interact" privilege (and chat), and an open region, without
+    // Everyone may build and fly: the "interact" privilege (chat and flying), and an open region, without
     // which the client neither digs nor places.
     proto::PROTO_TOCLIENT_PRIVILEGES privileges;
-    for (const char* priv : {"interact", "shout"})
+    for (const char* priv : {"interact", "shout", "fly"})
         privileges.add_privs(priv);
     send(p, privileges);
     proto::PROTO_TOCLIENT_REGION region;
@@ -232,6 +232,7 @@ void DevServer::onClientReady(Player& p)
 
     sendBag(p);
     sendPlayerStatus(p);
+    sendControlsJoin(p);
 
     sendSocialLists(p);
     welcomeMail(p);

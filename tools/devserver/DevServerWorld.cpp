@@ -43,6 +43,7 @@ void DevServer::onPlayerPos(Player& p, const google::protobuf::Message& message)
     if (p.stage != Player::Playing)
         return;
     sendBlocksAround(p);
+    onControlsMoved(p);
     // The other players see the figure move (a turn of the head alone does not move it).
     if (p.position != before || p.yaw != yawBefore)
         sendPlayerMoved(p);
