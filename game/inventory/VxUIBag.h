@@ -10,7 +10,7 @@
 // The screen keeps no item model: every redraw reads the world client's inventory and the
 // saved packets. It hides "main" while it is shown. GL thread only.
 
-#include "VxItemSpec.h"
+#include "VxSlotAddress.h"
 #include "ui/VxUIScreen.h"
 
 #include <map>

@@ -8,7 +8,7 @@
 // Opened for a node whose form names "box" ("game.ui.respawnbox" carries the node's position).
 // The grids are made once; redraws only change the named parts of their cells. GL thread only.
 
-#include "VxItemSpec.h"
+#include "VxSlotAddress.h"
 #include "ui/VxUIScreen.h"
 
 #include <map>

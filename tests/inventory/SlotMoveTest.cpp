@@ -3,7 +3,7 @@
 // the addresses that send nothing, and the bag list before any inventory.
 #include "InventoryFixture.h"
 
-#include "inventory/VxItemSpec.h"
+#include "inventory/VxSlotAddress.h"
 
 #include "ClientMap.h"
 #include "InventoryAction.h"

@@ -1,4 +1,4 @@
-#include "VxItemSpec.h"
+#include "VxSlotAddress.h"
 
 #include "world/Client.h"
 
