@@ -9,6 +9,7 @@
 #include "ClientJoin.h"
 #include "ClientMap.h"
 #include "DevServer.h"
+#include "InProcessDevServer.h"
 #include "LocalPlayer.h"
 #include "WorldGenerator.h"
 
@@ -24,25 +25,16 @@ namespace {
 constexpr int kSeed = 7;
 
 // The devserver in this process.
-struct InProcessServer {
-    std::ostringstream log;
-    std::unique_ptr<devserver::DevServer> server;
-    std::thread serving;
+devserver::DevServerOptions devOptions() {
+    devserver::DevServerOptions options;
+    options.seed = kSeed;
+    options.radius = 1;
+    options.quiet = true;
+    return options;
+}
 
-    InProcessServer() {
-        devserver::DevServerOptions options;
-        options.seed = kSeed;
-        options.radius = 1;
-        options.quiet = true;
-        server = std::make_unique<devserver::DevServer>(options, log);
-        std::string error;
-        if (!server->listen(error)) throw std::runtime_error(error);
-        serving = std::thread([this] { server->run(); });
-    }
-    ~InProcessServer() {
-        server->stop();
-        serving.join();
-    }
+struct InProcessServer : vxtest::InProcessDevServer {
+    InProcessServer() : InProcessDevServer(devOptions()) {}
 };
 
 class HudEndToEnd : public HudFixture {

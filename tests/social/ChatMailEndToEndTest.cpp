@@ -8,6 +8,7 @@
 
 #include "ClientJoin.h"
 #include "DevServer.h"
+#include "InProcessDevServer.h"
 #include "LocalPlayer.h"
 #include "porting.h"
 
@@ -19,28 +20,17 @@ using namespace socialtest;
 
 namespace {
 
-struct InProcessServer {
-    std::ostringstream log;
-    std::unique_ptr<devserver::DevServer> server;
-    std::thread serving;
+devserver::DevServerOptions devOptions()
+{
+    devserver::DevServerOptions options;
+    options.seed = 7;
+    options.radius = 1;
+    options.quiet = true;
+    return options;
+}
 
-    InProcessServer()
-    {
-        devserver::DevServerOptions options;
-        options.seed = 7;
-        options.radius = 1;
-        options.quiet = true;
-        server = std::make_unique<devserver::DevServer>(options, log);
-        std::string error;
-        if (!server->listen(error))
-            throw std::runtime_error(error);
-        serving = std::thread([this] { server->run(); });
-    }
-    ~InProcessServer()
-    {
-        server->stop();
-        serving.join();
-    }
+struct InProcessServer : vxtest::InProcessDevServer {
+    InProcessServer() : InProcessDevServer(devOptions()) {}
 };
 
 class ChatMailEndToEnd : public SocialFixture {

@@ -7,6 +7,7 @@
 #include "ClientEnvironment.h"
 #include "ClientMap.h"
 #include "DevServer.h"
+#include "InProcessDevServer.h"
 #include "GenericCAO.h"
 #include "JoinHarness.h"
 #include "LocalPlayer.h"
@@ -226,31 +227,21 @@ TEST_F(JoinEndToEnd, ABrokenFrameClosesThatClientOnly)
 namespace {
 
 // The devserver in this process, serving a folder of media, with its log in a string.
-struct InProcessServer {
-    std::ostringstream log;
-    std::unique_ptr<devserver::DevServer> server;
-    std::thread serving;
+devserver::DevServerOptions devOptions(const std::string& mediaDir, bool httpMedia)
+{
+    devserver::DevServerOptions options;
+    options.seed = kSeed;
+    options.radius = kRadius;
+    options.mediaDir = mediaDir;
+    options.httpMedia = httpMedia;
+    return options;
+}
 
+struct InProcessServer : vxtest::InProcessDevServer {
     InProcessServer(const std::string& mediaDir, bool httpMedia)
+        : InProcessDevServer(devOptions(mediaDir, httpMedia))
     {
-        devserver::DevServerOptions options;
-        options.seed = kSeed;
-        options.radius = kRadius;
-        options.mediaDir = mediaDir;
-        options.httpMedia = httpMedia;
-        server = std::make_unique<devserver::DevServer>(options, log);
-        std::string error;
-        if (!server->listen(error))
-            throw std::runtime_error(error);
-        serving = std::thread([this] { server->run(); });
     }
-    ~InProcessServer()
-    {
-        server->stop();
-        serving.join();
-    }
-    // The log so far (the server thread writes it: read only once it has gone quiet).
-    std::string text() const { return log.str(); }
 };
 
 std::string mediaFolder(TempDir& dir)
