@@ -11,6 +11,7 @@
 
 #include "BuildPaths.h"
 #include "ClientParts.h"
+#include "ConnectedWait.h"
 #include "ScriptedServer.h"
 
 #include "account/VxAccountHost.h"
@@ -117,7 +118,8 @@ protected:
         world.client = world.parts->makeClient("ann", "tok");
         runNetwork();
         return ClientNet::getInstance()->connectServer("127.0.0.1", world.server.port()) == 1 &&
-               world.server.waitForClient() && pump([] { return ClientNet::getInstance()->isConnected(); });
+               world.server.waitForClient() &&
+               vxtest::pumpUntilConnected([this](const std::function<bool()>& c) { return pump(c); });
     }
 
     // Starts the screen manager (which creates the preloaded screens) on the scene.

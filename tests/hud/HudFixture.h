@@ -10,6 +10,7 @@
 
 #include "BuildPaths.h"
 #include "ClientParts.h"
+#include "ConnectedWait.h"
 #include "ScriptedServer.h"
 #include "TempDir.h"
 
@@ -97,7 +98,7 @@ protected:
         director->getScheduler()->scheduleUpdate([](float dt) { ClientNet::getInstance()->update(dt); }, this, -100,
                                                  false);
         return ClientNet::getInstance()->connectServer("127.0.0.1", server.port()) == 1 && server.waitForClient() &&
-               pump([] { return ClientNet::getInstance()->isConnected(); });
+               vxtest::pumpUntilConnected([this](const std::function<bool()>& c) { return pump(c); });
     }
 
     // Saves a PLAYER_UPDATE as the world client's handler would leave it (merged) and posts the
