@@ -55,8 +55,8 @@ struct ProfessDef {
     const char* desc;
 };
 const ProfessDef kProfessions[] = {
-    {3, "Miner", "default_tool_stonepick.png", "Miner: digs faster and finds more ore underground."},
-    {5, "Ranger", "default_apple.png", "Ranger: lives off the land and heals on the way."},
+    {3, "Miner", "ui/hud/hud_gem.png", "Miner: digs faster and finds more ore underground."},
+    {5, "Ranger", "ui/hud/hud_heart.png", "Ranger: lives off the land and heals on the way."},
 };
 
 struct GearDef {
