@@ -169,8 +169,14 @@ void VxUIRole::onInit()
     observe(notes::toClientLovePos, [this] { RefreshLovePos(); });
     observe(notes::toClientTitleAll, [this] { refreshTitle(); });
 
+    // Only an owned title can be worn (the button is off for the others; this holds for any
+    // other way the event may come).
     onEvent("addwear", [this] {
-        if (m_selectedTitleId != -1 && client())
+        const auto* all = saved<proto::PROTO_TOCLIENT_TITLE_ALL>();
+        if (m_selectedTitleId == -1 || !client() || !all)
+            return;
+        const auto& mine = all->mytitle();
+        if (std::find(mine.begin(), mine.end(), m_selectedTitleId) != mine.end())
             client()->sendUseTitle(m_selectedTitleId);
     });
     const std::pair<const char*, int> slots[] = {{"armet", 1}, {"jacket", 2}, {"leg", 3},

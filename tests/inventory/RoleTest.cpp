@@ -349,6 +349,7 @@ TEST_F(Titles, AnUnownedPickIsGreyAndCannotBeWornAnOwnedOneIsSentOncePerPress)
     EXPECT_FALSE(wear()->isEnabled());
     EXPECT_FALSE(wear()->isBright());
     EXPECT_NE(nullptr, node("role", "temptitleitem2")->getChildByName("panel_titlehightlight_copy"));
+    press("role", "addwear"); // not owned: nothing is sent
 
     tap(middleOf(node("role", "temptitleitem1")));
     press("role", "addwear");
