@@ -278,6 +278,11 @@ private:
     // The visit's loading panel closed by the server once its time is up.
     void stepControls(double now);
 
+    // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
+    void grantAdmin(Player& p);
+    // Whether the chat line was "/admin" (and was done).
+    bool onAdminCommand(Player& p, const std::string& text);
+
     // Character sheet (DevServerRole.cpp): the worn items (the list "equipment", 7 slots) and
     // the values they give, the gear of "/gear", the titles, the profession offer and choice,
     // learning skills.
