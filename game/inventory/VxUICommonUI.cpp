@@ -101,6 +101,7 @@ void VxUICommonUI::onHide()
     if (m_acceptQuitOnHide)
         VxUIFormSpec::getInstance()->acceptQuit(m_formPos, m_isServerForm);
     m_formText.clear();
+    m_nodeFormDrawn = false;
     m_selection.clear();
     postNotification(notes::uiShow, "main");
     SetTouchEnable(false, false);
@@ -157,11 +158,12 @@ void VxUICommonUI::RefreshNetUI(const char* data)
     if (!UIisVisible())
         return;
     // The metadata a node form asked for has come: that node form is drawn again.
-    if (!data && !m_isServerForm && !m_formFields.empty()) {
+    if (!data && m_nodeFormDrawn) {
         drawNodeForm(m_formPos);
         return;
     }
     m_isServerForm = true;
+    m_nodeFormDrawn = false;
     if (data) {
         m_formText = data;
         m_requested.clear();
@@ -179,6 +181,7 @@ void VxUICommonUI::RefreshDate(v3s16 position)
 void VxUICommonUI::drawNodeForm(v3s16 position)
 {
     m_isServerForm = false;
+    m_nodeFormDrawn = false;
     m_formFields.clear();
     m_sendFields.clear();
     m_formLists.clear();
@@ -194,6 +197,7 @@ void VxUICommonUI::drawNodeForm(v3s16 position)
         hide();
         return;
     }
+    m_nodeFormDrawn = true;
     drawForm(text, meta);
 }
 

@@ -95,6 +95,7 @@ private:
     e2d::Size m_panelSize;
     v3s16 m_formPos{0, 0, 0};
     bool m_isServerForm = false;
+    bool m_nodeFormDrawn = false; // the window shows a node's form
     bool m_acceptQuitOnHide = true;
     std::string m_formText;
     ItemSpec m_selection;

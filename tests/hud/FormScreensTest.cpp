@@ -290,16 +290,25 @@ TEST_F(FormScreens, AStationListsItsStopsInTwoColumnsAndATapAnswersThatStopAlone
 TEST_F(FormScreens, OnlyTheShownStationScreenTakesTheNode)
 {
     station("uibelongto[travelnet_set]field[0,0;1,1;station_name;Name;]");
-    VxUIFormSpec::getInstance()->showUImgr(world->getClientMap().getNodeMetadata(kStation)->getString("formspec"),
-                                          kStation);
     mgr()->show("travelnet");
     mgr()->hide("travelnet");
-    ASSERT_TRUE(mgr()->isShow("travelnet_set"));
+    mgr()->show("travelnet_set");
     auto* travel = screen<VXUITravel>("travelnet");
-    ASSERT_NE(nullptr, travel);
-    postNotification(notes::uiSetTravelnet, v3s16(9, 9, 9));
+    auto* set = screen<VXUIsetTravel>("travelnet_set");
+    ASSERT_TRUE(travel && set);
+    postNotification(notes::uiSetTravelnet, kStation);
     EXPECT_EQ(v3s16(0, 0, 0), travel->position());
-    EXPECT_EQ(1u, screen<VXUIsetTravel>("travelnet_set")->fields().size());
+    EXPECT_EQ(1u, set->fields().size());
+
+    // And the other way round.
+    mgr()->hide("travelnet_set");
+    mgr()->show("travelnet");
+    station("uibelongto[travelnet]" + stationButtons(2));
+    postNotification(notes::uiSetTravelnet, kStation);
+    EXPECT_EQ(kStation, travel->position());
+    EXPECT_EQ(2u, travel->fields().size());
+    ASSERT_EQ(1u, set->fields().size());
+    EXPECT_EQ("station_name", set->fields()[0].name);
 }
 
 TEST_F(FormScreens, SavingAStationNeedsBothNamesAndMakesThePlayerItsOwner)

@@ -249,8 +249,11 @@ TEST_F(FormWindow, ANodeTheClientLacksIsAskedForOnceThenTheFormIsDrawnAgain)
     deliver(answer);
     ASSERT_NE(nullptr, node("common_ui", "pNode2"));
     EXPECT_NE(nullptr, node("common_ui", "pNode2")->getChildByName("iconSprite"));
+    // Whatever the client sent before a later answer has reached the server with it.
+    ui->pressButton("nothing");
+    mgr()->hide("common_ui");
+    ASSERT_EQ(1u, inventoryFields(1).count("closeui"));
     EXPECT_EQ(1u, receivedOf(request));
-    (void)ui;
 }
 
 TEST_F(FormWindow, TwoTouchesInOneListMoveTheStackThereAndOneSlotTwiceLetsGo)
