@@ -47,9 +47,14 @@ std::string numbered(const char* pattern, int n) { return pattern + std::to_stri
 
 // The bottom fifth of a form without a size stays free for the send button.
 constexpr float kSendButtonRoom = 1.25f;
+// The least size a form without a size is scaled by, in form units: a unit of a field's
+// height stays about one line high, however few elements the form has.
+constexpr float kDefaultFormWidth = 12.f;
+constexpr float kDefaultFormHeight = 10.f;
 
-// The extent of a form's elements in form units, for a form without a "size" element: the
-// drawing divides by the form's size, and a form without one would be drawn at infinity.
+// The size a form without a "size" element is scaled by (the drawing divides by the form's
+// size, and a form without one would be drawn at infinity): the extent of its elements with
+// room for the send button, at least the default size.
 v2f extentOf(const std::vector<VxFieldSpec>& fields, const std::vector<VxListDrawSpec>& lists)
 {
     v2f extent(1.f, 1.f);
@@ -64,7 +69,7 @@ v2f extentOf(const std::vector<VxFieldSpec>& fields, const std::vector<VxListDra
         extent.Y = std::max(extent.Y, l.pos.Y + std::max<float>(l.geom.Y, 1.f));
     }
     extent.Y *= kSendButtonRoom;
-    return extent;
+    return v2f(std::max(extent.X, kDefaultFormWidth), std::max(extent.Y, kDefaultFormHeight));
 }
 
 } // namespace

@@ -145,7 +145,11 @@ bool DevServer::onFormCommand(Player& p, const std::string& text)
         return true;
     }
     if (command == "/station") {
-        placeFormNode(p, argument == "new" ? kNewStationForm : kStationForm, nullptr);
+        std::string form = argument == "new" ? kNewStationForm : kStationForm;
+        const size_t owner = form.find("label[0,0;ann]");
+        if (owner != std::string::npos)
+            form.replace(owner, 14, "label[0,0;" + p.name + "]");
+        placeFormNode(p, form, nullptr);
         return true;
     }
     if (command == "/prompt") {
