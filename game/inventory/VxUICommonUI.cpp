@@ -174,7 +174,7 @@ void VxUICommonUI::RefreshNetUI(const char* data)
         m_requested.clear();
     }
     const std::string text = m_formText;
-    drawForm(text, nullptr);
+    drawForm(text);
 }
 
 void VxUICommonUI::RefreshDate(v3s16 position)
@@ -203,10 +203,10 @@ void VxUICommonUI::drawNodeForm(v3s16 position)
         return;
     }
     m_nodeFormDrawn = true;
-    drawForm(text, meta);
+    drawForm(text);
 }
 
-void VxUICommonUI::drawForm(const std::string& text, const NodeMetadata* meta)
+void VxUICommonUI::drawForm(const std::string& text)
 {
     m_formFields.clear();
     m_sendFields.clear();
@@ -218,8 +218,8 @@ void VxUICommonUI::drawForm(const std::string& text, const NodeMetadata* meta)
     if (m_isServerForm) {
         VxUIFormSpec::getInstance()->getFiles(m_formFields, m_formLists, text, nullptr);
     } else {
-        // The node-position form: "current_name" lists name the node itself.
-        (void)meta;
+        // The node-position form: "current_name" lists name the node itself, and "${key}"
+        // defaults read its metadata.
         VxUIFormSpec::getInstance()->getFiles(m_formFields, m_formLists, m_formPos);
     }
     int sizeType = 0;

@@ -27,7 +27,6 @@
 #include <vector>
 
 class InventoryList;
-class NodeMetadata;
 struct ItemStack;
 
 class VxUICommonUI : public VxUIScreen {
@@ -71,7 +70,7 @@ public:
 
 private:
     // Parses `text` and draws it into the frame its size type picks.
-    void drawForm(const std::string& text, const NodeMetadata* meta);
+    void drawForm(const std::string& text);
     void drawNodeForm(v3s16 position);
     void drawLists(e2d::Node* panel);
     bool hideFrames();
