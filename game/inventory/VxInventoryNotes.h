@@ -34,6 +34,8 @@ inline constexpr VxNote<ItemSpec> uiShowTips{"game.ui.show.tips"};
 inline constexpr VxNote<void> uiBagDetailedUpdate{"game.uibagdetailed.update"};
 inline constexpr VxNote<void> uiEquDetailedUpdate{"game.uiequdetailed.update"};
 inline constexpr VxNote<void> uiBagDetailedSaleUpdate{"game.uibagdetailedsale.update"};
+// The shop's purchase popup shows the shop list's entry at this index (decimal text).
+inline constexpr VxNote<VxText> uiShopPromptUpdate{"game.ui.shopprompt.update"};
 // A skill's tip, held while the player presses its icon ("game.ui.hide" "tips" ends it).
 inline constexpr VxNote<VxSkillTip> uiShowTipsSkill{"game.ui.show.tips.skill"};
 // Which window hosts the blueprint preview ("bag", or empty for none).
