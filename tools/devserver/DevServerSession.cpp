@@ -235,6 +235,7 @@ void DevServer::onClientReady(Player& p)
     sendControlsJoin(p);
 
     sendSocialLists(p);
+    sendMapsJoin(p);
     welcomeMail(p);
     // The player belongs to a family, as an ordinary member (the family store asks first).
     sendFamily(p, 5);
