@@ -717,7 +717,7 @@ int main(int argc, char** argv) {
 
     // The maps ("ui/maps/<name>"): the player's needle (pointing up), the marker dots of
     // players and creatures, the team, companion and task icons, the edge arrow (pointing up,
-    // turned towards its target), the world map's frame; and "textures/white_cover.png", the
+    // turned towards its target), the minimap's frame; and "textures/white_cover.png", the
     // minimap's mask: opaque where the map shows (a disc), clear around it.
     {
         auto map = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/maps/" + name, name, c); };
@@ -786,6 +786,20 @@ int main(int argc, char** argv) {
             Canvas c(168, 168);
             c.paint(kWhite, disc(84, 84, 82));
             out.addAt("textures/white_cover.png", "white_cover.png", c);
+        }
+        {
+            // The minimap's frame: a plate with a round window over the map (its corners
+            // also cover the picture's square where a driver draws it unmasked).
+            Canvas c(176, 176);
+            const auto outside = [](float r) {
+                return [r](float x, float y) { return std::hypot(x - 88, y - 88) > r; };
+            };
+            const auto plateShape = rounded(c, 0, 22);
+            c.paint(kPanelEdge, [&](float x, float y) { return plateShape(x, y) && outside(80)(x, y); });
+            const auto inner = rounded(c, 2, 20);
+            c.paint(Rgba{30, 42, 58, 255}, [&](float x, float y) { return inner(x, y) && outside(84)(x, y); });
+            c.paint(kAmberEdge, [&](float x, float y) { return !outside(84)(x, y) && outside(80)(x, y); });
+            map("map_cover.png", c);
         }
     }
 

@@ -1,9 +1,9 @@
 // The maps' and the teleport list's server side.
 //   At the join: the team (TEAM_INFO: the walker, and "Scout" standing 200 nodes east of the
 //   spawn), the companion ("Rosa", LOVE_INFO, near the spawn), two traced tasks and an
-//   untraced one (TASKLIST), and the travel sites (SITELIST): "Meadow gate" free, "Quarry
+//   untraced one (TASKLIST), and the travel sites (SITELIST): "Town square" free, "Quarry
 //   rim" for level 2, "Lake shore" for 100 gold, "Hill top" for 200 coins and "Old mine"
-//   closed.
+//   closed; the square is the spawn, so a journey there brings the player back to its start.
 //   Every second: the walker's team position (TEAM_POS) and the companion's (LOVE_POS, a slow
 //   circle).
 //   GOTOSITE with ready true: the visit's loading panel (PROGRESS_UI) and, a second later, the
@@ -37,7 +37,7 @@ struct Site {
     float x, z; // nodes
 };
 const Site kSites[] = {
-    {1, "Meadow gate", 1, 0, 0, false, "", 24, 8},
+    {1, "Town square", 1, 0, 0, false, "", 8, 8},
     {2, "Quarry rim", 2, 0, 0, false, "", 44, 12},
     {3, "Lake shore", 1, 100, 0, false, "", -30, 30},
     {4, "Hill top", 1, 0, 200, false, "", 8, 60},
