@@ -12,6 +12,9 @@
 #include "hud/VxUIMap.h"
 
 #include "ClientEnvironment.h"
+#include "ClientJoin.h"
+#include "DevServer.h"
+#include "InProcessDevServer.h"
 #include "GenericCAOWire.h"
 #include "LocalPlayer.h"
 #include "ProtoCommands.h"
@@ -401,8 +404,14 @@ TEST_F(Teleport, LevelAndMoneyChecksSendNothingAndShortMoneyOffersTheShop)
     postNotification(asked[1][1], &asked[1]);
     EXPECT_FALSE(shown("area_transfer"));
     EXPECT_EQ(posted.back(), std::make_pair(std::string("game.ui.show"), std::string("shop")));
-    run(0.2f);
-    EXPECT_EQ(gotosites(), 0);
+    // The first request that reaches the server is that of an affordable site chosen now.
+    post("game.ui.show", "area_transfer");
+    choose(11);
+    auto first = server.waitForMessage<proto::PROTO_TOSERVER_GOTOSITE>(
+        proto::toServerCommand<proto::PROTO_TOSERVER_GOTOSITE>(), 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->siteid(), 11);
+    EXPECT_EQ(gotosites(), 1);
 }
 
 TEST_F(Teleport, TheGoSignalEmptyUnmovedAndMovedAndNoneWithoutAChoice)
@@ -442,6 +451,84 @@ TEST_F(Teleport, TheGoSignalEmptyUnmovedAndMovedAndNoneWithoutAChoice)
     post("VxUIAreaTransfer_sendId", "go");
     EXPECT_EQ(posted.back().second, std::string(getStrData("player_move_transfer_fail")));
     post("VxUIAreaTransfer_sendId", "go");
-    run(0.2f);
-    EXPECT_EQ(gotosites(), 5);
+    // The next choice's request follows the third choice's at once: nothing went between.
+    choose(11);
+    auto next = server.waitForMessage<proto::PROTO_TOSERVER_GOTOSITE>(
+        proto::toServerCommand<proto::PROTO_TOSERVER_GOTOSITE>(), 6);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->has_ready() && next->ready());
+    EXPECT_EQ(gotosites(), 6);
+}
+
+// ---- Against the devserver ------------------------------------------------------------------
+
+namespace {
+
+devserver::DevServerOptions mapsServerOptions() {
+    devserver::DevServerOptions options;
+    options.seed = 7;
+    options.radius = 1;
+    options.quiet = true;
+    return options;
+}
+
+struct MapsServer : vxtest::InProcessDevServer {
+    MapsServer() : InProcessDevServer(mapsServerOptions()) {}
+};
+
+class MapsEndToEnd : public HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        startManager();
+        join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join"));
+        ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), "mapper", ""));
+        ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
+    }
+    void TearDown() override {
+        if (join) join->leave();
+        join.reset();
+        HudFixture::TearDown();
+    }
+    bool until(const std::function<bool()>& condition) {
+        return waitUntil(condition, std::chrono::milliseconds(15000), [this] {
+            join->frame(1.f / 30.f);
+            director->advance(1.f / 30.f);
+        });
+    }
+    MapsServer dev;
+    std::unique_ptr<vxtest::ClientJoin> join;
+};
+
+} // namespace
+
+TEST_F(MapsEndToEnd, TheTeamOnTheMinimapAndAJourneyToASiteThatEndsWhereItLeadsTo)
+{
+    ASSERT_TRUE(until([&] { return shown("main") && screen<VxUIMain>("main"); }));
+    VxHudMinimap& minimap = screen<VxUIMain>("main")->minimap();
+    // The far member is pinned on the minimap once the player's position is reported.
+    ASSERT_TRUE(until([&] { return minimap.markers().marker(VxMapMarkers::Team, 7001) != nullptr; }));
+    EXPECT_NE(minimap.markers().marker(VxMapMarkers::Task, 501), nullptr);
+    EXPECT_EQ(minimap.markers().marker(VxMapMarkers::Task, 502), nullptr);
+    EXPECT_NE(minimap.markers().marker(VxMapMarkers::Companion, 7002), nullptr);
+
+    watch("game.ui.textmessage");
+    post("game.ui.show", "area_transfer");
+    auto* list = screen<VxUIAreaTransfer>("area_transfer");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(until([&] { return list->rowCounter() == 5; }));
+    list->sendAreaTransferId({"", VxUIAreaTransfer::kAnswer, "2"});
+    EXPECT_FALSE(list->pending()) << "level 2 is needed";
+    list->sendAreaTransferId({"", VxUIAreaTransfer::kAnswer, "1"});
+    EXPECT_TRUE(list->pending());
+    ASSERT_TRUE(until([&] { return shown("visit_loading"); }));
+    // The go signal a second later: the player has not moved, the final request goes and the
+    // list closes; the server moves the player and closes the panel with the arrival's text.
+    ASSERT_TRUE(until([&] { return !shown("area_transfer"); }));
+    ASSERT_TRUE(until([&] { return postsOf("game.ui.textmessage") > 0; }));
+    EXPECT_EQ(posted.back().second, "Arrived at Town square");
+    const v3f at = join->client()->getLocalPlayer()->getPosition();
+    EXPECT_FLOAT_EQ(at.X, 80.f);
+    EXPECT_FLOAT_EQ(at.Z, 80.f);
+    EXPECT_FALSE(join->client()->getLocalPlayer()->movementHold);
 }
