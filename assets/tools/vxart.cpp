@@ -790,13 +790,13 @@ int main(int argc, char** argv) {
         {
             // The minimap's frame: a plate with a round window over the map (its corners
             // also cover the picture's square where a driver draws it unmasked).
-            Canvas c(176, 176);
+            Canvas c(196, 196);
             const auto outside = [](float r) {
-                return [r](float x, float y) { return std::hypot(x - 88, y - 88) > r; };
+                return [r](float x, float y) { return std::hypot(x - 98, y - 98) > r; };
             };
-            const auto plateShape = rounded(c, 0, 22);
+            const auto plateShape = rounded(c, 0, 8);
             c.paint(kPanelEdge, [&](float x, float y) { return plateShape(x, y) && outside(80)(x, y); });
-            const auto inner = rounded(c, 2, 20);
+            const auto inner = rounded(c, 2, 6);
             c.paint(Rgba{30, 42, 58, 255}, [&](float x, float y) { return inner(x, y) && outside(84)(x, y); });
             c.paint(kAmberEdge, [&](float x, float y) { return !outside(84)(x, y) && outside(80)(x, y); });
             map("map_cover.png", c);
