@@ -87,7 +87,7 @@ void VxHudMinimap::setClientFlag(bool on)
     e2d::UserDefault::getInstance()->setBoolForKey("gameset_map", on);
     m_shown = on;
     if (Client::s_instance)
-        Client::s_instance->setMinimapFlag(on);
+        Client::s_instance->setMinimapEnabled(on);
 }
 
 void VxHudMinimap::showMiniMap()

@@ -297,7 +297,7 @@ TEST_F(Minimap, TheSettingsSwitchFoldsNothingUntilTheHudShowsAgainAndTheFoldIsKe
     EXPECT_FALSE(node("main", "panel_minimap")->isVisible());
     EXPECT_TRUE(node("main", "panel_show_map")->isVisible());
     EXPECT_FALSE(e2d::UserDefault::getInstance()->getBoolForKey("gameset_map", true));
-    EXPECT_FALSE(world->getMinimapFlag());
+    EXPECT_FALSE(world->isMinimapEnabled());
     EXPECT_FALSE(node("main", "panel_compass")->isScheduled(VxHudMinimap::kCompassKey));
     post("game.ui.hide", "main");
     post("game.ui.show", "main");
@@ -309,7 +309,7 @@ TEST_F(Minimap, TheSettingsSwitchFoldsNothingUntilTheHudShowsAgainAndTheFoldIsKe
     run(0.3f);
     EXPECT_TRUE(node("main", "panel_minimap")->isVisible());
     EXPECT_FLOAT_EQ(node("main", "panel_minimap")->getPositionY(), node("main", "area_point")->getPositionY());
-    EXPECT_TRUE(world->getMinimapFlag());
+    EXPECT_TRUE(world->isMinimapEnabled());
     // The compass follows the player's look.
     world->getLocalPlayer()->control.yaw = 30.f;
     run(0.2f);

@@ -279,6 +279,11 @@ private:
     void sendMapsJoin(Player& p);
     void stepMaps(double now);
 
+    // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
+    void grantAdmin(Player& p);
+    // Whether the chat line was "/admin" (and was done).
+    bool onAdminCommand(Player& p, const std::string& text);
+
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);
