@@ -49,6 +49,8 @@ public:
     // The text of column `i` of the row the last step reached (null for NULL or past the end);
     // valid until the next step or statement.
     const char* columnText(int i) const;
+    // The byte length of that text (after columnText of the same column; 0 off a row).
+    size_t columnBytes(int i) const;
     // Steps the last prepared statement once; true on a row.
     bool step();
     // Runs a statement that returns no rows; true on success.
