@@ -150,7 +150,9 @@ void VxChatMgr::loadBlacklist()
         return;
     }
     std::string name;
-    while (GetDataFromDB(*database, ',', "%str", {&name}))
+    const std::string types = "%str";
+    const std::vector<OutValue> into{&name};
+    while (GetDataFromDB(*database, ',', types, into))
         blacklist.push_back(name);
 }
 
@@ -174,7 +176,9 @@ void VxChatMgr::loadLastestChat()
     }
     ChatdbStruct row;
     int32_t headid = 0;
-    while (GetDataFromDB(*database, ',', "%str,%d,%d,%d", {&row.playername, &row.time, &headid, &row.friendpid})) {
+    const std::string types = "%str,%d,%d,%d";
+    const std::vector<OutValue> into{&row.playername, &row.time, &headid, &row.friendpid};
+    while (GetDataFromDB(*database, ',', types, into)) {
         row.headid = static_cast<int16_t>(headid);
         recentChats.push_back(row);
     }
@@ -344,7 +348,10 @@ std::vector<ChatdbStruct> VxChatMgr::getdbToClient(const std::string& name)
               {name})) {
         ChatdbStruct row;
         int32_t received = 0;
-        while (GetDataFromDB(*database, ',', "%str,%str,%d,%d", {&row.playername, &row.message, &received, &row.time})) {
+        // The type list and the out values are made once, not once a row.
+        const std::string types = "%str,%str,%d,%d";
+        const std::vector<OutValue> into{&row.playername, &row.message, &received, &row.time};
+        while (GetDataFromDB(*database, ',', types, into)) {
             row.isreceive = received != 0;
             row.headid = 0;
             conversationCache.push_front(std::move(row));
@@ -469,6 +476,15 @@ namespace {
 // What one entry of a reader's type list reads a column as.
 enum class OutKind { Int, Short, Float, Chars, Pointer, String, None };
 
+// A number column as the readers take it: an integer as stored, anything else by its text
+// (asking SQLite for the text of an integer would make one).
+long long numberAt(const CDatabase& db, int column)
+{
+    if (std::optional<long long> stored = db.columnInteger(column))
+        return *stored;
+    return numberOf(db.columnText(column));
+}
+
 OutKind outKindOf(const std::string& type)
 {
     if (type == "%d")
@@ -512,11 +528,11 @@ int VxChatMgr::GetDataFromDB(CDatabase& db, char separator, const std::string& t
         switch (s_kinds[i]) {
         case OutKind::Int:
             if (int32_t* const* p = std::get_if<int32_t*>(&value))
-                **p = static_cast<int32_t>(numberOf(db.columnText(column)));
+                **p = static_cast<int32_t>(numberAt(db, column));
             break;
         case OutKind::Short:
             if (int16_t* const* p = std::get_if<int16_t*>(&value))
-                **p = static_cast<int16_t>(numberOf(db.columnText(column)));
+                **p = static_cast<int16_t>(numberAt(db, column));
             break;
         case OutKind::Float:
             if (float* const* p = std::get_if<float*>(&value)) {
