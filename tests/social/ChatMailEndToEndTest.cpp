@@ -87,6 +87,8 @@ TEST_F(ChatMailEndToEnd, TheWelcomeMailsAttachmentReachesTheBag)
 {
     auto& j = joinAs("mailer");
     LocalPlayer& player = *j.client()->getLocalPlayer();
+    // The bag of the join comes with the world; what the mail adds is counted from it.
+    ASSERT_TRUE(until(j, [&] { return countOf(player, "default:tree") > 0; }));
     EXPECT_EQ(0, countOf(player, "default:torch"));
     const int trees = countOf(player, "default:tree");
     const int apples = countOf(player, "default:apple");
