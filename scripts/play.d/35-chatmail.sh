@@ -60,7 +60,9 @@ chat Sent you a parcel: check your mail
 wait-chat Got the parcel
 wait 0.5
 SCRIPT
-  "$bin" --assets "$pack" --user-dir "$second_user" "${services[@]}" --headless --join "$game" --name "$accid" \
+  # No account service or server list: it joins past the login screens, and the server
+  # list's notice would open over its world at a moment of its own.
+  "$bin" --assets "$pack" --user-dir "$second_user" --headless --join "$game" --name "$accid" \
     --token "$token" --script "$second_script" >"$play/second.out" 2>&1 || {
     echo "play: the second player's script failed (see $play/second.out)" >&2
     exit 1
