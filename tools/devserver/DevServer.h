@@ -273,6 +273,11 @@ private:
     // The visit's loading panel closed by the server once its time is up.
     void stepControls(double now);
 
+    // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
+    void grantAdmin(Player& p);
+    // Whether the chat line was "/admin" (and was done).
+    bool onAdminCommand(Player& p, const std::string& text);
+
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);
