@@ -15,14 +15,16 @@
 // names for it; a tap wields that slot (the wielded cell's tap empties the hands), newly
 // gained item kinds go into empty cells on their own, and stacking tools are followed by name.
 //
-// The buff column is VxHudBuffs', the region banner, music and home plate VxHudRegion's. The
-// areas of the minimap, chat ticker and red points are
-// observed here and drawn by their own parts of the HUD as those land; until then their
-// handlers do nothing.
+// The buff column is VxHudBuffs', the region banner, music and home plate VxHudRegion's, the
+// chat ticker and horn panel VxHudChat's, the red points, finish hints and app post
+// VxHudRedPoints'. The minimap's area is observed here and drawn by its own part of the HUD
+// as that lands; until then its handlers do nothing.
 //
 // One object lives for the whole process ("main" is never released). GL thread only.
 
 #include "VxHudBuffs.h"
+#include "VxHudChat.h"
+#include "VxHudRedPoints.h"
 #include "VxHudRegion.h"
 #include "ui/VxUIScreen.h"
 
@@ -65,6 +67,9 @@ public:
     void RefreshPlayerPos();
     // The region, its music and the home plate.
     const VxHudRegion& places() const { return m_places; }
+    // The chat ticker and horn panel; the red points and app post.
+    const VxHudChat& chatTicker() const { return m_chat; }
+    const VxHudRedPoints& redPoints() const { return m_redPoints; }
     // The position text of a position in nodes.
     static std::string positionText(const std::string& region, float x, float y, float z);
 
@@ -140,7 +145,12 @@ private:
     VxHudRegion m_places{*this};
     // The buff column.
     VxHudBuffs m_buffs{*this};
-    int m_appPostState = 0;
+    // The red points and app post; the chat ticker, which lays them out again.
+    VxHudRedPoints m_redPoints{*this, [this](const std::string& text, const std::string& ok, const std::string& no,
+                                             std::function<void(bool)> answer) {
+                                   confirm(text, std::move(answer), ok, no);
+                               }};
+    VxHudChat m_chat{*this, [this] { m_redPoints.updateRedPoint(); }};
     int m_lastSilence = -1;
     e2d::NodePtr m_oxygen;
     e2d::NodePtr m_arrow;

@@ -27,6 +27,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerSocialHandlers();
     registerHudHandlers();
     registerControlsHandlers();
+    registerFeedsHandlers();
     registerMailHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));

@@ -273,6 +273,11 @@ private:
     // The visit's loading panel closed by the server once its time is up.
     void stepControls(double now);
 
+    // The HUD's feeds (DevServerFeeds.cpp): what its red points count, sent at the join after
+    // the mail box is filled; the app post's answer logged.
+    void registerFeedsHandlers();
+    void sendFeedsJoin(Player& p);
+
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);
