@@ -278,6 +278,11 @@ private:
     void registerFeedsHandlers();
     void sendFeedsJoin(Player& p);
 
+    // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
+    void grantAdmin(Player& p);
+    // Whether the chat line was "/admin" (and was done).
+    bool onAdminCommand(Player& p, const std::string& text);
+
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);
