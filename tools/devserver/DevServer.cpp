@@ -29,10 +29,12 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerControlsHandlers();
     registerFeedsHandlers();
     registerMailHandlers();
+    registerRoleHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
     defineItems();
+    defineRoleItems();
 }
 
 DevServer::~DevServer()
