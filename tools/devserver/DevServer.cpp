@@ -27,6 +27,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerSocialHandlers();
     registerHudHandlers();
     registerControlsHandlers();
+    registerFeedsHandlers();
     registerMailHandlers();
     registerMapsHandlers();
     registerRoleHandlers();

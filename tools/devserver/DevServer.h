@@ -290,6 +290,10 @@ private:
     void registerMapsHandlers();
     void sendMapsJoin(Player& p);
     void stepMaps(double now);
+    // The HUD's feeds (DevServerFeeds.cpp): what its red points count, sent at the join after
+    // the mail box is filled; the app post's answer logged.
+    void registerFeedsHandlers();
+    void sendFeedsJoin(Player& p);
 
     // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
     void grantAdmin(Player& p);

@@ -238,6 +238,7 @@ void DevServer::onClientReady(Player& p)
     sendSocialLists(p);
     sendMapsJoin(p);
     welcomeMail(p);
+    sendFeedsJoin(p);
     // The player belongs to a family, as an ordinary member (the family store asks first).
     sendFamily(p, 5);
 
