@@ -31,6 +31,7 @@
 #include "inventory/VxInventoryKit.h"
 #include "inventory/VxUIAllCraft.h"
 #include "inventory/VxUISynthesis.h"
+#include "net/VxNetNotes.h"
 #include "net/clientPacketMgr.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"

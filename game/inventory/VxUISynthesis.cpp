@@ -182,6 +182,7 @@ void VxUISynthesis::getCraftBagData(const std::string& search)
         }
     }
     craftRecipeLoopSplit();
+    m_tableFresh = true;
 }
 
 void VxUISynthesis::loopBagItemSplit()
@@ -204,15 +205,17 @@ void VxUISynthesis::loopBagItemSplit()
 
 void VxUISynthesis::craftRecipeLoopSplit()
 {
+    m_tableFresh = false;
     m_recipesByCategory.clear();
     loopBagItemSplit();
-    for (CraftStruct& craft : m_groupRecipes) {
+    for (size_t i = 0; i < m_groupRecipes.size(); ++i) {
+        CraftStruct& craft = m_groupRecipes[i];
         crafttable::countAvailability(craft, m_bagCounts);
         const ItemDefinition* def = definition(craft.output);
         if (!def || def->name == "unknown")
             continue;
         craft.sortId = def->sortid;
-        m_recipesByCategory[crafttable::categoryOf(*craft.craftDef)].push_back(craft);
+        m_recipesByCategory[crafttable::categoryOf(*craft.craftDef)].push_back(i);
     }
 }
 
@@ -229,7 +232,10 @@ void VxUISynthesis::showTableList()
                                      setTableState(id);
                              },
                              "com_hint");
-    craftRecipeLoopSplit();
+    // The same bag was counted a moment ago when the table was made for this list.
+    if (!m_tableFresh)
+        craftRecipeLoopSplit();
+    m_tableFresh = false;
     if (categories.count(m_currentTab))
         setTableState(m_currentTab);
     else if (!categories.empty())
@@ -258,7 +264,10 @@ void VxUISynthesis::craftSelectTable(int tab)
     }
     auto found = m_recipesByCategory.find(tab);
     if (found != m_recipesByCategory.end()) {
-        m_shownRecipes = found->second;
+        m_shownRecipes.clear();
+        m_shownRecipes.reserve(found->second.size());
+        for (size_t i : found->second)
+            m_shownRecipes.push_back(m_groupRecipes[i]);
         craftRecipeSort();
         return;
     }
@@ -285,7 +294,9 @@ void VxUISynthesis::allCraftRecipeSort()
         auto found = m_recipesByCategory.find(category);
         if (found == m_recipesByCategory.end())
             continue;
-        std::vector<CraftStruct> part = found->second;
+        std::vector<CraftStruct> part;
+        for (size_t i : found->second)
+            part.push_back(m_groupRecipes[i]);
         crafttable::sortRecipes(part);
         all.insert(all.end(), part.begin(), part.end());
     }

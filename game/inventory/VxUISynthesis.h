@@ -83,7 +83,11 @@ private:
     int m_maxCraftCount = 0;
     std::map<std::string, int> m_bagCounts;
     std::vector<CraftStruct> m_groupRecipes;
-    std::map<int, std::vector<CraftStruct>> m_recipesByCategory;
+    // `m_groupRecipes` with a known output item, filed by category id (positions in it).
+    std::map<int, std::vector<size_t>> m_recipesByCategory;
+    // The table was just worked out for the list (by getCraftBagData): the tabs' pass need
+    // not count the same bag again.
+    bool m_tableFresh = false;
     std::vector<CraftStruct> m_shownRecipes;
     std::unique_ptr<VxCraftSubmitter> m_submitter;
 };
