@@ -390,7 +390,7 @@ int main(int argc, char** argv) {
         auto craft = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/craft/" + name, name, c); };
         {
             Canvas c(48, 48);
-            c.paint(Rgba{10, 14, 20, 170}, box(0, 0, 48, 48));
+            c.paint(Rgba{10, 14, 20, 130}, box(0, 0, 48, 48));
             c.paint(Rgba{217, 83, 79, 200}, [](float x, float y) { return std::abs((x - 24) - (y - 24)) < 2.f && x > 10 && x < 38; });
             craft("craft_cover.png", c);
         }

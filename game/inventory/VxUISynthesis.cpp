@@ -127,18 +127,14 @@ void VxUISynthesis::onHide()
 
 void VxUISynthesis::initResolutionSize()
 {
+    // The root centred in the window and the backdrop over it, as every screen; then the
+    // multi-craft dialog's veil over the window too, its plate kept where the layout has it.
+    VxUIBase::initResolutionSize();
     e2d::Node* root = getUINode();
     if (!root)
         return;
     const e2d::Size window = e2d::Director::getInstance()->getWinSize();
-    const float rootHeight = root->getContentSize().height;
-    root->setAnchorPoint(e2d::Vec2(0.5f, 0.5f));
-    root->setPosition(window.width / 2, window.height / 2);
-    const float shift = (rootHeight - window.height) / 2;
-    if (e2d::Node* backdrop = getNodeByName(kBackdrop)) {
-        backdrop->setContentSize(window);
-        backdrop->setPosition(0.f, shift);
-    }
+    const float shift = (root->getContentSize().height - window.height) / 2;
     if (e2d::Node* multi = getNodeByName("panel_multicom")) {
         multi->setContentSize(window);
         if (e2d::Node* inner = getNodeByName("node_multicom"))
