@@ -1,4 +1,5 @@
 #include "CMeshFaceCameraSceneNode.h"
+#include "DrawCalls.h"
 
 namespace irr {
 namespace scene {
@@ -82,6 +83,7 @@ void CMeshFaceCameraSceneNode::render() {
             mb->getPosition(j) = p + (right * offsets[j].X + down * offsets[j].Y) * k;
         mb->setDirty(EBT_VERTEX);
         driver->setMaterial(i < materials_.size() ? materials_[i] : mb->getMaterial());
+        irrext::countDrawCall();
         driver->drawMeshBuffer(mb);
     }
 }

@@ -1,4 +1,5 @@
 #include "VxVertex.h"
+#include "DrawCalls.h"
 
 namespace irrext {
 
@@ -37,6 +38,7 @@ bool drawVxVertexPrimitiveList(video::IVideoDriver* driver, const VxVertex* vert
     scratch.resize(vertexCount);
     for (u32 i = 0; i < vertexCount; ++i)
         scratch[i] = toIrr(vertices[i]);
+    irrext::countDrawCall();
     driver->drawVertexPrimitiveList(scratch.data(), vertexCount, indices, primitiveCount, video::EVT_STANDARD, type,
                                     video::EIT_16BIT);
     return true;

@@ -1,4 +1,5 @@
 #include "ClientMap.h"
+#include "DrawCalls.h"
 
 #include <irrlicht.h>
 
@@ -297,6 +298,7 @@ void ClientMap::renderMap(video::IVideoDriver* driver, s32 pass)
         driver->setMaterial(list.m);
         ++m_lastListCount;
         for (scene::IMeshBuffer* buf : list.bufs) {
+            irrext::countDrawCall();
             driver->drawMeshBuffer(buf);
             ++m_lastDrawCalls;
             if (!irrext::usesHardwareBuffer(buf) && irrext::isHardwareBufferRecommend(driver, buf))

@@ -1,4 +1,5 @@
 #include "Particle.h"
+#include "DrawCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,7 @@ void Particle::render()
     irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
     driver->setMaterial(m_material);
     driver->setTransform(irr::video::ETS_WORLD, AbsoluteTransformation);
+    irrext::countDrawCall();
     driver->drawVertexPrimitiveList(m_vertices, 4, kQuadIndices, 2, irr::video::EVT_STANDARD,
                                     irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
 }

@@ -1,4 +1,5 @@
 #include "ParticleRenderBatch.h"
+#include "DrawCalls.h"
 
 #include <ISceneManager.h>
 #include <IVideoDriver.h>
@@ -63,6 +64,7 @@ void ParticleRenderBatch::render()
             driver->setMaterial(b.material);
             current = &b.material;
         }
+        irrext::countDrawCall();
         driver->drawVertexPrimitiveList(b.vertices.data(), b.count, b.indices.data(), b.count / 2,
                                         irr::video::EVT_STANDARD, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
         m_lastDrawCalls++;

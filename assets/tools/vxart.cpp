@@ -310,6 +310,26 @@ int main(int argc, char** argv) {
     // Bars: the track and its fill.
     out.add("skin_bar.png", plate(48, 8, 2, kPanelEdge, kInset, kInset));
     out.add("skin_bar_fill.png", plate(48, 8, 2, kCyanDark, kCyan, kCyanDark));
+    // The settings' on/off switch: a pill-shaped track whose right part is green (bare while
+    // the knob rests at the left end: on; covered by the knob at the right end: off) and its
+    // left half grey, a round knob; the slider's ball.
+    {
+        Canvas track(96, 44);
+        track.paint(kPanelEdge, rounded(track, 0, 22));
+        track.paint(kGreyEdge, rounded(track, 2, 20));
+        const auto inner = rounded(track, 2, 20);
+        track.paint(Rgba{70, 150, 80, 255}, [inner](float x, float y) { return x >= 50 && x < 92 && inner(x, y); });
+        out.add("skin_switch_track.png", track);
+        Canvas knob(40, 40);
+        knob.paint(kAmberEdge, disc(20, 20, 19));
+        knob.paint(kAmber, disc(20, 20, 16.5f));
+        knob.paint(kAmberLight, disc(16, 15, 7));
+        out.add("skin_switch_knob.png", knob);
+        Canvas ball(36, 36);
+        ball.paint(kAmberEdge, disc(18, 18, 17));
+        ball.paint(kAmberLight, disc(18, 18, 14));
+        out.add("skin_slider_ball.png", ball);
+    }
 
     // The login screens' backdrop.
     out.add("login_bg.png", loginBackdrop());

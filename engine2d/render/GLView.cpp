@@ -1,5 +1,7 @@
 #include "render/GLView.h"
 
+#include "DrawCalls.h"
+
 #include "base/Director.h"
 #include "render/Image.h"
 #include "render/Texture.h"
@@ -216,6 +218,7 @@ void GLView::endFrame() {
     if (!driver_ || !inScene_) return;
     inScene_ = false;
     ++framesEnded_;
+    irrext::endDrawCallFrame();
     if (!headless_) {
         if (capture_ || captureNext_) {
             if (!captured_) captured_ = std::make_unique<Image>();

@@ -1,4 +1,5 @@
 #include "render/IrrlichtRenderer.h"
+#include "DrawCalls.h"
 
 #include "render/GLView.h"
 #include "render/SharedAtlas.h"
@@ -335,6 +336,7 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
                 idx[5] = static_cast<uint16_t>(base + 3);
             }
         }
+        irrext::countDrawCall();
         driver->drawVertexPrimitiveList(vertices_.data(), static_cast<u32>(quads * 4), indices_.data(),
                                         static_cast<u32>(quads * 2), video::EVT_STANDARD,
                                         scene::EPT_TRIANGLES, video::EIT_16BIT);

@@ -1,4 +1,5 @@
 #include "render/Sprite3D.h"
+#include "DrawCalls.h"
 
 #include "base/Director.h"
 #include "base/Renderer.h"
@@ -254,6 +255,7 @@ void Sprite3D::drawNow(const AffineTransform& world)
             material.setTexture(0, texture_);
         material.TextureLayer[0].BilinearFilter = false;
         driver->setMaterial(material);
+        irrext::countDrawCall();
         driver->drawMeshBuffer(buffer);
     }
 }

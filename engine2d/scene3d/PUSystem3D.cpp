@@ -1,4 +1,5 @@
 #include "scene3d/PUSystem3D.h"
+#include "DrawCalls.h"
 
 #include "platform/FileUtils.h"
 #include "render/TextureCache.h"
@@ -157,6 +158,7 @@ void PUEmitter3D::draw3D(Pass3D& pass) {
                                      uint16_t(base + 2), uint16_t(base + 3), base};
             indices_.insert(indices_.end(), idx, idx + 6);
         }
+        irrext::countDrawCall();
         driver->drawVertexPrimitiveList(vertices_.data(), static_cast<irr::u32>(vertices_.size()), indices_.data(),
                                         static_cast<irr::u32>(indices_.size() / 3), irr::video::EVT_STANDARD,
                                         irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);

@@ -412,6 +412,7 @@ public:
     void onTouchesCancelled(const std::vector<e2d::Touch*>& touches) { m_touch.onTouchesCancelled(touches); }
     void onKey(e2d::KeyCode key, bool pressed) { m_touch.onKey(key, pressed); }
     void changeCameraAngle() { m_touch.changeCameraAngle(); }
+    bool isCameraAngleChangePending() const { return m_touch.isCameraAngleChangePending(); }
     // The camera's frame (VxAppGameWorldView.cpp): the control below, then the camera on the
     // local player's eyes, its animations, and the camera of the client map and the clouds.
     void updateCamera(float dtime);
@@ -436,6 +437,10 @@ public:
 
     // ----- parts -----
     irr::IrrlichtDevice* getDevice() const;
+    // The platform bridge's memory figures (0 where the bridge has none).
+    static double appAvailableMemory();
+    static double appUsedMemory();
+    static double appTotalMemory();
     irr::scene::ISceneManager* getSceneManager() const;
     VxEngineDevice* getEngineDevice() const { return m_engineDevice.get(); }
     ISoundManager* getSoundManager() const { return m_sound; }

@@ -348,6 +348,21 @@ double VxAppGame::WorldHost::appTotalMemory()
     return VxSdkConnect::appTotalMemory();
 }
 
+double VxAppGame::appAvailableMemory()
+{
+    return VxSdkConnect::appAvailableMemory();
+}
+
+double VxAppGame::appUsedMemory()
+{
+    return VxSdkConnect::appUsedMemory();
+}
+
+double VxAppGame::appTotalMemory()
+{
+    return VxSdkConnect::appTotalMemory();
+}
+
 std::string VxAppGame::WorldHost::systemVersion()
 {
     std::string out;

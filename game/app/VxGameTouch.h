@@ -59,6 +59,8 @@ public:
 
     // The camera mode switches at the next camera update.
     void changeCameraAngle() { m_cameraModeTogglePending = true; }
+    // Whether a camera-mode toggle waits for the next camera update (one however often asked).
+    bool isCameraAngleChangePending() const { return m_cameraModeTogglePending; }
     // The camera mode switch, the third-person zoom keys, pinch and swing, and the look.
     void updateCameraControl(float dtime);
     // The pitch stays within -89.5 to 89.5 degrees.

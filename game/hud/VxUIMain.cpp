@@ -135,6 +135,12 @@ void VxUIMain::observeAll()
     observe(notes::uiMainInitUi, [this] { initUI(); });
     observe(notes::uiMainClientNetUi, [this](int seconds) { updateClientNetUI(seconds); });
     observe(notes::uiMainMapSwitch, [this](bool shown) { m_minimapShown = shown; });
+    // The developer panel's button follows the "admin" privilege.
+    observe(notes::toClientPrivileges, [this] {
+        bool admin = false;
+        hudkit::withClient([&](Client& client) { admin = client.checkLocalPrivilege("admin"); });
+        setShown("game_debug", admin);
+    });
     observeText(notes::uiAppPostCallback, [this](const std::string& choice, bool) {
         if (choice == "2")
             m_appPostState = 2;

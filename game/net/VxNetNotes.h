@@ -35,6 +35,7 @@ inline constexpr VxNote<void> toClientTitleAll{"TOCLIENT_TITLE_ALL"};
 // Those the HUD observes.
 inline constexpr VxNote<void> toClientPlayerUpdate{"TOCLIENT_PLAYER_UPDATE"};
 inline constexpr VxNote<void> toClientPlayerInfo{"TOCLIENT_PLAYERINFO"};
+inline constexpr VxNote<void> toClientPrivileges{"TOCLIENT_PRIVILEGES"};
 inline constexpr VxNote<void> toClientShortItem{"TOCLIENT_SHORTITEM"};
 inline constexpr VxNote<void> toClientRegion{"TOCLIENT_REGION"};
 inline constexpr VxNote<void> toClientHome{"TOCLIENT_HOME"};

@@ -1,4 +1,5 @@
 #include "view/VxPreviewSceneNode.h"
+#include "DrawCalls.h"
 
 #include <IMeshBuffer.h>
 #include <ISceneManager.h>
@@ -50,6 +51,7 @@ void VxPreviewSceneNode::render()
     driver->setTransform(irr::video::ETS_WORLD, AbsoluteTransformation);
     for (const MeshBufBatch& batch : m_batches) {
         driver->setMaterial(batch.material);
+        irrext::countDrawCall(static_cast<unsigned>(batch.buffers.size()));
         for (irr::scene::IMeshBuffer* buffer : batch.buffers)
             driver->drawMeshBuffer(buffer);
     }

@@ -279,6 +279,9 @@ public:
     void removeNode(v3s16 p);
     MeshUpdateThread& getMeshUpdateThread() { return *m_mesh_update_thread; }
     MiniMapUpdateThread& getMiniMapThread() { return *m_minimap_thread; }
+    // While false the minimap worker skips its updates (the settings' minimap switch).
+    void setMinimapEnabled(bool on) { m_minimap_enabled = on; }
+    bool isMinimapEnabled() const { return m_minimap_enabled.load(); }
     void addUpdateMeshTask(v3s16 blockpos, bool ack_to_server = false, bool urgent = false);
     void addUpdateMeshTaskWithEdge(v3s16 blockpos, bool ack_to_server = false, bool urgent = false) override;
     // The node's block, and the block below on each axis where the node is on the lowest layer.

@@ -1,9 +1,10 @@
 // The camera-facing node drawn by a real scene (null driver): where its vertices land for the
-// active camera, and which buffers it draws.
+// active camera, and which buffers it draws (and counts as draw calls).
 
 #include "IrrextFixtures.h"
 
 #include "CMeshFaceCameraSceneNode.h"
+#include "DrawCalls.h"
 
 using namespace irr;
 using namespace irrtest;
@@ -106,6 +107,7 @@ TEST_F(FaceCamera, BuffersWithoutACompleteListAreNotDrawn) {
     node->addVerticesList(kOffsets, 4);
     scene.frame(0);
     EXPECT_EQ(trianglesDrawn(), 2u); // buffer 1 has no list
+    EXPECT_EQ(irrext::drawCallsLastFrame(), 1u) << "the frame's end took the count of the draws made";
     EXPECT_TRUE(near3(vertex(1, 0), {0, 0, 0}));
 
     node->addVerticesList(kOffsets, 3); // one short
@@ -116,6 +118,8 @@ TEST_F(FaceCamera, BuffersWithoutACompleteListAreNotDrawn) {
     node->setVerticesList(1, kOffsets, 4);
     scene.frame(0);
     EXPECT_EQ(trianglesDrawn(), 4u);
+    EXPECT_EQ(irrext::drawCallsLastFrame(), 2u);
+    EXPECT_EQ(irrext::drawCallsThisFrame(), 0u);
     EXPECT_TRUE(near3(vertex(1, 0), {10, 0, 0}));
 }
 

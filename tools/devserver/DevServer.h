@@ -285,6 +285,11 @@ private:
     void onGetItemMetadata(Player& p, const google::protobuf::Message& message);
     bool onCraftCommand(Player& p, const std::string& text);
 
+    // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
+    void grantAdmin(Player& p);
+    // Whether the chat line was "/admin" (and was done).
+    bool onAdminCommand(Player& p, const std::string& text);
+
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);

@@ -6,8 +6,7 @@
 // changed slots and the answer), the items' preview data (GET_ITEM_METADATA), and the chat
 // commands:
 //   "/workbench"      a workbench under the player's feet, the player looking down at it
-//   "/admin"          the player gets the privilege "admin"
-//   "/giveme NAME N"  (admins only) N of the item NAME into the bag
+//   "/giveme NAME N"  (admins, "/admin") N of the item NAME into the bag
 #include "DevServer.h"
 #include "DevServerInternal.h"
 
@@ -342,14 +341,6 @@ bool DevServer::onCraftCommand(Player& p, const std::string& text)
         move.set_pitch(p.pitch);
         move.set_yaw(p.yaw);
         send(p, move);
-        return true;
-    }
-    if (command == "/admin") {
-        p.admin = true;
-        proto::PROTO_TOCLIENT_PRIVILEGES privileges;
-        for (const char* priv : {"interact", "shout", "fly", "admin"})
-            privileges.add_privs(priv);
-        send(p, privileges);
         return true;
     }
     if (command == "/giveme") {

@@ -65,7 +65,7 @@ struct DevServer::Player {
     int homeGood = 0;
     // When the visit's loading panel is to close ("/visit"), 0 for none.
     double visitCloseAt = 0;
-    // The recipe ids the player's recipe book holds, and whether "/admin" made it an admin.
+    // The recipe ids the player's recipe book holds, and whether grantAdmin made it an admin.
     std::set<int> knownRecipes;
     bool admin = false;
     // Until then (steady-clock seconds) nothing is written to the client.
