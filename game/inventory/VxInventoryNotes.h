@@ -22,6 +22,8 @@ inline constexpr VxNote<ItemSpec> uiShowTips{"game.ui.show.tips"};
 // The item popups refresh for `Client::getSelectedBagSlot()`.
 inline constexpr VxNote<void> uiBagDetailedUpdate{"game.uibagdetailed.update"};
 inline constexpr VxNote<void> uiBagDetailedSaleUpdate{"game.uibagdetailedsale.update"};
+// The shop's purchase popup shows the shop list's entry at this index (decimal text).
+inline constexpr VxNote<VxText> uiShopPromptUpdate{"game.ui.shopprompt.update"};
 // Which window hosts the blueprint preview ("bag", or empty for none).
 inline constexpr VxNote<VxText> uiBlueprintViewModelName{"game.ui.blueprintview.set.view.model.name"};
 

@@ -208,6 +208,13 @@ private:
     void onRecycleRecover(Player& p, const google::protobuf::Message& message);
     void onFamilyInventoryAdd(Player& p, const google::protobuf::Message& message);
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
+    // Form nodes, server forms and travel stations (DevServerForms.cpp).
+    void registerFormHandlers();
+    bool onFormCommand(Player& p, const std::string& text);
+    void showForm(Player& p, const std::string& form, const std::string& name);
+    void placeFormNode(Player& p, const std::string& form, std::unique_ptr<InventoryList> list);
+    void onInventoryFields(Player& p, const google::protobuf::Message& message);
+    bool onFormNodeFields(Player& p, const google::protobuf::Message& message);
 
     // Social (DevServerSocial.cpp).
     void registerSocialHandlers();

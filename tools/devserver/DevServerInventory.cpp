@@ -20,6 +20,7 @@ void DevServer::registerInventoryHandlers()
     on<proto::PROTO_TOSERVER_SETSHORTITEM>(&DevServer::onSetShortItem);
     on<proto::PROTO_TOSERVER_BAG_OPEN>(&DevServer::onBagOpen);
     registerStorageHandlers();
+    registerFormHandlers();
 }
 
 // The bag a player starts with: 30 slots and 5 locked cells after them, every slot listed

@@ -36,7 +36,8 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         sendEffects(p);
         return;
     }
-    if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()))
+    if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()) ||
+        onFormCommand(p, chat.msg()))
         return;
     if (onCraftCommand(p, chat.msg()))
         return;

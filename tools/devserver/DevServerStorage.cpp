@@ -130,6 +130,7 @@ void DevServer::onPosMetadata(Player& p, const google::protobuf::Message& messag
 void DevServer::onNodemetaFields(Player& p, const google::protobuf::Message& message)
 {
     const auto& fields = static_cast<const proto::PROTO_TOSERVER_NODEMETA_FIELDS&>(message);
+    onFormNodeFields(p, message);
     std::string line = "Form fields:";
     for (const auto& field : fields.fields())
         line += " " + field.name() + "=" + field.value();
