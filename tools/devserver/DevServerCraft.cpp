@@ -147,10 +147,11 @@ bool put(InventoryList& list, IItemDefManager* items, const std::string& name, i
             ItemStack& stack = list.getItem(i);
             if (pass == 0 ? stack.name != name : !stack.empty())
                 continue;
+            const int added = std::min(count, stackMax - (stack.empty() ? 0 : stack.count));
             if (stack.empty())
-                stack = ItemStack(name, 0, 0, "", items);
-            const int added = std::min(count, stackMax - stack.count);
-            stack.count = static_cast<u16>(stack.count + added);
+                stack = ItemStack(name, static_cast<u16>(added), 0, "", items);
+            else
+                stack.count = static_cast<u16>(stack.count + added);
             count -= added;
             changed.push_back(i);
         }
