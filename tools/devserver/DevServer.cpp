@@ -28,11 +28,13 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerHudHandlers();
     registerControlsHandlers();
     registerMailHandlers();
+    registerRoleHandlers();
     registerCraftHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
     defineItems();
+    defineRoleItems();
     defineCraftItems();
 }
 

@@ -234,6 +234,7 @@ void DevServer::onClientReady(Player& p)
     sendCraftJoin(p);
     sendPlayerStatus(p);
     sendControlsJoin(p);
+    sendRoleJoin(p);
 
     sendSocialLists(p);
     welcomeMail(p);

@@ -41,7 +41,7 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         return;
     if (onCraftCommand(p, chat.msg()))
         return;
-    if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()))
+    if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()) || onRoleCommand(p, chat.msg()))
         return;
     // "/channel N text": the server says text to the speaker on channel N.
     const std::string command = "/channel ";

@@ -34,6 +34,8 @@ InventoryList* DevServer::storageList(Player& p, const InventoryLocation& locati
             return p.main.get();
         if (list == "more_chests:wifi")
             return p.wifi.get();
+        if (list == "equipment")
+            return p.equipment.get();
         return nullptr;
     }
     if (location.type == InventoryLocation::NODEMETA && list == "main") {
