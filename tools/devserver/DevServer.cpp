@@ -28,6 +28,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerHudHandlers();
     registerControlsHandlers();
     registerMailHandlers();
+    registerMapsHandlers();
     registerRoleHandlers();
     registerCraftHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
@@ -59,6 +60,7 @@ void DevServer::sendPeriodic(double now)
     stepObjects(now);
     releaseStalls();
     stepControls(now);
+    stepMaps(now);
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;
     const float elapsed = static_cast<float>(now - m_lastPeriodic);

@@ -296,6 +296,11 @@ private:
     void onCraft(Player& p, const google::protobuf::Message& message);
     void onGetItemMetadata(Player& p, const google::protobuf::Message& message);
     bool onCraftCommand(Player& p, const std::string& text);
+    // Maps and travel (DevServerMaps.cpp): the team, the companion, traced tasks and the
+    // travel sites at the join, their positions every second, going to a site.
+    void registerMapsHandlers();
+    void sendMapsJoin(Player& p);
+    void stepMaps(double now);
 
     // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
     void grantAdmin(Player& p);

@@ -75,6 +75,11 @@ struct DevServer::Player {
     // The recipe ids the player's recipe book holds, and whether grantAdmin made it an admin.
     std::set<int> knownRecipes;
     bool admin = false;
+    // The travel site chosen (0 for none), when its go signal is due and when the team's
+    // positions went last (steady-clock seconds, 0 for none).
+    int siteChosen = 0;
+    double siteGoAt = 0;
+    double teamSentAt = 0;
     // Until then (steady-clock seconds) nothing is written to the client.
     double stalledUntil = 0;
 };
