@@ -403,6 +403,55 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The crafting windows' pictures ("ui/craft/<name>"): the veil over a cell the bag cannot
+    // fill, the stove with its fire, the fire bar's fill, the blank icon of an item still to
+    // discover and the picture shown where a recipe cannot be shown.
+    {
+        auto craft = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/craft/" + name, name, c); };
+        {
+            Canvas c(48, 48);
+            c.paint(Rgba{10, 14, 20, 130}, box(0, 0, 48, 48));
+            c.paint(Rgba{217, 83, 79, 200}, [](float x, float y) { return std::abs((x - 24) - (y - 24)) < 2.f && x > 10 && x < 38; });
+            craft("craft_cover.png", c);
+        }
+        {
+            Canvas c(96, 96);
+            c.paint(kGreyEdge, box(10, 30, 86, 92));
+            c.paint(kGrey, box(14, 34, 82, 88));
+            c.paint(kInset, box(28, 52, 68, 84));
+            c.paint(kGreyEdge, box(6, 24, 90, 32));
+            c.paint(kAmberDark, [](float x, float y) { const float dx = x - 48; return y > 58 && y < 84 && std::abs(dx) < (y - 56) * 0.6f; });
+            c.paint(kAmber, [](float x, float y) { const float dx = x - 48; return y > 64 && y < 84 && std::abs(dx) < (y - 62) * 0.45f; });
+            c.paint(kAmberLight, disc(48, 78, 4));
+            craft("craft_stove.png", c);
+        }
+        craft("craft_fire_fill.png", plate(48, 8, 2, kAmberEdge, kAmberLight, kAmber));
+        {
+            Canvas c(64, 64);
+            c.paint(kSlotEdge, box(8, 8, 56, 56));
+            c.paint(kSlot, box(11, 11, 53, 53));
+            c.paint(kGrey, [](float x, float y) {
+                const float dx = x - 32, dy = y - 26;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                return (r >= 6 && r <= 10 && !(dy > 0 && dx < 0)) || (x >= 30 && x <= 34 && y >= 34 && y <= 40);
+            });
+            c.paint(kGrey, disc(32, 46, 2.5f));
+            craft("craft_unknown.png", c);
+        }
+        {
+            Canvas c(160, 160);
+            c.paint(kSlotEdge, disc(80, 80, 70));
+            c.paint(kSlot, disc(80, 80, 64));
+            c.paint(kAmber, [](float x, float y) {
+                const float dx = x - 80, dy = y - 64;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                return (r >= 18 && r <= 28 && !(dy > 0 && dx < 0)) || (x >= 74 && x <= 86 && y >= 86 && y <= 104);
+            });
+            c.paint(kAmber, disc(80, 122, 7));
+            craft("craft_locked.png", c);
+        }
+    }
+
     // The HUD's pictures ("ui/hud/<name>"): the status icons and bar fills, the connection
     // icon in three colours, the crosshair, and the effects' ring, star, spinner and red flash.
     {

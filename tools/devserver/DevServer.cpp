@@ -2,7 +2,7 @@
 // every feature (each feature file registers its own), torn down, and its periodic work.
 // The features live in files of their own: DevServerTransport (with DevServerCommands),
 // DevServerSession, DevServerAccounts, DevServerMedia, DevServerWorld, DevServerInventory,
-// DevServerSocial, DevServerEffects, DevServerHud and DevServerObjects.
+// DevServerSocial, DevServerEffects, DevServerHud, DevServerCraft and DevServerObjects.
 #include "DevServer.h"
 
 #include <unistd.h>
@@ -31,11 +31,13 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerMailHandlers();
     registerMapsHandlers();
     registerRoleHandlers();
+    registerCraftHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
     defineItems();
     defineRoleItems();
+    defineCraftItems();
 }
 
 DevServer::~DevServer()

@@ -231,6 +231,7 @@ void DevServer::onClientReady(Player& p)
     send(p, region);
 
     sendBag(p);
+    sendCraftJoin(p);
     sendPlayerStatus(p);
     sendControlsJoin(p);
     sendRoleJoin(p);
