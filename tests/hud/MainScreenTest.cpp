@@ -10,6 +10,7 @@
 
 #include "LocalPlayer.h"
 #include "packet_toserver.pb.h"
+#include "ui/Button.h"
 #include "ui/LoadingBar.h"
 #include "ui/Text.h"
 
@@ -312,4 +313,38 @@ TEST_F(Main, TheCrosshairFollowsThePreferenceAndBattleModeTurnsItOff) {
     e2d::UserDefault::getInstance()->setBoolForKey("gameset_conteraim_mode", false);
     postNotification("game.ui.main.showaim", nullptr);
     EXPECT_FALSE(aim->isVisible());
+}
+
+namespace {
+
+// Every button of a node's tree that shows while its panels do, whether or not the button
+// itself starts hidden (a button shown later must not land on another).
+void collectButtons(e2d::Node* node, std::vector<e2d::ui::Button*>& out) {
+    for (const auto& child : node->getChildren()) {
+        if (auto* button = dynamic_cast<e2d::ui::Button*>(child.get())) {
+            out.push_back(button);
+            continue;
+        }
+        if (child->isVisible()) collectButtons(child.get(), out);
+    }
+}
+
+} // namespace
+
+TEST_F(Main, NoTwoButtonsOfTheHudShareAPlace) {
+    showMain();
+    e2d::Node* root = node("main", "node_moveright");
+    ASSERT_NE(root, nullptr);
+    std::vector<e2d::ui::Button*> buttons;
+    collectButtons(root->getParent(), buttons);
+    ASSERT_GT(buttons.size(), 10u);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const e2d::Rect a = buttons[i]->getWorldBoundingBox();
+            const e2d::Rect b = buttons[j]->getWorldBoundingBox();
+            // Touching edges are fine; an overlap of more than two points takes the other's taps.
+            const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+            const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+            EXPECT_FALSE(w > 2.f && h > 2.f) << buttons[i]->getName() << " and " << buttons[j]->getName();
+        }
 }
