@@ -2,7 +2,7 @@
 // every feature (each feature file registers its own), torn down, and its periodic work.
 // The features live in files of their own: DevServerTransport (with DevServerCommands),
 // DevServerSession, DevServerAccounts, DevServerMedia, DevServerWorld, DevServerInventory,
-// DevServerSocial, DevServerEffects, DevServerHud and DevServerObjects.
+// DevServerSocial, DevServerEffects, DevServerHud, DevServerObjects and DevServerOverlays.
 #include "DevServer.h"
 
 #include <unistd.h>
@@ -55,6 +55,7 @@ void DevServer::sendPeriodic(double now)
     stepObjects(now);
     releaseStalls();
     stepControls(now);
+    stepOverlays(now);
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;
     const float elapsed = static_cast<float>(now - m_lastPeriodic);
