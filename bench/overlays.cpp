@@ -400,3 +400,5 @@ void BM_OverlayFrame(benchmark::State& state)
 BENCHMARK(BM_OverlayFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+BENCHMARK_MAIN();

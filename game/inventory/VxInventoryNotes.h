@@ -6,7 +6,14 @@
 
 #include "app/core/VxNotification.h"
 
+#include <cstdint>
+
 struct ItemSpec;
+
+// What "game.ui.show.tips.skill" carries: the skill whose tip the tip screen shows.
+struct VxSkillTip {
+    int32_t skillId = 0;
+};
 
 namespace notes {
 
@@ -17,11 +24,20 @@ inline constexpr VxNote<void> toClientRecycleRecover{"TOCLIENT_RECYCLE_RECOVER"}
 inline constexpr VxNote<void> toClientFamilyInfo{"TOCLIENT_FAMILY_INFO"};
 inline constexpr VxNote<void> toClientFamilyMemberUpdate{"TOCLIENT_FAMILY_MEMBER_UPDATE"};
 
+// The character sheet's refreshes (the command's name, no argument).
+inline constexpr VxNote<void> toClientSkillCdForSheet{"TOCLIENT_SKILL_CD"};
+inline constexpr VxNote<void> toClientLovePos{"TOCLIENT_LOVE_POS"};
+
 // An item was selected in the bag: the tips popup reads the slot through the address.
 inline constexpr VxNote<ItemSpec> uiShowTips{"game.ui.show.tips"};
 // The item popups refresh for `Client::getSelectedBagSlot()`.
 inline constexpr VxNote<void> uiBagDetailedUpdate{"game.uibagdetailed.update"};
+inline constexpr VxNote<void> uiEquDetailedUpdate{"game.uiequdetailed.update"};
 inline constexpr VxNote<void> uiBagDetailedSaleUpdate{"game.uibagdetailedsale.update"};
+// The shop's purchase popup shows the shop list's entry at this index (decimal text).
+inline constexpr VxNote<VxText> uiShopPromptUpdate{"game.ui.shopprompt.update"};
+// A skill's tip, held while the player presses its icon ("game.ui.hide" "tips" ends it).
+inline constexpr VxNote<VxSkillTip> uiShowTipsSkill{"game.ui.show.tips.skill"};
 // Which window hosts the blueprint preview ("bag", or empty for none).
 inline constexpr VxNote<VxText> uiBlueprintViewModelName{"game.ui.blueprintview.set.view.model.name"};
 

@@ -46,6 +46,7 @@ struct VxUIEffectInfo {
     X(areaTransferSendId, "VxUIAreaTransfer_sendId")                                              \
     X(adminCommand, "game.admincommand")   /* a line to send as a nearby chat line */            \
     X(playerOpenEmailList, "game.player.open.emaillist") /* the HUD's mail button: ask the list */ \
+    X(uiRoleUpdate, "game.ui.role.update") /* the character sheet's opener: redraw it */          \
     X(rankSendRankVisit, "VxUIGameListRank_sendRankVisit")                                        \
     X(messageBoardSendVisit1, "VxUIMessageBoard2_confirm_sendVisit_1")                            \
     X(messageBoardSendVisit2, "VxUIMessageBoard2_confirm_sendVisit_2")                            \

@@ -28,10 +28,12 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerHudHandlers();
     registerControlsHandlers();
     registerMailHandlers();
+    registerRoleHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
     defineItems();
+    defineRoleItems();
 }
 
 DevServer::~DevServer()

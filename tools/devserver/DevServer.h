@@ -50,7 +50,12 @@ class Message;
 
 class CItemDefManager;
 class InventoryList;
+struct IMoveAction;
 struct InventoryLocation;
+
+namespace proto {
+class PROTO_TOCLIENT_INVENTORY;
+}
 
 namespace devserver {
 
@@ -208,6 +213,13 @@ private:
     void onRecycleRecover(Player& p, const google::protobuf::Message& message);
     void onFamilyInventoryAdd(Player& p, const google::protobuf::Message& message);
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
+    // Form nodes, server forms and travel stations (DevServerForms.cpp).
+    void registerFormHandlers();
+    bool onFormCommand(Player& p, const std::string& text);
+    void showForm(Player& p, const std::string& form, const std::string& name);
+    void placeFormNode(Player& p, const std::string& form, std::unique_ptr<InventoryList> list);
+    void onInventoryFields(Player& p, const google::protobuf::Message& message);
+    bool onFormNodeFields(Player& p, const google::protobuf::Message& message);
 
     // Social (DevServerSocial.cpp).
     void registerSocialHandlers();
@@ -286,6 +298,29 @@ private:
     bool onOverlaysCommand(Player& p, const std::string& text);
     double m_lastSay = 0;
     int m_sayTurn = 0;
+
+    // Character sheet (DevServerRole.cpp): the worn items (the list "equipment", 7 slots) and
+    // the values they give, the gear of "/gear", the titles, the profession offer and choice,
+    // learning skills.
+    void registerRoleHandlers();
+    void defineRoleItems();
+    bool onRoleCommand(Player& p, const std::string& text);
+    // The empty equipment list, made with the bag.
+    void startRole(Player& p);
+    // The equipment list, in every whole inventory.
+    void addRoleLists(Player& p, proto::PROTO_TOCLIENT_INVENTORY& inventory);
+    // Whether a move keeps every worn item in the slot of its own type.
+    bool roleMoveAllowed(Player& p, const IMoveAction& move);
+    // What a ready client gets of this side: TITLE_ALL and the values.
+    void sendRoleJoin(Player& p);
+    // PLAYER_UPDATE with ap, dp, pk and hp of the player and its worn items.
+    void sendRoleValues(Player& p);
+    // SELECT_PROFESS with the professions 3 and 5.
+    void offerProfessions(Player& p);
+    // The profession's skills (SKILL_LIST) and their cool-downs and levels (SKILL_CD)
+    // (DevServerControls.cpp).
+    void sendProfession(Player& p, int profess);
+    void sendSkillCds(Player& p);
 
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);

@@ -27,7 +27,8 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_DELFRIEND, proto::PROTO_TOSERVER_DAMAGE,
                         proto::PROTO_TOSERVER_PASSWORD_LEGACY, proto::PROTO_TOSERVER_PLAYERITEM, proto::PROTO_TOSERVER_SETSHORTITEM,
                         proto::PROTO_TOSERVER_BAG_OPEN, proto::PROTO_TOSERVER_POS_METADATA,
-                        proto::PROTO_TOSERVER_NODEMETA_FIELDS, proto::PROTO_TOSERVER_RECYCLE_LIST,
+                        proto::PROTO_TOSERVER_NODEMETA_FIELDS, proto::PROTO_TOSERVER_INVENTORY_FIELDS,
+                        proto::PROTO_TOSERVER_RECYCLE_LIST,
                         proto::PROTO_TOSERVER_RECYCLE_RECOVER, proto::PROTO_TOSERVER_FAMILY_INVENTORY_ADD,
                         proto::PROTO_TOSERVER_RESPAWN, proto::PROTO_TOSERVER_INTERACT, proto::PROTO_TOSERVER_PASSWORD,
                         proto::PROTO_TOSERVER_REQUEST_MEDIA, proto::PROTO_TOSERVER_RECEIVED_MEDIA,
@@ -36,7 +37,9 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_SKILL, proto::PROTO_TOSERVER_ACTION_LIST,
                         proto::PROTO_TOSERVER_BUFF_CANCEL, proto::PROTO_TOSERVER_COMMENTS_GOOD,
 
-                        proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT>(command);
+                        proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT,
+                        proto::PROTO_TOSERVER_USE_TITLE, proto::PROTO_TOSERVER_SELECT_PROFESS,
+                        proto::PROTO_TOSERVER_SKILL_LEARN>(command);
 }
 
 } // namespace devserver

@@ -1,6 +1,7 @@
 // The action buttons' and player actions' server side: a profession with three skills and
 // their cool-downs, and the actions the player's model has.
-//   "/profess N"  the player takes profession N (0: none): PLAYER_UPDATE, SKILL_LIST, SKILL_CD
+//   "/profess N"  the player takes profession N (0: none, and the choice is offered):
+//                 PLAYER_UPDATE, SKILL_LIST (three levels a skill), SKILL_CD (with the levels)
 //   "/buff"       four buffs (BUFF, PLAYER_BUFF): 8 s, 4000 s, one without end and one of
 //                 60 s that may be ended early (BUFF_CANCEL: PLAYER_BUFF without it)
 //   "/home"       the player is in its home (HOME, 0 good votes to start); a good vote
@@ -25,17 +26,22 @@ namespace devserver {
 namespace {
 
 constexpr int kSkillCoolDown = 3;
+// A profession's skills have three levels; the first two start learned, and the player has
+// three points to spend.
+constexpr int kSkillLevels = 3;
+constexpr int kStartSkillPoints = 3;
 constexpr double kVisitSeconds = 3.0;
 
 struct SkillDef {
     int id;
     const char* name;
     const char* icon;
+    int startLevel;
 };
 const SkillDef kSkills[] = {
-    {101, "Fire burst", "ui/controls/skill_fire.png"},
-    {102, "Stone guard", "ui/controls/skill_guard.png"},
-    {103, "Thunder", "ui/controls/skill_bolt.png"},
+    {101, "Fire burst", "ui/controls/skill_fire.png", 1},
+    {102, "Stone guard", "ui/controls/skill_guard.png", 1},
+    {103, "Thunder", "ui/controls/skill_bolt.png", 0},
 };
 
 struct BuffDef {
@@ -77,14 +83,7 @@ void DevServer::registerControlsHandlers()
             return;
         m_log << "client " << p.id << ": skill " << use.skillid() << " on object " << use.caoid() << std::endl;
         p.skillReady[use.skillid()] = controlsNow() + kSkillCoolDown;
-        proto::PROTO_TOCLIENT_SKILL_CD cds;
-        for (const SkillDef& skill : kSkills) {
-            auto* cd = cds.add_skillcd();
-            cd->set_skillid(skill.id);
-            const double left = p.skillReady[skill.id] - controlsNow();
-            cd->set_lasttime(left > 0 ? static_cast<int>(std::ceil(left)) : 0);
-        }
-        send(p, cds);
+        sendSkillCds(p);
     });
     on<proto::PROTO_TOSERVER_BUFF_CANCEL>([this](Player& p, const google::protobuf::Message& message) {
         const auto& cancel = static_cast<const proto::PROTO_TOSERVER_BUFF_CANCEL&>(message);
@@ -160,11 +159,24 @@ bool DevServer::onControlsCommand(Player& p, const std::string& text)
     int profess = 0;
     if (!(words >> profess) || profess < 0)
         return true;
+    sendProfession(p, profess);
+    // Without a profession the player is offered the choice.
+    if (profess == 0)
+        offerProfessions(p);
+    return true;
+}
+
+void DevServer::sendProfession(Player& p, int profess)
+{
     p.profess = profess;
     p.skillReady.clear();
+    p.skillLevels.clear();
+    p.skillPoints = profess ? kStartSkillPoints : 0;
+    for (const SkillDef& skill : kSkills)
+        p.skillLevels[skill.id] = profess ? skill.startLevel : 0;
     proto::PROTO_TOCLIENT_PLAYER_UPDATE update;
     update.set_profess(profess);
-    update.set_skillpoint(profess ? 3 : 0);
+    update.set_skillpoint(p.skillPoints);
     send(p, update);
     proto::PROTO_TOCLIENT_SKILL_LIST list;
     for (const SkillDef& skill : kSkills) {
@@ -173,17 +185,29 @@ bool DevServer::onControlsCommand(Player& p, const std::string& text)
         info->set_name(skill.name);
         info->set_icon(skill.icon);
         info->set_profess(profess);
+        for (int level = 1; level <= kSkillLevels; ++level)
+            info->add_lvdata()->set_cd(kSkillCoolDown);
     }
     send(p, list);
+    sendSkillCds(p);
+}
+
+// The skills of the profession with the seconds each still cools down and its learned level;
+// without a profession, none and the notice.
+void DevServer::sendSkillCds(Player& p)
+{
     proto::PROTO_TOCLIENT_SKILL_CD cds;
-    if (profess)
+    if (p.profess == 0)
+        cds.set_noprofess("You have no profession yet. Say [F7C470]/profess 0# to choose one.");
+    else
         for (const SkillDef& skill : kSkills) {
             auto* cd = cds.add_skillcd();
             cd->set_skillid(skill.id);
-            cd->set_lasttime(0);
+            const double left = p.skillReady[skill.id] - controlsNow();
+            cd->set_lasttime(left > 0 ? static_cast<int>(std::ceil(left)) : 0);
+            cd->set_lev(p.skillLevels[skill.id]);
         }
     send(p, cds);
-    return true;
 }
 
 void DevServer::sendPlayerBuffs(Player& p)

@@ -42,6 +42,11 @@ struct DevServer::Player {
     std::vector<int> hotbar;
     // The player's own chest list ("more_chests:wifi") and what the player sold.
     std::unique_ptr<InventoryList> wifi;
+    // What the player wears ("equipment": slot n holds an item of equipment type n).
+    std::unique_ptr<InventoryList> equipment;
+    // The worn title (0: none) and the skill points not spent yet.
+    int title = 0;
+    int skillPoints = 0;
     std::vector<ItemStack> sold;
     std::vector<proto::PROTO_FRIEND_PLAYER_INFO> friends;
     // The other players whose objects this client has (their ids).
@@ -58,6 +63,8 @@ struct DevServer::Player {
     // (steady-clock seconds, by skill id).
     int profess = 0;
     std::map<int, double> skillReady;
+    // The learned level of each of its skills (by skill id).
+    std::map<int, int> skillLevels;
     // The buffs on the player ("/buff"): when each ends (steady-clock seconds, 0: never).
     std::map<int, double> buffEnds;
     // The region the player stands in ("" the open world) and the good votes of its home.

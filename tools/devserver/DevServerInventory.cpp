@@ -20,6 +20,7 @@ void DevServer::registerInventoryHandlers()
     on<proto::PROTO_TOSERVER_SETSHORTITEM>(&DevServer::onSetShortItem);
     on<proto::PROTO_TOSERVER_BAG_OPEN>(&DevServer::onBagOpen);
     registerStorageHandlers();
+    registerFormHandlers();
 }
 
 // The bag a player starts with: 30 slots and 5 locked cells after them, every slot listed
@@ -46,6 +47,7 @@ void DevServer::sendBag(Player& p)
     p.wifi->getItem(0) = ItemStack("default:apple", 6, 0, "", m_items.get());
     p.wifi->getItem(3) = ItemStack("default:gem_bound", 2, 0, "", m_items.get());
     p.sold = {ItemStack("default:stone", 10, 0, "", m_items.get()), ItemStack("default:shears", 1, 0, "", m_items.get())};
+    startRole(p);
     sendWholeBag(p);
     sendShortItems(p);
 }
@@ -79,6 +81,7 @@ void DevServer::sendWholeBag(Player& p)
             stack->set_count(item.count);
         }
     }
+    addRoleLists(p, inventory);
     const std::pair<int, const char*> categories[] = {{1, "Blocks"}, {2, "Tools"}, {3, "Armour"}};
     for (const auto& c : categories) {
         proto::PROTO_CATEGORY* category = inventory.add_catelist();
@@ -170,6 +173,10 @@ void DevServer::onInventoryAction(Player& p, const google::protobuf::Message& me
             m_log << "client " << p.id << ": inventory action refused: " << text << std::endl;
             return;
         }
+        if (!roleMoveAllowed(p, *move)) {
+            m_log << "client " << p.id << ": inventory action refused: " << text << std::endl;
+            return;
+        }
         ItemStack& from = fromList->getItem(static_cast<u32>(move->from_i));
         ItemStack& to = toList->getItem(static_cast<u32>(move->to_i));
         const u16 count = std::min<u16>(move->count == 0 ? from.count : move->count, from.count);
@@ -202,6 +209,8 @@ void DevServer::onInventoryAction(Player& p, const google::protobuf::Message& me
             if (loc->type == InventoryLocation::NODEMETA)
                 sendChest(p, loc->p);
         sendWholeBag(p);
+        if (fromList == p.equipment.get() || toList == p.equipment.get())
+            sendRoleValues(p);
     } else if (auto* drop = dynamic_cast<IDropAction*>(action.get())) {
         if (!inBag(drop->from_inv, drop->from_list, drop->from_i))
             return;

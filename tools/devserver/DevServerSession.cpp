@@ -233,6 +233,7 @@ void DevServer::onClientReady(Player& p)
     sendBag(p);
     sendPlayerStatus(p);
     sendControlsJoin(p);
+    sendRoleJoin(p);
 
     sendSocialLists(p);
     welcomeMail(p);

@@ -36,9 +36,12 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         sendEffects(p);
         return;
     }
-    if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()))
+    if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()) ||
+        onFormCommand(p, chat.msg()))
         return;
-    if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()) || onOverlaysCommand(p, chat.msg()))
+    if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()) || onRoleCommand(p, chat.msg()))
+        return;
+    if (onOverlaysCommand(p, chat.msg()))
         return;
     // "/channel N text": the server says text to the speaker on channel N.
     const std::string command = "/channel ";

@@ -34,6 +34,8 @@ InventoryList* DevServer::storageList(Player& p, const InventoryLocation& locati
             return p.main.get();
         if (list == "more_chests:wifi")
             return p.wifi.get();
+        if (list == "equipment")
+            return p.equipment.get();
         return nullptr;
     }
     if (location.type == InventoryLocation::NODEMETA && list == "main") {
@@ -130,6 +132,7 @@ void DevServer::onPosMetadata(Player& p, const google::protobuf::Message& messag
 void DevServer::onNodemetaFields(Player& p, const google::protobuf::Message& message)
 {
     const auto& fields = static_cast<const proto::PROTO_TOSERVER_NODEMETA_FIELDS&>(message);
+    onFormNodeFields(p, message);
     std::string line = "Form fields:";
     for (const auto& field : fields.fields())
         line += " " + field.name() + "=" + field.value();

@@ -204,13 +204,32 @@ unsigned tilePixel(const std::string& tile, int x, int y)
             return argb(255, 130 + n, 130 + n, 136 + n);
         return argb(0, 0, 0, 0);
     }
-    if (tile == "default_helmet_iron.png") {
-        // An iron helmet: a dome over the upper rows, a slit for the eyes, open below.
+    if (tile == "default_helmet_iron.png" || tile == "default_helmet_gold.png") {
+        // A helmet: a dome over the upper rows, a slit for the eyes, open below; iron or gold.
         const int dx = x - 8, dy = y - 9;
         const bool dome = dx * dx + dy * dy <= 42 && y <= 12 && y >= 3;
         if (!dome || (y == 8 && x >= 4 && x <= 11) || (y >= 10 && x >= 6 && x <= 9))
             return argb(0, 0, 0, 0);
+        if (tile == "default_helmet_gold.png")
+            return argb(255, 230 + n / 2, 180 + n, 60 + n);
         return argb(255, 150 + n, 156 + n, 168 + n);
+    }
+    if (tile == "default_jacket_leather.png") {
+        // A leather jacket: a body with two sleeves and a lighter seam down the middle.
+        const bool body = x >= 4 && x <= 11 && y >= 3 && y <= 14;
+        const bool sleeves = y >= 3 && y <= 9 && ((x >= 1 && x <= 3) || (x >= 12 && x <= 14));
+        const bool collar = y == 3 && x >= 7 && x <= 8;
+        if (!(body || sleeves) || collar)
+            return argb(0, 0, 0, 0);
+        return x == 8 && body ? argb(255, 176 + n, 120 + n, 70) : argb(255, 130 + n, 80 + n, 40);
+    }
+    if (tile == "default_boots_leather.png") {
+        // A pair of leather boots: two shafts over two feet pointing right.
+        const bool shaft = y >= 3 && y <= 10 && ((x >= 2 && x <= 5) || (x >= 9 && x <= 12));
+        const bool foot = y >= 11 && y <= 13 && ((x >= 2 && x <= 7) || (x >= 9 && x <= 14));
+        if (!(shaft || foot))
+            return argb(0, 0, 0, 0);
+        return y == 13 ? argb(255, 70, 44, 24) : argb(255, 140 + n, 90 + n, 48);
     }
     if (tile == "default_shears.png") {
         // Shears: two blades crossing near the middle, red handles below.
@@ -288,8 +307,9 @@ std::vector<TextureFile> makeTextureSet()
     files.push_back({"default_tool_stonepick.png", png(kTileSide, kTileSide, "default_tool_stonepick.png")});
     files.push_back({"default_torch.png", png(kTileSide, kTileSide, "default_torch.png")});
     // The bag's items besides the nodes and the pick: armour, a stacking tool, a bound gem
-    // and food the family takes.
-    for (const char* item : {"default_helmet_iron.png", "default_shears.png", "default_gem_bound.png", "default_apple.png"})
+    // and food the family takes; the character sheet's gear.
+    for (const char* item : {"default_helmet_iron.png", "default_shears.png", "default_gem_bound.png", "default_apple.png",
+                             "default_helmet_gold.png", "default_jacket_leather.png", "default_boots_leather.png"})
         files.push_back({item, png(kTileSide, kTileSide, item)});
     const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
     files.push_back({"modtexpak.png", atlasPng()});
