@@ -359,6 +359,8 @@ private:
     irr::scene::IMeshSceneNode* m_shadownode = nullptr;
     irr::scene::IAnimatedMeshSceneNode* m_mountnode = nullptr;
     irr::scene::IAnimatedMeshSceneNode* m_quest_arrow = nullptr;
+    // The arrow's model could not be had: not asked for again every frame.
+    bool m_quest_arrow_missing = false;
     WieldMeshSceneNode* m_held_wieldnode = nullptr;
     irr::scene::IAnimatedMeshSceneNode* m_held_model = nullptr;
     irr::video::ITexture* m_label_texture = nullptr;

@@ -245,9 +245,13 @@ void GenericCAO::updateQuestArrow()
         return;
     }
     if (!m_quest_arrow) {
-        scene::IAnimatedMesh* mesh = loadMesh("quest_arrow.ms3d");
-        if (!mesh)
+        if (m_quest_arrow_missing)
             return;
+        scene::IAnimatedMesh* mesh = loadMesh("quest_arrow.ms3d");
+        if (!mesh) {
+            m_quest_arrow_missing = true;
+            return;
+        }
         m_quest_arrow = m_smgr->addAnimatedMeshSceneNode(mesh, nullptr);
         m_quest_arrow->grab();
         mesh->drop();

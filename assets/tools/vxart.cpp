@@ -771,6 +771,94 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The maps ("ui/maps/<name>"): the player's needle (pointing up), the marker dots of
+    // players and creatures, the team, companion and task icons, the edge arrow (pointing up,
+    // turned towards its target), the minimap's frame; and "textures/white_cover.png", the
+    // minimap's mask: opaque where the map shows (a disc), clear around it.
+    {
+        auto map = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/maps/" + name, name, c); };
+        {
+            Canvas c(32, 32);
+            const auto arrow = [](float inset) {
+                return [inset](float x, float y) {
+                    if (y < 3 + inset || y > 29 - inset * 0.5f) return false;
+                    const float half = (y - 3) * 0.5f - inset;
+                    return std::abs(x - 16) <= half && !(y > 22 && std::abs(x - 16) < (y - 22) * 1.2f);
+                };
+            };
+            c.paint(Rgba{0, 0, 0, 200}, arrow(0));
+            c.paint(kAmberLight, arrow(1.6f));
+            map("map_needle.png", c);
+        }
+        const struct {
+            const char* name;
+            Rgba edge, fill;
+        } dots[] = {{"map_player.png", Rgba{20, 40, 90, 255}, Rgba{90, 170, 255, 255}},
+                    {"map_monster.png", kRedEdge, Rgba{250, 90, 70, 255}}};
+        for (const auto& d : dots) {
+            Canvas c(64, 64);
+            c.paint(d.edge, disc(32, 32, 30));
+            c.paint(d.fill, disc(32, 32, 24));
+            map(d.name, c);
+        }
+        {
+            Canvas c(24, 24);
+            c.paint(Rgba{20, 60, 20, 255}, disc(12, 12, 11));
+            c.paint(kGreen, disc(12, 12, 8.5f));
+            c.paint(kWhite, disc(12, 12, 3));
+            map("map_team.png", c);
+        }
+        {
+            Canvas c(24, 24);
+            c.paint(kRedEdge, disc(8, 9, 6.5f));
+            c.paint(kRedEdge, disc(16, 9, 6.5f));
+            c.paint(kRedEdge, [](float x, float y) { return y >= 9 && y <= 22 && std::abs(x - 12) <= (22 - y) * 0.95f + 0.5f; });
+            c.paint(Rgba{255, 120, 170, 255}, disc(8, 9, 4.5f));
+            c.paint(Rgba{255, 120, 170, 255}, disc(16, 9, 4.5f));
+            c.paint(Rgba{255, 120, 170, 255}, [](float x, float y) { return y >= 9 && y <= 20 && std::abs(x - 12) <= (20 - y) * 0.95f; });
+            map("map_love.png", c);
+        }
+        {
+            Canvas c(28, 28);
+            const auto star = [](float r) {
+                return [r](float x, float y) {
+                    const float dx = x - 14, dy = y - 14;
+                    const float a = std::atan2(dy, dx), d = std::hypot(dx, dy);
+                    const float k = std::cos(2.5f * a + 1.5708f);
+                    return d <= r * (0.55f + 0.45f * k * k);
+                };
+            };
+            c.paint(kAmberEdge, star(13));
+            c.paint(kAmberLight, star(10));
+            map("map_task.png", c);
+        }
+        {
+            Canvas c(20, 20);
+            c.paint(Rgba{0, 0, 0, 180}, [](float x, float y) { return y >= 1 && y <= 19 && std::abs(x - 10) <= (y - 1) * 0.55f + 0.5f; });
+            c.paint(kWhite, [](float x, float y) { return y >= 4 && y <= 17 && std::abs(x - 10) <= (y - 4) * 0.5f; });
+            map("map_edge.png", c);
+        }
+        {
+            Canvas c(168, 168);
+            c.paint(kWhite, disc(84, 84, 82));
+            out.addAt("textures/white_cover.png", "white_cover.png", c);
+        }
+        {
+            // The minimap's frame: a plate with a round window over the map (its corners
+            // also cover the picture's square where a driver draws it unmasked).
+            Canvas c(196, 196);
+            const auto outside = [](float r) {
+                return [r](float x, float y) { return std::hypot(x - 98, y - 98) > r; };
+            };
+            const auto plateShape = rounded(c, 0, 8);
+            c.paint(kPanelEdge, [&](float x, float y) { return plateShape(x, y) && outside(80)(x, y); });
+            const auto inner = rounded(c, 2, 6);
+            c.paint(Rgba{30, 42, 58, 255}, [&](float x, float y) { return inner(x, y) && outside(84)(x, y); });
+            c.paint(kAmberEdge, [&](float x, float y) { return !outside(84)(x, y) && outside(80)(x, y); });
+            map("map_cover.png", c);
+        }
+    }
+
     std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);
     for (const std::string& line : out.manifest) manifest << line << "\n";
     if (!manifest) {

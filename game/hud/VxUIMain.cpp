@@ -82,6 +82,7 @@ void VxUIMain::onInit()
     g_settings->setFloat("bg_sound_volume", defaults()->getIntegerForKey("gameset_bg_sound_volume", 100) / 100.f);
     observeAll();
     addEvents();
+    m_minimap.initMap();
     RefreshHp();
     m_places.ReceivedRegion();
     m_places.ReceivedHome();
@@ -118,9 +119,9 @@ void VxUIMain::observeAll()
     observe(notes::toClientHome, [this] { m_places.ReceivedHome(); });
     observe(notes::toClientFarm, [this] { m_places.ReceivedFram(); });
     observe(notes::toClientPlayerBuff, [this] { m_buffs.updatePlayerBuff(); });
-    observe(notes::toClientTeamInfo, later);
-    observe(notes::toClientLoveInfo, later);
-    observe(notes::toClientTaskList, later);
+    observe(notes::toClientTeamInfo, [this] { m_minimap.markers().dropStaleTeam(); });
+    observe(notes::toClientLoveInfo, [this] { m_minimap.markers().dropStaleCompanion(); });
+    observe(notes::toClientTaskList, [this] { m_minimap.markers().dropStaleTasks(); });
     observe(notes::toClientInviteInfo, later);
     observe(notes::toClientActivityList, later);
     observe(notes::toClientConfirmMsg, later);
@@ -134,7 +135,7 @@ void VxUIMain::observeAll()
     observe(notes::getRegionEffectNode, [this](e2d::Node* node) { m_places.RegionEffCallback(node); });
     observe(notes::uiMainInitUi, [this] { initUI(); });
     observe(notes::uiMainClientNetUi, [this](int seconds) { updateClientNetUI(seconds); });
-    observe(notes::uiMainMapSwitch, [this](bool shown) { m_minimapShown = shown; });
+    observe(notes::uiMainMapSwitch, [this](bool shown) { m_minimap.setShown(shown); });
     // The developer panel's button follows the "admin" privilege.
     observe(notes::toClientPrivileges, [this] {
         bool admin = false;
@@ -270,16 +271,14 @@ void VxUIMain::onShow()
     if (auto* share = find<e2d::ui::Widget>("game_share_btn"))
         share->setEnabled(true);
     showAttachUI();
-    m_minimapShown = defaults()->getBoolForKey("gameset_map", true);
-    if (m_minimapShown) {
+    if (defaults()->getBoolForKey("gameset_map", true)) {
         if (getNodeByName("show_map_callback") && getNodeByName("panel_show_map")) {
             setShown("show_map_callback", false);
             setShown("panel_show_map", false);
         }
         setShown("panel_minimap", true);
-    } else {
-        setShown("panel_minimap", false);
     }
+    m_minimap.onShow();
     moneyChangeMgr();
     setFrontBottom();
     setShown("qrcode_node_show", false);
@@ -304,6 +303,7 @@ void VxUIMain::showAttachUI()
 
 void VxUIMain::onHide()
 {
+    m_minimap.onHide();
     hideScreen("main_taskdesc");
     if (m_topOpen)
         closeTop(true);
@@ -322,6 +322,7 @@ void VxUIMain::onExit()
 
 void VxUIMain::onClear()
 {
+    m_minimap.onClear();
     m_oxygen.reset();
     m_arrow.reset();
 }
@@ -773,4 +774,6 @@ void VxUIMain::RefreshPlayerPos()
         const v3f p = player.getPosition() / 10.f;
         setValue("texp_mp", positionText(m_places.regionName(), p.X, p.Y, p.Z));
     });
+    if (UIisVisible())
+        m_minimap.updateMiniMap();
 }

@@ -15,14 +15,16 @@
 // names for it; a tap wields that slot (the wielded cell's tap empties the hands), newly
 // gained item kinds go into empty cells on their own, and stacking tools are followed by name.
 //
-// The buff column is VxHudBuffs', the region banner, music and home plate VxHudRegion's. The
-// areas of the minimap, chat ticker and red points are
+// The buff column is VxHudBuffs', the region banner, music and home plate VxHudRegion's, the
+// minimap with its compass and markers VxHudMinimap's. The areas of the chat ticker and red
+// points are
 // observed here and drawn by their own parts of the HUD as those land; until then their
 // handlers do nothing.
 //
 // One object lives for the whole process ("main" is never released). GL thread only.
 
 #include "VxHudBuffs.h"
+#include "VxHudMinimap.h"
 #include "VxHudRegion.h"
 #include "ui/VxUIScreen.h"
 
@@ -65,6 +67,8 @@ public:
     void RefreshPlayerPos();
     // The region, its music and the home plate.
     const VxHudRegion& places() const { return m_places; }
+    // The minimap.
+    VxHudMinimap& minimap() { return m_minimap; }
     // The position text of a position in nodes.
     static std::string positionText(const std::string& region, float x, float y, float z);
 
@@ -135,7 +139,8 @@ private:
     void drawHotbarCell(int cell, e2d::ui::Widget* widget);
     int hotbarIndex(int cell) const;
     static bool attackPlaying(bool* hasObject);
-    bool m_minimapShown = false;
+    // The minimap, its compass and markers.
+    VxHudMinimap m_minimap{*this};
     // The region, its music and the home plate.
     VxHudRegion m_places{*this};
     // The buff column.

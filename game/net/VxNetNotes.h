@@ -44,6 +44,8 @@ inline constexpr VxNote<void> toClientPlayerBuff{"TOCLIENT_PLAYER_BUFF"};
 inline constexpr VxNote<void> toClientTeamInfo{"TOCLIENT_TEAM_INFO"};
 inline constexpr VxNote<void> toClientLoveInfo{"TOCLIENT_LOVE_INFO"};
 inline constexpr VxNote<void> toClientTaskList{"TOCLIENT_TASKLIST"};
+// The teleport list observes.
+inline constexpr VxNote<void> toClientSiteList{"TOCLIENT_SITELIST"};
 inline constexpr VxNote<void> toClientInviteInfo{"TOCLIENT_INVITE_INFO"};
 inline constexpr VxNote<void> toClientActivityList{"TOCLIENT_ACTIVITY_LIST"};
 inline constexpr VxNote<void> toClientConfirmMsg{"TOCLIENT_CONFIRM_MSG"};

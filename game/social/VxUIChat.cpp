@@ -176,7 +176,7 @@ void VxUIChat::RefreshChatMsg()
     while (Client::s_instance && Client::s_instance->getChatMessage(line)) {
         line.time = nowSeconds();
         if (line.channel == proto::CHAT_CHANNEL_SYS || line.channel == proto::CHAT_CHANNEL_MSGBOXTIP) {
-            line.sender.clear();
+            line.fromplayer.clear();
             line.icon = "0";
         } else if (line.icon.empty()) {
             line.icon = "0";
@@ -248,7 +248,7 @@ void VxUIChat::drawLine(const ChatStruct& line)
     if (!list || !view)
         return;
     const std::string me = social::localPlayerName();
-    const bool mine = !me.empty() && line.sender == me;
+    const bool mine = !me.empty() && line.fromplayer == me;
     auto* templ = find<e2d::ui::Widget>(mine ? "image_myhead" : "image_theirhead");
     if (!templ)
         return;
@@ -265,13 +265,13 @@ void VxUIChat::drawLine(const ChatStruct& line)
     e2d::Node* bubble = _getNodeByName("panel_msg", row.get());
     e2d::Node* gift = _getNodeByName("image_randcoin", row.get());
     std::string name;
-    if (!line.titleName.empty())
-        name = std::string(getStrData("chat_titleleft")) + line.titleName + getStrData("chat_titleright");
-    name += line.sender;
+    if (!line.titlename.empty())
+        name = std::string(getStrData("chat_titleleft")) + line.titlename + getStrData("chat_titleright");
+    name += line.fromplayer;
     if (nameText) {
         nameText->setString(name);
-        if (line.titleColor != 0)
-            nameText->setTextColor(argb(line.titleColor));
+        if (line.titlecolor != 0)
+            nameText->setTextColor(argb(line.titlecolor));
     }
     if (name.empty()) {
         for (e2d::Node* n : {static_cast<e2d::Node*>(msgText), bubble})
@@ -280,16 +280,16 @@ void VxUIChat::drawLine(const ChatStruct& line)
     }
     bool rich = false;
     if (msgText) {
-        if (line.giftPacketId == 0) {
-            if (line.senderId != 0) {
-                msgText->setString(line.text);
+        if (line.robgift == 0) {
+            if (line.frompid != 0) {
+                msgText->setString(line.msg);
             } else {
-                msgText->setString(trimRichEdit(line.text));
+                msgText->setString(trimRichEdit(line.msg));
                 rich = true;
             }
         }
-        if (line.textColor != 0)
-            msgText->setTextColor(argb(line.textColor));
+        if (line.textcolor != 0)
+            msgText->setTextColor(argb(line.textcolor));
         // The text wraps to the room the two head columns leave.
         const float room = std::max(1.f, listWidth - 2.f * templ->getContentSize().width);
         const float natural = msgText->getAutoRenderSize().width;
@@ -310,12 +310,12 @@ void VxUIChat::drawLine(const ChatStruct& line)
     }
     float rowHeight = bubble ? bubble->getContentSize().height + 15.f + (rowSize.height - bubble->getPositionY())
                              : rowSize.height;
-    if (line.giftPacketId != 0 && gift) {
+    if (line.robgift != 0 && gift) {
         gift->setVisible(true);
         if (e2d::Node* money = _getNodeByName("text_randmoney", gift))
-            setNodeValue(money, line.text);
+            setNodeValue(money, line.msg);
         if (auto* giftWidget = dynamic_cast<e2d::ui::Widget*>(gift)) {
-            const int giftId = line.giftPacketId;
+            const int giftId = line.robgift;
             giftWidget->setTouchEnabled(true);
             giftWidget->addTouchEventListener([giftId](e2d::ui::Widget*, e2d::ui::Widget::TouchEventType type) {
                 if (type == e2d::ui::Widget::TouchEventType::ENDED)
@@ -332,14 +332,14 @@ void VxUIChat::drawLine(const ChatStruct& line)
     list->setPosition(list->getPositionX(), view->getInnerContainerSize().height - m_listHeight);
     row->setTag(m_rowCount++);
     if (rich && msgText)
-        setNodevalueRichText(msgText, line.text, true);
+        setNodevalueRichText(msgText, line.msg, true);
 
     const int channel = line.channel;
     const bool opensChat = !mine && (channel == proto::CHAT_CHANNEL_WORLD || channel == proto::CHAT_CHANNEL_ROUND ||
                                      channel == proto::CHAT_CHANNEL_FAMILY);
-    const std::string sender = line.sender;
+    const std::string sender = line.fromplayer;
     const int16_t headId = static_cast<int16_t>(std::atoi(line.icon.c_str()));
-    const int senderId = line.senderId;
+    const int senderId = line.frompid;
     row->setTouchEnabled(true);
     row->addTouchEventListener(
         [opensChat, sender, headId, senderId](e2d::ui::Widget*, e2d::ui::Widget::TouchEventType type) {

@@ -39,19 +39,19 @@ const bool g_chatPlayerSet = (VxChatMgr::setLocalPlayerSource(&chatLocalPlayer),
 ChatStruct chatFrom(const proto::PROTO_TOCLIENT_CHAT_MESSAGE& msg)
 {
     ChatStruct chat;
-    chat.text = msg.msg();
+    chat.msg = msg.msg();
     chat.channel = msg.channel();
-    chat.sender = msg.fromplayer();
-    chat.receiver = msg.toplayer();
+    chat.fromplayer = msg.fromplayer();
+    chat.toplayer = msg.toplayer();
     chat.time = msg.has_time() ? msg.time() : 0;
     chat.icon = msg.has_icon() ? msg.icon() : std::string();
-    chat.senderId = msg.frompid();
+    chat.frompid = msg.frompid();
     chat.title = msg.title();
     chat.listChannel = static_cast<u8>(msg.channel());
-    chat.titleColor = msg.titlecolor();
-    chat.titleName = msg.titlename();
-    chat.textColor = msg.textcolor();
-    chat.giftPacketId = msg.has_robgift() ? msg.robgift() : 0;
+    chat.titlecolor = msg.titlecolor();
+    chat.titlename = msg.titlename();
+    chat.textcolor = msg.textcolor();
+    chat.robgift = msg.has_robgift() ? msg.robgift() : 0;
     return chat;
 }
 
@@ -121,11 +121,11 @@ void Client::handleCommand_ObjSay(NetworkPacket* pkt)
 void Client::addLocalChatMsg(std::string& text)
 {
     ChatStruct chat;
-    chat.text = text;
+    chat.msg = text;
     chat.channel = proto::CHAT_CHANNEL_SYS;
     chat.listChannel = proto::CHAT_CHANNEL_SYS;
     if (LocalPlayer* player = getLocalPlayer())
-        chat.receiver = player->getName();
+        chat.toplayer = player->getName();
     queueChat(chat);
     postNotification(notes::toClientChatMessage);
 }

@@ -3,6 +3,10 @@
 #include "FrameStats.h"
 
 #include "app/VxAppGame.h"
+#include "app/core/VxNotification.h"
+#include "net/VxNetNotes.h"
+#include "net/clientPacketMgr.h"
+#include "social/store/VxChatMgr.h"
 #include "ui/VxUIBase.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
@@ -15,6 +19,7 @@
 #include "text/IMEDispatcher.h"
 
 #include "Settings.h"
+#include "packet_toclient.pb.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +33,11 @@ namespace {
 constexpr double kScreenWait = 30.0;
 // Lines the script says go to the world channel, where the server reads its commands.
 constexpr int kWorldChannel = 4;
+constexpr int kPrivateChannel = 6;
+// A line from another player may wait for that player to join first.
+constexpr double kChatWait = 120.0;
+// The chat lines wait-chat looks through.
+constexpr size_t kHeardLines = 500;
 constexpr double kWorldWait = 60.0;
 constexpr int kDrawnFrames = 30;
 
@@ -53,7 +63,39 @@ long residentKb()
 
 HostScript::HostScript() : m_shots(std::make_unique<e2d::ImageFileWriter>()) {}
 
-HostScript::~HostScript() = default;
+HostScript::~HostScript()
+{
+    if (m_listening)
+        removeObserver(this);
+}
+
+void HostScript::listenToChat()
+{
+    if (m_listening)
+        return;
+    m_listening = true;
+    // The dispatcher posts the message's name once the world client has taken it, and the
+    // saved-packet cache holds it by then.
+    addObserver(
+        notes::toClientChatMessage,
+        [this] {
+            const auto* line = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_CHAT_MESSAGE>();
+            if (!line)
+                return;
+            if (m_heard.size() >= kHeardLines)
+                m_heard.erase(m_heard.begin());
+            m_heard.push_back(line->msg());
+        },
+        this);
+}
+
+bool HostScript::heard(const std::string& text) const
+{
+    for (const std::string& line : m_heard)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
 
 void HostScript::setServer(const std::string& host, int port, const std::string& name, const std::string& token)
 {
@@ -76,7 +118,8 @@ bool HostScript::loadText(const std::string& text, std::string& error)
 {
     static const std::vector<std::string> verbs{"tap", "down", "move", "up", "key", "type", "return", "wait",
                                                 "wait-shown", "wait-hidden", "wait-playing", "wait-drawn", "shot",
-                                                "rejoin", "frame-stats", "memory", "chat"};
+                                                "rejoin", "frame-stats", "memory", "chat", "tell", "reply",
+                                                "wait-chat"};
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -102,6 +145,8 @@ bool HostScript::loadText(const std::string& text, std::string& error)
             known = known || v == c.verb;
         const bool shaped = c.verb == "return" || c.verb == "wait-playing" || c.verb == "wait-drawn" ||
                             c.verb == "type" || (c.verb == "chat" && !c.rest.empty()) ||
+                            ((c.verb == "reply" || c.verb == "wait-chat") && !c.rest.empty()) ||
+                            (c.verb == "tell" && c.words.size() >= 2) ||
                             ((c.verb == "rejoin" || c.verb == "frame-stats") && c.words.empty()) ||
                             (c.verb == "memory" && c.words.size() == 1) ||
                             ((c.verb == "tap" || c.verb == "down" || c.verb == "move" || c.verb == "up") &&
@@ -219,6 +264,7 @@ bool HostScript::finish()
 HostScript::Status HostScript::step(const Frames& frames)
 {
     checkShots();
+    listenToChat();
     while (!m_failed && m_next < m_commands.size()) {
         const Command& c = m_commands[m_next];
         const auto now = std::chrono::steady_clock::now();
@@ -256,6 +302,31 @@ HostScript::Status HostScript::step(const Frames& frames)
                 break;
             }
             Client::s_instance->sendChatMessage(c.rest, kWorldChannel, "");
+        } else if (c.verb == "tell" || c.verb == "reply") {
+            if (!Client::s_instance) {
+                fail(c, "a private line needs a world");
+                break;
+            }
+            std::string to;
+            std::string text = c.rest;
+            if (c.verb == "tell") {
+                to = c.words[0];
+                text = text.substr(text.find_first_not_of(" \t", to.size()));
+            } else {
+                const std::vector<ChatdbStruct> recent = VxChatMgr::getInstance()->getLastChatList();
+                if (recent.empty()) {
+                    fail(c, "no recent partner to reply to");
+                    break;
+                }
+                to = recent.front().playername;
+            }
+            Client::s_instance->sendChatMessage(text, kPrivateChannel, to);
+        } else if (c.verb == "wait-chat") {
+            done = heard(c.rest);
+            if (!done && waited > kChatWait) {
+                fail(c, "no chat line with \"" + c.rest + "\" arrived");
+                break;
+            }
         } else if (c.verb == "wait") {
             done = waited >= std::atof(c.words[0].c_str());
         } else if (c.verb == "wait-shown" || c.verb == "wait-hidden") {
@@ -321,7 +392,8 @@ HostScript::Status HostScript::step(const Frames& frames)
         ++m_next;
         // One touch or key a frame, so every screen sees what came before it.
         if (c.verb == "tap" || c.verb == "type" || c.verb == "return" || c.verb == "down" || c.verb == "move" ||
-            c.verb == "up" || c.verb == "key" || c.verb == "rejoin" || c.verb == "chat")
+            c.verb == "up" || c.verb == "key" || c.verb == "rejoin" || c.verb == "chat" || c.verb == "tell" ||
+            c.verb == "reply")
             return Status::Running;
     }
     if (m_failed)

@@ -12,6 +12,12 @@
 //   return                 the return key
 //   chat TEXT              the rest of the line sent as a chat line of the world channel, as
 //                          the chat window sends it (the server's commands start with "/")
+//   tell NAME TEXT         the rest of the line sent to NAME as a private line, as the
+//                          friends window's private chat sends it
+//   reply TEXT             a private line to the newest recent partner of the chat store
+//                          (the one the friends window opens on)
+//   wait-chat TEXT         until a chat line (of any channel) holding TEXT has arrived in
+//                          this run (at most 120 s)
 //   wait SECONDS           let time pass
 //   wait-shown SCREEN      until the screen shows (at most 30 s)
 //   wait-hidden SCREEN     until it does not
@@ -105,6 +111,9 @@ private:
     bool rejoin(const Command& c);
     // Fails the script on a shot that could not be written.
     bool checkShots();
+    // Starts keeping the texts of the chat lines that arrive (once the program runs).
+    void listenToChat();
+    bool heard(const std::string& text) const;
 
     std::vector<Command> m_commands;
     size_t m_next = 0;
@@ -117,6 +126,9 @@ private:
     bool m_failed = false;
     std::unique_ptr<e2d::ImageFileWriter> m_shots;
     FrameStats* m_stats = nullptr;
+    // The newest chat lines' texts (wait-chat).
+    std::vector<std::string> m_heard;
+    bool m_listening = false;
     struct Server {
         std::string host;
         int port = 0;

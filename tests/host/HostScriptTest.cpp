@@ -64,3 +64,21 @@ TEST(HostScript, ReadsTheRejoinStatisticsAndMemoryVerbsAndRefusesThemMisshapen) 
         EXPECT_EQ(error.rfind("script line 2: cannot read", 0), 0u) << error;
     }
 }
+
+TEST(HostScript, ReadsThePrivateLineAndChatWaitVerbsAndRefusesThemMisshapen) {
+    const char* good[] = {"tell ann meet at the tower", "tell ann hi", "reply on my way", "wait-chat ben is here",
+                          "wait-chat x"};
+    for (const char* line : good) {
+        HostScript script;
+        std::string error;
+        EXPECT_TRUE(script.loadText(line, error)) << line << ": " << error;
+    }
+    // A private line needs a receiver and a text; a reply and a wait need a text.
+    const char* bad[] = {"tell", "tell ann", "reply", "wait-chat", "wait-chat   "};
+    for (const char* line : bad) {
+        HostScript script;
+        std::string error;
+        EXPECT_FALSE(script.loadText(std::string("wait 1\n") + line, error)) << line;
+        EXPECT_EQ(error.rfind("script line 2: cannot read", 0), 0u) << error;
+    }
+}

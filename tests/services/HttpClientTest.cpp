@@ -282,7 +282,7 @@ TEST_F(HttpClientTest, TlsPeerIsVerifiedAgainstTheCaBundle) {
     EXPECT_FALSE(rejected.succeed);
     EXPECT_NE(rejected.error.find("certificate"), std::string::npos) << rejected.error;
     EXPECT_EQ(secure.requestCount(), 0u);
-    EXPECT_GE(secure.failedHandshakes(), 1u);
+    EXPECT_TRUE(secure.waitForFailedHandshakes(1));
 
     // Trusting exactly that certificate through the CA bundle lets the same request through.
     client->setCaBundlePath(secure.caPath());

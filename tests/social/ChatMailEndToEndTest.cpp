@@ -87,17 +87,32 @@ TEST_F(ChatMailEndToEnd, TheWelcomeMailsAttachmentReachesTheBag)
 {
     auto& j = joinAs("mailer");
     LocalPlayer& player = *j.client()->getLocalPlayer();
+    // The bag of the join comes with the world; what the mail adds is counted from it.
+    ASSERT_TRUE(until(j, [&] { return countOf(player, "default:tree") > 0; }));
     EXPECT_EQ(0, countOf(player, "default:torch"));
+    const int trees = countOf(player, "default:tree");
+    const int apples = countOf(player, "default:apple");
     mgr()->show("email");
     postNotification("game.player.open.emaillist", "");
     ASSERT_TRUE(until(j, [&] {
         auto* screen = this->screen<VxUIEmail>("email");
         return screen && screen->mails().size() == 2;
     }));
+    auto* screen = this->screen<VxUIEmail>("email");
+    // The reader draws an attached item by its definition's picture: each one is an item
+    // the server defines, with a picture named.
+    int attached = 0;
+    for (const auto& mail : screen->mails())
+        for (const auto& item : mail.attach().items()) {
+            ++attached;
+            ASSERT_TRUE(j.client()->getItemDefManager()->isKnown(item.id())) << item.id();
+            EXPECT_FALSE(j.client()->getItemDefManager()->get(item.id()).icon.empty()) << item.id();
+        }
+    EXPECT_EQ(3, attached);
     press("email", "all_get");
     ASSERT_TRUE(until(j, [&] { return countOf(player, "default:torch") == 8; }));
-    EXPECT_EQ(16, countOf(player, "default:wood"));
-    auto* screen = this->screen<VxUIEmail>("email");
+    EXPECT_EQ(trees + 16, countOf(player, "default:tree"));
+    EXPECT_EQ(apples + 4, countOf(player, "default:apple"));
     ASSERT_TRUE(until(j, [&] { return screen->mails().front().status() == proto::MAIL_STATUS_RECEIVED ||
                                       screen->mails().back().status() == proto::MAIL_STATUS_RECEIVED; }));
 }

@@ -61,12 +61,12 @@ protected:
     static ChatStruct line(const std::string& from, const std::string& to, const std::string& text, int time = 0)
     {
         ChatStruct chat;
-        chat.sender = from;
-        chat.receiver = to;
-        chat.text = text;
+        chat.fromplayer = from;
+        chat.toplayer = to;
+        chat.msg = text;
         chat.time = time;
         chat.icon = "3";
-        chat.senderId = from == "Steve" ? 0 : 40;
+        chat.frompid = from == "Steve" ? 0 : 40;
         return chat;
     }
     static std::vector<std::string> names(const std::vector<ChatdbStruct>& rows)

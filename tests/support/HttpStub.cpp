@@ -375,6 +375,11 @@ bool HttpStub::waitForRequests(size_t count, std::chrono::milliseconds limit) co
     return impl_->changed.wait_for(lock, limit, [&] { return impl_->recorded.size() >= count; });
 }
 
+bool HttpStub::waitForFailedHandshakes(size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, limit, [&] { return impl_->failedHandshakes >= count; });
+}
+
 ClosedPort::ClosedPort() {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw std::runtime_error("ClosedPort: socket failed");

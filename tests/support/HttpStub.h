@@ -89,6 +89,9 @@ public:
     Request lastRequest() const; // an empty Request when none arrived
     // Blocks until at least `count` requests were recorded or `limit` passed; true when they were.
     bool waitForRequests(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // Blocks until at least `count` TLS handshakes failed or `limit` passed (the server's thread
+    // counts a failure after the client may already have given up); true when they did.
+    bool waitForFailedHandshakes(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
 private:
     struct Impl;

@@ -34,6 +34,8 @@ public:
     std::vector<std::pair<int64_t, std::string>> blockRows();
     // The first column of the first row of a query (0 without a row); throws on failure.
     int64_t scalar(const std::string& sql);
+    // The first column of each row of a query, as text (NULL as empty); throws on failure.
+    std::vector<std::string> column(const std::string& sql);
 
 private:
     sqlite3* m_db = nullptr;

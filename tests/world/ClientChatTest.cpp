@@ -40,7 +40,7 @@ protected:
         std::vector<std::string> out;
         ChatStruct chat;
         while (client->getChatMessage(chat))
-            out.push_back(std::to_string(chat.channel) + " " + chat.text);
+            out.push_back(std::to_string(chat.channel) + " " + chat.msg);
         return out;
     }
     // The posts that show something ("name text"), the dispatcher's announcement aside.
@@ -116,24 +116,24 @@ TEST_F(WorldChat, AQueuedLineCarriesEveryFieldAndEachSpeakerKeepsItsLastLine)
     deliverText(48, "msg: \"plain\" channel: CHAT_CHANNEL_TEAM fromplayer: \"Bo\" frompid: 13");
     ChatStruct chat;
     ASSERT_TRUE(client->getChatMessage(chat));
-    EXPECT_EQ("first", chat.text);
+    EXPECT_EQ("first", chat.msg);
     EXPECT_EQ(proto::CHAT_CHANNEL_WORLD, chat.channel);
     EXPECT_EQ(proto::CHAT_CHANNEL_WORLD, chat.listChannel);
-    EXPECT_EQ("Alex", chat.sender);
-    EXPECT_EQ("Sam", chat.receiver);
+    EXPECT_EQ("Alex", chat.fromplayer);
+    EXPECT_EQ("Sam", chat.toplayer);
     EXPECT_EQ(1700000000, chat.time);
     EXPECT_EQ("head3", chat.icon);
-    EXPECT_EQ(12, chat.senderId);
+    EXPECT_EQ(12, chat.frompid);
     EXPECT_EQ(4, chat.title);
-    EXPECT_EQ("Hero", chat.titleName);
-    EXPECT_EQ(-65536, chat.titleColor);
-    EXPECT_EQ(255, chat.textColor);
-    EXPECT_EQ(77, chat.giftPacketId);
+    EXPECT_EQ("Hero", chat.titlename);
+    EXPECT_EQ(-65536, chat.titlecolor);
+    EXPECT_EQ(255, chat.textcolor);
+    EXPECT_EQ(77, chat.robgift);
     ASSERT_TRUE(client->getChatMessage(chat));
-    EXPECT_EQ("plain", chat.text);
+    EXPECT_EQ("plain", chat.msg);
     EXPECT_EQ(0, chat.time);
     EXPECT_EQ("", chat.icon);
-    EXPECT_EQ(0, chat.giftPacketId);
+    EXPECT_EQ(0, chat.robgift);
     EXPECT_FALSE(client->getChatMessage(chat));
 
     // The ROLL line is only kept, but its speaker's last line is remembered.
@@ -214,12 +214,12 @@ TEST_F(WorldChat, ObjectsSpeechAndTheClientsOwnLines)
     EXPECT_EQ("TOCLIENT_CHAT_MESSAGE", posts[0].name);
     ChatStruct chat;
     ASSERT_TRUE(client->getChatMessage(chat));
-    EXPECT_EQ("You found a chest", chat.text);
+    EXPECT_EQ("You found a chest", chat.msg);
     EXPECT_EQ(proto::CHAT_CHANNEL_SYS, chat.channel);
     EXPECT_EQ(proto::CHAT_CHANNEL_SYS, chat.listChannel);
-    EXPECT_EQ("Steve", chat.receiver);
-    EXPECT_EQ("", chat.sender);
-    EXPECT_EQ(0, chat.senderId);
+    EXPECT_EQ("Steve", chat.toplayer);
+    EXPECT_EQ("", chat.fromplayer);
+    EXPECT_EQ(0, chat.frompid);
 }
 
 // The server names speakers and objects, and nothing may drain the chat queue for a long

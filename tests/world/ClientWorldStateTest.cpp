@@ -539,9 +539,9 @@ TEST_F(WorldState, HandlersQueueTheirEventsInOrder)
     EXPECT_EQ(nullptr, clientPacketMgr::getInstance()->findClientSavePacket(55));
 
     ChatStruct untouched;
-    untouched.text = "keep";
+    untouched.msg = "keep";
     EXPECT_FALSE(client->getChatMessage(untouched));
-    EXPECT_EQ("keep", untouched.text);
+    EXPECT_EQ("keep", untouched.msg);
 }
 
 TEST_F(WorldState, PlayerUpdatesMergeAndFallingHitPointsAreDamage)

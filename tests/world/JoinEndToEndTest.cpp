@@ -368,8 +368,8 @@ TEST_F(JoinEndToEnd, ThePlayersActionsComeBackFromTheServer)
     client->sendChatMessage("hello all", 4, "");
     ChatStruct line;
     EXPECT_TRUE(waitUntil([&] { return client->getChatMessage(line); }, kWaitTimeout, frames));
-    EXPECT_EQ("hello all", line.text);
-    EXPECT_EQ("dave", line.sender);
+    EXPECT_EQ("hello all", line.msg);
+    EXPECT_EQ("dave", line.fromplayer);
     EXPECT_EQ((std::vector<std::string>{"The server speaks"}), boxes);
     removeObserver(&boxes);
 
@@ -764,7 +764,7 @@ TEST_F(JoinEndToEnd, TwoConnectionsOfOneNameDoNotSeeEachOther)
     // everyone it would be.
     client->sendChatMessage("after the twin", 4, "");
     ChatStruct line;
-    ASSERT_TRUE(waitUntil([&] { return client->getChatMessage(line) && line.text == "after the twin"; }, kWaitTimeout,
+    ASSERT_TRUE(waitUntil([&] { return client->getChatMessage(line) && line.msg == "after the twin"; }, kWaitTimeout,
                           [&] { join.frame(1.0f / 30.0f); }));
     EXPECT_EQ(5u, client->getEnv().activeObjectCount());
     EXPECT_EQ(own, client->getLocalPlayer()->avatar->getId());

@@ -28,6 +28,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerHudHandlers();
     registerControlsHandlers();
     registerMailHandlers();
+    registerMapsHandlers();
     registerRoleHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
@@ -58,6 +59,7 @@ void DevServer::sendPeriodic(double now)
     releaseStalls();
     stepControls(now);
     stepOverlays(now);
+    stepMaps(now);
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;
     const float elapsed = static_cast<float>(now - m_lastPeriodic);

@@ -285,6 +285,12 @@ private:
     // The visit's loading panel closed by the server once its time is up.
     void stepControls(double now);
 
+    // Maps and travel (DevServerMaps.cpp): the team, the companion, traced tasks and the
+    // travel sites at the join, their positions every second, going to a site.
+    void registerMapsHandlers();
+    void sendMapsJoin(Player& p);
+    void stepMaps(double now);
+
     // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
     void grantAdmin(Player& p);
     // Whether the chat line was "/admin" (and was done).

@@ -36,6 +36,7 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_BLOCKDATA, proto::PROTO_TOSERVER_MOVE_PLAYER_OK,
                         proto::PROTO_TOSERVER_SKILL, proto::PROTO_TOSERVER_ACTION_LIST,
                         proto::PROTO_TOSERVER_BUFF_CANCEL, proto::PROTO_TOSERVER_COMMENTS_GOOD,
+                        proto::PROTO_TOSERVER_GOTOSITE,
 
                         proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT,
                         proto::PROTO_TOSERVER_USE_TITLE, proto::PROTO_TOSERVER_SELECT_PROFESS,

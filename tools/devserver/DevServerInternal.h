@@ -72,6 +72,11 @@ struct DevServer::Player {
     int homeGood = 0;
     // When the visit's loading panel is to close ("/visit"), 0 for none.
     double visitCloseAt = 0;
+    // The travel site chosen (0 for none), when its go signal is due and when the team's
+    // positions went last (steady-clock seconds, 0 for none).
+    int siteChosen = 0;
+    double siteGoAt = 0;
+    double teamSentAt = 0;
     // Until then (steady-clock seconds) nothing is written to the client.
     double stalledUntil = 0;
 };

@@ -58,7 +58,8 @@ void DevServer::welcomeMail(Player& p)
     proto::PROTO_DROP gift;
     gift.set_gold(100);
     gift.set_coin(50);
-    const std::pair<const char*, int> items[] = {{"default:torch", 8}, {"default:wood", 16}, {"default:glass", 4}};
+    // Items this server defines, so that the mail reader and the bag find their pictures.
+    const std::pair<const char*, int> items[] = {{"default:torch", 8}, {"default:tree", 16}, {"default:apple", 4}};
     for (const auto& item : items) {
         proto::PROTO_DROP_ITEM* it = gift.add_items();
         it->set_id(item.first);
@@ -163,6 +164,7 @@ bool DevServer::onMailCommand(Player& p, const std::string& text)
         sendInventorySlots(p, {static_cast<u32>(slot)});
         welcomeMailFor(to);
         addMail(to, p.name, "A parcel from " + p.name, body.empty() ? "Here you are." : body, &attach);
+        m_log << "client " << p.id << ": mailed " << item->id() << " to " << to << std::endl;
         if (Player* other = playerNamed(to))
             sendMailList(*other);
         return true;
@@ -181,6 +183,7 @@ bool DevServer::onMailCommand(Player& p, const std::string& text)
         line.set_elapsetime(seconds);
         line.set_showlasttime(true);
         send(p, line);
+        m_log << "client " << p.id << ": a notice of " << seconds << " s" << std::endl;
         return true;
     }
     if (command == "/robgift") {

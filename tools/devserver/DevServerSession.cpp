@@ -236,6 +236,7 @@ void DevServer::onClientReady(Player& p)
     sendRoleJoin(p);
 
     sendSocialLists(p);
+    sendMapsJoin(p);
     welcomeMail(p);
     // The player belongs to a family, as an ordinary member (the family store asks first).
     sendFamily(p, 5);

@@ -43,14 +43,17 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         return;
     if (onOverlaysCommand(p, chat.msg()))
         return;
-    // "/channel N text": the server says text to the speaker on channel N.
+    // "/channel N text": the server says text to the speaker on channel N; without a text, an
+    // empty line (which ends a marquee).
     const std::string command = "/channel ";
     if (chat.msg().compare(0, command.size(), command) == 0) {
         std::istringstream words(chat.msg().substr(command.size()));
         int channel = 0;
         std::string text;
-        if (words >> channel && channel >= 0 && channel <= 13 && std::getline(words >> std::ws, text))
+        if (words >> channel && channel >= 0 && channel <= 13) {
+            std::getline(words >> std::ws, text);
             sendChatLine(p, text, channel, "devserver", 0, p.name);
+        }
         return;
     }
     const int channel = chat.has_channel() ? chat.channel() : proto::CHAT_CHANNEL_WORLD;

@@ -92,6 +92,20 @@ const char* CDatabase::columnText(int i) const
     return reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
 }
 
+size_t CDatabase::columnBytes(int i) const
+{
+    if (!m_onRow || i < 0 || i >= sqlite3_column_count(m_stmt))
+        return 0;
+    return static_cast<size_t>(sqlite3_column_bytes(m_stmt, i));
+}
+
+std::optional<long long> CDatabase::columnInteger(int i) const
+{
+    if (!m_onRow || i < 0 || i >= sqlite3_column_count(m_stmt) || sqlite3_column_type(m_stmt, i) != SQLITE_INTEGER)
+        return std::nullopt;
+    return static_cast<long long>(sqlite3_column_int64(m_stmt, i));
+}
+
 bool CDatabase::GetRow(Row& out)
 {
     out.clear();

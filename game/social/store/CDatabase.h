@@ -49,6 +49,11 @@ public:
     // The text of column `i` of the row the last step reached (null for NULL or past the end);
     // valid until the next step or statement.
     const char* columnText(int i) const;
+    // The byte length of that text (after columnText of the same column; 0 off a row).
+    size_t columnBytes(int i) const;
+    // The value of column `i` when it holds an integer (read as it is stored, with no text
+    // made of it); nothing for another type, NULL or past the end.
+    std::optional<long long> columnInteger(int i) const;
     // Steps the last prepared statement once; true on a row.
     bool step();
     // Runs a statement that returns no rows; true on success.

@@ -150,7 +150,9 @@ void VxChatMgr::loadBlacklist()
         return;
     }
     std::string name;
-    while (GetDataFromDB(*database, ',', "%str", {&name}))
+    const std::string types = "%str";
+    const std::vector<OutValue> into{&name};
+    while (GetDataFromDB(*database, ',', types, into))
         blacklist.push_back(name);
 }
 
@@ -174,7 +176,9 @@ void VxChatMgr::loadLastestChat()
     }
     ChatdbStruct row;
     int32_t headid = 0;
-    while (GetDataFromDB(*database, ',', "%str,%d,%d,%d", {&row.playername, &row.time, &headid, &row.friendpid})) {
+    const std::string types = "%str,%d,%d,%d";
+    const std::vector<OutValue> into{&row.playername, &row.time, &headid, &row.friendpid};
+    while (GetDataFromDB(*database, ',', types, into)) {
         row.headid = static_cast<int16_t>(headid);
         recentChats.push_back(row);
     }
@@ -190,24 +194,24 @@ void VxChatMgr::addChat(const ChatStruct& chat)
         return;
     ChatdbStruct row;
     row.time = chat.time != 0 ? chat.time : static_cast<int32_t>(VxWallClock::nowMicroseconds() / 1000000);
-    if (chat.sender != me) {
-        if (!chat.receiver.empty() && chat.receiver != me) {
+    if (chat.fromplayer != me) {
+        if (!chat.toplayer.empty() && chat.toplayer != me) {
             infostream << "error VxChatMgr::addChat" << std::endl;
             return;
         }
-        if (chat.sender.empty())
+        if (chat.fromplayer.empty())
             return; // a line without a partner has nowhere to go
-        row.playername = chat.sender;
+        row.playername = chat.fromplayer;
         row.isreceive = true;
         // The sender's id, so the friends window can visit a recent partner.
-        row.friendpid = chat.senderId;
-        addNewUnreadMsg(chat.sender);
+        row.friendpid = chat.frompid;
+        addNewUnreadMsg(chat.fromplayer);
     } else {
-        row.playername = chat.receiver;
+        row.playername = chat.toplayer;
         row.isreceive = false;
     }
     row.headid = static_cast<int16_t>(std::atoi(chat.icon.c_str()));
-    row.message = chat.text;
+    row.message = chat.msg;
     addChat(row);
 }
 
@@ -344,10 +348,13 @@ std::vector<ChatdbStruct> VxChatMgr::getdbToClient(const std::string& name)
               {name})) {
         ChatdbStruct row;
         int32_t received = 0;
-        while (GetDataFromDB(*database, ',', "%str,%str,%d,%d", {&row.playername, &row.message, &received, &row.time})) {
+        // The type list and the out values are made once, not once a row.
+        const std::string types = "%str,%str,%d,%d";
+        const std::vector<OutValue> into{&row.playername, &row.message, &received, &row.time};
+        while (GetDataFromDB(*database, ',', types, into)) {
             row.isreceive = received != 0;
             row.headid = 0;
-            conversationCache.push_front(row);
+            conversationCache.push_front(std::move(row));
         }
     }
     conversationPartner = name;
@@ -464,44 +471,100 @@ std::vector<std::string> VxChatMgr::explode_string(char separator, const std::st
     return out;
 }
 
+namespace {
+
+// What one entry of a reader's type list reads a column as.
+enum class OutKind { Int, Short, Float, Chars, Pointer, String, None };
+
+// A number column as the readers take it: an integer as stored, anything else by its text
+// (asking SQLite for the text of an integer would make one).
+long long numberAt(const CDatabase& db, int column)
+{
+    if (std::optional<long long> stored = db.columnInteger(column))
+        return *stored;
+    return numberOf(db.columnText(column));
+}
+
+OutKind outKindOf(const std::string& type)
+{
+    if (type == "%d")
+        return OutKind::Int;
+    if (type == "%hd")
+        return OutKind::Short;
+    if (type == "%f")
+        return OutKind::Float;
+    if (type == "%s")
+        return OutKind::Chars;
+    if (type == "%p")
+        return OutKind::Pointer;
+    if (type == "%str")
+        return OutKind::String;
+    return OutKind::None;
+}
+
+} // namespace
+
 int VxChatMgr::GetDataFromDB(CDatabase& db, char separator, const std::string& types,
                              const std::vector<OutValue>& out)
 {
     if (!db.step())
         return 0;
-    // Readers ask for the same list row after row: split it once.
+    // Readers ask for the same list row after row: read it once.
     static std::string s_types;
     static char s_separator = 0;
-    static std::vector<std::string> s_tokens;
-    if (types != s_types || separator != s_separator) {
-        s_tokens = explode_string(separator, types);
+    static std::vector<OutKind> s_kinds;
+    if (separator != s_separator || types != s_types) {
+        s_kinds.clear();
+        for (const std::string& type : explode_string(separator, types))
+            s_kinds.push_back(outKindOf(type));
         s_types = types;
         s_separator = separator;
     }
-    const std::vector<std::string>& tokens = s_tokens;
     const int columns = db.GetColumnCount();
-    for (int i = 0; i < columns && i < static_cast<int>(tokens.size()) && i < static_cast<int>(out.size()); ++i) {
-        const char* text = db.columnText(i);
-        const std::string& type = tokens[static_cast<size_t>(i)];
-        const OutValue& value = out[static_cast<size_t>(i)];
-        if (type == "%d" && std::holds_alternative<int32_t*>(value))
-            *std::get<int32_t*>(value) = static_cast<int32_t>(numberOf(text));
-        else if (type == "%hd" && std::holds_alternative<int16_t*>(value))
-            *std::get<int16_t*>(value) = static_cast<int16_t>(numberOf(text));
-        else if (type == "%f" && std::holds_alternative<float*>(value))
-            *std::get<float*>(value) = text && *text ? std::strtof(text, nullptr) : 0.f;
-        else if (type == "%s" && std::holds_alternative<CharBuffer>(value)) {
-            const CharBuffer& buf = std::get<CharBuffer>(value);
-            if (buf.data && buf.size > 0) {
-                const size_t n = text ? std::min(std::strlen(text), buf.size - 1) : 0;
-                if (n)
-                    std::memcpy(buf.data, text, n);
-                buf.data[n] = '\0';
+    const size_t n = std::min({static_cast<size_t>(std::max(columns, 0)), s_kinds.size(), out.size()});
+    for (size_t i = 0; i < n; ++i) {
+        const int column = static_cast<int>(i);
+        const OutValue& value = out[i];
+        switch (s_kinds[i]) {
+        case OutKind::Int:
+            if (int32_t* const* p = std::get_if<int32_t*>(&value))
+                **p = static_cast<int32_t>(numberAt(db, column));
+            break;
+        case OutKind::Short:
+            if (int16_t* const* p = std::get_if<int16_t*>(&value))
+                **p = static_cast<int16_t>(numberAt(db, column));
+            break;
+        case OutKind::Float:
+            if (float* const* p = std::get_if<float*>(&value)) {
+                const char* text = db.columnText(column);
+                **p = text && *text ? std::strtof(text, nullptr) : 0.f;
             }
-        } else if (type == "%p" && std::holds_alternative<const char**>(value))
-            *std::get<const char**>(value) = text;
-        else if (type == "%str" && std::holds_alternative<std::string*>(value))
-            *std::get<std::string*>(value) = text ? text : "";
+            break;
+        case OutKind::Chars:
+            if (const CharBuffer* buf = std::get_if<CharBuffer>(&value); buf && buf->data && buf->size > 0) {
+                const char* text = db.columnText(column);
+                const size_t len = text ? std::min(db.columnBytes(column), buf->size - 1) : 0;
+                if (len)
+                    std::memcpy(buf->data, text, len);
+                buf->data[len] = '\0';
+            }
+            break;
+        case OutKind::Pointer:
+            if (const char** const* p = std::get_if<const char**>(&value))
+                **p = db.columnText(column);
+            break;
+        case OutKind::String:
+            if (std::string* const* p = std::get_if<std::string*>(&value)) {
+                const char* text = db.columnText(column);
+                if (text)
+                    (*p)->assign(text, db.columnBytes(column));
+                else
+                    (*p)->clear();
+            }
+            break;
+        case OutKind::None:
+            break;
+        }
     }
     return columns;
 }
