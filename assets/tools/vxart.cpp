@@ -403,6 +403,55 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The crafting windows' pictures ("ui/craft/<name>"): the veil over a cell the bag cannot
+    // fill, the stove with its fire, the fire bar's fill, the blank icon of an item still to
+    // discover and the picture shown where a recipe cannot be shown.
+    {
+        auto craft = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/craft/" + name, name, c); };
+        {
+            Canvas c(48, 48);
+            c.paint(Rgba{10, 14, 20, 130}, box(0, 0, 48, 48));
+            c.paint(Rgba{217, 83, 79, 200}, [](float x, float y) { return std::abs((x - 24) - (y - 24)) < 2.f && x > 10 && x < 38; });
+            craft("craft_cover.png", c);
+        }
+        {
+            Canvas c(96, 96);
+            c.paint(kGreyEdge, box(10, 30, 86, 92));
+            c.paint(kGrey, box(14, 34, 82, 88));
+            c.paint(kInset, box(28, 52, 68, 84));
+            c.paint(kGreyEdge, box(6, 24, 90, 32));
+            c.paint(kAmberDark, [](float x, float y) { const float dx = x - 48; return y > 58 && y < 84 && std::abs(dx) < (y - 56) * 0.6f; });
+            c.paint(kAmber, [](float x, float y) { const float dx = x - 48; return y > 64 && y < 84 && std::abs(dx) < (y - 62) * 0.45f; });
+            c.paint(kAmberLight, disc(48, 78, 4));
+            craft("craft_stove.png", c);
+        }
+        craft("craft_fire_fill.png", plate(48, 8, 2, kAmberEdge, kAmberLight, kAmber));
+        {
+            Canvas c(64, 64);
+            c.paint(kSlotEdge, box(8, 8, 56, 56));
+            c.paint(kSlot, box(11, 11, 53, 53));
+            c.paint(kGrey, [](float x, float y) {
+                const float dx = x - 32, dy = y - 26;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                return (r >= 6 && r <= 10 && !(dy > 0 && dx < 0)) || (x >= 30 && x <= 34 && y >= 34 && y <= 40);
+            });
+            c.paint(kGrey, disc(32, 46, 2.5f));
+            craft("craft_unknown.png", c);
+        }
+        {
+            Canvas c(160, 160);
+            c.paint(kSlotEdge, disc(80, 80, 70));
+            c.paint(kSlot, disc(80, 80, 64));
+            c.paint(kAmber, [](float x, float y) {
+                const float dx = x - 80, dy = y - 64;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                return (r >= 18 && r <= 28 && !(dy > 0 && dx < 0)) || (x >= 74 && x <= 86 && y >= 86 && y <= 104);
+            });
+            c.paint(kAmber, disc(80, 122, 7));
+            craft("craft_locked.png", c);
+        }
+    }
+
     // The HUD's pictures ("ui/hud/<name>"): the status icons and bar fills, the connection
     // icon in three colours, the crosshair, and the effects' ring, star, spinner and red flash.
     {
@@ -555,6 +604,123 @@ int main(int argc, char** argv) {
             hud("hud_obj_bar_bg.png", plate(16, 4, 1.5f, Rgba{0, 0, 0, 230}, Rgba{20, 20, 20, 170}, Rgba{40, 40, 40, 170}));
             hud("hud_obj_bubble.png", plate(48, 12, 2, Rgba{60, 60, 60, 255}, Rgba{255, 255, 250, 235},
                                             Rgba{232, 232, 225, 235}));
+        }
+    }
+
+    // The HUD's red point and the icons of the buttons that carry one ("ui/hud/<name>"): tasks,
+    // achievements, the daily gift, rankings, friends, family, treasure, activities, the app
+    // post, and the horn of the server-wide messages.
+    {
+        auto hud = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/hud/" + name, name, c); };
+        {
+            Canvas c(28, 28);
+            c.paint(Rgba{255, 235, 230, 255}, disc(14, 14, 13));
+            c.paint(kRedEdge, disc(14, 14, 11.5f));
+            c.paint(Rgba{230, 50, 45, 255}, disc(14, 14, 10));
+            c.paint(Rgba{255, 150, 140, 200}, disc(10.5f, 10, 3));
+            hud("hud_redpoint.png", c);
+        }
+        const Rgba paper{236, 226, 200, 255}, ink{90, 70, 50, 255}, wood{150, 95, 45, 255}, woodDark{95, 58, 25, 255};
+        {
+            Canvas c(40, 40);
+            c.paint(woodDark, box(8, 4, 32, 36));
+            c.paint(paper, box(10, 6, 30, 34));
+            for (int line = 0; line < 4; ++line)
+                c.paint(ink, box(13, 11 + line * 6, 27 - (line % 2) * 5, 13 + line * 6));
+            c.paint(kGreen, stroke(20, 30, 23, 33, 1.6f));
+            c.paint(kGreen, stroke(23, 33, 29, 25, 1.6f));
+            hud("hud_icon_task.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            const auto star = [](float r) {
+                return [r](float x, float y) {
+                    const float a = std::atan2(y - 19, x - 20), d = std::hypot(x - 20, y - 19);
+                    const float k = std::cos(5.f * (a + 1.5708f)) * 0.5f + 0.5f;
+                    return d <= r * (0.5f + 0.5f * k);
+                };
+            };
+            c.paint(kAmberEdge, star(17));
+            c.paint(kAmberLight, star(14));
+            c.paint(kAmberDark, box(14, 33, 26, 37));
+            hud("hud_icon_achievement.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(Rgba{90, 40, 120, 255}, box(6, 16, 34, 36));
+            c.paint(Rgba{170, 100, 210, 255}, box(8, 18, 32, 34));
+            c.paint(kAmberLight, box(18, 12, 22, 36));
+            c.paint(kAmberLight, box(4, 12, 36, 17));
+            c.paint(kAmberLight, stroke(20, 12, 13, 5, 2.f));
+            c.paint(kAmberLight, stroke(20, 12, 27, 5, 2.f));
+            hud("hud_icon_loginaward.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(kGrey, box(4, 34, 36, 37));
+            c.paint(Rgba{200, 205, 215, 255}, box(6, 18, 14, 34));
+            c.paint(kAmberLight, box(16, 8, 24, 34));
+            c.paint(Rgba{205, 130, 70, 255}, box(26, 22, 34, 34));
+            hud("hud_icon_rank.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(kCyanDark, disc(14, 13, 6));
+            c.paint(kCyanDark, [](float x, float y) { return y >= 21 && y <= 34 && std::abs(x - 14) <= 4 + (y - 21) * 0.5f; });
+            c.paint(kGreen, disc(26, 15, 6.5f));
+            c.paint(kGreen, [](float x, float y) { return y >= 23 && y <= 36 && std::abs(x - 26) <= 5 + (y - 23) * 0.5f; });
+            hud("hud_icon_friends.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            const auto shield = [](float inset) {
+                return [inset](float x, float y) {
+                    if (y < 5 + inset || y > 36 - inset) return false;
+                    if (y < 20) return std::abs(x - 20) <= 15 - inset;
+                    return std::abs(x - 20) <= (36 - y) * 15.f / 16.f - inset;
+                };
+            };
+            c.paint(kPanelEdge, shield(0));
+            c.paint(Rgba{60, 110, 180, 255}, shield(2.5f));
+            c.paint(kAmberLight, box(18, 9, 22, 30));
+            c.paint(kAmberLight, box(11, 15, 29, 19));
+            hud("hud_icon_family.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(woodDark, rounded(c, 4, 5));
+            c.paint(wood, box(6, 16, 34, 34));
+            c.paint(Rgba{185, 120, 60, 255}, [](float x, float y) { return y >= 7 && y <= 15 && x >= 6 && x <= 34; });
+            c.paint(kAmber, box(4, 15, 36, 18));
+            c.paint(kAmberLight, box(17, 13, 23, 23));
+            c.paint(woodDark, box(19, 17, 21, 20));
+            hud("hud_icon_treasure.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(Rgba{200, 205, 215, 255}, box(9, 4, 12, 37));
+            c.paint(kRed, [](float x, float y) { return x >= 12 && x <= 33 && y >= 5 && y <= 21 && x <= 33 - std::abs(y - 13) * 0.6f; });
+            c.paint(Rgba{255, 190, 180, 255}, disc(19, 12, 2.5f));
+            hud("hud_icon_activity.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(kAmberLight, [](float x, float y) { return x >= 8 && x <= 31 && std::abs(y - 20) <= 4 + (x - 8) * 0.55f; });
+            c.paint(kAmberDark, box(4, 15, 10, 25));
+            c.paint(kAmberDark, stroke(12, 25, 15, 34, 2.f));
+            c.paint(kWhite, stroke(34, 10, 37, 7, 1.3f));
+            c.paint(kWhite, stroke(35, 20, 38, 20, 1.3f));
+            c.paint(kWhite, stroke(34, 30, 37, 33, 1.3f));
+            hud("hud_icon_horn.png", c);
+        }
+        {
+            Canvas c(40, 40);
+            c.paint(Rgba{200, 205, 215, 255}, rounded(c, 5, 3));
+            c.paint(paper, rounded(c, 7, 2));
+            c.paint(kCyanDark, box(10, 10, 30, 16));
+            for (int line = 0; line < 3; ++line)
+                c.paint(ink, box(10, 20 + line * 5, 30 - (line == 2) * 8, 22 + line * 5));
+            hud("hud_icon_apppost.png", c);
         }
     }
 

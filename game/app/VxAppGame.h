@@ -475,6 +475,8 @@ public:
     void showBlueprintPreview(const std::string& blueprint);
     // The preview's close: the mesh node is emptied and the flag cleared.
     void closeBlueprintPreview();
+    // Puts the text on the device's clipboard through the Java side; whether it was copied.
+    bool copyToClipboard(const std::string& text) const;
     // A touch moved while the preview shows; `touches` are all the fingers down (2D engine
     // points, y upward). One finger turns the camera by its movement since the previous
     // event, unless that is 100 points or more along either axis; two zoom by a tenth of

@@ -1,7 +1,9 @@
 // The game controller's blueprint preview: the scene of a connection, showing a blueprint,
-// closing it, and the touches that turn and zoom its camera.
+// closing it, the touches that turn and zoom its camera, and copying an item's name to the
+// clipboard (the recipe details beside their preview).
 #include "VxAppGame.h"
 
+#include "account/VxSdkConnect.h"
 #include "app/core/VxNotificationCenter.h"
 #include "view/VxPreviewScene.h"
 #include "ui/VxUINotes.h"
@@ -33,6 +35,8 @@ void VxAppGame::showBlueprintPreview(const std::string& blueprint)
         m_previewScene->setupPreviewMesh(blueprint);
     m_showPreview = true;
 }
+
+bool VxAppGame::copyToClipboard(const std::string& text) const { return VxSdkConnect::copytoClipboard(text); }
 
 void VxAppGame::closeBlueprintPreview()
 {

@@ -13,7 +13,10 @@ const std::vector<std::string>& vxHudPictures()
         "ui/hud/hud_bar_air.png",      "ui/hud/hud_heart.png",         "ui/hud/hud_air.png",
         "ui/hud/hud_coin.png",         "ui/hud/hud_gem.png",           "ui/hud/hud_gift.png",
         "ui/hud/hud_wifi_good.png",    "ui/hud/hud_wifi_fair.png",     "ui/hud/hud_wifi_bad.png",
-        "ui/hud/hud_crosshair.png",
+        "ui/hud/hud_crosshair.png",    "ui/hud/hud_redpoint.png",      "ui/hud/hud_icon_task.png",
+        "ui/hud/hud_icon_achievement.png", "ui/hud/hud_icon_loginaward.png", "ui/hud/hud_icon_rank.png",
+        "ui/hud/hud_icon_friends.png", "ui/hud/hud_icon_family.png",   "ui/hud/hud_icon_treasure.png",
+        "ui/hud/hud_icon_activity.png", "ui/hud/hud_icon_horn.png",    "ui/hud/hud_icon_apppost.png",
     };
     return pictures;
 }

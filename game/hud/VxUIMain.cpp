@@ -9,6 +9,7 @@
 #include "app/core/VxNotificationCenter.h"
 #include "app/core/VxStringUtil.h"
 #include "net/VxNetNotes.h"
+#include "social/store/VxChatMgr.h"
 #include "ui/VxUIMgr.h"
 #include "ui/VxUINotes.h"
 #include "world/Client.h"
@@ -96,7 +97,6 @@ void VxUIMain::observeAll()
     // The areas drawn by the HUD's other parts: observed here, in the HUD's order, so that
     // each part only fills its handler in.
     const auto later = [] {};
-    const auto laterText = [](const char*) {};
     observeText(notes::uiOpenUrlBrowser, [this](const std::string& url, bool isNull) {
         if (!isNull)
             openUrl(url);
@@ -106,14 +106,15 @@ void VxUIMain::observeAll()
     observe(notes::uiRefreshMain, [this] { refreshhotbarlist(); });
     observe(notes::toClientInventory, [this] { refreshhotbarlist(); });
     observe(notes::toClientPlayerUpdate, [this] { RefreshHp(); });
-    observe(notes::toClientChatMessage, later);
+    observe(notes::toClientChatMessage, [this] { m_chat.RefreshChatMsg(); });
     observe(notes::toClientPlayerInfo, [this] { SetPlayInfo(); });
     observe(notes::uiRespawnMain, [this](const char*) { respawn(); });
     observe(notes::toClientShortItem, [this] { refreshShortItem(); });
-    observe(notes::uiMainTaskFinishHint, laterText);
-    observe(notes::uiMainAchievementFinishHint, laterText);
-    observe(notes::packetEmailListUpdate, later);
-    observe(notes::uiMainDaygiftHit, later);
+    observeText(notes::uiMainTaskFinishHint, [this](const std::string& text, bool) { m_redPoints.newTaskFinishHint(text); });
+    observeText(notes::uiMainAchievementFinishHint,
+                [this](const std::string& text, bool) { m_redPoints.newAchievementFinishHint(text); });
+    observe(notes::packetEmailListUpdate, [this] { m_redPoints.resposeEmailListUpdate(); });
+    observe(notes::uiMainDaygiftHit, [this] { m_redPoints.resposeDayGiftUpdate(); });
     observe(notes::playerDigProgress, [this](int percent) { RefreshDigProgess(percent); });
     observe(notes::toClientRegion, [this] { m_places.ReceivedRegion(); });
     observe(notes::toClientHome, [this] { m_places.ReceivedHome(); });
@@ -122,14 +123,15 @@ void VxUIMain::observeAll()
     observe(notes::toClientTeamInfo, [this] { m_minimap.markers().dropStaleTeam(); });
     observe(notes::toClientLoveInfo, [this] { m_minimap.markers().dropStaleCompanion(); });
     observe(notes::toClientTaskList, [this] { m_minimap.markers().dropStaleTasks(); });
-    observe(notes::toClientInviteInfo, later);
-    observe(notes::toClientActivityList, later);
-    observe(notes::toClientConfirmMsg, later);
-    observe(notes::toClientFamilyRequestList, later);
-    observe(notes::toClientAppPost, [this] { m_appPostState = 1; });
+    observe(notes::toClientInviteInfo, [this] { m_redPoints.refreshInviteRedPoint(); });
+    observe(notes::toClientActivityList, [this] { m_redPoints.refreshActivityRedPoint(); });
+    observe(notes::toClientConfirmMsg,
+            [this] { m_redPoints.refreshFriendRedPoint(VxChatMgr::getInstance()->pendingRequestCount); });
+    observe(notes::toClientFamilyRequestList, [this] { m_redPoints.refreshFamilyRedPoint(); });
+    observe(notes::toClientAppPost, [this] { m_redPoints.receivedAppPost(); });
     observe(notes::toClientFamily, [this] { m_places.ReceivedFamily(); });
-    observe(notes::uiMainRanklistHint, laterText);
-    observe(notes::toClientTreasureList, later);
+    observeText(notes::uiMainRanklistHint, [this](const std::string& text, bool) { m_redPoints.newRankListHint(text); });
+    observe(notes::toClientTreasureList, [this] { m_redPoints.refreshTreasureRedPoint(); });
     observeText(notes::mainRespawnSend, [this](const std::string& text, bool) { respawnSend(text); });
     observe(notes::toClientCommentsUpdate, [this] { m_places.ReceivedComments(); });
     observe(notes::getRegionEffectNode, [this](e2d::Node* node) { m_places.RegionEffCallback(node); });
@@ -142,12 +144,8 @@ void VxUIMain::observeAll()
         hudkit::withClient([&](Client& client) { admin = client.checkLocalPrivilege("admin"); });
         setShown("game_debug", admin);
     });
-    observeText(notes::uiAppPostCallback, [this](const std::string& choice, bool) {
-        if (choice == "2")
-            m_appPostState = 2;
-        else if (choice == "3")
-            m_appPostState = 0;
-    });
+    observeText(notes::uiAppPostCallback,
+                [this](const std::string& choice, bool) { m_redPoints.appPostCallback(choice); });
 }
 
 void VxUIMain::addEvents()
@@ -175,11 +173,14 @@ void VxUIMain::addEvents()
     if (!m_arrow)
         if (e2d::Node* arrow = getNodeByName("image_zhen"))
             m_arrow = arrow->shared_from_this();
-    onEvent("friends", [this] { setShown("redpoint_friend", false); });
+    onEvent("friends", [this] {
+        setShown("redpoint_friend", false);
+        m_redPoints.updateRedPoint();
+    });
     onEvent("barrage", [this] { barrage(true); });
     onEvent("closebarrage", [this] { barrage(false); });
     onEvent("homegood", [this] { m_places.homeGood(); });
-    onEvent("openapppost", [] {});
+    onEvent("openapppost", [this] { m_redPoints.openAppPost(); });
     onEvent("msgboard", [this] { m_places.msgBoard(); });
     onEvent("blueprint", [this] {
         hide();
@@ -268,6 +269,7 @@ void VxUIMain::onShow()
     bool admin = false;
     hudkit::withClient([&](Client& client) { admin = client.checkLocalPrivilege("admin"); });
     setShown("game_debug", admin);
+    m_redPoints.refreshActivityRedPoint();
     if (auto* share = find<e2d::ui::Widget>("game_share_btn"))
         share->setEnabled(true);
     showAttachUI();
@@ -279,8 +281,11 @@ void VxUIMain::onShow()
         setShown("panel_minimap", true);
     }
     m_minimap.onShow();
+    m_redPoints.refreshFamilyRedPoint();
+    m_redPoints.refreshTreasureRedPoint();
     moneyChangeMgr();
     setFrontBottom();
+    m_redPoints.refreshFriendRedPoint(VxChatMgr::getInstance()->pendingRequestCount);
     setShown("qrcode_node_show", false);
 }
 

@@ -16,15 +16,15 @@
 // gained item kinds go into empty cells on their own, and stacking tools are followed by name.
 //
 // The buff column is VxHudBuffs', the region banner, music and home plate VxHudRegion's, the
-// minimap with its compass and markers VxHudMinimap's. The areas of the chat ticker and red
-// points are
-// observed here and drawn by their own parts of the HUD as those land; until then their
-// handlers do nothing.
+// chat ticker and horn panel VxHudChat's, the red points, finish hints and app post
+// VxHudRedPoints', the minimap with its compass and markers VxHudMinimap's.
 //
 // One object lives for the whole process ("main" is never released). GL thread only.
 
 #include "VxHudBuffs.h"
+#include "VxHudChat.h"
 #include "VxHudMinimap.h"
+#include "VxHudRedPoints.h"
 #include "VxHudRegion.h"
 #include "ui/VxUIScreen.h"
 
@@ -69,6 +69,9 @@ public:
     const VxHudRegion& places() const { return m_places; }
     // The minimap.
     VxHudMinimap& minimap() { return m_minimap; }
+    // The chat ticker and horn panel; the red points and app post.
+    const VxHudChat& chatTicker() const { return m_chat; }
+    const VxHudRedPoints& redPoints() const { return m_redPoints; }
     // The position text of a position in nodes.
     static std::string positionText(const std::string& region, float x, float y, float z);
 
@@ -145,7 +148,12 @@ private:
     VxHudRegion m_places{*this};
     // The buff column.
     VxHudBuffs m_buffs{*this};
-    int m_appPostState = 0;
+    // The red points and app post; the chat ticker, which lays them out again.
+    VxHudRedPoints m_redPoints{*this, [this](const std::string& text, const std::string& ok, const std::string& no,
+                                             std::function<void(bool)> answer) {
+                                   confirm(text, std::move(answer), ok, no);
+                               }};
+    VxHudChat m_chat{*this, [this] { m_redPoints.updateRedPoint(); }};
     int m_lastSilence = -1;
     e2d::NodePtr m_oxygen;
     e2d::NodePtr m_arrow;

@@ -94,6 +94,26 @@ int drawIcon(e2d::Node* cell, const std::string& itemName, float scale)
     return sprite->getLocalZOrder();
 }
 
+bool putIcon(e2d::Node* holder, const std::string& icon)
+{
+    if (!holder)
+        return false;
+    holder->removeAllChildren();
+    e2d::SpritePtr sprite = VxUIBase::creatSprite(icon);
+    if (!sprite)
+        return false;
+    const e2d::Size size = holder->getContentSize();
+    const float width = sprite->getContentSize().width;
+    if (width > 0.f)
+        sprite->setScale(0.7f * size.width / width);
+    sprite->setPosition(size.width / 2, size.height / 2);
+    sprite->setName(kIconSprite);
+    holder->addChild(sprite);
+    return true;
+}
+
+std::string blankIcon() { return "ui/craft/craft_unknown.png"; }
+
 void addWearBar(e2d::Node* cell, e2d::Node* templ, unsigned wear, int z)
 {
     if (!cell || !templ || wear == 0)
@@ -124,19 +144,24 @@ void addBindMark(e2d::Node* cell, e2d::Node* templ, int z)
 void fillCategoryTabs(VxUIBase& screen, const std::string& textName, const std::string& buttonName,
                       std::function<void(int)> onSelect)
 {
+    static const std::map<int, std::string> kNone;
+    fillCategoryTabs(screen, Client::s_instance ? Client::s_instance->getCategoryNames() : kNone, textName,
+                     buttonName, std::move(onSelect));
+}
+
+void fillCategoryTabs(VxUIBase& screen, const std::map<int, std::string>& categories, const std::string& textName,
+                      const std::string& buttonName, std::function<void(int)> onSelect, const std::string& hintName)
+{
     e2d::Node* tabs = screen.getNodeByName("table_listview");
     if (auto* list = dynamic_cast<e2d::ui::ListView*>(tabs))
         list->removeAllItems();
     else if (tabs)
         tabs->removeAllChildren();
-    if (!Client::s_instance)
-        return;
-    const std::map<int, std::string>& categories = Client::s_instance->getCategoryNames();
     std::vector<std::pair<int, std::string>> rows(categories.begin(), categories.end());
     if (!rows.empty())
         screen.fillList(
             "table_listview", "item_list_left", 1, static_cast<int>(rows.size()), -2.f, nullptr,
-            [&screen, rows, textName, buttonName, onSelect](int r, e2d::ui::Widget* row) {
+            [&screen, rows, textName, buttonName, hintName, onSelect](int r, e2d::ui::Widget* row) {
                 if (static_cast<size_t>(r) >= rows.size())
                     return;
                 const int id = rows[static_cast<size_t>(r)].first;
@@ -146,6 +171,9 @@ void fillCategoryTabs(VxUIBase& screen, const std::string& textName, const std::
                     label->setName(textName + std::to_string(id));
                     screen.setNodeValue(label, rows[static_cast<size_t>(r)].second);
                 }
+                if (!hintName.empty())
+                    if (e2d::Node* hint = VxUIBase::_getNodeByName(hintName, row))
+                        hint->setName(hintName + std::to_string(id));
                 if (auto* button = dynamic_cast<e2d::ui::Widget*>(VxUIBase::_getNodeByName(buttonName, row))) {
                     button->setName(buttonName + std::to_string(id));
                     button->addTouchEventListener([id, onSelect](e2d::ui::Widget*, e2d::ui::Widget::TouchEventType type) {
@@ -165,10 +193,15 @@ void fillCategoryTabs(VxUIBase& screen, const std::string& textName, const std::
 
 void markCategoryTab(VxUIBase& screen, const std::string& buttonName, int tab)
 {
-    if (!Client::s_instance)
-        return;
+    if (Client::s_instance)
+        markCategoryTab(screen, Client::s_instance->getCategoryNames(), buttonName, tab);
+}
+
+void markCategoryTab(VxUIBase& screen, const std::map<int, std::string>& categories, const std::string& buttonName,
+                     int tab)
+{
     // Only the categories have buttons ("all", 0, has none).
-    for (const auto& category : Client::s_instance->getCategoryNames())
+    for (const auto& category : categories)
         if (auto* button = screen.getWidgetByName(buttonName + std::to_string(category.first))) {
             button->setBright(category.first != tab);
             button->setTouchEnabled(category.first != tab);

@@ -7,6 +7,7 @@
 #include "net/clientPacketMgr.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 class InventoryList;
@@ -50,6 +51,11 @@ std::string iconOf(const std::string& itemName);
 // Puts the item's icon ("iconSprite", nearest filtering) in the middle of `cell`, scaled to
 // `scale` of the cell's width; returns its z-order (0 without an icon).
 int drawIcon(e2d::Node* cell, const std::string& itemName, float scale);
+// The item's icon `icon` (a sprite frame or a file) in place of the holder's children, centred,
+// at 0.7 of the holder's width; false when the icon has no picture.
+bool putIcon(e2d::Node* holder, const std::string& icon);
+// The icon of an item the player has yet to discover.
+std::string blankIcon();
 // A visible clone of the wear bar template at (0.5 w, 0.25 h) showing (65535 - wear) x 100 /
 // 65535 percent; nothing for no wear or no template.
 void addWearBar(e2d::Node* cell, e2d::Node* templ, unsigned wear, int z);
@@ -63,8 +69,14 @@ void addBindMark(e2d::Node* cell, e2d::Node* templ, int z);
 // `onSelect` with the id and plays "ui_button" at 0.1. The list then scrolls to its top.
 void fillCategoryTabs(VxUIBase& screen, const std::string& textName, const std::string& buttonName,
                       std::function<void(int)> onSelect);
+// The same with the given categories; the row's child `hintName` (when named) takes the id too.
+void fillCategoryTabs(VxUIBase& screen, const std::map<int, std::string>& categories, const std::string& textName,
+                      const std::string& buttonName, std::function<void(int)> onSelect,
+                      const std::string& hintName = "");
 // Every category's button bright and touchable, the one of `tab` dim and untouchable.
 void markCategoryTab(VxUIBase& screen, const std::string& buttonName, int tab);
+void markCategoryTab(VxUIBase& screen, const std::map<int, std::string>& categories, const std::string& buttonName,
+                     int tab);
 
 // Scales a node to 0, hides it and takes it from its parent.
 void dropCell(e2d::Node* cell);

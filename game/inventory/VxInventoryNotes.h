@@ -41,4 +41,11 @@ inline constexpr VxNote<VxSkillTip> uiShowTipsSkill{"game.ui.show.tips.skill"};
 // Which window hosts the blueprint preview ("bag", or empty for none).
 inline constexpr VxNote<VxText> uiBlueprintViewModelName{"game.ui.blueprintview.set.view.model.name"};
 
+// The workbench lists its recipes again from the first tab (nothing posts it at present).
+inline constexpr VxNote<void> uiCraftRecipeUpdate{"game.ui.craftrecipe.update"};
+// The recipe details show this item (posted right after the details screen is shown).
+inline constexpr VxNote<VxText> uiCraftDetailsShowName{"game.ui.craft.details.show.name"};
+// The blueprint preview shows this item's model.
+inline constexpr VxNote<VxText> uiBlueprintViewItemName{"game.ui.blueprintview.item.name"};
+
 } // namespace notes

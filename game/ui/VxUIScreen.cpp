@@ -81,13 +81,20 @@ bool VxUIScreen::scheduled(const std::string& purpose) const
 
 void VxUIScreen::confirm(const std::string& text, std::function<void(bool)> answer)
 {
+    confirm(text, std::move(answer), "", "");
+}
+
+void VxUIScreen::confirm(const std::string& text, std::function<void(bool)> answer, const std::string& okText,
+                         const std::string& cancelText)
+{
     showMessageProcess(
         text,
         [answer = std::move(answer)](void* argument) {
             if (answer && argument)
                 answer(*static_cast<const bool*>(argument));
         },
-        getStrData("btn_shre"), getStrData("btn_canel"));
+        okText.empty() ? std::string(getStrData("btn_shre")) : okText,
+        cancelText.empty() ? std::string(getStrData("btn_canel")) : cancelText);
 }
 
 void VxUIScreen::confirmWithData(const std::vector<std::string>& list, ListHandler answer)

@@ -78,6 +78,10 @@ protected:
     // ----- requests to the player -----
     // OK answers true, cancel false; a later confirm of this screen replaces the callback.
     void confirm(const std::string& text, std::function<void(bool)> answer);
+    // The same with the buttons' texts; an empty one takes the default, so the answer stays a
+    // flag whatever the texts came from.
+    void confirm(const std::string& text, std::function<void(bool)> answer, const std::string& okText,
+                 const std::string& cancelText);
     // `list` is [text, answer name, data...] (two or more entries, never eight); OK hands the
     // list back, cancel answers nothing.
     void confirmWithData(const std::vector<std::string>& list, ListHandler answer);

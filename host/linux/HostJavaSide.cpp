@@ -20,5 +20,10 @@ std::optional<JavaResult> HostJavaSide::callStatic(const JavaCall& call)
         return JavaResult{false, ""};
     if (call.method == "getAndroidID" && call.signature == "()Ljava/lang/String;")
         return JavaResult{false, ""};
+    if (call.method == "CopyToClipboard" && call.signature == "(Ljava/lang/String;)Z" && call.args.size() == 1 &&
+        call.args[0].kind == JavaArg::Kind::Text) {
+        m_clipboard = call.args[0].text;
+        return JavaResult{true, ""};
+    }
     return std::nullopt;
 }

@@ -2,7 +2,8 @@
 // every feature (each feature file registers its own), torn down, and its periodic work.
 // The features live in files of their own: DevServerTransport (with DevServerCommands),
 // DevServerSession, DevServerAccounts, DevServerMedia, DevServerWorld, DevServerInventory,
-// DevServerSocial, DevServerEffects, DevServerHud, DevServerObjects and DevServerOverlays.
+// DevServerSocial, DevServerEffects, DevServerHud, DevServerCraft, DevServerObjects and
+// DevServerOverlays.
 #include "DevServer.h"
 
 #include <unistd.h>
@@ -27,14 +28,17 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerSocialHandlers();
     registerHudHandlers();
     registerControlsHandlers();
+    registerFeedsHandlers();
     registerMailHandlers();
     registerMapsHandlers();
     registerRoleHandlers();
+    registerCraftHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
     defineItems();
     defineRoleItems();
+    defineCraftItems();
 }
 
 DevServer::~DevServer()

@@ -285,11 +285,26 @@ private:
     // The visit's loading panel closed by the server once its time is up.
     void stepControls(double now);
 
+    // Crafting (DevServerCraft.cpp): the recipes and the recipe book of the join, the
+    // workbench node, CRAFT, the items' preview data and the crafting chat commands.
+    void registerCraftHandlers();
+    void defineCraftItems();
+    void sendCraftJoin(Player& p);
+    // Whether a place against the node `under` opened the workbench (the node the client may
+    // have predicted at `above` is taken back).
+    bool onCraftPlace(Player& p, v3s16 under, v3s16 above);
+    void onCraft(Player& p, const google::protobuf::Message& message);
+    void onGetItemMetadata(Player& p, const google::protobuf::Message& message);
+    bool onCraftCommand(Player& p, const std::string& text);
     // Maps and travel (DevServerMaps.cpp): the team, the companion, traced tasks and the
     // travel sites at the join, their positions every second, going to a site.
     void registerMapsHandlers();
     void sendMapsJoin(Player& p);
     void stepMaps(double now);
+    // The HUD's feeds (DevServerFeeds.cpp): what its red points count, sent at the join after
+    // the mail box is filled; the app post's answer logged.
+    void registerFeedsHandlers();
+    void sendFeedsJoin(Player& p);
 
     // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
     void grantAdmin(Player& p);

@@ -14,6 +14,7 @@ void DevServer::grantAdmin(Player& p)
     for (const char* priv : {"interact", "shout", "fly", "admin", "trueeye"})
         privileges.add_privs(priv);
     send(p, privileges);
+    p.admin = true;
     m_log << "client " << p.id << ": granted admin and trueeye" << std::endl;
 }
 

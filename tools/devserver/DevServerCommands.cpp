@@ -37,10 +37,12 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_SKILL, proto::PROTO_TOSERVER_ACTION_LIST,
                         proto::PROTO_TOSERVER_BUFF_CANCEL, proto::PROTO_TOSERVER_COMMENTS_GOOD,
                         proto::PROTO_TOSERVER_GOTOSITE,
+                        proto::PROTO_TOSERVER_APP_POST,
 
                         proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT,
                         proto::PROTO_TOSERVER_USE_TITLE, proto::PROTO_TOSERVER_SELECT_PROFESS,
-                        proto::PROTO_TOSERVER_SKILL_LEARN>(command);
+                        proto::PROTO_TOSERVER_SKILL_LEARN,
+                        proto::PROTO_TOSERVER_CRAFT, proto::PROTO_TOSERVER_GET_ITEM_METADATA>(command);
 }
 
 } // namespace devserver

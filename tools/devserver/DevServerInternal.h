@@ -72,6 +72,9 @@ struct DevServer::Player {
     int homeGood = 0;
     // When the visit's loading panel is to close ("/visit"), 0 for none.
     double visitCloseAt = 0;
+    // The recipe ids the player's recipe book holds, and whether grantAdmin made it an admin.
+    std::set<int> knownRecipes;
+    bool admin = false;
     // The travel site chosen (0 for none), when its go signal is due and when the team's
     // positions went last (steady-clock seconds, 0 for none).
     int siteChosen = 0;

@@ -231,6 +231,7 @@ void DevServer::onClientReady(Player& p)
     send(p, region);
 
     sendBag(p);
+    sendCraftJoin(p);
     sendPlayerStatus(p);
     sendControlsJoin(p);
     sendRoleJoin(p);
@@ -238,6 +239,7 @@ void DevServer::onClientReady(Player& p)
     sendSocialLists(p);
     sendMapsJoin(p);
     welcomeMail(p);
+    sendFeedsJoin(p);
     // The player belongs to a family, as an ordinary member (the family store asks first).
     sendFamily(p, 5);
 

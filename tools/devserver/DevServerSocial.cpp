@@ -39,6 +39,8 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
     if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()) ||
         onFormCommand(p, chat.msg()))
         return;
+    if (onCraftCommand(p, chat.msg()))
+        return;
     if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()) || onRoleCommand(p, chat.msg()))
         return;
     if (onOverlaysCommand(p, chat.msg()))

@@ -147,6 +147,9 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
             changeNode(under, MapNode(CONTENT_AIR));
             onDigCompleted(p);
         }
+    } else if (interact.action() == proto::INTERACT_ACTION_PLACE && onCraftPlace(p, at(interact.pointed().node_undersurface()),
+                                                                          at(interact.pointed().node_abovesurface()))) {
+        return;
     } else if (interact.action() == proto::INTERACT_ACTION_PLACE && p.main && p.wielded < p.main->getSize()) {
         const v3s16 above = at(interact.pointed().node_abovesurface());
         ItemStack& held = p.main->getItem(p.wielded);

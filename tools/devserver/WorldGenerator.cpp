@@ -74,6 +74,12 @@ std::vector<std::pair<content_t, ContentFeatures>> WorldGenerator::nodeKinds()
     leaves.light_propagates = true;
     leaves.is_ground_content = false;
     kinds.emplace_back(LEAVES, leaves);
+    ContentFeatures workbench = solid("default:workbench", "default_workbench.png", "choppy", "Workbench");
+    workbench.is_ground_content = false;
+    // The one node that opens on a click: the client sends the tap even where nothing can be
+    // placed.
+    workbench.rightclickable = true;
+    kinds.emplace_back(WORKBENCH, workbench);
     ContentFeatures torch = torchKind("default_torch.png", TORCH_EFFECT);
     torch.showname = "Torch";
     kinds.emplace_back(TORCH, torch);

@@ -25,6 +25,8 @@ public:
     static constexpr content_t TREE = 132;
     static constexpr content_t LEAVES = 133;
     static constexpr content_t TORCH = 134;
+    // Placed by "/workbench" only; a tap on it opens the workbench.
+    static constexpr content_t WORKBENCH = 135;
     // The effect every torch carries (a particle-universe effect, played at the node).
     static constexpr const char* TORCH_EFFECT = "torch_flame.pu";
 

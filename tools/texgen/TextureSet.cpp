@@ -147,7 +147,8 @@ bool makeFolder(const std::string& path)
 const std::vector<std::string>& atlasTiles()
 {
     static const std::vector<std::string> tiles = {"default_stone.png", "default_dirt.png", "default_grass.png",
-                                                   "default_sand.png",  "default_tree.png", "default_leaves.png"};
+                                                   "default_sand.png",  "default_tree.png", "default_leaves.png",
+                                                   "default_workbench.png"};
     return tiles;
 }
 
@@ -256,6 +257,54 @@ unsigned tilePixel(const std::string& tile, int x, int y)
             return argb(0, 0, 0, 0);
         return argb(255, 200 + n, 30 + n, 30);
     }
+    if (tile == "default_workbench.png") {
+        // Planks with a darker frame and a saw and hammer mark on the top.
+        const bool frame = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
+        if (frame)
+            return argb(255, 90, 60, 30);
+        if ((y == 5 && x >= 3 && x <= 12) || (x == 10 && y >= 8 && y <= 12) || (y == 8 && x >= 8 && x <= 12))
+            return argb(255, 70, 70, 80);
+        const int seam = (y % 5 == 0) ? -25 : 0;
+        return argb(255, 186 + n + seam, 140 + n + seam, 84 + seam);
+    }
+    if (tile == "default_plank.png") {
+        // Three boards.
+        if (y < 2 || y > 13)
+            return argb(0, 0, 0, 0);
+        const int seam = (y == 6 || y == 10) ? -40 : 0;
+        return argb(255, 196 + n + seam, 150 + n + seam, 90 + seam);
+    }
+    if (tile == "default_stick.png") {
+        // A stick from the lower left to the upper right.
+        const int d = x + y - (kTileSide - 1);
+        if (d < -1 || d > 1 || x < 2 || x > 13)
+            return argb(0, 0, 0, 0);
+        return argb(255, 130 + n, 90 + n, 50);
+    }
+    if (tile == "default_brick.png") {
+        // Red bricks in a running bond.
+        const bool mortar = y % 4 == 3 || (x + ((y / 4) % 2) * 4) % 8 == 7;
+        return mortar ? argb(255, 200, 190, 170) : argb(255, 170 + n, 70 + n / 2, 50);
+    }
+    if (tile == "default_lantern.png") {
+        // A lantern: a dark frame round a yellow glow, with a handle.
+        if (y <= 2 && x >= 6 && x <= 9 && (y == 0 || x == 6 || x == 9))
+            return argb(255, 60, 60, 70);
+        if (y < 3 || y > 14 || x < 3 || x > 12)
+            return argb(0, 0, 0, 0);
+        if (x == 3 || x == 12 || y == 3 || y == 14)
+            return argb(255, 60, 60, 70);
+        return argb(255, 255, 210 + n / 2, 90 + n);
+    }
+    if (tile == "default_sword.png") {
+        // A wooden sword pointing to the upper right, its hilt at the lower left.
+        const int d = x + y - (kTileSide - 1);
+        if ((x == 3 && y >= 10 && y <= 14) || (y == 12 && x >= 1 && x <= 5))
+            return argb(255, 90, 60, 30);
+        if (d < -1 || d > 1 || x < 4 || x > 14)
+            return argb(0, 0, 0, 0);
+        return argb(255, 210 + n, 175 + n, 110);
+    }
     if (tile == "halo.png") {
         const bool edge = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
         return edge ? argb(255, 255, 255, 255) : argb(0, 0, 0, 0);
@@ -307,9 +356,11 @@ std::vector<TextureFile> makeTextureSet()
     files.push_back({"default_tool_stonepick.png", png(kTileSide, kTileSide, "default_tool_stonepick.png")});
     files.push_back({"default_torch.png", png(kTileSide, kTileSide, "default_torch.png")});
     // The bag's items besides the nodes and the pick: armour, a stacking tool, a bound gem
-    // and food the family takes; the character sheet's gear.
+    // and food the family takes; the character sheet's gear; what the workbench makes.
     for (const char* item : {"default_helmet_iron.png", "default_shears.png", "default_gem_bound.png", "default_apple.png",
-                             "default_helmet_gold.png", "default_jacket_leather.png", "default_boots_leather.png"})
+                             "default_helmet_gold.png", "default_jacket_leather.png", "default_boots_leather.png",
+                             "default_plank.png", "default_stick.png", "default_brick.png", "default_lantern.png",
+                             "default_sword.png"})
         files.push_back({item, png(kTileSide, kTileSide, item)});
     const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
     files.push_back({"modtexpak.png", atlasPng()});

@@ -1,0 +1,71 @@
+// The HUD's feeds against the devserver in this process: what the join brings raises the red
+// points and fills the strip, and the server's horn line shows in its panel.
+
+#include "HudFixture.h"
+
+#include "ClientJoin.h"
+#include "DevServer.h"
+#include "InProcessDevServer.h"
+
+#include "ui/Text.h"
+
+using namespace hudtest;
+
+namespace {
+
+devserver::DevServerOptions feedOptions() {
+    devserver::DevServerOptions options;
+    options.seed = 7;
+    options.radius = 1;
+    options.quiet = true;
+    return options;
+}
+
+class FeedsEndToEnd : public HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        startManager();
+        join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join"));
+        ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), "feeder", ""));
+        ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
+    }
+    void TearDown() override {
+        if (join) join->leave();
+        join.reset();
+        HudFixture::TearDown();
+    }
+    bool until(const std::function<bool()>& condition) {
+        return waitUntil(condition, std::chrono::milliseconds(10000), [this] {
+            join->frame(1.f / 30.f);
+            director->advance(1.f / 30.f);
+        });
+    }
+    std::string text(const std::string& widget) const {
+        auto* label = dynamic_cast<e2d::ui::Text*>(node("main", widget));
+        return label ? label->getString() : "<none>";
+    }
+    e2d::Node* strip() const { return node("main", "scroll_redpoing"); }
+
+    vxtest::InProcessDevServer dev{feedOptions()};
+    std::unique_ptr<vxtest::ClientJoin> join;
+};
+
+} // namespace
+
+TEST_F(FeedsEndToEnd, TheJoinRaisesTheMarksItCountsAndTheHornLineShows) {
+    ASSERT_TRUE(until([&] { return shown("main") && strip() && strip()->getChildByName("btn_emailcopy"); }));
+    for (const char* copy : {"btn_taskcopy", "btn_loginawardcopy", "btn_treasurecopy", "btn_atcivitycopy"})
+        EXPECT_TRUE(strip()->getChildByName(copy)) << copy;
+    EXPECT_FALSE(strip()->getChildByName("btn_achievementcopy")) << "no achievement was finished";
+    EXPECT_EQ(text("text_taskhint"), "1");
+    EXPECT_EQ(text("text_newmail"), "2");
+    EXPECT_EQ(text("text_newtreasure"), "2");
+    EXPECT_EQ(text("text_redactivity"), "2");
+    EXPECT_EQ(text("text_leftcode"), "3") << "two of five clicks used";
+
+    join->client()->sendChatMessage("/channel 12 Boats are in", 4, "");
+    ASSERT_TRUE(until([&] { return text("text_hornvalue") == "Boats are in"; }));
+    EXPECT_TRUE(node("main", "Panel_chatmsg")->isVisible());
+    EXPECT_EQ(text("text_hornname"), "devserver");
+}
