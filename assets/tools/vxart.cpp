@@ -569,6 +569,42 @@ int main(int argc, char** argv) {
                 }
             hud("hud_flash.png", c);
         }
+        // The overlays above objects: a full and an empty heart, a skull, a white bar fill the
+        // overlay tints, and the chat bubble's plate.
+        {
+            const auto heart = [](float inset) {
+                return [inset](float x, float y) {
+                    const float r = 6.5f - inset;
+                    if (std::hypot(x - 9.5f, y - 10) <= r || std::hypot(x - 22.5f, y - 10) <= r)
+                        return true;
+                    return y >= 10 && y <= 28 - inset * 1.4f && std::abs(x - 16) <= (28 - inset * 1.4f - y) * 0.78f;
+                };
+            };
+            Canvas full(32, 32);
+            full.paint(kRedEdge, heart(0));
+            full.paint(Rgba{235, 70, 90, 255}, heart(1.8f));
+            full.paint(Rgba{255, 170, 180, 255}, disc(10, 9, 2.2f));
+            hud("hud_obj_heart_full.png", full);
+            Canvas empty(32, 32);
+            empty.paint(Rgba{40, 20, 24, 255}, heart(0));
+            empty.paint(Rgba{95, 80, 85, 220}, heart(1.8f));
+            hud("hud_obj_heart_empty.png", empty);
+            Canvas skull(32, 32);
+            skull.paint(Rgba{40, 40, 44, 255}, disc(16, 13, 11));
+            skull.paint(Rgba{40, 40, 44, 255}, box(9, 16, 23, 28));
+            skull.paint(Rgba{235, 232, 220, 255}, disc(16, 13, 9.5f));
+            skull.paint(Rgba{235, 232, 220, 255}, box(10.5f, 16, 21.5f, 26.5f));
+            skull.paint(Rgba{30, 30, 34, 255}, disc(12, 13, 3));
+            skull.paint(Rgba{30, 30, 34, 255}, disc(20, 13, 3));
+            skull.paint(Rgba{30, 30, 34, 255}, box(15, 18, 17, 21));
+            for (float x : {13.f, 16.f, 19.f})
+                skull.paint(Rgba{30, 30, 34, 255}, box(x - 0.6f, 23, x + 0.6f, 26.5f));
+            hud("hud_obj_skull.png", skull);
+            hud("hud_obj_bar_fill.png", plate(16, 3, 0, kWhite, kWhite, Rgba{200, 200, 200, 255}));
+            hud("hud_obj_bar_bg.png", plate(16, 4, 1.5f, Rgba{0, 0, 0, 230}, Rgba{20, 20, 20, 170}, Rgba{40, 40, 40, 170}));
+            hud("hud_obj_bubble.png", plate(48, 12, 2, Rgba{60, 60, 60, 255}, Rgba{255, 255, 250, 235},
+                                            Rgba{232, 232, 225, 235}));
+        }
     }
 
     // The HUD's red point and the icons of the buttons that carry one ("ui/hud/<name>"): tasks,

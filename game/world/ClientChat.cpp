@@ -4,7 +4,6 @@
 // lines one by one; a line the player writes goes out unless it holds a forbidden text.
 #include "world/Client.h"
 
-#include <ctime>
 #include <utility>
 
 #include "ClientEnvironment.h"
@@ -12,6 +11,7 @@
 #include "NetworkPacket.h"
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotificationCenter.h"
+#include "app/core/VxWallClock.h"
 #include "log.h"
 #include "net/VxNetNotes.h"
 #include "packet_toclient.pb.h"
@@ -55,9 +55,10 @@ ChatStruct chatFrom(const proto::PROTO_TOCLIENT_CHAT_MESSAGE& msg)
     return chat;
 }
 
+// The bubbles over heads compare these with the same wall clock.
 u32 nowSeconds()
 {
-    return static_cast<u32>(std::time(nullptr));
+    return static_cast<u32>(VxWallClock::nowMicroseconds() / 1000000);
 }
 
 } // namespace

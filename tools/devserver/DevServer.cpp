@@ -2,7 +2,8 @@
 // every feature (each feature file registers its own), torn down, and its periodic work.
 // The features live in files of their own: DevServerTransport (with DevServerCommands),
 // DevServerSession, DevServerAccounts, DevServerMedia, DevServerWorld, DevServerInventory,
-// DevServerSocial, DevServerEffects, DevServerHud, DevServerCraft and DevServerObjects.
+// DevServerSocial, DevServerEffects, DevServerHud, DevServerCraft, DevServerObjects and
+// DevServerOverlays.
 #include "DevServer.h"
 
 #include <unistd.h>
@@ -61,6 +62,7 @@ void DevServer::sendPeriodic(double now)
     stepObjects(now);
     releaseStalls();
     stepControls(now);
+    stepOverlays(now);
     stepMaps(now);
     if (now - m_lastPeriodic < m_options.dataInterval)
         return;

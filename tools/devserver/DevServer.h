@@ -311,6 +311,15 @@ private:
     // Whether the chat line was "/admin" (and was done).
     bool onAdminCommand(Player& p, const std::string& text);
 
+    // Overlays (DevServerOverlays.cpp): the boars' speech (OBJ_SAY) and the walker's chat
+    // lines, every 10 s.
+    void stepOverlays(double now);
+    // Whether the chat line was "/boars" (and was done): the two boars stand 4 nodes ahead of
+    // the player, the walker circles 7 nodes ahead.
+    bool onOverlaysCommand(Player& p, const std::string& text);
+    double m_lastSay = 0;
+    int m_sayTurn = 0;
+
     // Character sheet (DevServerRole.cpp): the worn items (the list "equipment", 7 slots) and
     // the values they give, the gear of "/gear", the titles, the profession offer and choice,
     // learning skills.

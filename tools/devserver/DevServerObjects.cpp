@@ -14,9 +14,11 @@ namespace devserver {
 void DevServer::sendObjects(Player& p)
 {
     auto figure = [](const Player& of) {
+        // The object's player id is the role's (PLAYERINFO's pid, chat lines' frompid): the
+        // client finds a player's chat bubble by it.
         return std::make_pair(static_cast<u16>(of.id), WorldObjects::playerInit(static_cast<u16>(of.id), of.name,
-                                                                                 static_cast<u32>(of.id), of.position,
-                                                                                 of.yaw));
+                                                                                 static_cast<u32>(rolePid(of.name)),
+                                                                                 of.position, of.yaw));
     };
     std::vector<std::pair<u16, std::string>> others;
     for (auto& other : m_players)

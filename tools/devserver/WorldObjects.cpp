@@ -118,12 +118,22 @@ std::string WorldObjects::playerInit(u16 id, const std::string& name, u32 pid, v
 std::string WorldObjects::initData(const Object& o) const
 {
     switch (o.kind) {
-    case Object::Walker:
-        return init(o.id, o.name, true, o.position, o.yaw, 20, o.id,
-                    {gob::cmdProperties(figure()), assembledPlayer(), animation(168, 187, 30, 2, "")});
-    case Object::Mob:
-        return init(o.id, o.name, false, o.position, o.yaw, 10, 0,
-                    {gob::cmdProperties(boarProperties(kFigureScale)), animation(0, 20, 20, 0, "mob_boar_walk.ms3d")});
+    case Object::Walker: {
+        ObjectProperties prop = figure();
+        std::vector<std::string> extra;
+        dressForOverlays(o, prop, extra);
+        std::vector<std::string> messages{gob::cmdProperties(prop), assembledPlayer(), animation(168, 187, 30, 2, "")};
+        messages.insert(messages.end(), extra.begin(), extra.end());
+        return init(o.id, o.name, true, o.position, o.yaw, 20, o.id, messages);
+    }
+    case Object::Mob: {
+        ObjectProperties prop = boarProperties(kFigureScale);
+        std::vector<std::string> extra;
+        dressForOverlays(o, prop, extra);
+        std::vector<std::string> messages{gob::cmdProperties(prop), animation(0, 20, 20, 0, "mob_boar_walk.ms3d")};
+        messages.insert(messages.end(), extra.begin(), extra.end());
+        return init(o.id, o.name, false, o.position, o.yaw, 10, 0, messages);
+    }
     case Object::Item: {
         ObjectProperties p;
         p.visual = "wielditem";
@@ -170,6 +180,24 @@ std::string WorldObjects::playerMove(u16 id, v3f feet, float yaw, float interval
     std::ostringstream os(std::ios::binary);
     writeMove(os, id, objectPosition(feet), yaw, interval);
     return os.str();
+}
+
+std::string WorldObjects::summon(u16 id, v3f where)
+{
+    for (Object& o : m_objects) {
+        if (o.id != id)
+            continue;
+        const v3f ground = onGround(where.X, where.Z);
+        o.home = ground;
+        if (o.kind != Object::Mob)
+            return "";
+        o.position = o.target = ground;
+        o.timer = 60;
+        std::ostringstream os(std::ios::binary);
+        writeMove(os, o.id, o.position, o.yaw, 0.2f);
+        return os.str();
+    }
+    return "";
 }
 
 std::string WorldObjects::step(float dtime)

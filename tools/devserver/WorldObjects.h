@@ -64,6 +64,15 @@ public:
         enum Kind { Walker, Mob, Item } kind;
     };
     const std::vector<Object>& objects() const { return m_objects; }
+    // What the overlays above heads show of a scripted object (DevServerOverlays.cpp): the
+    // boars' names with levels, bar colours, satiety and love, the walker's name colour,
+    // family and title; changes `prop` and adds object messages.
+    static void dressForOverlays(const Object& o, ObjectProperties& prop, std::vector<std::string>& messages);
+    // Brings a scripted object to stand at `where` (world units, on the ground below it): a
+    // boar stays there a minute before it wanders again, round its new home; the walker walks
+    // its circle round it. The ACTIVE_OBJECT_MESSAGES data of a boar's move (empty for the
+    // walker, whose next step moves it, and for an unknown id).
+    std::string summon(u16 id, v3f where);
     // Object ids of the scripted objects start here (players use their connection number).
     static constexpr u16 FIRST_ID = 1000;
 
