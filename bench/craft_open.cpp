@@ -20,6 +20,7 @@
 #include "ClientParts.h"
 #include "EngineFixtures.h"
 #include "ScriptedServer.h"
+#include "PackStage.h"
 #include "TempDir.h"
 
 #include "app/VxAppGame.h"
@@ -68,25 +69,9 @@ struct CraftWorld {
 
     CraftWorld()
     {
-        if (!frame.open(e2d::GLView::DriverKind::Burnings, 1334, 750, false))
+        if (!benchstage::openPackStage(frame, user, scene))
             return;
-        auto files = std::make_unique<e2d::FileUtils>();
-        files->setDefaultResourceRootPath(vxtest::packDir());
-        files->setWritablePath(user.path() + "/");
-        files->addSearchPath("data");
-        e2d::FileUtils::setDelegate(std::move(files));
-        VxFileUtils::create(user.path() + "/data");
-        e2d::UserDefault::setDirectory(user.path());
-        reloadStrRes();
         e2d::Director* director = e2d::Director::getInstance();
-        director->reset();
-        director->setClock(std::make_shared<e2d::ManualClock>());
-        frame.view().attachToDirector(director);
-        director->setRenderer(&frame.renderer());
-        vxHudPackPictures();
-        scene = e2d::Scene::create();
-        director->runWithScene(scene);
-        director->advance(0.f);
         game = std::make_unique<VxAppGame>();
         game->ensureRunData();
         VxWorldObjects objects;

@@ -17,6 +17,7 @@
 #include "BuildPaths.h"
 #include "ClientParts.h"
 #include "EngineFixtures.h"
+#include "PackStage.h"
 #include "TempDir.h"
 
 #include "app/core/VxFileUtils.h"
@@ -51,25 +52,9 @@ struct MinimapWorld {
 
     MinimapWorld()
     {
-        if (!frame.open(e2d::GLView::DriverKind::Burnings, 1334, 750, false))
+        if (!benchstage::openPackStage(frame, user, scene))
             return;
-        auto files = std::make_unique<e2d::FileUtils>();
-        files->setDefaultResourceRootPath(vxtest::packDir());
-        files->setWritablePath(user.path() + "/");
-        files->addSearchPath("data");
-        e2d::FileUtils::setDelegate(std::move(files));
-        VxFileUtils::create(user.path() + "/data");
-        e2d::UserDefault::setDirectory(user.path());
-        reloadStrRes();
         e2d::Director* director = e2d::Director::getInstance();
-        director->reset();
-        director->setClock(std::make_shared<e2d::ManualClock>());
-        frame.view().attachToDirector(director);
-        director->setRenderer(&frame.renderer());
-        vxHudPackPictures();
-        scene = e2d::Scene::create();
-        director->runWithScene(scene);
-        director->advance(0.f);
         parts = std::make_unique<vxtest::ClientParts>(user.path());
         client = parts->makeClient("ann", "tok");
         client->getLocalPlayer()->setPosition(v3f(0, 100, 0));

@@ -23,6 +23,7 @@
 #include "EngineFixtures.h"
 #include "ObjectWorld.h"
 #include "ScriptedServer.h"
+#include "PackStage.h"
 #include "TempDir.h"
 
 #include "app/core/VxFileUtils.h"
@@ -153,24 +154,9 @@ struct OverlayWorld {
 
     OverlayWorld()
     {
-        if (!frame.open(e2d::GLView::DriverKind::Burnings, 1334, 750, false))
+        if (!benchstage::openPackStage(frame, user, scene, false))
             return;
-        auto files = std::make_unique<e2d::FileUtils>();
-        files->setDefaultResourceRootPath(vxtest::packDir());
-        files->setWritablePath(user.path() + "/");
-        files->addSearchPath("data");
-        e2d::FileUtils::setDelegate(std::move(files));
-        VxFileUtils::create(user.path() + "/data");
-        e2d::UserDefault::setDirectory(user.path());
-        reloadStrRes();
         e2d::Director* director = e2d::Director::getInstance();
-        director->reset();
-        director->setClock(std::make_shared<e2d::ManualClock>());
-        frame.view().attachToDirector(director);
-        director->setRenderer(&frame.renderer());
-        scene = e2d::Scene::create();
-        director->runWithScene(scene);
-        director->advance(0.f);
         parts = std::make_unique<vxtest::ClientParts>(user.path());
         client = parts->makeClient("ann", "tok");
         LocalPlayer* player = client->getLocalPlayer();
