@@ -13,14 +13,6 @@ using namespace hudtest;
 
 namespace {
 
-devserver::DevServerOptions feedOptions() {
-    devserver::DevServerOptions options;
-    options.seed = 7;
-    options.radius = 1;
-    options.quiet = true;
-    return options;
-}
-
 class FeedsEndToEnd : public HudFixture {
 protected:
     void SetUp() override {
@@ -47,7 +39,7 @@ protected:
     }
     e2d::Node* strip() const { return node("main", "scroll_redpoing"); }
 
-    vxtest::InProcessDevServer dev{feedOptions()};
+    vxtest::InProcessDevServer dev;
     std::unique_ptr<vxtest::ClientJoin> join;
 };
 

@@ -22,20 +22,7 @@ using namespace hudtest;
 
 namespace {
 
-constexpr int kSeed = 7;
-
-// The devserver in this process.
-devserver::DevServerOptions devOptions() {
-    devserver::DevServerOptions options;
-    options.seed = kSeed;
-    options.radius = 1;
-    options.quiet = true;
-    return options;
-}
-
-struct InProcessServer : vxtest::InProcessDevServer {
-    InProcessServer() : InProcessDevServer(devOptions()) {}
-};
+const int kSeed = vxtest::smallWorldOptions().seed;
 
 class HudEndToEnd : public HudFixture {
 protected:
@@ -65,7 +52,7 @@ protected:
     }
     void chat(const std::string& line) { join->client()->sendChatMessage(line, 4, ""); }
 
-    InProcessServer dev;
+    vxtest::InProcessDevServer dev;
     std::unique_ptr<vxtest::ClientJoin> join;
 };
 

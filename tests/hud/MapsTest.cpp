@@ -464,18 +464,6 @@ TEST_F(Teleport, TheGoSignalEmptyUnmovedAndMovedAndNoneWithoutAChoice)
 
 namespace {
 
-devserver::DevServerOptions mapsServerOptions() {
-    devserver::DevServerOptions options;
-    options.seed = 7;
-    options.radius = 1;
-    options.quiet = true;
-    return options;
-}
-
-struct MapsServer : vxtest::InProcessDevServer {
-    MapsServer() : InProcessDevServer(mapsServerOptions()) {}
-};
-
 class MapsEndToEnd : public HudFixture {
 protected:
     void SetUp() override {
@@ -496,7 +484,7 @@ protected:
             director->advance(1.f / 30.f);
         });
     }
-    MapsServer dev;
+    vxtest::InProcessDevServer dev;
     std::unique_ptr<vxtest::ClientJoin> join;
 };
 

@@ -14,19 +14,6 @@ using namespace invtest;
 
 namespace {
 
-devserver::DevServerOptions devOptions()
-{
-    devserver::DevServerOptions options;
-    options.seed = 7;
-    options.radius = 1;
-    options.quiet = true;
-    return options;
-}
-
-struct InProcessServer : vxtest::InProcessDevServer {
-    InProcessServer() : InProcessDevServer(devOptions()) {}
-};
-
 class CraftEndToEnd : public InventoryFixture {
 protected:
     void SetUp() override
@@ -65,7 +52,7 @@ protected:
     }
 
     int answers = 0;
-    InProcessServer dev;
+    vxtest::InProcessDevServer dev;
     std::unique_ptr<vxtest::ClientJoin> join;
 };
 

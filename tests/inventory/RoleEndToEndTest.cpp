@@ -17,19 +17,6 @@ using namespace hudtest;
 
 namespace {
 
-devserver::DevServerOptions devOptions()
-{
-    devserver::DevServerOptions options;
-    options.seed = 7;
-    options.radius = 1;
-    options.quiet = true;
-    return options;
-}
-
-struct InProcessServer : vxtest::InProcessDevServer {
-    InProcessServer() : InProcessDevServer(devOptions()) {}
-};
-
 class RoleEndToEnd : public HudFixture {
 protected:
     void SetUp() override {
@@ -67,7 +54,7 @@ protected:
         return screen<VxUIRole>("role");
     }
 
-    InProcessServer dev;
+    vxtest::InProcessDevServer dev;
     std::unique_ptr<vxtest::ClientJoin> join;
 };
 

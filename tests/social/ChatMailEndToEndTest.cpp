@@ -20,19 +20,6 @@ using namespace socialtest;
 
 namespace {
 
-devserver::DevServerOptions devOptions()
-{
-    devserver::DevServerOptions options;
-    options.seed = 7;
-    options.radius = 1;
-    options.quiet = true;
-    return options;
-}
-
-struct InProcessServer : vxtest::InProcessDevServer {
-    InProcessServer() : InProcessDevServer(devOptions()) {}
-};
-
 class ChatMailEndToEnd : public SocialFixture {
 protected:
     void SetUp() override
@@ -69,7 +56,7 @@ protected:
         });
     }
 
-    InProcessServer dev;
+    vxtest::InProcessDevServer dev;
     std::vector<std::unique_ptr<vxtest::ClientJoin>> joins;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The devserver in this process: listening on an ephemeral port of 127.0.0.1 and serving on a
-// thread of its own until destroyed. Its log is kept in `log`.
+// thread of its own until destroyed. Its log is kept in `log`. Made without options it serves
+// the small world the screens' end-to-end tests play in.
 #include "DevServer.h"
 
 #include <memory>
@@ -10,6 +11,16 @@
 #include <thread>
 
 namespace vxtest {
+
+// Seed 7, one block round the spawn, no log lines per message.
+inline devserver::DevServerOptions smallWorldOptions()
+{
+    devserver::DevServerOptions options;
+    options.seed = 7;
+    options.radius = 1;
+    options.quiet = true;
+    return options;
+}
 
 struct InProcessDevServer {
     std::ostringstream log;
@@ -24,6 +35,7 @@ struct InProcessDevServer {
             throw std::runtime_error(error);
         serving = std::thread([this] { server->run(); });
     }
+    InProcessDevServer() : InProcessDevServer(smallWorldOptions()) {}
     ~InProcessDevServer()
     {
         server->stop();
