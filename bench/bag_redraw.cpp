@@ -17,6 +17,7 @@
 #include "ClientParts.h"
 #include "ScriptedServer.h"
 #include "PackStage.h"
+#include "PairTiming.h"
 #include "TempDir.h"
 
 #include "app/core/VxFileUtils.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kSlots = 100;
 const char* const kItems[] = {"default:dirt", "default:stone", "default:shears", "default:apple"};
 const char* const kIcons[] = {"ui/skin/skin_check_mark.png", "ui/skin/skin_close.png", "ui/skin/skin_tab.png",
@@ -213,20 +213,8 @@ void BM_BagRedraw(benchmark::State& state)
         state.SkipWithError("the bag did not come up");
         return;
     }
-    Clock::duration redraw{}, built{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        w.deliverInventory();
-        const auto t1 = Clock::now();
-        w.straight();
-        const auto t2 = Clock::now();
-        redraw += t1 - t0;
-        built += t2 - t1;
-    }
-    const double n = double(state.iterations());
-    state.counters["redraw_us"] = std::chrono::duration<double, std::micro>(redraw).count() / n;
-    state.counters["straight_us"] = std::chrono::duration<double, std::micro>(built).count() / n;
-    state.counters["ratio"] = built.count() > 0 ? double(redraw.count()) / double(built.count()) : 0.0;
+    benchpair::timeAgainst(
+        state, "redraw_us", [&] { w.deliverInventory(); }, "straight_us", [&] { w.straight(); });
 }
 
 BENCHMARK(BM_BagRedraw)->Unit(benchmark::kMicrosecond);

@@ -21,6 +21,7 @@
 #include "EngineFixtures.h"
 #include "ScriptedServer.h"
 #include "PackStage.h"
+#include "PairTiming.h"
 #include "TempDir.h"
 
 #include "app/VxAppGame.h"
@@ -49,7 +50,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRecipes = 500;
 constexpr int kStacks = 100;
 constexpr int kKinds = 40;
@@ -249,20 +249,7 @@ CraftWorld& world()
 template <class ScreenWork, class DirectWork>
 void timeBoth(benchmark::State& state, ScreenWork screenWork, DirectWork directWork)
 {
-    Clock::duration onScreen{}, direct{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        screenWork();
-        const auto t1 = Clock::now();
-        directWork();
-        const auto t2 = Clock::now();
-        onScreen += t1 - t0;
-        direct += t2 - t1;
-    }
-    const double n = double(state.iterations());
-    state.counters["screen_us"] = std::chrono::duration<double, std::micro>(onScreen).count() / n;
-    state.counters["direct_us"] = std::chrono::duration<double, std::micro>(direct).count() / n;
-    state.counters["ratio"] = direct.count() > 0 ? double(onScreen.count()) / double(direct.count()) : 0.0;
+    benchpair::timeAgainst(state, "screen_us", screenWork, "direct_us", directWork);
 }
 
 void BM_WorkbenchOpen(benchmark::State& state)

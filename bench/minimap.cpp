@@ -18,6 +18,7 @@
 #include "ClientParts.h"
 #include "EngineFixtures.h"
 #include "PackStage.h"
+#include "PairTiming.h"
 #include "TempDir.h"
 
 #include "app/core/VxFileUtils.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kCreatures = 37;
 
 struct MinimapWorld {
@@ -145,20 +145,8 @@ void BM_MinimapUpdate(benchmark::State& state)
         state.SkipWithError("the minimap did not come up");
         return;
     }
-    Clock::duration update{}, bare{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        w.hud->minimap().updateMiniMap();
-        const auto t1 = Clock::now();
-        w.bare();
-        const auto t2 = Clock::now();
-        update += t1 - t0;
-        bare += t2 - t1;
-    }
-    const double n = double(state.iterations());
-    state.counters["update_us"] = std::chrono::duration<double, std::micro>(update).count() / n;
-    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
-    state.counters["ratio"] = bare.count() > 0 ? double(update.count()) / double(bare.count()) : 0.0;
+    benchpair::timeAgainst(
+        state, "update_us", [&] { w.hud->minimap().updateMiniMap(); }, "bare_us", [&] { w.bare(); });
 }
 
 BENCHMARK(BM_MinimapUpdate)->Unit(benchmark::kMicrosecond);

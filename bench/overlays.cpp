@@ -24,6 +24,7 @@
 #include "ObjectWorld.h"
 #include "ScriptedServer.h"
 #include "PackStage.h"
+#include "PairTiming.h"
 #include "TempDir.h"
 
 #include "app/core/VxFileUtils.h"
@@ -53,7 +54,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kObjects = 60;
 constexpr u32 kOwnPid = 4242;
 
@@ -366,20 +366,8 @@ void BM_OverlayFrame(benchmark::State& state)
         return;
     }
     const size_t nodesBefore = w.screenNodes();
-    Clock::duration overlays{}, straight{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        w.overlaysFrame();
-        const auto t1 = Clock::now();
-        w.straightFrame();
-        const auto t2 = Clock::now();
-        overlays += t1 - t0;
-        straight += t2 - t1;
-    }
-    const double n = double(state.iterations());
-    state.counters["overlays_us"] = std::chrono::duration<double, std::micro>(overlays).count() / n;
-    state.counters["straight_us"] = std::chrono::duration<double, std::micro>(straight).count() / n;
-    state.counters["ratio"] = straight.count() > 0 ? double(overlays.count()) / double(straight.count()) : 0.0;
+    benchpair::timeAgainst(
+        state, "overlays_us", [&] { w.overlaysFrame(); }, "straight_us", [&] { w.straightFrame(); });
     state.counters["new_nodes"] = double(w.screenNodes()) - double(nodesBefore);
 }
 
