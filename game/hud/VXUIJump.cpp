@@ -16,9 +16,7 @@
 #include "LocalPlayer.h"
 #include "Settings.h"
 
-#include "platform/FileUtils.h"
 #include "render/Sprite.h"
-#include "render/SpriteFrameCache.h"
 #include "ui/ProgressTimer.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
@@ -52,13 +50,7 @@ bool setting(const char* name) { return g_settings->exists(name) && g_settings->
 // A sprite of an icon name: a sprite frame of that name, else the file.
 e2d::SpritePtr iconSprite(const std::string& name)
 {
-    if (name.empty())
-        return nullptr;
-    if (e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
-        return e2d::Sprite::createWithSpriteFrameName(name);
-    if (e2d::FileUtils::getInstance()->fullPathForFilename(name).empty())
-        return nullptr;
-    return e2d::Sprite::create(name);
+    return VxUIBase::creatSpriteIfFound(name);
 }
 
 std::string tickKey(int slot) { return VXUIJump::slotName("schedule_showSkilIcon_panel_skill_", slot); }

@@ -7,8 +7,6 @@
 #include "world/Client.h"
 
 #include "render/Sprite.h"
-#include "render/SpriteFrameCache.h"
-#include "platform/FileUtils.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
@@ -42,13 +40,7 @@ std::string clipped(const std::string& text, size_t limit)
 e2d::SpritePtr iconSprite(const std::string& icon)
 {
     const std::string name = VxAppGame::s_instance ? VxAppGame::s_instance->getIconByIconName(icon) : icon;
-    if (name.empty())
-        return nullptr;
-    if (e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
-        return e2d::Sprite::createWithSpriteFrameName(name);
-    if (e2d::FileUtils::getInstance()->fullPathForFilename(name).empty())
-        return nullptr;
-    return e2d::Sprite::create(name);
+    return VxUIBase::creatSpriteIfFound(name);
 }
 
 const proto::PROFESS_INFO* offered(int id)

@@ -15,8 +15,6 @@
 #include "Inventory.h"
 #include "ItemDefinition.h"
 #include "render/Sprite.h"
-#include "render/SpriteFrameCache.h"
-#include "platform/FileUtils.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
@@ -82,13 +80,7 @@ void setLabel(e2d::Node* node, const std::string& text, const e2d::Color4B* colo
 e2d::SpritePtr iconSprite(const std::string& icon)
 {
     const std::string name = VxAppGame::s_instance ? VxAppGame::s_instance->getIconByIconName(icon) : icon;
-    if (name.empty())
-        return nullptr;
-    if (e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
-        return e2d::Sprite::createWithSpriteFrameName(name);
-    if (e2d::FileUtils::getInstance()->fullPathForFilename(name).empty())
-        return nullptr;
-    return e2d::Sprite::create(name);
+    return VxUIBase::creatSpriteIfFound(name);
 }
 // Puts an icon in the middle of `frame` (3 points up), 0.8 of the frame each way.
 void placeIcon(e2d::Node* frame, const e2d::SpritePtr& icon)

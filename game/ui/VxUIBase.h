@@ -191,6 +191,8 @@ public:
     void setLoadingBarScreen(const std::string& name, int percent);
     // A sprite from the sprite-frame cache, else from the image file of that name.
     static e2d::SpritePtr creatSprite(const std::string& name);
+    // The same, but null when neither a frame nor a file of that name exists (and for "").
+    static e2d::SpritePtr creatSpriteIfFound(const std::string& name);
 
     // ----- rich text -----
     // Shows `text` with its colour tags ("[RRGGBB]" starts a coloured run, "#" ends it) as a

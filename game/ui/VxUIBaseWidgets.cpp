@@ -13,6 +13,7 @@
 
 #include "base/Director.h"
 #include "render/RenderTexture.h"
+#include "platform/FileUtils.h"
 #include "render/SpriteFrameCache.h"
 #include "ui/CheckBox.h"
 #include "ui/EditBox.h"
@@ -230,6 +231,17 @@ e2d::SpritePtr VxUIBase::creatSprite(const std::string& name)
 {
     if (auto frame = e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
         return e2d::Sprite::createWithSpriteFrame(frame);
+    return e2d::Sprite::create(name);
+}
+
+e2d::SpritePtr VxUIBase::creatSpriteIfFound(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    if (auto frame = e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+        return e2d::Sprite::createWithSpriteFrame(frame);
+    if (e2d::FileUtils::getInstance()->fullPathForFilename(name).empty())
+        return nullptr;
     return e2d::Sprite::create(name);
 }
 
