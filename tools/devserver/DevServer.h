@@ -185,6 +185,8 @@ private:
     void onBlockRequest(Player& p, const google::protobuf::Message& message);
     void onInteract(Player& p, const google::protobuf::Message& message);
     void sendBlocksAround(Player& p);
+    // Puts the player's client where the server has the player: position, pitch and yaw.
+    void sendMovePlayer(Player& p);
     // By hash alone when the player acknowledged this very block before, unless `full`.
     void sendBlock(Player& p, v3s16 blockpos, bool full = false);
     const std::pair<std::string, uint32_t>& blockOf(v3s16 blockpos);

@@ -335,13 +335,7 @@ bool DevServer::onCraftCommand(Player& p, const std::string& text)
                          static_cast<s16>(std::floor(p.position.Z / BS + 0.5f)));
         changeNode(feet - v3s16(0, 1, 0), MapNode(WorldGenerator::WORKBENCH));
         p.pitch = 89.f;
-        proto::PROTO_TOCLIENT_MOVE_PLAYER move;
-        move.mutable_pos()->set_x(p.position.X);
-        move.mutable_pos()->set_y(p.position.Y);
-        move.mutable_pos()->set_z(p.position.Z);
-        move.set_pitch(p.pitch);
-        move.set_yaw(p.yaw);
-        send(p, move);
+        sendMovePlayer(p);
         return true;
     }
     if (command == "/giveme") {

@@ -92,13 +92,7 @@ void DevServer::placeFormNode(Player& p, const std::string& form, std::unique_pt
     changeNode(at, MapNode(WorldGenerator::TREE));
     sendChest(p, at);
     p.pitch = 89.f;
-    proto::PROTO_TOCLIENT_MOVE_PLAYER move;
-    move.mutable_pos()->set_x(p.position.X);
-    move.mutable_pos()->set_y(p.position.Y);
-    move.mutable_pos()->set_z(p.position.Z);
-    move.set_pitch(p.pitch);
-    move.set_yaw(p.yaw);
-    send(p, move);
+    sendMovePlayer(p);
 }
 
 bool DevServer::onFormCommand(Player& p, const std::string& text)
@@ -225,13 +219,7 @@ bool DevServer::onFormNodeFields(Player& p, const google::protobuf::Message& mes
                 continue;
             // Every station lies a few nodes further along the road.
             p.position += v3f(6 * BS, 0, 0);
-            proto::PROTO_TOCLIENT_MOVE_PLAYER move;
-            move.mutable_pos()->set_x(p.position.X);
-            move.mutable_pos()->set_y(p.position.Y);
-            move.mutable_pos()->set_z(p.position.Z);
-            move.set_pitch(p.pitch);
-            move.set_yaw(p.yaw);
-            send(p, move);
+            sendMovePlayer(p);
             break;
         }
     }

@@ -134,6 +134,11 @@ void DevServer::onRespawn(Player& p, const google::protobuf::Message&)
     proto::PROTO_TOCLIENT_PLAYER_UPDATE update;
     update.set_hp(p.status.hp);
     send(p, update);
+    sendMovePlayer(p);
+}
+
+void DevServer::sendMovePlayer(Player& p)
+{
     proto::PROTO_TOCLIENT_MOVE_PLAYER move;
     move.mutable_pos()->set_x(p.position.X);
     move.mutable_pos()->set_y(p.position.Y);

@@ -112,13 +112,7 @@ bool DevServer::onStorageCommand(Player& p, const std::string& text)
     changeNode(at, MapNode(WorldGenerator::TREE));
     sendChest(p, at);
     p.pitch = 89.f;
-    proto::PROTO_TOCLIENT_MOVE_PLAYER move;
-    move.mutable_pos()->set_x(p.position.X);
-    move.mutable_pos()->set_y(p.position.Y);
-    move.mutable_pos()->set_z(p.position.Z);
-    move.set_pitch(p.pitch);
-    move.set_yaw(p.yaw);
-    send(p, move);
+    sendMovePlayer(p);
     return true;
 }
 
