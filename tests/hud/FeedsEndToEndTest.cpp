@@ -6,6 +6,7 @@
 #include "ClientJoin.h"
 #include "DevServer.h"
 #include "InProcessDevServer.h"
+#include "JoinedFixture.h"
 
 #include "ui/Text.h"
 
@@ -13,34 +14,18 @@ using namespace hudtest;
 
 namespace {
 
-class FeedsEndToEnd : public HudFixture {
+class FeedsEndToEnd : public JoinedFixture<HudFixture> {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
         startManager();
-        join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join"));
-        ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), "feeder", ""));
-        ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
-    }
-    void TearDown() override {
-        if (join) join->leave();
-        join.reset();
-        HudFixture::TearDown();
-    }
-    bool until(const std::function<bool()>& condition) {
-        return waitUntil(condition, std::chrono::milliseconds(10000), [this] {
-            join->frame(1.f / 30.f);
-            director->advance(1.f / 30.f);
-        });
+        joinAs("feeder");
     }
     std::string text(const std::string& widget) const {
         auto* label = dynamic_cast<e2d::ui::Text*>(node("main", widget));
         return label ? label->getString() : "<none>";
     }
     e2d::Node* strip() const { return node("main", "scroll_redpoing"); }
-
-    vxtest::InProcessDevServer dev;
-    std::unique_ptr<vxtest::ClientJoin> join;
 };
 
 } // namespace

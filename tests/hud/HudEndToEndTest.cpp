@@ -10,6 +10,7 @@
 #include "ClientMap.h"
 #include "DevServer.h"
 #include "InProcessDevServer.h"
+#include "JoinedFixture.h"
 #include "LocalPlayer.h"
 #include "WorldGenerator.h"
 
@@ -24,36 +25,18 @@ namespace {
 
 const int kSeed = vxtest::smallWorldOptions().seed;
 
-class HudEndToEnd : public HudFixture {
+class HudEndToEnd : public JoinedFixture<HudFixture> {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
         startManager();
-        join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join"));
-        ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), "hudson", ""));
-        ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
-    }
-    void TearDown() override {
-        if (join) join->leave();
-        join.reset();
-        HudFixture::TearDown();
-    }
-    // One frame of the world client and of the screens.
-    void frame() {
-        join->frame(1.f / 30.f);
-        director->advance(1.f / 30.f);
-    }
-    bool until(const std::function<bool()>& condition) {
-        return waitUntil(condition, std::chrono::milliseconds(10000), [this] { frame(); });
+        joinAs("hudson");
     }
     std::string text(const std::string& widget) const {
         auto* label = dynamic_cast<e2d::ui::Text*>(node("main", widget));
         return label ? label->getString() : "<none>";
     }
     void chat(const std::string& line) { join->client()->sendChatMessage(line, 4, ""); }
-
-    vxtest::InProcessDevServer dev;
-    std::unique_ptr<vxtest::ClientJoin> join;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ClientJoin.h"
 #include "DevServer.h"
 #include "InProcessDevServer.h"
+#include "JoinedFixture.h"
 #include "GenericCAOWire.h"
 #include "LocalPlayer.h"
 #include "ProtoCommands.h"
@@ -464,28 +465,13 @@ TEST_F(Teleport, TheGoSignalEmptyUnmovedAndMovedAndNoneWithoutAChoice)
 
 namespace {
 
-class MapsEndToEnd : public HudFixture {
+class MapsEndToEnd : public JoinedFixture<HudFixture> {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
         startManager();
-        join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join"));
-        ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), "mapper", ""));
-        ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
+        joinAs("mapper");
     }
-    void TearDown() override {
-        if (join) join->leave();
-        join.reset();
-        HudFixture::TearDown();
-    }
-    bool until(const std::function<bool()>& condition) {
-        return waitUntil(condition, std::chrono::milliseconds(15000), [this] {
-            join->frame(1.f / 30.f);
-            director->advance(1.f / 30.f);
-        });
-    }
-    vxtest::InProcessDevServer dev;
-    std::unique_ptr<vxtest::ClientJoin> join;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ClientJoin.h"
 #include "DevServer.h"
 #include "InProcessDevServer.h"
+#include "../hud/JoinedFixture.h"
 #include "Inventory.h"
 #include "porting.h"
 
@@ -14,7 +15,7 @@ using namespace invtest;
 
 namespace {
 
-class CraftEndToEnd : public InventoryFixture {
+class CraftEndToEnd : public hudtest::JoinedFixture<InventoryFixture> {
 protected:
     void SetUp() override
     {
@@ -22,24 +23,12 @@ protected:
         porting::setPaths(user.path(), user.path());
         watch("game.ui.textmessage");
         addObserver("game.ui.synthesis.animation", [this](void*) { ++answers; }, &answers);
-        join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join"));
-        ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), "smith", ""));
-        ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
+        joinAs("smith");
     }
     void TearDown() override
     {
         removeObserver(&answers);
-        if (join)
-            join->leave();
-        join.reset();
-        InventoryFixture::TearDown();
-    }
-    bool until(const std::function<bool()>& condition)
-    {
-        return waitUntil(condition, std::chrono::milliseconds(10000), [&] {
-            join->frame(1.f / 30.f);
-            director->advance(1.f / 30.f);
-        });
+        JoinedFixture::TearDown();
     }
     int countOf(const std::string& item)
     {
@@ -52,8 +41,6 @@ protected:
     }
 
     int answers = 0;
-    vxtest::InProcessDevServer dev;
-    std::unique_ptr<vxtest::ClientJoin> join;
 };
 
 TEST_F(CraftEndToEnd, ACraftTakesTheIngredientsAndTheBookLearnsItsRecipe)

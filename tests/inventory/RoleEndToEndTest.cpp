@@ -9,6 +9,7 @@
 #include "ClientJoin.h"
 #include "DevServer.h"
 #include "InProcessDevServer.h"
+#include "../hud/JoinedFixture.h"
 #include "Inventory.h"
 
 #include "ui/Text.h"
@@ -17,27 +18,14 @@ using namespace hudtest;
 
 namespace {
 
-class RoleEndToEnd : public HudFixture {
+class RoleEndToEnd : public JoinedFixture<HudFixture> {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
         startManager();
-        join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join"));
-        ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), "roland", ""));
-        ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
+        joinAs("roland");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(until([&] { return shown("main") && VxUIRole::getequipmentlist(); }));
-    }
-    void TearDown() override {
-        if (join) join->leave();
-        join.reset();
-        HudFixture::TearDown();
-    }
-    void frame() {
-        join->frame(1.f / 30.f);
-        director->advance(1.f / 30.f);
-    }
-    bool until(const std::function<bool()>& condition) {
-        return waitUntil(condition, std::chrono::milliseconds(10000), [this] { frame(); });
     }
     std::string text(const std::string& widget) const {
         auto* label = dynamic_cast<e2d::ui::Text*>(node("role", widget));
@@ -53,9 +41,6 @@ protected:
         postNotification(notes::uiRoleUpdate, "");
         return screen<VxUIRole>("role");
     }
-
-    vxtest::InProcessDevServer dev;
-    std::unique_ptr<vxtest::ClientJoin> join;
 };
 
 } // namespace
