@@ -24,6 +24,10 @@ inline constexpr VxNote<void> toClientRecycleRecover{"TOCLIENT_RECYCLE_RECOVER"}
 inline constexpr VxNote<void> toClientFamilyInfo{"TOCLIENT_FAMILY_INFO"};
 inline constexpr VxNote<void> toClientFamilyMemberUpdate{"TOCLIENT_FAMILY_MEMBER_UPDATE"};
 
+// The magic box's refreshes: the server's answer to a request and the box it opened.
+inline constexpr VxNote<void> toClientMagicCraft{"TOCLIENT_MAGIC_CRAFT"};
+inline constexpr VxNote<void> toClientMagicOpen{"TOCLIENT_MAGIC_OPEN"};
+
 // The character sheet's refreshes (the command's name, no argument).
 inline constexpr VxNote<void> toClientSkillCdForSheet{"TOCLIENT_SKILL_CD"};
 inline constexpr VxNote<void> toClientLovePos{"TOCLIENT_LOVE_POS"};

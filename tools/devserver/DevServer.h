@@ -298,6 +298,26 @@ private:
     void onCraft(Player& p, const google::protobuf::Message& message);
     void onGetItemMetadata(Player& p, const google::protobuf::Message& message);
     bool onCraftCommand(Player& p, const std::string& text);
+
+    // Fast build (DevServerFastBuild.cpp): the builds of the join, the hut kit, its use and
+    // a place with it held, and "/fastbuild".
+    void defineFastBuildItems();
+    void sendFastBuildJoin(Player& p);
+    // Whether the held item was the hut kit: its use asks the client to confirm the build.
+    bool onFastBuildUse(Player& p);
+    // Whether the held item was the hut kit: the hut round `above` when the bag pays for it.
+    bool onFastBuildPlace(Player& p, v3s16 above);
+    bool onFastBuildCommand(Player& p, const std::string& text);
+
+    // The magic box (DevServerMagicBox.cpp): its node, MAGIC_OPEN, the magic items,
+    // MAGIC_CRAFT and "/magicbox".
+    void registerMagicBoxHandlers();
+    void defineMagicBoxItems();
+    void sendMagicOpen(Player& p);
+    // Whether a place against the node `under` opened the magic box.
+    bool onMagicBoxPlace(Player& p, v3s16 under, v3s16 above);
+    void onMagicCraft(Player& p, const google::protobuf::Message& message);
+    bool onMagicBoxCommand(Player& p, const std::string& text);
     // Maps and travel (DevServerMaps.cpp): the team, the companion, traced tasks and the
     // travel sites at the join, their positions every second, going to a site.
     void registerMapsHandlers();

@@ -75,6 +75,8 @@ struct DevServer::Player {
     // The recipe ids the player's recipe book holds, and whether grantAdmin made it an admin.
     std::set<int> knownRecipes;
     bool admin = false;
+    // The magic box's crafts that raised its energy.
+    int magicCrafts = 0;
     // The travel site chosen (0 for none), when its go signal is due and when the team's
     // positions went last (steady-clock seconds, 0 for none).
     int siteChosen = 0;

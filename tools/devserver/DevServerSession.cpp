@@ -232,6 +232,7 @@ void DevServer::onClientReady(Player& p)
 
     sendBag(p);
     sendCraftJoin(p);
+    sendFastBuildJoin(p);
     sendPlayerStatus(p);
     sendControlsJoin(p);
     sendRoleJoin(p);

@@ -41,6 +41,8 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         return;
     if (onCraftCommand(p, chat.msg()))
         return;
+    if (onFastBuildCommand(p, chat.msg()) || onMagicBoxCommand(p, chat.msg()))
+        return;
     if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()) || onRoleCommand(p, chat.msg()))
         return;
     if (onOverlaysCommand(p, chat.msg()))

@@ -136,7 +136,12 @@ void DevServer::sendBlock(Player& p, v3s16 blockpos, bool full)
 void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
 {
     const auto& interact = static_cast<const proto::PROTO_TOSERVER_INTERACT&>(message);
-    if (p.stage != Player::Playing || interact.pointed().type() != 1)
+    if (p.stage != Player::Playing)
+        return;
+    // A usable item is used wherever the player points, at nothing too.
+    if (interact.action() == proto::INTERACT_ACTION_USE_ITEM && onFastBuildUse(p))
+        return;
+    if (interact.pointed().type() != 1)
         return;
     auto at = [](const proto::PROTO_V3S32& v) {
         return v3s16(static_cast<s16>(v.x()), static_cast<s16>(v.y()), static_cast<s16>(v.z()));
@@ -149,6 +154,12 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
         }
     } else if (interact.action() == proto::INTERACT_ACTION_PLACE && onCraftPlace(p, at(interact.pointed().node_undersurface()),
                                                                           at(interact.pointed().node_abovesurface()))) {
+        return;
+    } else if (interact.action() == proto::INTERACT_ACTION_PLACE &&
+               onMagicBoxPlace(p, at(interact.pointed().node_undersurface()), at(interact.pointed().node_abovesurface()))) {
+        return;
+    } else if (interact.action() == proto::INTERACT_ACTION_PLACE &&
+               onFastBuildPlace(p, at(interact.pointed().node_abovesurface()))) {
         return;
     } else if (interact.action() == proto::INTERACT_ACTION_PLACE && p.main && p.wielded < p.main->getSize()) {
         const v3s16 above = at(interact.pointed().node_abovesurface());

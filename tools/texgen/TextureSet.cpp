@@ -148,7 +148,7 @@ const std::vector<std::string>& atlasTiles()
 {
     static const std::vector<std::string> tiles = {"default_stone.png", "default_dirt.png", "default_grass.png",
                                                    "default_sand.png",  "default_tree.png", "default_leaves.png",
-                                                   "default_workbench.png"};
+                                                   "default_workbench.png", "default_magicbox.png"};
     return tiles;
 }
 
@@ -305,6 +305,57 @@ unsigned tilePixel(const std::string& tile, int x, int y)
             return argb(0, 0, 0, 0);
         return argb(255, 210 + n, 175 + n, 110);
     }
+    if (tile == "fastbuild_hut.png") {
+        // A hut: a grey stone front under a brown roof, with a dark doorway.
+        const int roof = std::abs(x - 8);
+        if (y <= 6 && y >= 1 && roof <= y + 1)
+            return argb(255, 150 + n, 90 + n, 40);
+        if (y < 7 || y > 14 || x < 3 || x > 13)
+            return argb(0, 0, 0, 0);
+        if (x >= 7 && x <= 9 && y >= 10)
+            return argb(255, 50, 35, 20);
+        return argb(255, 135 + n, 135 + n, 140 + n);
+    }
+    if (tile == "default_magicbox.png") {
+        // A violet chest with a gold band and a glowing star mark on every face.
+        const bool frame = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
+        if (frame || y == 7)
+            return argb(255, 210, 170, 60);
+        const int dx = std::abs(x - 8), dy = std::abs(y - 11);
+        if (y > 7 && dx + dy <= 2)
+            return argb(255, 255, 240, 170);
+        return argb(255, 90 + n, 50 + n / 2, 140 + n);
+    }
+    if (tile == "magic_ember.png" || tile == "magic_dew.png" || tile == "magic_charm.png") {
+        // A round drop: an ember red, dew blue, the charm gold with a darker ring.
+        const int dx = x - 8, dy = y - 8, d = dx * dx + dy * dy;
+        if (d > 36)
+            return argb(0, 0, 0, 0);
+        if (tile == "magic_ember.png")
+            return argb(255, 230 + n / 2, 90 + 20 * (d < 9) + n, 40);
+        if (tile == "magic_dew.png")
+            return argb(255, 90 + n, 170 + n, 240);
+        return d > 20 && d <= 36 ? argb(255, 170, 120, 30) : argb(255, 250, 205 + n, 90);
+    }
+    if (tile == "magic_rune.png") {
+        // A grey stone tablet with a green rune cut into it.
+        if (x < 3 || x > 12 || y < 2 || y > 13)
+            return argb(0, 0, 0, 0);
+        if ((x == 7 && y >= 4 && y <= 11) || (y == 6 && x >= 5 && x <= 9) || (x - y == 2 && x >= 8 && x <= 10))
+            return argb(255, 80, 230, 120);
+        return argb(255, 120 + n, 120 + n, 128 + n);
+    }
+    if (tile == "magic_unknow.png") {
+        // A white question mark on a violet disc.
+        const int dx = x - 8, dy = y - 8;
+        if (dx * dx + dy * dy > 56)
+            return argb(0, 0, 0, 0);
+        const bool hook = (y == 3 && x >= 6 && x <= 10) || (x == 11 && y >= 4 && y <= 6) || (y == 7 && x >= 8 && x <= 10) ||
+                          (x == 8 && y >= 8 && y <= 10) || (x == 5 && y == 4);
+        if (hook || (x == 8 && y == 12))
+            return argb(255, 255, 255, 255);
+        return argb(255, 110 + n, 60, 170 + n);
+    }
     if (tile == "halo.png") {
         const bool edge = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
         return edge ? argb(255, 255, 255, 255) : argb(0, 0, 0, 0);
@@ -356,11 +407,13 @@ std::vector<TextureFile> makeTextureSet()
     files.push_back({"default_tool_stonepick.png", png(kTileSide, kTileSide, "default_tool_stonepick.png")});
     files.push_back({"default_torch.png", png(kTileSide, kTileSide, "default_torch.png")});
     // The bag's items besides the nodes and the pick: armour, a stacking tool, a bound gem
-    // and food the family takes; the character sheet's gear; what the workbench makes.
+    // and food the family takes; the character sheet's gear; what the workbench makes; the hut
+    // kit; the magic items, the magic box's charm and the picture of an unknown output.
     for (const char* item : {"default_helmet_iron.png", "default_shears.png", "default_gem_bound.png", "default_apple.png",
                              "default_helmet_gold.png", "default_jacket_leather.png", "default_boots_leather.png",
                              "default_plank.png", "default_stick.png", "default_brick.png", "default_lantern.png",
-                             "default_sword.png"})
+                             "default_sword.png", "fastbuild_hut.png", "magic_ember.png", "magic_dew.png",
+                             "magic_rune.png", "magic_charm.png", "magic_unknow.png"})
         files.push_back({item, png(kTileSide, kTileSide, item)});
     const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
     files.push_back({"modtexpak.png", atlasPng()});
