@@ -80,6 +80,10 @@ std::vector<std::pair<content_t, ContentFeatures>> WorldGenerator::nodeKinds()
     // placed.
     workbench.rightclickable = true;
     kinds.emplace_back(WORKBENCH, workbench);
+    ContentFeatures advanced = workbench;
+    advanced.name = "default:advanced_table";
+    advanced.showname = "Advanced table";
+    kinds.emplace_back(ADVANCED_TABLE, advanced);
     ContentFeatures torch = torchKind("default_torch.png", TORCH_EFFECT);
     torch.showname = "Torch";
     kinds.emplace_back(TORCH, torch);
