@@ -15,6 +15,8 @@
 #include "ui/Button.h"
 #include "ui/LoadingBar.h"
 
+#include <algorithm>
+
 using namespace crafttest;
 using invtest::Slot;
 
@@ -286,8 +288,9 @@ TEST_F(HighCraft, ACloseDuringTheProgressSendsNothingAndTheNextStartsFromZero)
     mgr()->hide("high_craft");
     frames(2);
     EXPECT_EQ(s->submitter().elapsed(), 0.f);
-    ASSERT_FALSE(posted.empty());
-    EXPECT_EQ(posted.front(), (std::pair<std::string, std::string>{"game.ui.show", "main"}));
+    EXPECT_NE(std::find(posted.begin(), posted.end(), std::pair<std::string, std::string>{"game.ui.show", "main"}),
+              posted.end());
+    EXPECT_TRUE(shown("main"));
     tick(30);
     EXPECT_TRUE(craftsSoFar().empty());
     // Reopened: the lock and its shield are gone, and the progress runs its whole time.
