@@ -101,6 +101,15 @@ void VxCraftSubmitter::resetLock()
         shield->setVisible(false);
 }
 
+void VxCraftSubmitter::stopProgress()
+{
+    if (e2d::Node* root = m_window.getUINode()) {
+        root->unschedule(m_names.tickKey);
+        root->unschedule(m_names.multiTickKey);
+    }
+    m_elapsed = 0.f;
+}
+
 void VxCraftSubmitter::submit()
 {
     if (bagFull(bag(), 0, 1)) {

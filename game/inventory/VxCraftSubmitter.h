@@ -69,6 +69,10 @@ public:
     // The window was shown or hidden: the button unlocked and the shield taken away (the
     // elapsed time is kept).
     void resetLock();
+    // Drops a running progress without a request: its ticks stop and the elapsed time goes back
+    // to 0 (a window that wants its next craft to start afresh calls it when it closes; the
+    // workbench keeps the time).
+    void stopProgress();
 
     float elapsed() const { return m_elapsed; }
     int count() const { return m_count; }

@@ -124,4 +124,58 @@ std::vector<std::string> bookEntries(const std::map<std::string, ItemDefinition*
     return names;
 }
 
+bool onAdvancedTable(const VxCraftDefinition& recipe) { return recipe.group <= VxCraftDefinition::kGroupDiscovered; }
+
+bool gridMatches(const VxCraftDefinition& recipe, const GridNames& grid)
+{
+    const std::vector<std::string>& pattern = recipe.recipe;
+    for (size_t k = grid.size(); k < pattern.size(); ++k)
+        if (!pattern[k].empty())
+            return false;
+    for (size_t k = 0; k < grid.size(); ++k) {
+        const std::string& want = k < pattern.size() ? pattern[k] : std::string();
+        if (grid[k] != want)
+            return false;
+    }
+    return true;
+}
+
+const VxCraftDefinition* findGridRecipe(const std::vector<VxCraftDefinition*>& recipes, const GridNames& grid)
+{
+    for (const VxCraftDefinition* recipe : recipes)
+        if (recipe && onAdvancedTable(*recipe) && gridMatches(*recipe, grid))
+            return recipe;
+    return nullptr;
+}
+
+const VxCraftDefinition* advancedRecipeById(const std::vector<VxCraftDefinition*>& recipes, int id)
+{
+    for (const VxCraftDefinition* recipe : recipes)
+        if (recipe && recipe->id == id && onAdvancedTable(*recipe))
+            return recipe;
+    return nullptr;
+}
+
+std::vector<int> historyWithNewest(const std::vector<int>& history, int id)
+{
+    std::vector<int> ids;
+    ids.reserve(history.size() + 1);
+    for (int old : history)
+        if (old != id)
+            ids.push_back(old);
+    ids.push_back(id);
+    return ids;
+}
+
+std::vector<const VxCraftDefinition*> historyEntries(const std::vector<VxCraftDefinition*>& recipes,
+                                                     const std::vector<int>& history, size_t limit)
+{
+    std::vector<const VxCraftDefinition*> entries;
+    for (auto id = history.rbegin(); id != history.rend() && entries.size() < limit; ++id)
+        for (const VxCraftDefinition* recipe : recipes)
+            if (recipe && recipe->id == *id && onAdvancedTable(*recipe))
+                entries.push_back(recipe);
+    return entries;
+}
+
 } // namespace crafttable

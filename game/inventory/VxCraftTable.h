@@ -6,6 +6,7 @@
 //
 // Threads: any (no shared state).
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -61,5 +62,25 @@ std::vector<std::string> bookEntries(const std::map<std::string, ItemDefinition*
                                      const std::string& search);
 // A book number as the book shows it: four digits.
 std::string bookNumber(int bookid);
+
+// ----- the free 3 x 3 grid of the advanced table -----
+using GridNames = std::array<std::string, 9>;
+// Recipes of the advanced table and its history: plain and discovered ones (mark 0 or less).
+bool onAdvancedTable(const VxCraftDefinition& recipe);
+// Whether the grid holds the recipe's pattern: entry k of the item list on cell k, byte for
+// byte ("" only on an empty cell), and every other cell empty. A list with an item past the
+// ninth entry never lies on the grid.
+bool gridMatches(const VxCraftDefinition& recipe, const GridNames& grid);
+// The first recipe of the advanced table, in store order, whose pattern the grid holds; null
+// for none.
+const VxCraftDefinition* findGridRecipe(const std::vector<VxCraftDefinition*>& recipes, const GridNames& grid);
+// The first recipe of the advanced table with this id; null for none.
+const VxCraftDefinition* advancedRecipeById(const std::vector<VxCraftDefinition*>& recipes, int id);
+// The craft history with `id` taken out wherever it is and put at the end (the newest).
+std::vector<int> historyWithNewest(const std::vector<int>& history, int id);
+// The recipes the history screen lists: from the newest id back, every recipe of the table with
+// that id (store order) while fewer than `limit` are listed; ids without a recipe add nothing.
+std::vector<const VxCraftDefinition*> historyEntries(const std::vector<VxCraftDefinition*>& recipes,
+                                                     const std::vector<int>& history, size_t limit);
 
 } // namespace crafttable

@@ -9,6 +9,7 @@
 #include "ItemDefinition.h"
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotification.h"
+#include "base/Director.h"
 #include "render/Texture.h"
 #include "ui/LoadingBar.h"
 #include "ui/ListView.h"
@@ -215,6 +216,18 @@ void dropCell(e2d::Node* cell)
     cell->setScale(0.f);
     cell->setVisible(false);
     cell->removeFromParent(true);
+}
+
+void fitDialog(VxUIBase& screen, const std::string& panel, const std::string& inner)
+{
+    e2d::Node* root = screen.getUINode();
+    e2d::Node* veil = screen.getNodeByName(panel);
+    if (!root || !veil)
+        return;
+    const e2d::Size window = e2d::Director::getInstance()->getWinSize();
+    veil->setContentSize(window);
+    if (e2d::Node* plate = screen.getNodeByName(inner))
+        plate->setPositionY(plate->getPositionY() - (root->getContentSize().height - window.height) / 2);
 }
 
 } // namespace invkit

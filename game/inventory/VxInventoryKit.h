@@ -78,6 +78,10 @@ void markCategoryTab(VxUIBase& screen, const std::string& buttonName, int tab);
 void markCategoryTab(VxUIBase& screen, const std::map<int, std::string>& categories, const std::string& buttonName,
                      int tab);
 
+// A crafting window's dialog veil `panel` over the whole window, its plate `inner` kept where
+// the layout has it on a window taller or shorter than the root (after the base's fitting).
+void fitDialog(VxUIBase& screen, const std::string& panel, const std::string& inner);
+
 // Scales a node to 0, hides it and takes it from its parent.
 void dropCell(e2d::Node* cell);
 

@@ -52,4 +52,9 @@ inline constexpr VxNote<VxText> uiCraftDetailsShowName{"game.ui.craft.details.sh
 // The blueprint preview shows this item's model.
 inline constexpr VxNote<VxText> uiBlueprintViewItemName{"game.ui.blueprintview.item.name"};
 
+// The server's answer to a craft request (saved by the world client; the command's name).
+inline constexpr VxNote<void> toClientCraft{"TOCLIENT_CRAFT"};
+// The craft history hands this recipe id to the advanced table, which lays it on its grid.
+inline constexpr VxNote<int> uiHighCraftHistoryOutput{"game.ui.high.craft.history.output"};
+
 } // namespace notes

@@ -12,7 +12,6 @@
 #include "Inventory.h"
 #include "ItemDefinition.h"
 #include "LocalPlayer.h"
-#include "base/Director.h"
 #include "packet_toclient.pb.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
@@ -92,23 +91,8 @@ void VxUIMagicBox::onInit()
 
 void VxUIMagicBox::initResolutionSize()
 {
-    // The root centred in the window and the backdrop over it; the multi-craft dialog's veil
-    // over the window too, its content moved with the root.
     VxUIBase::initResolutionSize();
-    e2d::Node* root = getUINode();
-    if (!root)
-        return;
-    const e2d::Size window = e2d::Director::getInstance()->getWinSize();
-    const float shift = (root->getContentSize().height - window.height) / 2;
-    if (e2d::Node* veil = getNodeByName("panel_over_bg")) {
-        veil->setContentSize(window);
-        veil->setPosition(0, shift);
-    }
-    if (e2d::Node* multi = getNodeByName("panel_multicom")) {
-        multi->setContentSize(window);
-        if (e2d::Node* inner = getNodeByName("node_multicom"))
-            inner->setPositionY(inner->getPositionY() - shift);
-    }
+    invkit::fitDialog(*this, "panel_multicom", "node_multicom");
 }
 
 void VxUIMagicBox::onShow()

@@ -130,16 +130,7 @@ void VxUISynthesis::initResolutionSize()
     // The root centred in the window and the backdrop over it, as every screen; then the
     // multi-craft dialog's veil over the window too, its plate kept where the layout has it.
     VxUIBase::initResolutionSize();
-    e2d::Node* root = getUINode();
-    if (!root)
-        return;
-    const e2d::Size window = e2d::Director::getInstance()->getWinSize();
-    const float shift = (root->getContentSize().height - window.height) / 2;
-    if (e2d::Node* multi = getNodeByName("panel_multicom")) {
-        multi->setContentSize(window);
-        if (e2d::Node* inner = getNodeByName("node_multicom"))
-            inner->setPositionY(inner->getPositionY() - shift);
-    }
+    invkit::fitDialog(*this, "panel_multicom", "node_multicom");
 }
 
 void VxUISynthesis::handleEditBoxEndEvent(e2d::ui::EditBox* editBox)

@@ -323,6 +323,8 @@ bool Client::sendShortItemInfo(int idx, const char* itemname, int location, bool
 
 void Client::handleCommand_Craft(NetworkPacket* pkt)
 {
+    // The advanced table reads the answer's result when the command's name is posted.
+    keepForScreens(pkt);
     const auto& craft = message<proto::PROTO_TOCLIENT_CRAFT>(pkt);
     postNotification(notes::uiSynthesisAnimation);
     if (craft.ret() != 0)

@@ -65,9 +65,10 @@ protected:
         parts->itemdef.registerItem(def);
         controllerItems->registerItem(def);
     }
-    // Group 1 with these categories and recipes (and top-level recipes, when given).
+    // Group 1 with these categories and recipes (and top-level and discovered recipes, when
+    // given).
     void recipes(const std::map<int, std::string>& categories, const std::vector<RecipeRow>& rows,
-                 const std::vector<RecipeRow>& plain = {}) {
+                 const std::vector<RecipeRow>& plain = {}, const std::vector<RecipeRow>& discovered = {}) {
         proto::PROTO_TOCLIENT_CRAFTITEMDEF msg;
         auto fill = [](proto::PROTO_CRAFTDEF* def, const RecipeRow& r) {
             def->set_type(std::to_string(r.category));
@@ -82,6 +83,8 @@ protected:
         };
         for (const RecipeRow& r : plain)
             fill(msg.add_cdefs(), r);
+        for (const RecipeRow& r : discovered)
+            fill(msg.add_cdefs_discover(), r);
         auto* group = msg.add_craft_group_list();
         group->set_group(1);
         group->set_name("Bench");
@@ -102,6 +105,20 @@ protected:
         return nullptr;
     }
 
+    // The craft requests ("id" x "count") the scripted server received before a sentinel
+    // request sent now.
+    std::vector<std::string> craftsSoFar() {
+        world->sendRequestItemMetadata("sentinel" + std::to_string(++sentinels));
+        server.waitForCommand(proto::toServerCommand<proto::PROTO_TOSERVER_GET_ITEM_METADATA>(),
+                              static_cast<size_t>(sentinels));
+        std::vector<std::string> out;
+        for (const auto& f : server.frames())
+            if (f.command == proto::toServerCommand<proto::PROTO_TOSERVER_CRAFT>())
+                if (auto m = f.as<proto::PROTO_TOSERVER_CRAFT>())
+                    out.push_back(std::to_string(m->id()) + "x" + std::to_string(m->count()));
+        return out;
+    }
+
     std::string textOf(const std::string& screenName, const std::string& name) {
         auto* label = dynamic_cast<e2d::ui::Text*>(node(screenName, name));
         return label ? label->getString() : "<none>";
@@ -116,6 +133,7 @@ protected:
     }
 
     std::unique_ptr<VxAppGame> game;
+    int sentinels = 0;
     CItemDefManager* controllerItems = nullptr;
 };
 

@@ -45,18 +45,6 @@ protected:
             if (s->shownRecipes()[i].craftDef->id == recipeId)
                 s->showCraftRecipe(static_cast<int>(i));
     }
-    // The craft requests received before a sentinel request sent now.
-    std::vector<std::string> craftsSoFar() {
-        world->sendRequestItemMetadata("sentinel" + std::to_string(++sentinels));
-        server.waitForCommand(proto::toServerCommand<proto::PROTO_TOSERVER_GET_ITEM_METADATA>(),
-                              static_cast<size_t>(sentinels));
-        std::vector<std::string> out;
-        for (const auto& f : server.frames())
-            if (f.command == proto::toServerCommand<proto::PROTO_TOSERVER_CRAFT>())
-                if (auto m = f.as<proto::PROTO_TOSERVER_CRAFT>())
-                    out.push_back(std::to_string(m->id()) + "x" + std::to_string(m->count()));
-        return out;
-    }
     void tick(int n = 1) { frames(n, 0.1f); }
     bool locked() {
         auto* b = dynamic_cast<e2d::ui::Button*>(node("synthesis", "button_config"));
@@ -65,7 +53,6 @@ protected:
     float percent(const std::string& bar) {
         return dynamic_cast<e2d::ui::LoadingBar*>(node("synthesis", bar))->getPercent();
     }
-    int sentinels = 0;
 };
 
 TEST_F(CraftSubmit, ATimeOfZeroShowsZeroThirtyThreeSixtySixThenSendsOnce)

@@ -107,7 +107,7 @@ TEST_F(FastBuild, TheAmountHeldIsTheBagsTotalAgainstTheNeedAndOnlyAFullBagConfir
         EXPECT_EQ(shown("fastbuild"), !row.enough) << row.amount;
         EXPECT_EQ(postsOf("game.ui.textmessage"), row.enough ? 0 : 1) << row.amount;
         if (!row.enough) {
-            EXPECT_EQ(posted.back().second, "You lack the materials for this build.");
+            EXPECT_EQ(posted.back().second, "Not enough materials");
         }
         mgr()->hide("fastbuild");
     }

@@ -76,8 +76,8 @@ TEST_F(WorldFeatures, EachCommandKeepsItsMessageOrNotAndPostsItsNames)
         bool keptIt;
         Posts posts;
     } cases[] = {
-        {85, "ret: 0 id: 3", false, {"game.ui.synthesis.animation"}},
-        {85, "ret: 2 errmsg: \"no wood\"", false, {"game.ui.synthesis.animation", "game.ui.textmessage no wood"}},
+        {85, "ret: 0 id: 3", true, {"game.ui.synthesis.animation"}},
+        {85, "ret: 2 errmsg: \"no wood\"", true, {"game.ui.synthesis.animation", "game.ui.textmessage no wood"}},
         {87, "catelist { name: \"tools\" id: 1 }", true, {}},
         {88, "ret: 0", false, {}},
         {88, "ret: 1 errmsg: \"too poor\"", false, {"game.ui.textmessage too poor"}},

@@ -298,6 +298,14 @@ private:
     void onCraft(Player& p, const google::protobuf::Message& message);
     void onGetItemMetadata(Player& p, const google::protobuf::Message& message);
     bool onCraftCommand(Player& p, const std::string& text);
+    // A node of `kind` under the player's feet, the player looking down at it.
+    void putUnderFeet(Player& p, content_t kind);
+    // The advanced table (DevServerHighCraft.cpp): the items its recipes make, the craft
+    // history of the join, its node (a tap opens craft group 0) and "/hightable".
+    void defineHighCraftItems();
+    void sendHighCraftJoin(Player& p);
+    bool onHighCraftPlace(Player& p, v3s16 under, v3s16 above);
+    bool onHighCraftCommand(Player& p, const std::string& command);
 
     // Fast build (DevServerFastBuild.cpp): the builds of the join, the hut kit, its use and
     // a place with it held, and "/fastbuild".
@@ -318,6 +326,7 @@ private:
     bool onMagicBoxPlace(Player& p, v3s16 under, v3s16 above);
     void onMagicCraft(Player& p, const google::protobuf::Message& message);
     bool onMagicBoxCommand(Player& p, const std::string& text);
+
     // Maps and travel (DevServerMaps.cpp): the team, the companion, traced tasks and the
     // travel sites at the join, their positions every second, going to a site.
     void registerMapsHandlers();

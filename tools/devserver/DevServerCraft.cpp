@@ -26,15 +26,7 @@ namespace {
 
 constexpr int kWorkbenchGroup = 1;
 
-struct Recipe {
-    int id;
-    const char* type;
-    const char* output;
-    int count;
-    int width;
-    std::vector<std::string> cells;
-    int cd; // -1: none sent
-};
+using Recipe = CraftRecipe;
 
 // The plain recipes every player knows.
 const std::vector<Recipe>& plainRecipes()
@@ -79,7 +71,7 @@ const std::vector<int> kKnownAtJoin = {101, 102};
 
 const Recipe* recipeById(int id)
 {
-    for (const auto* list : {&plainRecipes(), &discoveredRecipes(), &workbenchRecipes()})
+    for (const auto* list : {&plainRecipes(), &discoveredRecipes(), &advancedTableRecipes(), &workbenchRecipes()})
         for (const Recipe& r : *list)
             if (r.id == id)
                 return &r;
@@ -203,6 +195,7 @@ void DevServer::defineCraftItems()
         def.cantoolstack = false;
         m_items->registerItem(def);
     }
+    defineHighCraftItems();
 }
 
 void DevServer::sendCraftJoin(Player& p)
@@ -215,8 +208,9 @@ void DevServer::sendCraftJoin(Player& p)
         category->set_id(c.first);
         category->set_name(c.second);
     }
-    for (const Recipe& r : discoveredRecipes())
-        fillDef(defs.add_cdefs_discover(), r);
+    for (const auto* list : {&discoveredRecipes(), &advancedTableRecipes()})
+        for (const Recipe& r : *list)
+            fillDef(defs.add_cdefs_discover(), r);
     proto::PROTO_CRAFT_GROUP* group = defs.add_craft_group_list();
     group->set_group(kWorkbenchGroup);
     group->set_name("Workbench");
@@ -234,10 +228,13 @@ void DevServer::sendCraftJoin(Player& p)
     for (int id : p.knownRecipes)
         book.add_craftid(id);
     send(p, book);
+    sendHighCraftJoin(p);
 }
 
 bool DevServer::onCraftPlace(Player& p, v3s16 under, v3s16 above)
 {
+    if (onHighCraftPlace(p, under, above))
+        return true;
     if (m_world.node(under.X, under.Y, under.Z).getContent() != WorldGenerator::WORKBENCH)
         return false;
     if (m_world.node(above.X, above.Y, above.Z).getContent() == CONTENT_AIR)
@@ -324,18 +321,25 @@ void DevServer::onGetItemMetadata(Player& p, const google::protobuf::Message& me
     send(p, answer);
 }
 
+void DevServer::putUnderFeet(Player& p, content_t kind)
+{
+    const v3s16 feet(static_cast<s16>(std::floor(p.position.X / BS + 0.5f)),
+                     static_cast<s16>(std::floor(p.position.Y / BS + 0.5f)),
+                     static_cast<s16>(std::floor(p.position.Z / BS + 0.5f)));
+    changeNode(feet - v3s16(0, 1, 0), MapNode(kind));
+    p.pitch = 89.f;
+    sendMovePlayer(p);
+}
+
 bool DevServer::onCraftCommand(Player& p, const std::string& text)
 {
     std::istringstream words(text);
     std::string command;
     words >> command;
+    if (onHighCraftCommand(p, command))
+        return true;
     if (command == "/workbench") {
-        const v3s16 feet(static_cast<s16>(std::floor(p.position.X / BS + 0.5f)),
-                         static_cast<s16>(std::floor(p.position.Y / BS + 0.5f)),
-                         static_cast<s16>(std::floor(p.position.Z / BS + 0.5f)));
-        changeNode(feet - v3s16(0, 1, 0), MapNode(WorldGenerator::WORKBENCH));
-        p.pitch = 89.f;
-        sendMovePlayer(p);
+        putUnderFeet(p, WorldGenerator::WORKBENCH);
         return true;
     }
     if (command == "/giveme") {

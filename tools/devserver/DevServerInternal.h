@@ -90,6 +90,19 @@ struct DevServer::Player {
 // moves to each report in that time.
 constexpr float kPlayerSendInterval = 0.1f;
 
+// One recipe as the server sends it in CRAFTITEMDEF and makes it on CRAFT.
+struct CraftRecipe {
+    int id;
+    const char* type;
+    const char* output;
+    int count;
+    int width;
+    std::vector<std::string> cells;
+    int cd; // whole seconds; -1: none sent
+};
+// The advanced table's recipes (DevServerHighCraft.cpp), sent among the discovered ones.
+const std::vector<CraftRecipe>& advancedTableRecipes();
+
 // FNV-1a, 32 bits.
 inline uint32_t fnv1a(const std::string& bytes)
 {

@@ -15,7 +15,6 @@
 #include "packet_toserver.pb.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 namespace devserver {
@@ -152,10 +151,6 @@ bool DevServer::onMagicBoxCommand(Player& p, const std::string& text)
 {
     if (text != "/magicbox")
         return false;
-    const v3s16 feet(static_cast<s16>(std::floor(p.position.X / BS + 0.5f)),
-                     static_cast<s16>(std::floor(p.position.Y / BS + 0.5f)),
-                     static_cast<s16>(std::floor(p.position.Z / BS + 0.5f)));
-    changeNode(feet - v3s16(0, 1, 0), MapNode(WorldGenerator::MAGIC_BOX));
     if (p.main) {
         std::vector<u32> changed;
         for (const MagicItem& m : kMagicItems) {
@@ -171,8 +166,7 @@ bool DevServer::onMagicBoxCommand(Player& p, const std::string& text)
         }
         sendInventorySlots(p, changed);
     }
-    p.pitch = 89.f;
-    sendMovePlayer(p);
+    putUnderFeet(p, WorldGenerator::MAGIC_BOX);
     return true;
 }
 

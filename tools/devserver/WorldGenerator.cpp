@@ -76,10 +76,14 @@ std::vector<std::pair<content_t, ContentFeatures>> WorldGenerator::nodeKinds()
     kinds.emplace_back(LEAVES, leaves);
     ContentFeatures workbench = solid("default:workbench", "default_workbench.png", "choppy", "Workbench");
     workbench.is_ground_content = false;
-    // The nodes that open on a click (the workbench and the magic box): the client sends the
-    // tap even where nothing can be placed.
+    // The nodes that open on a click (the workbench, the advanced table and the magic box):
+    // the client sends the tap even where nothing can be placed.
     workbench.rightclickable = true;
     kinds.emplace_back(WORKBENCH, workbench);
+    ContentFeatures advanced = workbench;
+    advanced.name = "default:advanced_table";
+    advanced.showname = "Advanced table";
+    kinds.emplace_back(ADVANCED_TABLE, advanced);
     ContentFeatures magicBox = solid("default:magicbox", "default_magicbox.png", "choppy", "Magic box");
     magicBox.is_ground_content = false;
     magicBox.rightclickable = true;

@@ -27,6 +27,8 @@ public:
     static constexpr content_t TORCH = 134;
     // Placed by "/workbench" only; a tap on it opens the workbench.
     static constexpr content_t WORKBENCH = 135;
+    // Placed by "/hightable" only; a tap on it opens the advanced crafting table.
+    static constexpr content_t ADVANCED_TABLE = 140;
     // Placed by "/magicbox" only; a tap on it opens the magic box.
     static constexpr content_t MAGIC_BOX = 141;
     // The effect every torch carries (a particle-universe effect, played at the node).
