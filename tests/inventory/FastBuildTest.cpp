@@ -204,7 +204,16 @@ TEST_F(FastBuildEndToEnd, TheKitsUseAsksToConfirmAndItsPlaceBuildsTheHut)
     client.sendChatMessage("/fastbuild", 4, "");
     ASSERT_TRUE(until([&] { return kitSlot() >= 0; }));
     const int stone = countOf("default:stone"), tree = countOf("default:tree");
-    client.selectPlayerItem(kitSlot());
+    // The kit in hand as a player takes it: its hotbar cell (the last) touched on the HUD,
+    // which keeps the held item to its selected cell.
+    ASSERT_TRUE(until([&] {
+        const auto* cells = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_SHORTITEM>();
+        return cells && cells->shortlist2_size() == 6 && cells->shortlist2(5).idx() == kitSlot() &&
+               node("main", "short_item5");
+    }));
+    frame();
+    tap(middleOf(node("main", "short_item5")));
+    ASSERT_TRUE(until([&] { return client.getPlayerItem() == kitSlot(); }));
     client.interact(proto::INTERACT_ACTION_USE_ITEM, PointedThing(), 0);
     ASSERT_TRUE(until([&] { return shown("fastbuild") && node("fastbuild", "text_num"); }));
     ASSERT_TRUE(until([&] {
