@@ -129,14 +129,24 @@ bool onAdvancedTable(const VxCraftDefinition& recipe) { return recipe.group <= V
 bool gridMatches(const VxCraftDefinition& recipe, const GridNames& grid)
 {
     const std::vector<std::string>& pattern = recipe.recipe;
-    for (size_t k = grid.size(); k < pattern.size(); ++k)
-        if (!pattern[k].empty())
-            return false;
-    for (size_t k = 0; k < grid.size(); ++k) {
-        const std::string& want = k < pattern.size() ? pattern[k] : std::string();
-        if (grid[k] != want)
-            return false;
+    constexpr size_t kCells = std::tuple_size<GridNames>::value;
+    if (pattern.size() >= kCells) {
+        // The usual nine-entry list: cell by cell, then nothing laid past the grid.
+        for (size_t k = 0; k < kCells; ++k)
+            if (grid[k] != pattern[k])
+                return false;
+        for (size_t k = kCells; k < pattern.size(); ++k)
+            if (!pattern[k].empty())
+                return false;
+        return true;
     }
+    // A short list: its own cells, then every cell past it empty.
+    for (size_t k = 0; k < pattern.size(); ++k)
+        if (grid[k] != pattern[k])
+            return false;
+    for (size_t k = pattern.size(); k < kCells; ++k)
+        if (!grid[k].empty())
+            return false;
     return true;
 }
 
