@@ -126,9 +126,11 @@ std::vector<std::string> bookEntries(const std::map<std::string, ItemDefinition*
 
 bool onAdvancedTable(const VxCraftDefinition& recipe) { return recipe.group <= VxCraftDefinition::kGroupDiscovered; }
 
-bool gridMatches(const VxCraftDefinition& recipe, const GridNames& grid)
+namespace {
+
+// The pattern test of gridMatches, kept here so that the search over the store inlines it.
+inline bool patternOnGrid(const std::vector<std::string>& pattern, const GridNames& grid)
 {
-    const std::vector<std::string>& pattern = recipe.recipe;
     constexpr size_t kCells = std::tuple_size<GridNames>::value;
     if (pattern.size() >= kCells) {
         // The usual nine-entry list: cell by cell, then nothing laid past the grid.
@@ -150,10 +152,14 @@ bool gridMatches(const VxCraftDefinition& recipe, const GridNames& grid)
     return true;
 }
 
+} // namespace
+
+bool gridMatches(const VxCraftDefinition& recipe, const GridNames& grid) { return patternOnGrid(recipe.recipe, grid); }
+
 const VxCraftDefinition* findGridRecipe(const std::vector<VxCraftDefinition*>& recipes, const GridNames& grid)
 {
     for (const VxCraftDefinition* recipe : recipes)
-        if (recipe && onAdvancedTable(*recipe) && gridMatches(*recipe, grid))
+        if (recipe && onAdvancedTable(*recipe) && patternOnGrid(recipe->recipe, grid))
             return recipe;
     return nullptr;
 }
