@@ -126,24 +126,40 @@ std::vector<std::string> bookEntries(const std::map<std::string, ItemDefinition*
 
 bool onAdvancedTable(const VxCraftDefinition& recipe) { return recipe.group <= VxCraftDefinition::kGroupDiscovered; }
 
-bool gridMatches(const VxCraftDefinition& recipe, const GridNames& grid)
+namespace {
+
+// The pattern test of gridMatches, kept here so that the search over the store inlines it.
+inline bool patternOnGrid(const std::vector<std::string>& pattern, const GridNames& grid)
 {
-    const std::vector<std::string>& pattern = recipe.recipe;
-    for (size_t k = grid.size(); k < pattern.size(); ++k)
-        if (!pattern[k].empty())
-            return false;
-    for (size_t k = 0; k < grid.size(); ++k) {
-        const std::string& want = k < pattern.size() ? pattern[k] : std::string();
-        if (grid[k] != want)
-            return false;
+    constexpr size_t kCells = std::tuple_size<GridNames>::value;
+    if (pattern.size() >= kCells) {
+        // The usual nine-entry list: cell by cell, then nothing laid past the grid.
+        for (size_t k = 0; k < kCells; ++k)
+            if (grid[k] != pattern[k])
+                return false;
+        for (size_t k = kCells; k < pattern.size(); ++k)
+            if (!pattern[k].empty())
+                return false;
+        return true;
     }
+    // A short list: its own cells, then every cell past it empty.
+    for (size_t k = 0; k < pattern.size(); ++k)
+        if (grid[k] != pattern[k])
+            return false;
+    for (size_t k = pattern.size(); k < kCells; ++k)
+        if (!grid[k].empty())
+            return false;
     return true;
 }
+
+} // namespace
+
+bool gridMatches(const VxCraftDefinition& recipe, const GridNames& grid) { return patternOnGrid(recipe.recipe, grid); }
 
 const VxCraftDefinition* findGridRecipe(const std::vector<VxCraftDefinition*>& recipes, const GridNames& grid)
 {
     for (const VxCraftDefinition* recipe : recipes)
-        if (recipe && onAdvancedTable(*recipe) && gridMatches(*recipe, grid))
+        if (recipe && onAdvancedTable(*recipe) && patternOnGrid(recipe->recipe, grid))
             return recipe;
     return nullptr;
 }
