@@ -33,7 +33,7 @@ wait 1
 tap create_role create_role_enter
 wait-playing
 wait-drawn
-tap main btn_friends
+chat /show friends
 wait-shown friends
 wait 1
 tap friends textfield_enterid
