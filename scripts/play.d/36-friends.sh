@@ -50,7 +50,8 @@ shot $shots/163_friends_request.png
 tap friends btn_agree
 wait 1
 reply Joined your team!
-wait 3
+wait-chat See you at the tower
+wait 1
 SCRIPT
   "$bin" --assets "$pack" --user-dir "$pal_user" --headless --join "$game" --name "$accid" \
     --token "$token" --script "$pal_script" >"$play/pal.out" 2>&1 || {
