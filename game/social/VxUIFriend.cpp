@@ -151,6 +151,8 @@ void VxUIFriend::onInit()
             return;
         selectedPlayer = shownPlayers.front();
         updateHighLight(0);
+        // The list may still be loading its rows: the first one takes the highlight when made.
+        highlightWhenMade = madeNode("panel_member_copy0") ? -1 : 0;
         setPlayerInfo(shownPlayers.front());
     });
 
@@ -325,6 +327,7 @@ void VxUIFriend::Creatlist(const std::vector<Player>& players, int selected)
         return;
     list->removeAllChildren(true);
     redPointRows.clear();
+    highlightWhenMade = -1;
     if (players.empty() && currentTab == Nearby) {
         if (auto* note = find<Widget>("text_nofoundnear")) {
             e2d::ui::WidgetPtr clone = note->clone();
@@ -345,8 +348,10 @@ void VxUIFriend::Creatlist(const std::vector<Player>& players, int selected)
             if (i < 0 || i >= static_cast<int>(rows.size()))
                 return;
             fillPlayerRow(i, row, rows[static_cast<size_t>(i)]);
-            if (i == selected)
+            if (i == selected || i == highlightWhenMade) {
+                highlightWhenMade = -1;
                 updateHighLight(i);
+            }
         },
         nullptr, true, nullptr, 0.f, 0.f, false);
 }

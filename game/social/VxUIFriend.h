@@ -114,6 +114,8 @@ private:
     std::vector<uiStruct> redPointRows;
     std::vector<std::string> tabButtons;
     int visitTarget = 0;
+    // The row to highlight once the loading list makes it (-1: none).
+    int highlightWhenMade = -1;
     VxSwipeRow swipe;
 
     std::string chatPartner;

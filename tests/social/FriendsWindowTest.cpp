@@ -241,6 +241,27 @@ TEST_F(FriendsWindow, RecentPartnersTakeTheFollowedEntryOrWhatTheStoreKeeps)
     }
 }
 
+TEST_F(FriendsWindow, APrivateChatOpenedElsewhereSelectsTheNewPartnerOnTheRecentTab)
+{
+    follows({player("mia", 1, 11)});
+    VxChatMgr::getInstance()->addLatestChat("mia", 1, 11);
+    // As another screen opens a chat: the partner made recent, the window shown, then the post.
+    VxChatMgr::getInstance()->addLatestChat("rue", 2, 12);
+    mgr()->show("friends");
+    postNotification("game.ui.friend.chat", nullptr);
+    run(0.6f);
+    EXPECT_EQ("rue", window()->selected().name());
+    EXPECT_EQ("rue", window()->partner());
+    EXPECT_TRUE(visible("friends", "panel_msg_bg"));
+    ASSERT_NE(nullptr, row(0));
+    EXPECT_NE(nullptr, row(0)->getChildByName("image_highlight_copy"));
+    // On another tab the post does nothing.
+    pressTab("tab_friend");
+    postNotification("game.ui.friend.chat", nullptr);
+    EXPECT_EQ(VxUIFriend::Friend, window()->tab());
+    EXPECT_EQ(nullptr, row(0)->getChildByName("image_highlight_copy"));
+}
+
 TEST_F(FriendsWindow, ARecentRowSwipedOpenDeletesAndATouchWithARowOpenOnlyClosesIt)
 {
     follows({});
