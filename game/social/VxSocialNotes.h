@@ -25,5 +25,9 @@ inline constexpr VxNote<void> uiFriendChat{"game.ui.friend.chat"};
 // The dispatcher's names of the server messages the chat window follows.
 inline constexpr VxNote<void> toClientFamilyInfo{"TOCLIENT_FAMILY_INFO"};
 inline constexpr VxNote<void> toClientRobGiftInfo{"TOCLIENT_ROBGIFT_INFO"};
+// ... and those the friends window follows.
+inline constexpr VxNote<void> toClientFriend{"TOCLIENT_FRIEND"};
+inline constexpr VxNote<void> toClientFriendUpdate{"TOCLIENT_FRIENDUPDATE"};
+inline constexpr VxNote<void> toClientNearFriend{"TOCLIENT_NEARFRIEND"};
 
 } // namespace notes

@@ -454,7 +454,8 @@ public:
     // ---- Chat (ClientChat.cpp) ----
     void handleCommand_ChatMessage(NetworkPacket* pkt);
     void handleCommand_ObjSay(NetworkPacket* pkt);
-    void sendChatMessage(const std::string& msg, int channel, const std::string& toplayer);
+    // False when the text was refused (a forbidden word, with its toast) and nothing went out.
+    bool sendChatMessage(const std::string& msg, int channel, const std::string& toplayer);
 
     // ---- Friends, homes and comments, titles, team, partner, rankings, gifts (ClientSocial.cpp) ----
     void handleCommand_Friend(NetworkPacket* pkt);

@@ -172,11 +172,11 @@ bool Client::getChatMessage(ChatStruct& out)
     return true;
 }
 
-void Client::sendChatMessage(const std::string& msg, int channel, const std::string& toplayer)
+bool Client::sendChatMessage(const std::string& msg, int channel, const std::string& toplayer)
 {
     if (m_host && m_host->isHaveSpecialChar(msg)) {
         postNotification(notes::uiTextMessage, std::string(getStrData("entervalue_error")));
-        return;
+        return false;
     }
     proto::PROTO_TOSERVER_CHAT_MESSAGE out;
     out.set_msg(msg);
@@ -184,4 +184,5 @@ void Client::sendChatMessage(const std::string& msg, int channel, const std::str
         out.set_channel(static_cast<proto::CHAT_CHANNEL>(channel));
     out.set_toplayer(toplayer);
     sendMessage(out);
+    return true;
 }

@@ -3,7 +3,7 @@
 //
 //   vx_join_client HOST:PORT --user-dir DIR [--name NAME] [--blocks N] [--timeout-ms N]
 //                  [--hold-in-state2] [--watch X,Y,Z ... --changes N]
-//                  [--go X,Y,Z] [--meet NAME]
+//                  [--go X,Y,Z] [--meet NAME] [--follow NAME] [--answer yes|no] [--print-chat]
 //
 // Exits 0 after printing "playing blocks=<count>" once the client plays and its map holds
 // at least N blocks (default 1); 1 when the time ran out first; 2 on a bad option. With
@@ -15,7 +15,10 @@
 // playing it follows the object of the other player NAME: it prints "NAME appeared at X,Y,Z"
 // when it comes, "NAME at X,Y,Z" at every move and "NAME gone" when it goes (the position the
 // server last gave it, in whole world units), until SIGTERM, on which it leaves the world,
-// prints "left" and exits 0.
+// prints "left" and exits 0. With --follow, once playing it follows the player NAME; with
+// --answer, it answers every new confirmation request (yes or no); with --print-chat it prints
+// "chat CHANNEL FROM: TEXT" for every chat line that reaches it. Each of these three keeps it
+// in the world until SIGTERM, as --meet does.
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -23,8 +26,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <vector>
+#include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "ClientMap.h"
 #include "GenericCAO.h"
@@ -34,6 +39,8 @@
 #include "Settings.h"
 #include "app/VxDefaultSettings.h"
 #include "services/UserDefault.h"
+#include "net/clientPacketMgr.h"
+#include "packet_toclient.pb.h"
 #include "world/Client.h"
 
 namespace {
@@ -55,6 +62,9 @@ int main(int argc, char** argv)
     std::vector<v3s16> watched;
     long changes = 0;
     std::string meet;
+    std::string follow;
+    std::string answer;
+    bool printChat = false;
     bool go = false;
     v3s16 goTo;
     auto readNode = [](const char* text, v3s16& out) {
@@ -84,6 +94,12 @@ int main(int argc, char** argv)
             watched.push_back(node);
         } else if (arg == "--meet" && hasValue)
             meet = argv[++i];
+        else if (arg == "--follow" && hasValue)
+            follow = argv[++i];
+        else if (arg == "--answer" && hasValue && (std::string(argv[i + 1]) == "yes" || std::string(argv[i + 1]) == "no"))
+            answer = argv[++i];
+        else if (arg == "--print-chat")
+            printChat = true;
         else if (arg == "--go" && hasValue) {
             if (!readNode(argv[++i], goTo)) {
                 std::cerr << "vx_join_client: bad --go" << std::endl;
@@ -131,7 +147,7 @@ int main(int argc, char** argv)
     bool met = false;
     std::string metAt;
     // Prints the other player's comings, moves and goings.
-    auto follow = [&]() {
+    auto followFigure = [&]() {
         GenericCAO* other = join.playerObject(meet);
         if (!other) {
             if (met)
@@ -149,7 +165,23 @@ int main(int argc, char** argv)
         met = true;
         metAt = at;
     };
-    if (!meet.empty())
+    const bool stays = !meet.empty() || !follow.empty() || !answer.empty() || printChat;
+    // The social side: the follow once, each request answered once, every chat line printed.
+    std::set<std::pair<int, int>> answered;
+    auto social = [&](Client& client) {
+        if (!follow.empty()) {
+            client.sendAddFriend(follow.c_str());
+            follow.clear();
+        }
+        if (!answer.empty())
+            if (auto* request = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_CONFIRM_MSG>())
+                if (answered.insert({request->param1(), request->param2()}).second)
+                    client.sendConfirm_Msg(answer == "yes", request->param1(), request->param2());
+        ChatStruct line;
+        while (printChat && client.getChatMessage(line))
+            std::cout << "chat " << line.channel << " " << line.fromplayer << ": " << line.msg << std::endl;
+    };
+    if (stays)
         std::signal(SIGTERM, onTerm);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
@@ -170,8 +202,10 @@ int main(int argc, char** argv)
                 client->getLocalPlayer()->setPosition(v3f(goTo.X * BS, goTo.Y * BS + BS / 2, goTo.Z * BS));
                 go = false;
             }
-            if (!meet.empty()) {
-                follow();
+            if (stays) {
+                if (!meet.empty())
+                    followFigure();
+                social(*client);
             } else if (watched.empty()) {
                 std::cout << "playing blocks=" << client->getClientMap().blockCount() << std::endl;
                 return 0;

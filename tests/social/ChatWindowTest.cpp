@@ -134,6 +134,9 @@ TEST_F(ChatWindow, ASystemLineHasNoNameAndSitsHigherAndARowTapOpensAPrivateChat)
     tapOn(widget);
     EXPECT_TRUE(wasPosted("game.ui.show", "friends"));
     EXPECT_EQ(1, postsOf("game.ui.friend.chat"));
+    // The friends window, full-window, goes again to uncover the chat.
+    mgr()->hide("friends");
+    run(0.5f);
 
     auto* systemTab = dynamic_cast<e2d::ui::Widget*>(node("chat", "btn_systemchat"));
     ASSERT_NE(nullptr, systemTab);

@@ -226,12 +226,56 @@ private:
     // Social (DevServerSocial.cpp).
     void registerSocialHandlers();
     void onChat(Player& p, const google::protobuf::Message& message);
-    void onAddFriend(Player& p, const google::protobuf::Message& message);
-    void onDelFriend(Player& p, const google::protobuf::Message& message);
     void sendSocialLists(Player& p);
     void sendChatLine(Player& to, const std::string& text, int channel, const std::string& from, int fromId,
                       const std::string& toName);
     Player* playerNamed(const std::string& name);
+    Player* playerWithPid(int pid);
+
+    // Friends (DevServerFriends.cpp): who follows whom, by role, for the server's run. A
+    // follow puts the follower among the other's fans; comings and goings change the
+    // `station` of the players' entries in their fans' lists; the nearby players are those
+    // within 32 nodes.
+    void registerFriendsHandlers();
+    void onAddFriend(Player& p, const google::protobuf::Message& message);
+    void onDelFriend(Player& p, const google::protobuf::Message& message);
+    void onNearFriend(Player& p, const google::protobuf::Message& message);
+    // A role as a friend entry: its id, name, level, station and head picture number.
+    proto::PROTO_FRIEND_PLAYER_INFO friendInfo(const std::string& name);
+    // FRIEND (114): whom the role follows and who follows it, when it plays.
+    void sendFriendLists(const std::string& name);
+    // FRIENDUPDATE (116) with the player's entry to each playing fan.
+    void announceStation(Player& p, bool online);
+    // The player's connection closed: its station and its place in its team.
+    void socialLeft(Player& p);
+    std::map<std::string, std::vector<std::string>> m_follows; // role -> followed roles, in order
+
+    // Teams (DevServerTeams.cpp): TEAM_OP 1 asks the target (CONFIRM_MSG with the inviter's id as
+    // `param1`, 1 as `param2`); a yes (CONFIRM_MSG 122) forms the team or adds to the inviter's;
+    // quitting, kicking and the home switches change it; every change sends TEAM_INFO to its
+    // members; team lines reach the members only.
+    struct Team {
+        std::vector<std::string> members; // the leader first
+    };
+    struct TeamFlags {
+        bool home = false; // the member's home open to the team
+        bool dig = false;  // digging in it too
+    };
+    void registerTeamHandlers();
+    void onTeamOp(Player& p, const google::protobuf::Message& message);
+    void onConfirmMsg(Player& p, const google::protobuf::Message& message);
+    Team* teamOf(const std::string& name);
+    // TEAM_INFO of the team to each of its playing members.
+    void sendTeam(const Team& team);
+    // The team of the joining player, when it has one.
+    void sendTeamJoin(Player& p);
+    // The role out of its team; a leader leaving, or a team left with one member, ends it.
+    void leaveTeam(const std::string& name);
+    // A line on the team channel, to the speaker's team only.
+    void sendTeamLine(Player& p, const std::string& text);
+    std::vector<Team> m_teams;
+    std::map<std::string, TeamFlags> m_teamFlags;
+    std::set<std::pair<std::string, std::string>> m_teamInvites; // inviter, invited
 
     // Mail and the chat feature's commands (DevServerMail.cpp).
     struct Mail {

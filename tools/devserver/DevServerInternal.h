@@ -48,7 +48,6 @@ struct DevServer::Player {
     int title = 0;
     int skillPoints = 0;
     std::vector<ItemStack> sold;
-    std::vector<proto::PROTO_FRIEND_PLAYER_INFO> friends;
     // The other players whose objects this client has (their ids).
     std::set<int> seenPlayers;
     // What the HUD shows of the player.

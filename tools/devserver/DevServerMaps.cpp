@@ -136,7 +136,9 @@ void DevServer::sendMapsJoin(Player& p)
     scout->set_name("Scout");
     scout->set_isonline(true);
     scout->set_pos(nodeText(208, static_cast<float>(spawnGround + 1), 8));
-    send(p, team);
+    // A player who is in a team of players has that team instead (DevServerTeams.cpp).
+    if (!teamOf(p.name))
+        send(p, team);
 
     proto::PROTO_TOCLIENT_LOVE_INFO love;
     love.set_pid(kRosaPid);

@@ -1,6 +1,6 @@
-// Social: chat routed by channel (private lines to their receiver and back, "/channel N text"
-// said by the server), and each player's friend list with its updates; the empty team and
-// family of the join.
+// Social: chat routed by channel (private lines to their receiver and back, team lines to the
+// team, "/channel N text" said by the server); the social lists of the join (the friends of
+// DevServerFriends.cpp, no team, no family).
 #include "DevServerInternal.h"
 
 #include <ctime>
@@ -14,18 +14,17 @@ namespace devserver {
 void DevServer::registerSocialHandlers()
 {
     on<proto::PROTO_TOSERVER_CHAT_MESSAGE>(&DevServer::onChat);
-    on<proto::PROTO_TOSERVER_ADDFRIEND>(&DevServer::onAddFriend);
-    on<proto::PROTO_TOSERVER_DELFRIEND>(&DevServer::onDelFriend);
+    registerFriendsHandlers();
+    registerTeamHandlers();
 }
 
-// The social lists of the join: the friends kept for this player, no team, no family.
+// The social lists of the join: whom the role follows and its fans (who learn that it came),
+// its team (none unless it joined one earlier in the run), no family.
 void DevServer::sendSocialLists(Player& p)
 {
-    proto::PROTO_TOCLIENT_FRIEND friends;
-    for (const auto& f : p.friends)
-        *friends.add_attentionlist() = f;
-    send(p, friends);
-    send(p, proto::PROTO_TOCLIENT_TEAM_INFO());
+    sendFriendLists(p.name);
+    announceStation(p, true);
+    sendTeamJoin(p);
     send(p, proto::PROTO_TOCLIENT_FAMILY_INFO());
 }
 
@@ -61,6 +60,10 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         return;
     }
     const int channel = chat.has_channel() ? chat.channel() : proto::CHAT_CHANNEL_WORLD;
+    if (channel == proto::CHAT_CHANNEL_TEAM) {
+        sendTeamLine(p, chat.msg());
+        return;
+    }
     if (channel == proto::CHAT_CHANNEL_PRIV) {
         // A private line reaches its receiver and comes back to its speaker.
         if (Player* to = playerNamed(chat.toplayer()); to && to != &p)
@@ -97,38 +100,12 @@ DevServer::Player* DevServer::playerNamed(const std::string& name)
     return nullptr;
 }
 
-void DevServer::onAddFriend(Player& p, const google::protobuf::Message& message)
+DevServer::Player* DevServer::playerWithPid(int pid)
 {
-    const std::string& name = static_cast<const proto::PROTO_TOSERVER_ADDFRIEND&>(message).name();
-    if (name.empty() || name == p.name)
-        return;
-    for (const auto& f : p.friends)
-        if (f.name() == name)
-            return;
-    Player* other = playerNamed(name);
-    proto::PROTO_FRIEND_PLAYER_INFO info;
-    // A friend who is not here gets an id of its own above every connection's.
-    info.set_friendid(other ? other->id : static_cast<int>(100000 + (fnv1a(name) % 100000)));
-    info.set_name(name);
-    info.set_station(other ? 1 : 0);
-    p.friends.push_back(info);
-    proto::PROTO_TOCLIENT_FRIENDUPDATE update;
-    *update.add_addfriendlist() = info;
-    send(p, update);
-}
-
-void DevServer::onDelFriend(Player& p, const google::protobuf::Message& message)
-{
-    const int id = static_cast<const proto::PROTO_TOSERVER_DELFRIEND&>(message).id();
-    for (auto it = p.friends.begin(); it != p.friends.end(); ++it) {
-        if (it->friendid() != id)
-            continue;
-        p.friends.erase(it);
-        proto::PROTO_TOCLIENT_FRIENDUPDATE update;
-        update.add_deletelist(id);
-        send(p, update);
-        return;
-    }
+    for (auto& other : m_players)
+        if (!other->closed && other->stage == Player::Playing && rolePid(other->name) == pid)
+            return other.get();
+    return nullptr;
 }
 
 } // namespace devserver

@@ -107,6 +107,7 @@ void DevServer::run()
         for (auto it = m_players.begin(); it != m_players.end();) {
             if ((*it)->closed) {
                 forgetPlayer(**it);
+                socialLeft(**it);
                 it = m_players.erase(it);
             } else {
                 ++it;
