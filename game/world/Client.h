@@ -408,7 +408,8 @@ public:
     // world client, or takes them back.
     static void installFormBridge(bool install);
     int getSelectedBagSlot() const { return m_selected_bag_slot; }
-    void setSelectedBagSlot(int slot) { m_selected_bag_slot = slot; }
+    // The bag's choice of a slot; the item popups' details stack becomes that slot's stack.
+    void setSelectedBagSlot(int slot);
 
     // ---- Items (ClientItems.cpp) ----
     void handleCommand_ItemMetadata(NetworkPacket* pkt);
@@ -450,6 +451,10 @@ public:
     void sendRequestAuctionSell(int itemid, int price, int category, int currency, int num);
     void sendRequestAuctionItemMetadata(int auctionid);
     void sendRequestAuctionDEL(int auctionid);
+    // The market listing whose tooltip the market opened last (0: none yet), and the stack the
+    // item details show: the last listing's or bag slot's the player looked at.
+    int m_curAuctionId = 0;
+    ItemStack m_detailsItem;
 
     // ---- Chat (ClientChat.cpp) ----
     void handleCommand_ChatMessage(NetworkPacket* pkt);

@@ -109,6 +109,14 @@ void Client::sendRequestAuctionSell(int itemid, int price, int category, int cur
     sendMessage(msg);
 }
 
+void Client::setSelectedBagSlot(int slot)
+{
+    m_selected_bag_slot = slot;
+    InventoryList* main = getBaglist();
+    if (main && slot >= 0 && static_cast<u32>(slot) < main->getSize())
+        m_detailsItem = main->getItem(static_cast<u32>(slot));
+}
+
 void Client::sendRequestAuctionItemMetadata(int auctionid)
 {
     proto::PROTO_TOSERVER_AUCTION_ITEM_METADATA msg;

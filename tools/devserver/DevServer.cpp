@@ -33,12 +33,15 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerMapsHandlers();
     registerRoleHandlers();
     registerCraftHandlers();
+    registerMarketHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
     defineItems();
     defineRoleItems();
     defineCraftItems();
+    defineMarketItems();
+    seedMarket();
 }
 
 DevServer::~DevServer()
