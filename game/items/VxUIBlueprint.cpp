@@ -84,6 +84,7 @@ void VxUIBlueprint::onInit()
 
 void VxUIBlueprint::onShow()
 {
+    postNotification(notes::uiHide, "main");
     m_category = 0;
     setValue("check_coin", 0);
     setValue("check_gold", 0);
@@ -104,6 +105,7 @@ void VxUIBlueprint::onHide()
     if (e2d::Node* rows = getNodeByName("item_listview_right"))
         rows->removeAllChildren(true);
     m_pass = market::Pass();
+    postNotification(notes::uiShow, "main");
 }
 
 void VxUIBlueprint::handleEditBoxEndEvent(e2d::ui::EditBox* editBox)

@@ -106,6 +106,7 @@ TEST_F(MarketScreens, ACurrencyBoxListsItsCurrencyAndTheBoxesOfPresentCurrencies
     ASSERT_NE(nullptr, shop);
     market(kListings);
     EXPECT_EQ((std::vector<int>{13, 12, 11}), shop->displayOrder()); // name descending
+    run(0.5); // the first rows slide in one a tick
     EXPECT_TRUE(visible("blueprint", "item_list_right2"));
     EXPECT_EQ("Hill hut", value("blueprint", "text_list_name2"));
     EXPECT_EQ("10gold", value("blueprint", "text_list_price2"));
@@ -140,6 +141,7 @@ TEST_F(MarketScreens, OwnListingsShowTheirTimeLeftAndAreWithdrawn)
     ASSERT_TRUE(server.waitForMessage<proto::PROTO_TOSERVER_AUCTION_LIST>(
         proto::toServerCommand<proto::PROTO_TOSERVER_AUCTION_LIST>()));
     market(kListings);
+    run(0.5);
     ASSERT_TRUE(shop->ownListings());
     EXPECT_EQ((std::vector<int>{15, 14}), shop->displayOrder());
     EXPECT_FALSE(visible("blueprint", "btn_list_buy0"));

@@ -371,6 +371,9 @@ private:
     void onAuctionSell(Player& p, const google::protobuf::Message& message);
     void onAuctionItemMetadata(Player& p, const google::protobuf::Message& message);
     void onItemPrice(Player& p, const google::protobuf::Message& message);
+    // Whether the chat line was "/market" (and was done): a cottage blueprint of the player's
+    // own into the bag's first free slot.
+    bool onMarketCommand(Player& p, const std::string& text);
     // Puts a whole stack into the first empty bag slot and sends it; false when none is free.
     bool putStack(Player& p, const ItemStack& stack);
     // A market line to the player (the system channel).

@@ -5,7 +5,8 @@
 // next list); AUCTION_DEL gives an own listing back to the bag; ITEM_PRICE answers with a
 // price range per item; AUCTION_SELL lists `num` of a bag slot; AUCTION_ITEM_METADATA sends a
 // listing's blueprint. Refusals of a purchase or withdrawal are lines on the system channel
-// (3); every change sends the players concerned a fresh list.
+// (3); every change sends the players concerned a fresh list. "/market" gives the player a
+// blueprint to sell.
 #include "DevServer.h"
 #include "DevServerInternal.h"
 
@@ -71,8 +72,8 @@ void DevServer::registerMarketHandlers()
     on<proto::PROTO_TOSERVER_ITEM_PRICE>(&DevServer::onItemPrice);
 }
 
-// The blueprints traded on the market, and which bag items may be sold for which currencies
-// (bits: 1 gold, 2 coin, 4 gift).
+// The blueprints traded on the market, sold for any currency (`can_auction` bits: 1 gold,
+// 2 coin, 4 gift); nothing else may be sold there.
 void DevServer::defineMarketItems()
 {
     struct Blueprint {
@@ -99,12 +100,6 @@ void DevServer::defineMarketItems()
         def.can_preview = true;
         def.can_auction = 7;
         def.stack_max = 1;
-        m_items->registerItem(def);
-    }
-    const std::pair<const char*, int> sellable[] = {{"default:apple", 2}, {"default:shears", 6}, {"default:gem_bound", 4}};
-    for (const auto& [name, bits] : sellable) {
-        ItemDefinition def = m_items->get(name);
-        def.can_auction = bits;
         m_items->registerItem(def);
     }
 }
@@ -243,6 +238,7 @@ void DevServer::onAuctionBuy(Player& p, const google::protobuf::Message& message
     sendPlayerStatus(p);
     const int earned = static_cast<int>(total - total * kPreRate / 1000);
     const std::string seller = it->seller;
+    m_log << "client " << p.id << ": bought " << id << " of " << seller << std::endl;
     m_market.erase(it);
     if (Player* owner = playerNamed(seller)) {
         *moneyOf(*owner, currency) += earned;
@@ -327,9 +323,25 @@ void DevServer::onAuctionSell(Player& p, const google::protobuf::Message& messag
     if (stack.count == 0)
         stack = ItemStack();
     sendInventorySlots(p, {static_cast<u32>(sale.itemid())});
+    // Logged even when quiet: a second player of scripts/play waits for the first one's sale.
+    m_log << "client " << p.id << ": listed " << num << " x " << m_market.back().item.item().name() << " as "
+          << m_market.back().item.auctionid() << " for " << priceOf(m_market.back().item) << std::endl;
     answer.set_ret(0);
     send(p, answer);
     sendMarket(p);
+}
+
+bool DevServer::onMarketCommand(Player& p, const std::string& text)
+{
+    if (text != "/market")
+        return false;
+    ItemStack stack("market:blueprint_cottage", 1, 0, blueprintOf("My cottage", 4, 2, "default:sand", "default:tree"),
+                    m_items.get());
+    stack.title = "My cottage";
+    stack.author = p.name;
+    if (!putStack(p, stack))
+        marketLine(p, "Your bag is full.");
+    return true;
 }
 
 void DevServer::onAuctionItemMetadata(Player& p, const google::protobuf::Message& message)
