@@ -1,7 +1,9 @@
 #include "items/VxUIBlueprint.h"
 
 #include "items/MarketKit.h"
-#include "items/VxMarketNotes.h"
+#include "items/VxShopKit.h"
+#include "items/VxItemsNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "app/core/VxGameServices.h"
 #include "app/core/VxGetStrRes.h"
@@ -53,12 +55,6 @@ void onRelease(e2d::Node* node, std::function<void(e2d::ui::Widget*)> action)
     });
 }
 
-// The short-money confirm: the lack, then the way to the shop.
-std::string shortMoneyText(const char* lackKey)
-{
-    return formatPrintf("%s,%s", {getStrData(lackKey), getStrData("goto_shop_getmoney")});
-}
-
 } // namespace
 
 void VxUIBlueprint::onInit()
@@ -89,7 +85,7 @@ void VxUIBlueprint::onShow()
     setValue("check_coin", 0);
     setValue("check_gold", 0);
     setMoneyData();
-    postNotification(notes::uiBlueprintViewSetModelName, kName);
+    postNotification(notes::uiBlueprintViewModelName, kName);
     if (auto* tabs = find<e2d::ui::ScrollView>("item_listview")) {
         tabs->removeAllChildren(true);
         tabs->jumpToTop();
@@ -100,7 +96,7 @@ void VxUIBlueprint::onShow()
 void VxUIBlueprint::onHide()
 {
     setValue("textfield_search_name", "");
-    postNotification(notes::uiBlueprintViewSetModelName, "");
+    postNotification(notes::uiBlueprintViewModelName, "");
     cancelLoad();
     if (e2d::Node* rows = getNodeByName("item_listview_right"))
         rows->removeAllChildren(true);
@@ -363,10 +359,7 @@ void VxUIBlueprint::buy(int row)
     case market::BuyCheck::Nothing:
         return;
     case market::BuyCheck::Short:
-        showMessageProcess(shortMoneyText(check.lackKey), [this](void*) {
-            hide();
-            postNotification(notes::uiShow, "shop");
-        });
+        shopkit::offerShop(*this, check.lackKey);
         return;
     case market::BuyCheck::Confirm:
         text = formatPrintf(getStrData("blueprint_buy"),

@@ -1,7 +1,8 @@
 #include "items/VxUIBlueprintType.h"
 
 #include "items/MarketKit.h"
-#include "items/VxMarketNotes.h"
+#include "items/VxItemsNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "ui/VxUIMgr.h"
 

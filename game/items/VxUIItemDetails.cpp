@@ -1,7 +1,8 @@
 #include "items/VxUIItemDetails.h"
 
 #include "items/MarketKit.h"
-#include "items/VxMarketNotes.h"
+#include "items/VxItemsNotes.h"
+#include "ui/VxUINotes.h"
 
 #include "app/VxAppGame.h"
 #include "app/core/VxGetStrRes.h"

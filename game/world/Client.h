@@ -435,6 +435,9 @@ public:
     void sendRecycleRecover(int pos, bool test);
 
     // ---- Shop and market (ClientShop.cpp) ----
+    // The market listing chosen last (its `auctionid`, -1 for none): the screens over a listing
+    // (the blueprint view, the item popups) read it instead of being handed it.
+    int m_curAuctionId = -1;
     void handleCommand_ShopInfo(NetworkPacket* pkt);
     void handleCommand_ShopBuy(NetworkPacket* pkt);
     void handleCommand_Shop_Itemlimit(NetworkPacket* pkt);
@@ -451,9 +454,8 @@ public:
     void sendRequestAuctionSell(int itemid, int price, int category, int currency, int num);
     void sendRequestAuctionItemMetadata(int auctionid);
     void sendRequestAuctionDEL(int auctionid);
-    // The market listing whose tooltip the market opened last (0: none yet), and the stack the
-    // item details show: the last listing's or bag slot's the player looked at.
-    int m_curAuctionId = 0;
+    // The stack the item details show: the last market listing's or bag slot's the player
+    // looked at.
     ItemStack m_detailsItem;
 
     // ---- Chat (ClientChat.cpp) ----
