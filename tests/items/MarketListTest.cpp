@@ -1,7 +1,8 @@
 // The market's work on the server's list: which listings a view takes, the search, the six
-// orders, the price and time texts, and what a purchase asks of the player's money. The
-// string table is not loaded here, so texts show their keys.
+// orders, the price and time texts, and what a purchase asks of the player's money.
 #include "items/VxMarketList.h"
+
+#include "app/core/VxGetStrRes.h"
 
 #include <gtest/gtest.h>
 
@@ -124,20 +125,26 @@ TEST(MarketList, TheSixOrdersAndTheirTies)
 
 TEST(MarketList, PriceAndTimeLeftTexts)
 {
+    auto text = [](int n, const char* key) { return std::to_string(n) + getStrData(key); };
     proto::PROTO_AUCTION_ITEM listing;
     EXPECT_EQ("", market::priceText(listing));
     listing.set_gift(8);
-    EXPECT_EQ("8gift", market::priceText(listing));
+    EXPECT_EQ(text(8, "gift"), market::priceText(listing));
     listing.set_coin(12);
-    EXPECT_EQ("12coin", market::priceText(listing));
+    EXPECT_EQ(text(12, "coin"), market::priceText(listing));
     listing.set_gold(3);
-    EXPECT_EQ("3gold", market::priceText(listing));
+    EXPECT_EQ(text(3, "gold"), market::priceText(listing));
 
-    const std::pair<int, const char*> times[] = {{0, "sell_time_out"}, {-5, "sell_time_out"}, {59, "59second"},
-                                                 {60, "1minute"},      {3599, "59minute"},     {3600, "1hour"},
-                                                 {86399, "23hour"},    {86400, "1tian"},       {200000, "2tian"}};
-    for (const auto& [seconds, text] : times)
-        EXPECT_EQ(text, market::timeLeftText(seconds)) << seconds;
+    EXPECT_EQ(getStrData("sell_time_out"), market::timeLeftText(0));
+    EXPECT_EQ(getStrData("sell_time_out"), market::timeLeftText(-5));
+    struct Case {
+        int seconds, count;
+        const char* unit;
+    };
+    const Case times[] = {{59, 59, "second"}, {60, 1, "minute"},  {3599, 59, "minute"}, {3600, 1, "hour"},
+                          {86399, 23, "hour"}, {86400, 1, "tian"}, {200000, 2, "tian"}};
+    for (const Case& c : times)
+        EXPECT_EQ(text(c.count, c.unit), market::timeLeftText(c.seconds)) << c.seconds;
 }
 
 TEST(MarketList, APurchaseAsksForTheTotalInItsCurrency)

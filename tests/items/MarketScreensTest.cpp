@@ -105,12 +105,14 @@ TEST_F(MarketScreens, ACurrencyBoxListsItsCurrencyAndTheBoxesOfPresentCurrencies
     VxUIBlueprint* shop = openMarket();
     ASSERT_NE(nullptr, shop);
     market(kListings);
-    EXPECT_EQ((std::vector<int>{13, 12, 11}), shop->displayOrder()); // name descending
+    // Item names descending: "bp:gold_gift", "bp:gift", "bp:coin".
+    EXPECT_EQ((std::vector<int>{11, 13, 12}), shop->displayOrder());
     run(0.5); // the first rows slide in one a tick
     EXPECT_TRUE(visible("blueprint", "item_list_right2"));
-    EXPECT_EQ("Hill hut", value("blueprint", "text_list_name2"));
-    EXPECT_EQ("10gold", value("blueprint", "text_list_price2"));
-    EXPECT_EQ("3", value("blueprint", "text_list_num2"));
+    EXPECT_EQ("Hill hut", value("blueprint", "text_list_name0"));
+    EXPECT_EQ("10" + std::string(getStrData("gold")), value("blueprint", "text_list_price0"));
+    EXPECT_EQ("3", value("blueprint", "text_list_num0"));
+    EXPECT_EQ("Fence", value("blueprint", "text_list_name2")); // no title: the show name
     EXPECT_TRUE(visible("blueprint", "btn_list_buy0"));
     EXPECT_FALSE(visible("blueprint", "btn_list_sell_del0"));
 
@@ -143,15 +145,15 @@ TEST_F(MarketScreens, OwnListingsShowTheirTimeLeftAndAreWithdrawn)
     market(kListings);
     run(0.5);
     ASSERT_TRUE(shop->ownListings());
-    EXPECT_EQ((std::vector<int>{15, 14}), shop->displayOrder());
+    EXPECT_EQ((std::vector<int>{14, 15}), shop->displayOrder());
     EXPECT_FALSE(visible("blueprint", "btn_list_buy0"));
     EXPECT_TRUE(visible("blueprint", "btn_list_sell_del0"));
     EXPECT_TRUE(visible("blueprint", "btn_view_time"));
     EXPECT_FALSE(visible("blueprint", "node_money"));
-    EXPECT_EQ(std::string("59") + getStrData("second"), value("blueprint", "text_list_time0"));
-    EXPECT_EQ(getStrData("sell_time_out"), value("blueprint", "text_list_time1"));
+    EXPECT_EQ(getStrData("sell_time_out"), value("blueprint", "text_list_time0"));
+    EXPECT_EQ(std::string("59") + getStrData("second"), value("blueprint", "text_list_time1"));
 
-    shop->withdraw(1);
+    shop->withdraw(0);
     auto del = server.waitForMessage<proto::PROTO_TOSERVER_AUCTION_DEL>(
         proto::toServerCommand<proto::PROTO_TOSERVER_AUCTION_DEL>());
     ASSERT_TRUE(del);
@@ -164,22 +166,22 @@ TEST_F(MarketScreens, APurchaseIsConfirmedWithItsTotalOrOffersTheShop)
     VxUIBlueprint* shop = openMarket();
     ASSERT_NE(nullptr, shop);
     market(kListings);
-    ASSERT_EQ((std::vector<int>{13, 12, 11}), shop->displayOrder());
+    ASSERT_EQ((std::vector<int>{11, 13, 12}), shop->displayOrder());
 
     money(25, 0, 0);
-    shop->buy(2); // 3 x 10 gold
+    shop->buy(0); // 3 x 10 gold
     ASSERT_EQ(1u, confirms.size());
     EXPECT_EQ(std::string(getStrData("gold_lack")) + "," + getStrData("goto_shop_getmoney"), confirms[0][0]);
 
     money(30, 0, 0);
-    shop->buy(2);
+    shop->buy(0);
     ASSERT_EQ(2u, confirms.size());
     EXPECT_EQ((std::vector<std::string>{"Buy for 30" + std::string(getStrData("gold")) + ": 3 x Hill hut?",
                                         VxUIBlueprint::kBuyConfirm, "11"}),
               confirms[1]);
 
     money(20, 0, 5);
-    shop->buy(0); // 2 x 10 gift
+    shop->buy(1); // 2 x 10 gift
     ASSERT_EQ(3u, confirms.size());
     EXPECT_EQ("Pay 5 gift vouchers and 15 diamonds for 2 x Well?", confirms[2][0]);
 
@@ -250,12 +252,12 @@ TEST_F(MarketScreens, TheSaleOffersTheItemsCurrenciesAndSendsTheConfirmedPrice)
     check("blueprint_sell", "check_coin", true);
     press("blueprint_sell", "title_btn_sell");
     ASSERT_EQ(1u, confirms.size());
-    EXPECT_EQ("The market keeps a fee of 5%. Sell for 21 diamonds (fee 1 diamonds)?", confirms[0][0]);
+    EXPECT_EQ("The market keeps a fee of 5%.\u00a0Sell for 21 diamonds (fee 1 diamonds)?", confirms[0][0]);
     postNotification("VxUIBlueprintSell_Sell", nullptr);
     check("blueprint_sell", "check_gold", true);
     press("blueprint_sell", "title_btn_sell");
     ASSERT_EQ(2u, confirms.size());
-    EXPECT_EQ("The market keeps a fee of 5%. Sell for 21 coins (fee 1 coins)?", confirms[1][0]);
+    EXPECT_EQ("The market keeps a fee of 5%.\u00a0Sell for 21 coins (fee 1 coins)?", confirms[1][0]);
     postNotification("VxUIBlueprintSell_Sell", nullptr);
 
     const auto sales = received<proto::PROTO_TOSERVER_AUCTION_SELL>(2);
@@ -321,7 +323,9 @@ TEST_F(MarketScreens, AListingsBlueprintIsFetchedOnceAndABagItemsNeverWhenItHasO
     EXPECT_TRUE(shown("blueprint_view"));
     EXPECT_FALSE(shown("item_details"));
 
-    mgr()->hide("blueprint_view");
+    // The view's close brings the market back.
+    press("blueprint_view", "blueprint");
+    ASSERT_TRUE(shown("blueprint"));
     mgr()->show("item_details");
     press("item_details", "item_view");
     EXPECT_TRUE(shown("blueprint_view"));
