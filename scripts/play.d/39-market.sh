@@ -1,6 +1,6 @@
 # The market: a second player who, once the scripted player has put its cottage blueprint on the
 # market (the server logs the listing), finds it by its title, buys it and says so on the world
-# channel; the scripted player waits for that line ("wait-chat") and shows its gems.
+# channel; the scripted player waits for that line ("wait-chat") and shows its gold.
 market_user="$play/market-user"
 market_script="$play/market.script"
 rm -rf "$market_user" "$market_script"

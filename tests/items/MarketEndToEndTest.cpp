@@ -99,7 +99,7 @@ TEST_F(MarketEndToEnd, ASaleFromTheBagIsBoughtAndTheSellerIsPaidLessTheFee)
     ASSERT_EQ(std::vector<int>{slot}, sell->sellableSlots());
     EXPECT_EQ(slot, sell->selectedSlot());
     EXPECT_EQ("My cottage", VxUIBase::getNodeValue(node("blueprint_sell", "title_name")));
-    // Gems: the box of `gold` (its icon, which selects a box by itself, is not among this
+    // Gold: the box of `gold` (its icon, which selects a box by itself, is not among this
     // server's pictures here).
     sell->setValue("check_coin", 1);
     press("blueprint_sell", "check_coin");

@@ -183,7 +183,7 @@ TEST_F(MarketScreens, APurchaseIsConfirmedWithItsTotalOrOffersTheShop)
     money(20, 0, 5);
     shop->buy(1); // 2 x 10 gift
     ASSERT_EQ(3u, confirms.size());
-    EXPECT_EQ("Pay 5 gift vouchers and 15 diamonds for 2 x Well?", confirms[2][0]);
+    EXPECT_EQ("Pay 5 gift and 15 gold for 2 x Well?", confirms[2][0]);
 
     postNotification(VxUIBlueprint::kBuyConfirm, static_cast<void*>(&confirms[1]));
     auto buy = server.waitForMessage<proto::PROTO_TOSERVER_AUCTION_BUY>(
@@ -252,7 +252,7 @@ TEST_F(MarketScreens, TheSaleOffersTheItemsCurrenciesAndSendsTheConfirmedPrice)
     check("blueprint_sell", "check_coin", true);
     press("blueprint_sell", "title_btn_sell");
     ASSERT_EQ(1u, confirms.size());
-    EXPECT_EQ("The market keeps a fee of 5%.\u00a0Sell for 21 diamonds (fee 1 diamonds)?", confirms[0][0]);
+    EXPECT_EQ("The market keeps a fee of 5%.\u00a0Sell for 21 gold (fee 1 gold)?", confirms[0][0]);
     postNotification("VxUIBlueprintSell_Sell", nullptr);
     check("blueprint_sell", "check_gold", true);
     press("blueprint_sell", "title_btn_sell");
