@@ -408,7 +408,8 @@ public:
     // world client, or takes them back.
     static void installFormBridge(bool install);
     int getSelectedBagSlot() const { return m_selected_bag_slot; }
-    void setSelectedBagSlot(int slot) { m_selected_bag_slot = slot; }
+    // The bag's choice of a slot; the item popups' details stack becomes that slot's stack.
+    void setSelectedBagSlot(int slot);
 
     // ---- Items (ClientItems.cpp) ----
     void handleCommand_ItemMetadata(NetworkPacket* pkt);
@@ -434,6 +435,9 @@ public:
     void sendRecycleRecover(int pos, bool test);
 
     // ---- Shop and market (ClientShop.cpp) ----
+    // The market listing chosen last (its `auctionid`, -1 for none): the screens over a listing
+    // (the blueprint view, the item popups) read it instead of being handed it.
+    int m_curAuctionId = -1;
     void handleCommand_ShopInfo(NetworkPacket* pkt);
     void handleCommand_ShopBuy(NetworkPacket* pkt);
     void handleCommand_Shop_Itemlimit(NetworkPacket* pkt);
@@ -450,6 +454,9 @@ public:
     void sendRequestAuctionSell(int itemid, int price, int category, int currency, int num);
     void sendRequestAuctionItemMetadata(int auctionid);
     void sendRequestAuctionDEL(int auctionid);
+    // The stack the item details show: the last market listing's or bag slot's the player
+    // looked at.
+    ItemStack m_detailsItem;
 
     // ---- Chat (ClientChat.cpp) ----
     void handleCommand_ChatMessage(NetworkPacket* pkt);

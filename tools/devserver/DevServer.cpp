@@ -34,6 +34,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerRoleHandlers();
     registerCraftHandlers();
     registerMagicBoxHandlers();
+    registerMarketHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
@@ -42,6 +43,8 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     defineCraftItems();
     defineFastBuildItems();
     defineMagicBoxItems();
+    defineMarketItems();
+    seedMarket();
 }
 
 DevServer::~DevServer()

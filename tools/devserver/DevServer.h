@@ -24,6 +24,7 @@
 // media server answers on threads of its own, reading only the media loaded at start.
 #include "packet_common.pb.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -52,9 +53,11 @@ class CItemDefManager;
 class InventoryList;
 struct IMoveAction;
 struct InventoryLocation;
+struct ItemStack;
 
 namespace proto {
 class PROTO_TOCLIENT_INVENTORY;
+class PROTO_ITEMSTACK;
 }
 
 namespace devserver {
@@ -215,6 +218,10 @@ private:
     void onRecycleRecover(Player& p, const google::protobuf::Message& message);
     void onFamilyInventoryAdd(Player& p, const google::protobuf::Message& message);
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
+    // A stack's metadata, title and author into its message (when not empty).
+    static void setStackTexts(proto::PROTO_ITEMSTACK& out, const ItemStack& stack);
+    // The categories of the bag's tabs and of the market (INVENTORY's catelist).
+    static const std::vector<std::pair<int, std::string>>& bagCategories();
     // Form nodes, server forms and travel stations (DevServerForms.cpp).
     void registerFormHandlers();
     bool onFormCommand(Player& p, const std::string& text);
@@ -417,6 +424,37 @@ private:
     // (DevServerControls.cpp).
     void sendProfession(Player& p, int profess);
     void sendSkillCds(Player& p);
+
+    // The market (DevServerMarket.cpp): the listings of the server's run (seeded in the three
+    // currencies, one about to run out), each asker's view of them (AUCTION_LIST), buying
+    // (the seller paid less the fee), withdrawing, the price hints and selling from the bag,
+    // a listing's blueprint.
+    struct Listing {
+        proto::PROTO_AUCTION_ITEM item; // without ismyself and lasttime
+        std::string seller;
+        double endsAt = 0; // steady-clock seconds
+    };
+    void registerMarketHandlers();
+    void defineMarketItems();
+    void seedMarket();
+    void sendMarket(Player& p);
+    void onAuctionList(Player& p, const google::protobuf::Message& message);
+    void onAuctionBuy(Player& p, const google::protobuf::Message& message);
+    void onAuctionDel(Player& p, const google::protobuf::Message& message);
+    void onAuctionSell(Player& p, const google::protobuf::Message& message);
+    void onAuctionItemMetadata(Player& p, const google::protobuf::Message& message);
+    void onItemPrice(Player& p, const google::protobuf::Message& message);
+    // Whether the chat line was "/market" (and was done): a cottage blueprint of the player's
+    // own into the bag's first free slot.
+    bool onMarketCommand(Player& p, const std::string& text);
+    // Puts a whole stack into the first empty bag slot and sends it; false when none is free.
+    bool putStack(Player& p, const ItemStack& stack);
+    // A market line to the player (the system channel).
+    void marketLine(Player& p, const std::string& text);
+    std::vector<Listing> m_market;
+    int m_lastAuctionId = 0;
+    // What sellers who were away when their listings sold are owed (by name: gold, coin, gift).
+    std::map<std::string, std::array<int, 3>> m_marketEarnings;
 
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);

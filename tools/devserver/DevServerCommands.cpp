@@ -44,7 +44,10 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_USE_TITLE, proto::PROTO_TOSERVER_SELECT_PROFESS,
                         proto::PROTO_TOSERVER_SKILL_LEARN,
                         proto::PROTO_TOSERVER_CRAFT, proto::PROTO_TOSERVER_GET_ITEM_METADATA,
-                        proto::PROTO_TOSERVER_MAGIC_CRAFT>(command);
+                        proto::PROTO_TOSERVER_MAGIC_CRAFT,
+                        proto::PROTO_TOSERVER_AUCTION_LIST, proto::PROTO_TOSERVER_AUCTION_BUY,
+                        proto::PROTO_TOSERVER_AUCTION_DEL, proto::PROTO_TOSERVER_AUCTION_SELL,
+                        proto::PROTO_TOSERVER_AUCTION_ITEM_METADATA, proto::PROTO_TOSERVER_ITEM_PRICE>(command);
 }
 
 } // namespace devserver

@@ -55,7 +55,7 @@ struct DevServer::Player {
         int hp = 20, hpmax = 20;
         int exp = 0, expmax = 30;
         int breath = 11;
-        int coin = 1200, gold = 50;
+        int coin = 1200, gold = 50, gift = 30;
         int lv = 1;
     } status;
     // The profession ("/profess N", 0: none) and when each of its skills is ready again

@@ -67,6 +67,7 @@ void DevServer::sendWholeBag(Player& p)
         stack->set_name(item.name);
         stack->set_count(item.count);
         stack->set_wear(item.wear);
+        setStackTexts(*stack, item);
     }
     if (p.wifi) {
         proto::PROTO_INVENTORY_LIST* wifi = inventory.mutable_inventoryinfo()->add_m_lists();
@@ -82,13 +83,29 @@ void DevServer::sendWholeBag(Player& p)
         }
     }
     addRoleLists(p, inventory);
-    const std::pair<int, const char*> categories[] = {{1, "Blocks"}, {2, "Tools"}, {3, "Armour"}};
-    for (const auto& c : categories) {
+    for (const auto& c : bagCategories()) {
         proto::PROTO_CATEGORY* category = inventory.add_catelist();
         category->set_id(c.first);
         category->set_name(c.second);
     }
     send(p, inventory);
+}
+
+void DevServer::setStackTexts(proto::PROTO_ITEMSTACK& out, const ItemStack& stack)
+{
+    if (!stack.metadata.empty())
+        out.set_metadata(stack.metadata);
+    if (!stack.title.empty())
+        out.set_title(stack.title);
+    if (!stack.author.empty())
+        out.set_author(stack.author);
+}
+
+const std::vector<std::pair<int, std::string>>& DevServer::bagCategories()
+{
+    static const std::vector<std::pair<int, std::string>> categories = {
+        {1, "Blocks"}, {2, "Tools"}, {3, "Armour"}, {4, "Blueprints"}};
+    return categories;
 }
 
 void DevServer::sendShortItems(Player& p)
@@ -240,6 +257,7 @@ void DevServer::sendInventorySlots(Player& p, const std::vector<u32>& slots)
         item->set_name(stack.name);
         item->set_count(stack.count);
         item->set_wear(stack.wear);
+        setStackTexts(*item, stack);
     }
     send(p, update);
 }

@@ -1,0 +1,69 @@
+#include "items/MarketKit.h"
+
+#include "app/VxAppGame.h"
+#include "app/core/VxGameServices.h"
+#include "app/core/VxNotification.h"
+#include "ui/VxUIBase.h"
+#include "ui/VxUINotes.h"
+#include "world/Client.h"
+
+#include "IItemDefManager.h"
+#include "Inventory.h"
+#include "ItemDefinition.h"
+#include "render/Texture.h"
+
+namespace marketkit {
+
+Client* client() { return Client::s_instance; }
+
+InventoryList* bag() { return Client::s_instance ? Client::s_instance->getBaglist() : nullptr; }
+
+const ItemDefinition* definitionOf(const std::string& name)
+{
+    IItemDefManager* defs = Client::s_instance ? Client::s_instance->getItemDefManager() : nullptr;
+    return defs && !name.empty() ? &defs->get(name) : nullptr;
+}
+
+std::string showNameOf(const std::string& itemName)
+{
+    const ItemDefinition* def = definitionOf(itemName);
+    return def ? def->showname : std::string();
+}
+
+std::string shownName(const std::string& title, const std::string& itemName)
+{
+    return title.empty() ? showNameOf(itemName) : title;
+}
+
+std::string iconByIconName(const std::string& name)
+{
+    return VxAppGame::s_instance ? VxAppGame::s_instance->getIconByIconName(name) : name;
+}
+
+bool putIcon(e2d::Node* holder, const std::string& itemName, float share)
+{
+    if (!holder)
+        return false;
+    holder->removeAllChildren();
+    const ItemDefinition* def = definitionOf(itemName);
+    if (!def || def->icon.empty())
+        return false;
+    e2d::SpritePtr sprite = VxUIBase::creatSpriteIfFound(iconByIconName(def->icon));
+    if (!sprite)
+        return false;
+    if (sprite->getTexture())
+        sprite->getTexture()->setAliasTexParameters();
+    const e2d::Size size = holder->getContentSize();
+    const float width = sprite->getContentSize().width;
+    if (width > 0.f)
+        sprite->setScale(share * size.width / width);
+    sprite->setPosition(size.width / 2, size.height / 2);
+    holder->addChild(sprite);
+    return true;
+}
+
+void leadCallback() { postNotification(notes::uiLeadCallback); }
+
+void clickSound() { VxGameServices::get().playSound("ui_button", false, 0.1f); }
+
+} // namespace marketkit

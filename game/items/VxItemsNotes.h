@@ -1,0 +1,23 @@
+#pragma once
+// The notifications that the item, shop and market screens alone post and observe, each
+// declared once with its argument (app/core/VxNotification.h says how to post and observe
+// them). The shared vocabulary (the tooltip, the shop prompt's entry, the blueprint view's
+// opener) is in ui/VxUINotes.h; what the world client posts in world/VxWorldNotes.h.
+
+#include "app/core/VxNotification.h"
+
+namespace notes {
+
+// The dispatcher's announcements these screens refresh on (the command's name, no argument).
+inline constexpr VxNote<void> toClientShopInfo{"TOCLIENT_SHOPINFO"};
+inline constexpr VxNote<void> toClientShopItemLimit{"TOCLIENT_SHOP_ITEMLIMIT"};
+inline constexpr VxNote<void> toClientMovement{"TOCLIENT_MOVEMENT"};
+inline constexpr VxNote<void> toClientAuctionList{"TOCLIENT_AUCTION_LIST"};
+inline constexpr VxNote<void> toClientAuctionItemMetadata{"TOCLIENT_AUCTION_ITEM_METADATA"};
+
+// The category the player picked for a sale (the decimal text of its id).
+inline constexpr VxNote<VxText> uiBlueprintSellMySell{"VxUIBlueprintSell_MySell"};
+// The confirmed sale of the sell screen.
+inline constexpr VxNote<void> uiBlueprintSellSell{"VxUIBlueprintSell_Sell"};
+
+} // namespace notes
