@@ -45,6 +45,7 @@ void DevServer::sendPlayerStatus(Player& p)
     update.set_breath(s.breath);
     update.set_coin(s.coin);
     update.set_gold(s.gold);
+    update.set_gift(s.gift);
     update.set_lv(s.lv);
     send(p, update);
 }
