@@ -1,6 +1,6 @@
 #pragma once
 // The one move the item windows (bag, chest, server form, character sheet) turn two touched
-// slots (world/ItemSpec.h) into.
+// slots (world/SlotAddress.h) into.
 //
 // A move is only a request: the world client writes it in the engine's text form
 // ("Move <count> <from location> <from list> <from index> <to location> <to list> <to index>")
@@ -9,7 +9,7 @@
 //
 // Threads: GL thread only.
 
-#include "world/ItemSpec.h"
+#include "world/SlotAddress.h"
 
 #include <string>
 

@@ -231,19 +231,26 @@ void VxUIShop::displayFillList(int i)
     if (position >= shop->itemlist_size())
         return;
     const proto::PROTO_SHOPITEM& e = shop->itemlist(position);
-    setValue(numbered("item_nametext", i), e.name());
+    // The cell's parts are looked up inside the cell: the grid holds many like them.
+    e2d::Node* cell = getNodeByName(numbered(kCell, i));
+    if (!cell)
+        return;
+    const auto part = [cell, i](const char* name) { return _getNodeByName(numbered(name, i), cell); };
+    if (e2d::Node* title = part("item_nametext"))
+        setNodeValue(title, e.name());
 
-    e2d::Node* iconBox = getNodeByName(numbered("itemlayout", i));
+    e2d::Node* iconBox = part("itemlayout");
     e2d::SpritePtr icon = shopkit::frameSprite(shopkit::iconNameOf(e.icon()));
     if (!iconBox || !icon)
         return;
     shopkit::fitIcon(icon.get(), iconBox);
 
     const std::string sign = getStrData("x_sign");
-    setValue(numbered("icon_right_bottom", i), formatPrintf("%s %d", {sign, shopkit::dropQuantity(e.get())}));
+    if (e2d::Node* quantity = part("icon_right_bottom"))
+        setNodeValue(quantity, formatPrintf("%s %d", {sign, shopkit::dropQuantity(e.get())}));
 
-    e2d::Node* tagPanel = getNodeByName(numbered("panel_state", i));
-    e2d::Node* discountPanel = getNodeByName(numbered("panel_state_discount", i));
+    e2d::Node* tagPanel = part("panel_state");
+    e2d::Node* discountPanel = part("panel_state_discount");
     if (!tagPanel || !discountPanel)
         return;
     if (auto* tag = dynamic_cast<e2d::ui::Text*>(_getNodeByName("text_tag", tagPanel))) {
@@ -260,9 +267,9 @@ void VxUIShop::displayFillList(int i)
             setNodeValue(tag, formatPrintf(getStrData("shop_discount"), {e.discount() / 10.0}, 63));
     }
 
-    auto* priceIcon = find<e2d::ui::Button>(numbered("item_price_icon", i));
-    auto* price = find<e2d::ui::Text>(numbered("item_price", i));
-    e2d::Node* giftIcon = getNodeByName(numbered("item_gift_icon", i));
+    auto* priceIcon = dynamic_cast<e2d::ui::Button*>(part("item_price_icon"));
+    auto* price = dynamic_cast<e2d::ui::Text*>(part("item_price"));
+    e2d::Node* giftIcon = part("item_gift_icon");
     if (!priceIcon || !price || !giftIcon)
         return;
     giftIcon->setVisible(false);
@@ -291,7 +298,7 @@ void VxUIShop::displayFillList(int i)
     setNodeValue(price, formatPrintf("%s %d", {sign, static_cast<long long>(shopkit::discountedPrice(base, e.discount()))}));
     iconBox->addChild(icon);
 
-    if (auto* limitTag = find<e2d::ui::Text>(numbered("text_tag_limit", i))) {
+    if (auto* limitTag = dynamic_cast<e2d::ui::Text*>(part("text_tag_limit"))) {
         const int limit = shopkit::shopLimit(e);
         if (limit == -1)
             setNodeValue(limitTag, getStrData("shop_item_sell_out"));

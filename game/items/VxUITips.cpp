@@ -10,7 +10,7 @@
 #include "ui/VxUIDataMgr.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
-#include "world/ItemSpec.h"
+#include "world/SlotAddress.h"
 
 #include "IItemDefManager.h"
 #include "Inventory.h"
@@ -37,27 +37,27 @@ const ItemDefinition* definitionOf(const std::string& name)
 }
 
 // The stack an item slot address names, or null.
-const ItemStack* stackAt(const ItemSpec& spec)
+const ItemStack* stackAt(const ItemSpec& slot)
 {
-    if (!Client::s_instance || spec.listName.empty() || spec.index < 0)
+    if (!Client::s_instance || slot.listName.empty() || slot.index < 0)
         return nullptr;
-    Inventory* inventory = Client::s_instance->getInventory(spec.location);
+    Inventory* inventory = Client::s_instance->getInventory(slot.location);
     if (!inventory)
         return nullptr;
-    InventoryList* list = inventory->getList(spec.listName);
+    InventoryList* list = inventory->getList(slot.listName);
     if (!list)
-        list = inventory->getRecycleList(spec.listName);
-    if (!list || static_cast<u32>(spec.index) >= list->getSize())
+        list = inventory->getRecycleList(slot.listName);
+    if (!list || static_cast<u32>(slot.index) >= list->getSize())
         return nullptr;
-    return &list->getItem(static_cast<u32>(spec.index));
+    return &list->getItem(static_cast<u32>(slot.index));
 }
 
 } // namespace
 
 void VxUITips::onInit()
 {
-    addObserver(notes::uiShowTips, [this](const ItemSpec& spec) {
-        const ItemStack* stack = stackAt(spec);
+    addObserver(notes::uiShowTips, [this](const ItemSpec& slot) {
+        const ItemStack* stack = stackAt(slot);
         if (!stack) {
             hide();
             return;

@@ -7,7 +7,7 @@
 #include "items/VxUITips.h"
 #include "ui/VxUIDataMgr.h"
 #include "ui/VxUINotes.h"
-#include "world/ItemSpec.h"
+#include "world/SlotAddress.h"
 
 #include "ItemDefinition.h"
 #include "app/core/VxGetStrRes.h"
@@ -219,7 +219,7 @@ TEST_F(Tips, ABagSlotIsLookedUpAndBadAddressesOrMissingPartsLeaveItHidden)
 
     struct Case {
         const char* what;
-        ItemSpec spec;
+        ItemSpec slot;
     } cases[] = {
         {"no list name", ItemSpec::currentPlayer("", 2)},
         {"no such list", ItemSpec::currentPlayer("nowhere", 2)},
@@ -229,7 +229,7 @@ TEST_F(Tips, ABagSlotIsLookedUpAndBadAddressesOrMissingPartsLeaveItHidden)
     for (const Case& c : cases) {
         postNotification(notes::uiShowTips, ItemSpec::currentPlayer("main", 2));
         ASSERT_TRUE(shown("tips"));
-        postNotification(notes::uiShowTips, c.spec);
+        postNotification(notes::uiShowTips, c.slot);
         EXPECT_FALSE(shown("tips")) << c.what;
     }
 

@@ -35,6 +35,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerCraftHandlers();
     registerMagicBoxHandlers();
     registerMarketHandlers();
+    registerShopHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
@@ -45,6 +46,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     defineMagicBoxItems();
     defineMarketItems();
     seedMarket();
+    defineShopItems();
 }
 
 DevServer::~DevServer()

@@ -58,6 +58,7 @@ struct ItemStack;
 namespace proto {
 class PROTO_TOCLIENT_INVENTORY;
 class PROTO_ITEMSTACK;
+class PROTO_TOCLIENT_MOVEMENT;
 }
 
 namespace devserver {
@@ -401,6 +402,18 @@ private:
     bool onOverlaysCommand(Player& p, const std::string& text);
     double m_lastSay = 0;
     int m_sayTurn = 0;
+
+    // Shop (DevServerShop.cpp): the shop's items and entries (SHOPINFO at the join), each
+    // player's purchase limits (SHOP_ITEMLIMIT at the join and after a purchase), SHOPBUY, the
+    // strengthening rates of MOVEMENT and the blueprints of the items that can be previewed.
+    void registerShopHandlers();
+    void defineShopItems();
+    void sendShopJoin(Player& p);
+    void sendShopLimits(Player& p);
+    void onShopBuy(Player& p, const google::protobuf::Message& message);
+    static void fillShopRates(proto::PROTO_TOCLIENT_MOVEMENT& movement);
+    // The blueprint string (zlib) of an item that can be previewed.
+    static std::string blueprintOf(const std::string& itemName);
 
     // Character sheet (DevServerRole.cpp): the worn items (the list "equipment", 7 slots) and
     // the values they give, the gear of "/gear", the titles, the profession offer and choice,

@@ -47,7 +47,8 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_MAGIC_CRAFT,
                         proto::PROTO_TOSERVER_AUCTION_LIST, proto::PROTO_TOSERVER_AUCTION_BUY,
                         proto::PROTO_TOSERVER_AUCTION_DEL, proto::PROTO_TOSERVER_AUCTION_SELL,
-                        proto::PROTO_TOSERVER_AUCTION_ITEM_METADATA, proto::PROTO_TOSERVER_ITEM_PRICE>(command);
+                        proto::PROTO_TOSERVER_AUCTION_ITEM_METADATA, proto::PROTO_TOSERVER_ITEM_PRICE,
+                        proto::PROTO_TOSERVER_SHOPBUY>(command);
 }
 
 } // namespace devserver

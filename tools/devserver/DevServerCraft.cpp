@@ -307,17 +307,8 @@ void DevServer::onGetItemMetadata(Player& p, const google::protobuf::Message& me
         send(p, answer);
         return;
     }
-    // The lantern as a blueprint: a stone post with the light on top, in the blueprint's
-    // "head&nodes&tail" text.
-    std::ostringstream nodes;
-    for (int y = 0; y < 3; ++y)
-        nodes << "default:stone,1," << y << ",1;";
-    for (int x = 0; x < 3; ++x)
-        for (int z = 0; z < 3; ++z)
-            nodes << "default:stone," << x << ",3," << z << ";";
-    nodes << "default:torch,1,4,1;";
     answer.set_ret(0);
-    answer.set_metadata(compressZlib("lantern&" + nodes.str() + "&end"));
+    answer.set_metadata(blueprintOf(request.name()));
     send(p, answer);
 }
 

@@ -55,9 +55,11 @@ struct DevServer::Player {
         int hp = 20, hpmax = 20;
         int exp = 0, expmax = 30;
         int breath = 11;
-        int coin = 1200, gold = 50, gift = 30;
+        int coin = 1200, gold = 50, gift = 60;
         int lv = 1;
     } status;
+    // The shop's purchases left per entry id, for the entries with a limit (-1: sold out).
+    std::map<int, int> shopLimits;
     // The profession ("/profess N", 0: none) and when each of its skills is ready again
     // (steady-clock seconds, by skill id).
     int profess = 0;

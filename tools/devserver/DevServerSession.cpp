@@ -215,6 +215,7 @@ void DevServer::onClientReady(Player& p)
     movement.set_movement_gravity(9.81f);
     movement.set_block_range(m_options.radius + 1);
     WorldObjects::fillMovement(movement);
+    fillShopRates(movement);
     send(p, movement);
 
     // Everyone may build and fly: the "interact" privilege (chat and flying), and an open region, without
@@ -234,6 +235,7 @@ void DevServer::onClientReady(Player& p)
     sendCraftJoin(p);
     sendFastBuildJoin(p);
     sendPlayerStatus(p);
+    sendShopJoin(p);
     sendControlsJoin(p);
     sendRoleJoin(p);
 

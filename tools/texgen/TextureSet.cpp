@@ -100,9 +100,8 @@ std::string png(int w, int h, const std::string& name)
 
 // Each tile sits in the middle of a cell twice its size, its edge pixels repeated out to the
 // cell's border, so that filtering at a frame's edge never reaches the next tile.
-std::string atlasPng()
+std::string atlasPng(const std::vector<std::string>& tiles)
 {
-    const std::vector<std::string>& tiles = atlasTiles();
     const int rows = int((tiles.size() + kAtlasColumns - 1) / kAtlasColumns);
     const int w = kAtlasColumns * kAtlasCell, h = rows * kAtlasCell;
     const int pad = (kAtlasCell - kTileSide) / 2;
@@ -149,6 +148,15 @@ const std::vector<std::string>& atlasTiles()
     static const std::vector<std::string> tiles = {"default_stone.png", "default_dirt.png", "default_grass.png",
                                                    "default_sand.png",  "default_tree.png", "default_leaves.png",
                                                    "default_workbench.png", "default_magicbox.png"};
+    return tiles;
+}
+
+const std::vector<std::string>& iconTiles()
+{
+    static const std::vector<std::string> tiles = {
+        "default_stone.png",  "default_dirt.png",   "default_plank.png",   "default_brick.png",
+        "default_lantern.png", "default_sword.png", "default_tool_stonepick.png", "default_gem_bound.png",
+        "default_apple.png",  "shop_coins.png",     "shop_blueprint.png",  "default_helmet_gold.png"};
     return tiles;
 }
 
@@ -356,6 +364,24 @@ unsigned tilePixel(const std::string& tile, int x, int y)
             return argb(255, 255, 255, 255);
         return argb(255, 110 + n, 60, 170 + n);
     }
+    if (tile == "shop_coins.png") {
+        // A stack of three gold coins.
+        for (int c = 0; c < 3; ++c) {
+            const int cx = 5 + c * 3, cy = 11 - c * 3;
+            const int dx = x - cx, dy = y - cy;
+            if (dx * dx + dy * dy * 4 <= 16)
+                return dx * dx + dy * dy * 4 >= 10 ? argb(255, 170, 120, 20) : argb(255, 250, 205, 60 + n);
+        }
+        return argb(0, 0, 0, 0);
+    }
+    if (tile == "shop_blueprint.png") {
+        // A rolled-out blue sheet with a white house drawn on it.
+        if (x < 1 || x > 14 || y < 2 || y > 13)
+            return argb(0, 0, 0, 0);
+        const bool roof = y >= 4 && y <= 7 && std::abs(x - 8) <= y - 3 && std::abs(x - 8) >= y - 4;
+        const bool walls = (y >= 7 && y <= 11 && (x == 4 || x == 12)) || (y == 11 && x >= 4 && x <= 12);
+        return roof || walls ? argb(255, 235, 240, 255) : argb(255, 40, 90 + n, 170 + n);
+    }
     if (tile == "halo.png") {
         const bool edge = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
         return edge ? argb(255, 255, 255, 255) : argb(0, 0, 0, 0);
@@ -364,6 +390,12 @@ unsigned tilePixel(const std::string& tile, int x, int y)
 }
 
 std::string atlasPlist(const std::vector<std::string>& tiles, int atlasWidth, int atlasHeight)
+{
+    return atlasPlist(tiles, atlasWidth, atlasHeight, "modtexpak.png");
+}
+
+std::string atlasPlist(const std::vector<std::string>& tiles, int atlasWidth, int atlasHeight,
+                       const std::string& textureName)
 {
     std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -389,10 +421,10 @@ std::string atlasPlist(const std::vector<std::string>& tiles, int atlasWidth, in
     }
     std::snprintf(buf, sizeof(buf),
                   "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key>\n<integer>2</integer>\n"
-                  "<key>realTextureFileName</key>\n<string>modtexpak.png</string>\n"
+                  "<key>realTextureFileName</key>\n<string>%s</string>\n"
                   "<key>size</key>\n<string>{%d,%d}</string>\n"
-                  "<key>textureFileName</key>\n<string>modtexpak.png</string>\n</dict>\n</dict>\n</plist>\n",
-                  atlasWidth, atlasHeight);
+                  "<key>textureFileName</key>\n<string>%s</string>\n</dict>\n</dict>\n</plist>\n",
+                  textureName.c_str(), atlasWidth, atlasHeight, textureName.c_str());
     out += buf;
     return out;
 }
@@ -416,8 +448,13 @@ std::vector<TextureFile> makeTextureSet()
                              "magic_rune.png", "magic_charm.png", "magic_unknow.png"})
         files.push_back({item, png(kTileSide, kTileSide, item)});
     const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
-    files.push_back({"modtexpak.png", atlasPng()});
+    files.push_back({"modtexpak.png", atlasPng(atlasTiles())});
     files.push_back({"modtexpak.plist", atlasPlist(atlasTiles(), kAtlasColumns * kAtlasCell, rows * kAtlasCell)});
+    // The item icons as a sheet of sprite frames (the shop and the tooltip draw only those).
+    const int iconRows = int((iconTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
+    files.push_back({"itemicons.png", atlasPng(iconTiles())});
+    files.push_back({"itemicons.plist",
+                     atlasPlist(iconTiles(), kAtlasColumns * kAtlasCell, iconRows * kAtlasCell, "itemicons.png")});
     return files;
 }
 

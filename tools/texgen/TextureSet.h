@@ -22,6 +22,9 @@ struct TextureFile {
 unsigned tilePixel(const std::string& tile, int x, int y);
 // The node pictures in the atlas, in atlas order.
 const std::vector<std::string>& atlasTiles();
+// The item icons of the sheet "itemicons.png" / "itemicons.plist", whose frames the client
+// loads under these names.
+const std::vector<std::string>& iconTiles();
 constexpr int kTileSide = 16;
 // Atlas cells: a tile in the middle of a 32 x 32 cell, its edges repeated around it.
 constexpr int kAtlasCell = 32;
@@ -29,8 +32,11 @@ constexpr int kAtlasColumns = 4;
 
 // Every file of the set, PNGs encoded.
 std::vector<TextureFile> makeTextureSet();
-// The atlas sheet for the given tiles on an atlas of that size.
+// The atlas sheet for the given tiles on an atlas of that size (of "modtexpak.png", or of the
+// named picture).
 std::string atlasPlist(const std::vector<std::string>& tiles, int atlasWidth, int atlasHeight);
+std::string atlasPlist(const std::vector<std::string>& tiles, int atlasWidth, int atlasHeight,
+                       const std::string& textureName);
 // Writes the set into a folder (made when missing); false with the reason in `error`.
 bool writeTextureSet(const std::string& folder, std::string& error);
 

@@ -16,20 +16,20 @@ struct ItemSpec {
     // The slot of the local player's list.
     static ItemSpec currentPlayer(const std::string& list, int index)
     {
-        ItemSpec spec;
-        spec.location.setCurrentPlayer();
-        spec.listName = list;
-        spec.index = index;
-        return spec;
+        ItemSpec slot;
+        slot.location.setCurrentPlayer();
+        slot.listName = list;
+        slot.index = index;
+        return slot;
     }
     // The slot of a node's list.
     static ItemSpec nodeMeta(v3s16 position, const std::string& list, int index)
     {
-        ItemSpec spec;
-        spec.location.setNodeMeta(position);
-        spec.listName = list;
-        spec.index = index;
-        return spec;
+        ItemSpec slot;
+        slot.location.setNodeMeta(position);
+        slot.listName = list;
+        slot.index = index;
+        return slot;
     }
 
     bool selected() const { return index >= 0; }
