@@ -42,7 +42,10 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT,
                         proto::PROTO_TOSERVER_USE_TITLE, proto::PROTO_TOSERVER_SELECT_PROFESS,
                         proto::PROTO_TOSERVER_SKILL_LEARN,
-                        proto::PROTO_TOSERVER_CRAFT, proto::PROTO_TOSERVER_GET_ITEM_METADATA>(command);
+                        proto::PROTO_TOSERVER_CRAFT, proto::PROTO_TOSERVER_GET_ITEM_METADATA,
+
+                        proto::PROTO_TOSERVER_INVITE_GET, proto::PROTO_TOSERVER_SHARE_OK,
+                        proto::PROTO_TOSERVER_GIFT_TOPLAYER>(command);
 }
 
 } // namespace devserver
