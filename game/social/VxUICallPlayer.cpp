@@ -1,11 +1,11 @@
 #include "VxUICallPlayer.h"
 
 #include "SocialScreens.h"
-#include "account/VxSdkConnect.h"
 #include "ui/QRSprite.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
 
+#include "app/VxAppGame.h"
 #include "app/core/VxGetStrRes.h"
 #include "net/VxNetNotes.h"
 #include "net/clientPacketMgr.h"
@@ -118,7 +118,8 @@ void VxUICallPlayer::copy(bool link)
     const proto::PROTO_TOCLIENT_INVITE_INFO* invite = savedInvite();
     if (!invite)
         return;
-    const bool copied = VxSdkConnect::copytoClipboard(link ? invite->url() : invite->code());
+    VxAppGame* game = VxAppGame::s_instance;
+    const bool copied = game && game->copyToClipboard(link ? invite->url() : invite->code());
     postNotification(notes::uiTextMessage,
                      VxGetStrRes::getInstance()->getStr(copied ? "invite_copysucc" : "invite_copyfail"));
 }
@@ -127,9 +128,9 @@ void VxUICallPlayer::shareLink()
 {
     const auto* info = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>();
     const proto::PROTO_TOCLIENT_INVITE_INFO* invite = savedInvite();
-    if (!info || !invite)
+    if (!info || !invite || !VxAppGame::s_instance)
         return;
-    VxSdkConnect::ShareSDKShare(0, nullptr, 0, info->sharetitle(), info->sharedescript(), invite->url());
+    VxAppGame::s_instance->ShareSDKShare(0, {}, info->sharetitle(), info->sharedescript(), invite->url());
 }
 
 void VxUICallPlayer::openScreenshotShare()

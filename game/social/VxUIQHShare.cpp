@@ -1,6 +1,5 @@
 #include "VxUIQHShare.h"
 
-#include "account/VxSdkConnect.h"
 #include "ui/VxUIMgr.h"
 
 #include "app/VxAppGame.h"
@@ -22,11 +21,9 @@ namespace {
 const VxUIBaseRegisterInstance s_register(VxUIQHShare::kName, vxScreenFactory<VxUIQHShare>);
 
 constexpr float kSmallShare = 0.4f;
-
-int sizeOf(const std::vector<unsigned char>& bytes)
-{
-    return static_cast<int>(bytes.size());
-}
+// The chat app's share scenes.
+constexpr int kSessionScene = 0;
+constexpr int kTimelineScene = 1;
 
 e2d::Size frameSize()
 {
@@ -54,16 +51,19 @@ void VxUIQHShare::onInit()
             act();
         });
     };
-    button("qh_session", [this] { shareToQH(VxSdkConnect::QHSceneSession); });
-    button("qh_time_line", [this] { shareToQH(VxSdkConnect::QHSceneTimeline); });
+    button("qh_session", [this] { shareToQH(kSessionScene); });
+    button("qh_time_line", [this] { shareToQH(kTimelineScene); });
     button("shareshare", [this] { shareToShareSDK(); });
     button("save_screen", [this] { saveToPhotos(); });
     button("xlwb_share", [this] {
         const auto* info = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>();
-        if (info && hasScreenshot())
-            VxSdkConnect::Wbshare(shotThumb.data(), sizeOf(shotThumb), info->weibotitle(), info->weibobody());
+        if (info && hasScreenshot() && VxAppGame::s_instance)
+            VxAppGame::s_instance->Wbshare(shotThumb, info->weibotitle(), info->weibobody());
     });
-    button("qh_gzh", [] { VxSdkConnect::QHJumpToBizProfile(); });
+    button("qh_gzh", [] {
+        if (VxAppGame::s_instance)
+            VxAppGame::s_instance->QHJumpToBizProfile();
+    });
     button("km_vemla", [] {});
     button("screen_img_all", [this] { enlarge(); });
     button("screen_img_bg", [this] { shrinkBack(); });
@@ -87,12 +87,13 @@ void VxUIQHShare::onShow()
             postNotification(notes::uiItemDefMessage, VxGetStrRes::getInstance()->getStr("ui_widget_error"));
             return;
         }
-    const bool qh = VxSdkConnect::isInstallQH();
-    const bool km = VxSdkConnect::isInstallKM();
+    const VxAppGame* game = VxAppGame::s_instance;
+    const bool qh = game && game->isInstallQH();
+    const bool km = game && game->isInstallKM();
     others[0]->setVisible(qh);
     others[1]->setVisible(qh);
     others[2]->setVisible(false);
-    others[3]->setVisible(VxSdkConnect::isInstallWB());
+    others[3]->setVisible(game && game->isInstallWB());
     others[4]->setVisible(km);
     session->setVisible(km);
     setShown("screen_img_panel", false);
@@ -152,22 +153,21 @@ void VxUIQHShare::releaseShot()
 
 void VxUIQHShare::shareToQH(int scene)
 {
-    if (hasScreenshot())
-        VxSdkConnect::QHShareImage(shotImage.data(), sizeOf(shotImage), scene, shotThumb.data(), sizeOf(shotThumb));
+    if (hasScreenshot() && VxAppGame::s_instance)
+        VxAppGame::s_instance->QHShareImage(shotImage, scene, shotThumb);
 }
 
 void VxUIQHShare::shareToShareSDK()
 {
     const auto* info = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>();
-    if (info && hasScreenshot())
-        VxSdkConnect::ShareSDKShare(2, shotImage.data(), sizeOf(shotImage), info->sharetitle(), info->sharedescript(),
-                                    "");
+    if (info && hasScreenshot() && VxAppGame::s_instance)
+        VxAppGame::s_instance->ShareSDKShare(2, shotImage, info->sharetitle(), info->sharedescript(), "");
 }
 
 void VxUIQHShare::saveToPhotos()
 {
-    if (hasScreenshot())
-        VxSdkConnect::saveImageToPhotos(shotImage.data(), sizeOf(shotImage));
+    if (hasScreenshot() && VxAppGame::s_instance)
+        VxAppGame::s_instance->saveImageToPhotos(shotImage);
 }
 
 void VxUIQHShare::enlarge()

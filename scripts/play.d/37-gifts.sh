@@ -48,6 +48,8 @@ tap chat btn_close
 wait-hidden chat
 chat Grabbed one, thanks!
 # A screenshot to the chat app's session.
+tap main btn_more
+wait 0.6
 tap main game_share_btn
 wait-shown qrcord_share
 wait 0.8

@@ -83,6 +83,8 @@ TEST_F(HostGifts, AGiftMovesTheStackWithItsMessageAndSharedScreenshotsAreKeptAnd
         "tap show_message btn_ok\n"
         "wait-hidden giftgiving\n"
         "wait-chat A pick for you\n"
+        "tap main btn_more\n"
+        "wait 0.6\n"
         "tap main game_share_btn\n"
         "wait-shown qrcord_share\n"
         "wait 0.6\n"

@@ -4,6 +4,7 @@
 #include "SocialFixture.h"
 
 #include "account/VxSdkConnect.h"
+#include "app/VxAppGame.h"
 #include "social/VxUICallPlayer.h"
 #include "social/VxUIQHShare.h"
 #include "social/store/VxChatMgr.h"
@@ -28,6 +29,15 @@ protected:
         SocialFixture::SetUp();
         watch("game.ui.itemdefmessage");
         VxSdkConnect::s_platform.clear();
+        // The controller the screens reach the Java side through; it has no view, so it
+        // takes no screenshot.
+        game = std::make_unique<VxAppGame>();
+    }
+    void TearDown() override
+    {
+        mgr()->reset();
+        game.reset();
+        SocialFixture::TearDown();
     }
     proto::PROTO_TOCLIENT_INVITE_INFO invite(const std::string& url, bool canInvite)
     {
@@ -63,6 +73,7 @@ protected:
     }
     vxtest::RecordingJavaSide java;
     vxtest::RecordingJavaSide::Scoped installed{java};
+    std::unique_ptr<VxAppGame> game;
 };
 
 TEST_F(SharingScreens, TheInvitationClosesWithoutItsMessageAndShowsTheCountersAndTheInviter)
@@ -241,8 +252,8 @@ TEST_F(SharingScreens, TheLargePictureSitsAtTheDesignCentreAndGivesWayToTheShare
     director->setWinSize(e2d::Size(1334.f, 750.f));
 }
 
-// Without a screenshot (no game controller here to take one) every share is ignored: nothing
-// reaches the Java side.
+// Without a screenshot (the controller here has no view to take one from) every share is
+// ignored: nothing reaches the Java side.
 TEST_F(SharingScreens, SharesWithoutAScreenshotAreIgnored)
 {
     for (const char* method : {"QHShareImage", "ShareSDKShare", "saveImageToPhotos"})
