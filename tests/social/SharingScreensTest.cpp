@@ -13,6 +13,7 @@
 #include "porting.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
+#include "ui/EditBox.h"
 
 #include "packet_toserver.pb.h"
 
@@ -87,6 +88,13 @@ TEST_F(SharingScreens, TheInvitationClosesWithoutItsMessageAndShowsTheCountersAn
     run(0.6f);
     ASSERT_TRUE(shown("qrcord_share"));
     EXPECT_TRUE(wasPosted("game.ui.hide", "main"));
+    // The own code and link in their edit boxes, so they can be selected.
+    for (const auto& field : {std::make_pair("text_mycallnum_editbox", "VX00C0DE"),
+                              std::make_pair("text_mycallweb_editbox", "http://127.0.0.1:9/invite/VX00C0DE")}) {
+        auto* box = dynamic_cast<e2d::ui::EditBox*>(node("qrcord_share", field.first));
+        ASSERT_TRUE(box) << field.first;
+        EXPECT_EQ(field.second, box->getText());
+    }
     EXPECT_EQ("3/20", text("qrcord_share", "text_clicknum"));
     EXPECT_EQ("2/10", text("qrcord_share", "text_callnum"));
     EXPECT_EQ("3", text("qrcord_share", "text_todayclick"));
