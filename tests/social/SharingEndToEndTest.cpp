@@ -41,7 +41,11 @@ protected:
         join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join-" + name + std::to_string(++joins)));
         ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), name, ""));
         ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
-        ASSERT_TRUE(until([] { return invite() != nullptr; }));
+        const auto* record = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>();
+        ASSERT_TRUE(record);
+        playerInfo = *record;
+        // As the HUD's invitation button asks.
+        ask(true, "");
     }
     bool until(const std::function<bool()>& condition)
     {
@@ -54,12 +58,13 @@ protected:
     {
         return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_INVITE_INFO>();
     }
-    // Enters a code as the inviter and waits for the answer (with the refusal's line, if any).
-    void enter(std::string code)
+    // INVITE_GET (the request flag, or a code entered as the inviter's) and its answer.
+    void ask(bool request, std::string code)
     {
         clientPacketMgr::getInstance()->clearPacket();
-        join->client()->sendInviteInfo(false, code);
-        ASSERT_TRUE(until([] { return invite() != nullptr; }));
+        join->client()->sendInviteInfo(request, code);
+        // The answer has the link (the join's placeholder, which may come in late, has none).
+        ASSERT_TRUE(until([] { return invite() && !invite()->url().empty(); }));
     }
 
     vxtest::TempDir media{"vxsharemedia-"};
@@ -67,6 +72,7 @@ protected:
     vxtest::InProcessDevServer dev{withMedia(media.path())};
     std::unique_ptr<vxtest::ClientJoin> join;
     int joins = 0;
+    proto::PROTO_TOCLIENT_PLAYERINFO playerInfo;
 };
 
 TEST_F(SharingEndToEnd, AnInvitersCodeCountsOnceAndItsLinksVisitsCount)
@@ -80,10 +86,9 @@ TEST_F(SharingEndToEnd, AnInvitersCodeCountsOnceAndItsLinksVisitsCount)
     EXPECT_TRUE(invite()->caninvited());
     EXPECT_EQ(0, invite()->beinvitednum());
     // The share texts of the player's record name the link.
-    const auto* record = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>();
-    ASSERT_TRUE(record);
-    EXPECT_FALSE(record->sharetitle().empty());
-    EXPECT_NE(std::string::npos, record->sharedescript().find(annCode));
+    EXPECT_FALSE(playerInfo.sharetitle().empty());
+    EXPECT_NE(std::string::npos, playerInfo.sharedescript().find(annCode));
+    EXPECT_EQ(annUrl, playerInfo.shareurl());
 
     // Two visits of the link.
     httplib::Client http("127.0.0.1", dev.server->httpPort());
@@ -102,7 +107,7 @@ TEST_F(SharingEndToEnd, AnInvitersCodeCountsOnceAndItsLinksVisitsCount)
         {benCode, ""}, {"VX000000", ""}, {annCode, "ann"}, {annCode, "ann"}};
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.first);
-        enter(entry.first);
+        ask(false, entry.first);
         EXPECT_EQ(entry.second, invite()->beinvited());
         EXPECT_EQ(entry.second.empty(), invite()->caninvited());
     }

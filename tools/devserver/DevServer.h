@@ -271,6 +271,8 @@ private:
     void onInviteGet(Player& p, const google::protobuf::Message& message);
     void onShareOk(Player& p, const google::protobuf::Message& message);
     void sendInviteInfo(Player& p);
+    // A role that joins has an invitation from then on (its code can be entered).
+    void startSharing(Player& p);
     // The role's invitation code and link.
     static std::string inviteCode(const std::string& role);
     std::string inviteUrl(const std::string& role) const;

@@ -241,7 +241,7 @@ void DevServer::onClientReady(Player& p)
     sendMapsJoin(p);
     welcomeMail(p);
     sendFeedsJoin(p);
-    sendInviteInfo(p);
+    startSharing(p);
     // The player belongs to a family, as an ordinary member (the family store asks first).
     sendFamily(p, 5);
 

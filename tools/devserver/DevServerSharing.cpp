@@ -1,6 +1,7 @@
 // Sharing and invitations. Each role has an invitation code of its own (the same in every run)
 // and a link to it on the HTTP port ("/invite/CODE", a short page; each visit counts for the
-// code). INVITE_GET with `req` answers the player's INVITE_INFO: the code, the link, the
+// code); the join's INVITE_INFO is the HUD feeds' (DevServerFeeds.cpp). INVITE_GET with `req`
+// answers the player's INVITE_INFO: the code, the link, the
 // inviter it entered, whether it may still enter one, how many entered its code, the rules,
 // the visits and joins of the day against their daily counts. Without `req` the code entered
 // is another role's: it becomes the player's inviter once, and the inviter's counters go up
@@ -68,6 +69,11 @@ void DevServer::fillShareTexts(Player& p, proto::PROTO_TOCLIENT_PLAYERINFO& info
     info.set_weibobody(p.name + " builds in Voxelheim. " + inviteUrl(p.name));
 }
 
+void DevServer::startSharing(Player& p)
+{
+    m_invitations.emplace(p.name, Invitation());
+}
+
 void DevServer::sendInviteInfo(Player& p)
 {
     const Invitation& mine = m_invitations[p.name];
@@ -112,7 +118,7 @@ void DevServer::onInviteGet(Player& p, const google::protobuf::Message& message)
         return refuse("You have entered your inviter's code already");
     if (code == inviteCode(p.name))
         return refuse("That is your own code");
-    // The roles the server knows: those that have played in this run.
+    // The roles the server knows: those that have joined in this run.
     std::string inviter;
     for (const auto& known : m_invitations)
         if (known.first != p.name && inviteCode(known.first) == code)
