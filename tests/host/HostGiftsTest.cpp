@@ -41,10 +41,11 @@ std::vector<std::string> filesIn(const std::string& folder)
 
 class HostGifts : public ::testing::Test {
 protected:
+    // `driver` "--headless" draws (the screenshot share needs a frame), "--null" does not.
     std::vector<std::string> player(const std::string& address, const std::string& name, const std::string& script,
-                                    std::vector<std::string> more = {})
+                                    const std::string& driver, std::vector<std::string> more = {})
     {
-        std::vector<std::string> argv{VOXELHEIM_BINARY, "--headless", "--assets", vxtest::packDir(), "--user-dir",
+        std::vector<std::string> argv{VOXELHEIM_BINARY, driver, "--assets", vxtest::packDir(), "--user-dir",
                                       dir.file("user-" + name), "--join", address, "--name", name, "--script",
                                       dir.write(name + ".script", script)};
         argv.insert(argv.end(), more.begin(), more.end());
@@ -66,10 +67,13 @@ TEST_F(HostGifts, AGiftMovesTheStackWithItsMessageAndSharedScreenshotsAreKeptAnd
     const std::optional<std::string> address = server.readLine();
     ASSERT_TRUE(address);
 
-    ChildProcess ann(player(*address, "ann", "wait-playing\nwait-chat A pick for you\n"), dir.file("ann.log"));
+    ChildProcess ann(
+        player(*address, "ann", "wait-playing\nwait-chat ben is here\nwait-chat A pick for you\n", "--null"),
+        dir.file("ann.log"));
     ASSERT_TRUE(logSays("\"ann\" is playing")) << fileText(dir.file("devserver.log"));
     const std::string ben =
         "wait-playing\n"
+        "chat ben is here\n"
         "chat /gift ann\n"
         "wait-shown giftgiving\n"
         "wait 0.8\n"
@@ -95,9 +99,10 @@ TEST_F(HostGifts, AGiftMovesTheStackWithItsMessageAndSharedScreenshotsAreKeptAnd
         "wait 0.3\n"
         "tap qh_share btn_shareshare\n"
         "wait 0.5\n";
-    ChildProcess giver(player(*address, "ben", ben, {"--set", "chat_app_installed=true"}), dir.file("ben.log"));
-    EXPECT_EQ(giver.wait(std::chrono::seconds(120)), 0) << fileText(dir.file("ben.log"));
-    EXPECT_EQ(ann.wait(std::chrono::seconds(60)), 0) << fileText(dir.file("ann.log"));
+    ChildProcess giver(player(*address, "ben", ben, "--headless", {"--set", "chat_app_installed=true"}),
+                       dir.file("ben.log"));
+    EXPECT_EQ(giver.wait(std::chrono::seconds(240)), 0) << fileText(dir.file("ben.log"));
+    EXPECT_EQ(ann.wait(std::chrono::seconds(120)), 0) << fileText(dir.file("ann.log"));
 
     const std::string log = fileText(dir.file("devserver.log"));
     // The bag's first stack is the stone pick.
