@@ -28,7 +28,6 @@ public:
     void onHide() override;
 
     bool hasScreenshot() const { return !shotImage.empty(); }
-    float scaleOfView() const { return viewScale; }
 
 private:
     void releaseShot();
