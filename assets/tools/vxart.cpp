@@ -935,6 +935,33 @@ int main(int argc, char** argv) {
             if (i == 1)
                 social("playerhead_1.png", c);
         }
+        // The luck mark of the best grab of a gift packet: a gold star on a red ribbon.
+        {
+            Canvas c(64, 64);
+            c.paint(kRedEdge, box(8, 40, 56, 58));
+            c.paint(kRed, box(10, 42, 54, 56));
+            const auto star = [](float r) {
+                return [r](float x, float y) {
+                    const float dx = x - 32, dy = y - 26;
+                    const float a = std::atan2(dy, dx), d = std::sqrt(dx * dx + dy * dy);
+                    const float k = 0.5f + 0.5f * std::cos(5.f * (a + 1.5708f));
+                    return d <= r * (0.45f + 0.55f * k);
+                };
+            };
+            c.paint(kAmberEdge, star(24));
+            c.paint(kAmberLight, star(19));
+            social("gift_luck.png", c);
+        }
+        // The game's mark drawn over the middle of an invitation's QR code.
+        {
+            Canvas c(48, 48);
+            c.paint(kWhite, box(0, 0, 48, 48));
+            c.paint(kPanelEdge, box(4, 4, 44, 44));
+            c.paint(kGreen, box(7, 7, 41, 24));
+            c.paint(Rgba{120, 85, 50, 255}, box(7, 24, 41, 41));
+            c.paint(Rgba{90, 150, 60, 255}, box(7, 20, 41, 26));
+            social("qr_logo.png", c);
+        }
     }
 
     // The maps ("ui/maps/<name>"): the player's needle (pointing up), the marker dots of

@@ -477,6 +477,21 @@ public:
     void closeBlueprintPreview();
     // Puts the text on the device's clipboard through the Java side; whether it was copied.
     bool copyToClipboard(const std::string& text) const;
+    // The device's sharing targets through the Java side (VxAppGameSharing.cpp): whether the
+    // chat app, the messenger and the microblog are installed; a picture (PNG bytes) with its
+    // thumbnail to the chat app's session (scene 0) or timeline (1); a share through ShareSDK
+    // (type, picture or none, title, text, link); a picture to the photo album; a thumbnail to
+    // the microblog; the chat app's official account. Each share records its platform for the
+    // server's SHARE_OK.
+    bool isInstallQH() const;
+    bool isInstallKM() const;
+    bool isInstallWB() const;
+    void QHShareImage(const std::vector<unsigned char>& image, int scene, const std::vector<unsigned char>& thumb) const;
+    void ShareSDKShare(int type, const std::vector<unsigned char>& image, const std::string& title,
+                       const std::string& text, const std::string& link) const;
+    void saveImageToPhotos(const std::vector<unsigned char>& image) const;
+    void Wbshare(const std::vector<unsigned char>& thumb, const std::string& title, const std::string& body) const;
+    void QHJumpToBizProfile() const;
     // A touch moved while the preview shows; `touches` are all the fingers down (2D engine
     // points, y upward). One finger turns the camera by its movement since the previous
     // event, unless that is 100 points or more along either axis; two zoom by a tenth of

@@ -25,6 +25,17 @@ std::string localPlayerName()
     return player ? player->getName() : std::string();
 }
 
+int localPlayerId()
+{
+    LocalPlayer* player = Client::s_instance ? Client::s_instance->getLocalPlayer() : nullptr;
+    return player ? player->id : 0;
+}
+
+std::string playerHeadIcon(const std::string& number)
+{
+    return iconByIconName(number.empty() ? std::string("playerhead_1.png") : "playerheadid_" + number + ".png");
+}
+
 namespace {
 void enableTree(e2d::Node* node, bool enabled)
 {

@@ -18,6 +18,11 @@ namespace social {
 bool withClient(const std::function<void(Client&)>& fn);
 // The local player's name ("" without a player).
 std::string localPlayerName();
+// The local player's id from the server's player record (0 without a player).
+int localPlayerId();
+// The head picture of a player by its number as text: "playerheadid_N.png", or
+// "playerhead_1.png" for none, resolved as an icon name.
+std::string playerHeadIcon(const std::string& number);
 // A panel and every widget in it touchable and bright, or neither and drawn dimmed.
 void setPanelEnabled(e2d::Node* panel, bool enabled);
 bool isPanelEnabled(e2d::Node* panel);

@@ -182,7 +182,7 @@ int HostApp::run(const std::vector<std::string>& args)
             HostLog::say("no sound device: sound is off");
         e2d::AudioEngine::setInstance(std::move(audio));
     }
-    HostJavaSide java(VX_APP_VERSION);
+    HostJavaSide java(VX_APP_VERSION, withSlash(userDir) + "shares/");
     JavaSide::setInstance(&java);
     // Addresses the game opens go to the desktop only when a person plays in a window.
     HostBrowser::install(window && opt.script.empty());

@@ -49,6 +49,20 @@ bool visibleInTree(const e2d::Node* node)
     return true;
 }
 
+// The first node named `name` under `root` (depth first, the root included) that is shown:
+// a list's cells carry their hidden template's name.
+e2d::Node* shownNodeNamed(const std::string& name, e2d::Node* root)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->getName() == name)
+        return visibleInTree(root) ? root : nullptr;
+    for (const e2d::NodePtr& child : root->getChildren())
+        if (e2d::Node* found = shownNodeNamed(name, child.get()))
+            return found;
+    return nullptr;
+}
+
 // The resident memory of this process in kB (0 when it cannot be read).
 long residentKb()
 {
@@ -214,8 +228,8 @@ bool HostScript::tap(const Command& c)
         const UINodeInfo* screen = VxUIMgr::getInstance()->findLoaded(c.words[0]);
         if (!screen || !screen->pUINode)
             return fail(c, "no screen " + c.words[0] + " is loaded");
-        e2d::Node* widget = VxUIBase::_getNodeByName(c.words[1], screen->pUINode);
-        if (!widget || !visibleInTree(widget))
+        e2d::Node* widget = shownNodeNamed(c.words[1], screen->pUINode);
+        if (!widget)
             return fail(c, "no widget " + c.words[1] + " is shown on " + c.words[0]);
         const e2d::Size size = widget->getContentSize();
         point = widget->convertToWorldSpace(e2d::Vec2(size.width / 2, size.height / 2));

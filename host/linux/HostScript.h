@@ -5,6 +5,7 @@
 //
 // One command a line; "#" starts a comment line:
 //   tap SCREEN WIDGET      a touch (down and up) at the centre of a widget of a loaded screen
+//                          (the first one of that name that is shown: a list's first cell)
 //   tap X Y                a touch at a design point
 //   down X Y, move X Y, up X Y   one finger's touch in steps (a hold, a drag), design points
 //   key NAME down|up       a key held or let go: a letter, space or shift

@@ -59,6 +59,7 @@ namespace proto {
 class PROTO_TOCLIENT_INVENTORY;
 class PROTO_ITEMSTACK;
 class PROTO_TOCLIENT_MOVEMENT;
+class PROTO_TOCLIENT_PLAYERINFO;
 }
 
 namespace devserver {
@@ -296,7 +297,12 @@ private:
         int coin = 0;
         int parts = 0;
         int taken = 0;
-        std::vector<std::pair<std::string, int>> grabs; // name, coins
+        struct Grab {
+            std::string name;
+            int coin = 0;
+            double at = 0; // steady-clock seconds
+        };
+        std::vector<Grab> grabs;
     };
     void registerMailHandlers();
     // The head picture number of a role.
@@ -307,10 +313,34 @@ private:
     void welcomeMailFor(const std::string& name);
     void sendMailList(Player& p);
     void onMailRead(Player& p, const google::protobuf::Message& message);
-    void onOpenRobGift(Player& p, const google::protobuf::Message& message);
     // Whether the chat line was one of the mail, notice and gift commands (and was done).
     bool onMailCommand(Player& p, const std::string& text);
 
+    // Sharing and invitations (DevServerSharing.cpp): a code per role and its link on the HTTP
+    // port, whose visits are counted; INVITE_GET (the player's INVITE_INFO, or another's code
+    // entered once as the inviter); the share texts of PLAYERINFO; SHARE_OK counted per role.
+    void registerSharingHandlers();
+    void onInviteGet(Player& p, const google::protobuf::Message& message);
+    void onShareOk(Player& p, const google::protobuf::Message& message);
+    void sendInviteInfo(Player& p);
+    // A role that joins has an invitation from then on (its code can be entered).
+    void startSharing(Player& p);
+    // The role's invitation code and link.
+    static std::string inviteCode(const std::string& role);
+    std::string inviteUrl(const std::string& role) const;
+    void fillShareTexts(Player& p, proto::PROTO_TOCLIENT_PLAYERINFO& info) const;
+    // The HTTP server of the media (DevServerMedia.h).
+    struct HttpMedia;
+    // The invitation links' page on the HTTP server: each visit is counted for its code.
+    void addInviteRoute(HttpMedia& http);
+    // Gifts (DevServerGifts.cpp): "/robgift COIN PARTS" (a gift packet on the world channel)
+    // and its grabs; "/gift NAME" (GIFT_TOPLAYER naming a playing role) and the gift itself
+    // (GIFT_TOPLAYER from the client: the whole stack moves to the receiver's bag, the message
+    // goes to both as a private line).
+    void registerGiftHandlers();
+    bool onGiftCommand(Player& p, const std::string& text);
+    void onOpenRobGift(Player& p, const google::protobuf::Message& message);
+    void onGiftToPlayer(Player& p, const google::protobuf::Message& message);
     // Effects (DevServerEffects.cpp). "/effects": a sound, a particle burst and a spawner, a
     // HUD text, the sky and an effect at the torch, for the speaker.
     void sendEffects(Player& p);
@@ -503,8 +533,18 @@ private:
     int m_lastMailId = 0;
     std::map<int, RobGift> m_robGifts;
     int m_lastRobGiftId = 0;
+    // Each role's invitation for the server's run (by role name): the inviter's role it
+    // entered, the roles that entered its code, its shares. Visits of the links are counted by
+    // the HTTP threads, by code, under their own lock.
+    struct Invitation {
+        std::string inviter;
+        int invited = 0;
+        int shares = 0;
+    };
+    std::map<std::string, Invitation> m_invitations;
+    mutable std::mutex m_inviteVisitsMutex;
+    std::map<std::string, int> m_inviteVisits;
 
-    struct HttpMedia;
     std::unique_ptr<HttpMedia> m_http;
     int m_httpPort = 0;
     std::atomic<int> m_httpRequests{0};

@@ -48,7 +48,9 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_AUCTION_LIST, proto::PROTO_TOSERVER_AUCTION_BUY,
                         proto::PROTO_TOSERVER_AUCTION_DEL, proto::PROTO_TOSERVER_AUCTION_SELL,
                         proto::PROTO_TOSERVER_AUCTION_ITEM_METADATA, proto::PROTO_TOSERVER_ITEM_PRICE,
-                        proto::PROTO_TOSERVER_SHOPBUY>(command);
+                        proto::PROTO_TOSERVER_SHOPBUY,
+                        proto::PROTO_TOSERVER_INVITE_GET, proto::PROTO_TOSERVER_SHARE_OK,
+                        proto::PROTO_TOSERVER_GIFT_TOPLAYER>(command);
 }
 
 } // namespace devserver

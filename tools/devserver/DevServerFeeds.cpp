@@ -55,7 +55,7 @@ void DevServer::sendFeedsJoin(Player& p)
     send(p, activities);
 
     proto::PROTO_TOCLIENT_INVITE_INFO invite;
-    invite.set_code("VX" + std::to_string(rolePid(p.name)));
+    invite.set_code(inviteCode(p.name));
     invite.set_todayclicknum(2);
     invite.set_todayclicknummax(5);
     send(p, invite);

@@ -2,7 +2,7 @@
 // role name, so a mail to a player who is away waits), a welcome mail with an attachment and
 // a plain one at a role's first join, "/mail NAME SLOT text" (the speaker's bag stack in that
 // slot, mailed), MAILREAD (read, take, delete, each answered with the list), "/notice S text"
-// (a timed notice), "/robgift COIN PARTS" (a gift packet on the world channel) and its grabs.
+// (a timed notice).
 #include "DevServerInternal.h"
 
 #include <algorithm>
@@ -32,7 +32,6 @@ int DevServer::rolePid(const std::string& name)
 void DevServer::registerMailHandlers()
 {
     on<proto::PROTO_TOSERVER_MAILREAD>(&DevServer::onMailRead);
-    on<proto::PROTO_TOSERVER_OPEN_ROBGIFT>(&DevServer::onOpenRobGift);
 }
 
 void DevServer::addMail(const std::string& to, const std::string& from, const std::string& title,
@@ -186,29 +185,6 @@ bool DevServer::onMailCommand(Player& p, const std::string& text)
         m_log << "client " << p.id << ": a notice of " << seconds << " s" << std::endl;
         return true;
     }
-    if (command == "/robgift") {
-        // "/robgift COIN PARTS": a gift packet said on the world channel.
-        RobGift gift;
-        if (!(words >> gift.coin >> gift.parts) || gift.coin <= 0 || gift.parts <= 0)
-            return true;
-        gift.from = p.name;
-        gift.fromPid = rolePid(p.name);
-        const int id = ++m_lastRobGiftId;
-        m_robGifts[id] = gift;
-        for (auto& other : m_players) {
-            if (other->stage != Player::Playing)
-                continue;
-            proto::PROTO_TOCLIENT_CHAT_MESSAGE line;
-            line.set_msg(std::to_string(gift.coin) + " coins to grab");
-            line.set_channel(proto::CHAT_CHANNEL_WORLD);
-            line.set_fromplayer(p.name);
-            line.set_frompid(gift.fromPid);
-            line.set_icon(std::to_string(headOf(p.name)));
-            line.set_robgift(id);
-            send(*other, line);
-        }
-        return true;
-    }
     return false;
 }
 
@@ -220,42 +196,6 @@ void DevServer::welcomeMailFor(const std::string& name)
     Player stranger;
     stranger.name = name;
     welcomeMail(stranger);
-}
-
-void DevServer::onOpenRobGift(Player& p, const google::protobuf::Message& message)
-{
-    const int id = static_cast<const proto::PROTO_TOSERVER_OPEN_ROBGIFT&>(message).robgiftid();
-    auto found = m_robGifts.find(id);
-    if (found == m_robGifts.end())
-        return;
-    RobGift& gift = found->second;
-    const bool already = std::any_of(gift.grabs.begin(), gift.grabs.end(),
-                                     [&](const auto& g) { return g.first == p.name; });
-    if (!already && static_cast<int>(gift.grabs.size()) < gift.parts) {
-        const int left = gift.coin - gift.taken;
-        const int partsLeft = gift.parts - static_cast<int>(gift.grabs.size());
-        const int share = partsLeft == 1 ? left : std::max(1, left / partsLeft);
-        gift.taken += share;
-        gift.grabs.emplace_back(p.name, share);
-        p.status.coin += share;
-        proto::PROTO_TOCLIENT_PLAYER_UPDATE update;
-        update.set_coin(p.status.coin);
-        send(p, update);
-    }
-    proto::PROTO_TOCLIENT_ROBGIFT_INFO info;
-    info.set_id(id);
-    info.mutable_sendplayer()->set_name(gift.from);
-    info.mutable_sendplayer()->set_friendid(gift.fromPid);
-    info.set_allcoin(gift.coin);
-    info.set_allnum(gift.parts);
-    info.set_lastnum(gift.parts - static_cast<int>(gift.grabs.size()));
-    for (const auto& grab : gift.grabs) {
-        proto::PLAYER_ROBGIFT* row = info.add_allroblist();
-        row->mutable_player()->set_name(grab.first);
-        row->mutable_player()->set_friendid(rolePid(grab.first));
-        row->set_coin(grab.second);
-    }
-    send(p, info);
 }
 
 int DevServer::headOf(const std::string& name)

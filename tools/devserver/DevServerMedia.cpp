@@ -89,6 +89,7 @@ bool DevServer::startHttpMedia(std::string& error)
         ++m_mediaRequests;
         res.set_content(m_media.at(it->second), "application/octet-stream");
     });
+    addInviteRoute(*m_http);
     m_httpPort = http.bind_to_any_port("127.0.0.1");
     if (m_httpPort <= 0) {
         error = "cannot listen for HTTP on 127.0.0.1";

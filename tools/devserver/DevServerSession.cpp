@@ -198,6 +198,7 @@ void DevServer::onClientReady(Player& p)
     record->set_sex(0);
     record->set_modelid(1);
     info.set_servername("devserver");
+    fillShareTexts(p, info);
     send(p, info);
 
     proto::PROTO_TOCLIENT_MOVEMENT movement;
@@ -243,6 +244,7 @@ void DevServer::onClientReady(Player& p)
     sendMapsJoin(p);
     welcomeMail(p);
     sendFeedsJoin(p);
+    startSharing(p);
     // The player belongs to a family, as an ordinary member (the family store asks first).
     sendFamily(p, 5);
 
