@@ -240,6 +240,8 @@ void DevServer::onClientReady(Player& p)
     sendMapsJoin(p);
     welcomeMail(p);
     sendFeedsJoin(p);
+    sendHomesJoin(p);
+    sendRanksJoin(p);
     // The player belongs to a family, as an ordinary member (the family store asks first).
     sendFamily(p, 5);
 
