@@ -178,6 +178,7 @@ void VxUIMessageBoard::addRows(int count, int ageOffset, Side side)
         e2d::Node* rowNode = row.get();
         m_rowComments[rowNode] = comment;
         social::onRelease(dynamic_cast<e2d::ui::Widget*>(deleteButton), [this, rowNode] { deleteRow(rowNode); });
+        m_swipe.wire(row.get(), deleteButton->getContentSize().width);
     }
 }
 

@@ -13,6 +13,7 @@
 // local date ("2016-5-3"), else the time ago ("5min ago").
 //
 // GL thread only. Full-window: the HUD hides while it is shown.
+#include "ui/VxSwipeRow.h"
 #include "ui/VxUIScreen.h"
 
 #include "packet_common.pb.h"
@@ -56,6 +57,8 @@ private:
     int elapsedSinceFill() const;
 
     std::deque<proto::PROTO_COMMENT_INFO> m_pending;
+    // The rows slide open to the left over their delete buttons.
+    VxSwipeRow m_swipe;
     // The comment each row shows, so a delete removes that very comment.
     std::map<e2d::Node*, proto::PROTO_COMMENT_INFO> m_rowComments;
     int64_t m_baseTime = 0;

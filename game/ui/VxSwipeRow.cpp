@@ -23,7 +23,7 @@ void VxSwipeRow::wire(Widget* row, float revealWidth, std::function<void()> onRe
         return;
     row->setTouchEnabled(true);
     row->addTouchEventListener([this, revealWidth, onRelease](Widget* sender, TouchType type) {
-        if (type == TouchType::ENDED && onRelease)
+        if (type == TouchType::ENDED && onRelease && !m_closing)
             onRelease();
         touch(sender, type, revealWidth);
     });

@@ -46,7 +46,8 @@ public:
     // Feeds one touch event of `row`, whose reveal width is `revealWidth`.
     void touch(e2d::ui::Widget* row, TouchType type, float revealWidth);
     // Makes the row touchable and sends its touches here; `onRelease` runs first when a touch
-    // of the row is released on it (not when it is cancelled, as a drag that scrolled is).
+    // of the row is released on it (not when it is cancelled, as a drag that scrolled is, nor
+    // when the touch only shut an open row).
     void wire(e2d::ui::Widget* row, float revealWidth, std::function<void()> onRelease = nullptr);
     // Slides the first open row of `list` (x further than revealWidth/2 from 0) back to 0;
     // false when none stands open.

@@ -106,12 +106,23 @@ protected:
         touch(e2d::TouchPhase::Ended, at + e2d::Vec2(0, 180));
         run(1.f);
     }
-    // Slides the row open as a swipe leaves it and taps its delete button.
+    // Drags a finger `dx` points to the left along the row, 20 points a move, and lifts it.
+    void swipe(e2d::Node* row, float dx)
+    {
+        const e2d::Vec2 from = row->convertToWorldSpace(e2d::Vec2(300, row->getContentSize().height / 2));
+        touch(e2d::TouchPhase::Began, from);
+        for (float moved = 20.f; moved < dx + 20.f; moved += 20.f)
+            touch(e2d::TouchPhase::Moved, from - e2d::Vec2(std::min(moved, dx), 0));
+        touch(e2d::TouchPhase::Ended, from - e2d::Vec2(dx, 0));
+        run(0.4f);
+    }
+    // Swipes the row open and taps its delete button.
     void pressDelete(e2d::Node* row)
     {
         auto* button = dynamic_cast<e2d::ui::Widget*>(VxUIBase::_getNodeByName("btn_delete", row));
         ASSERT_NE(nullptr, button);
-        row->setPositionX(-button->getContentSize().width);
+        swipe(row, 100.f);
+        ASSERT_FLOAT_EQ(-button->getContentSize().width, row->getPositionX());
         tap(button->convertToWorldSpace(e2d::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2)));
     }
     std::vector<proto::PROTO_TOSERVER_COMMENTS_DEL> deletes()
@@ -214,6 +225,28 @@ TEST_F(Boards, DeletingARowRemovesThatVeryCommentAndSendsItsText)
     EXPECT_EQ(3, saved->alllist(1).id()) << "the newer comment of that text stays";
     EXPECT_EQ((std::vector<std::string>{"same", "other"}), rows());
     EXPECT_EQ(1u, deletes().size());
+}
+
+TEST_F(Boards, ARowOpensOverItsDeleteButtonOnlyWhenSwipedPastHalfItsWidth)
+{
+    comments({comment(1, "one"), comment(2, "two")});
+    mgr()->show("messageboard");
+    e2d::Node* row = rowOf("two");
+    ASSERT_NE(nullptr, row);
+    const float w = VxUIBase::_getNodeByName("btn_delete", row)->getContentSize().width;
+    const struct {
+        float dx;
+        float x;
+    } cases[] = {{10.f, 0.f}, {w / 2, 0.f}, {w / 2 + 5.f, -w}, {w + 40.f, -w}};
+    for (const auto& c : cases) {
+        row->setPositionX(0.f);
+        swipe(row, c.dx);
+        EXPECT_FLOAT_EQ(c.x, row->getPositionX()) << c.dx;
+    }
+    // With a row open the next touch only shuts it.
+    swipe(rowOf("one"), 100.f);
+    EXPECT_FLOAT_EQ(0.f, row->getPositionX());
+    EXPECT_FLOAT_EQ(0.f, rowOf("one")->getPositionX()) << "the touch shut the open row and opened none";
 }
 
 TEST_F(Boards, AgesReadInTheLargestUnitUpToThreeDaysThenAsADate)

@@ -144,12 +144,20 @@ TEST_F(SwipeRowTest, ATouchWhileARowStandsOpenOnlyShutsIt)
     EXPECT_FLOAT_EQ(rows[2]->getPositionX(), -kReveal);
 }
 
-TEST_F(SwipeRowTest, TheReleaseHookRunsForATapButNotForADragThatScrolled)
+TEST_F(SwipeRowTest, TheReleaseHookRunsForATapButNotForADragThatScrolledNorForATouchThatShutARow)
 {
     drag({200, 270}, {});
     drag({200, 130}, {{200, 190}});
+    list->stopAutoScroll();
+    list->jumpToTop();
     drag({200, 130}, {{205, 130}});
     EXPECT_EQ(released, (std::vector<int>{0, 2}));
+    drag({300, 130}, {{280, 130}, {200, 130}});
+    ASSERT_FLOAT_EQ(rows[2]->getPositionX(), -kReveal);
+    released.clear();
+    drag({200, 270}, {});
+    EXPECT_TRUE(released.empty());
+    EXPECT_FLOAT_EQ(rows[2]->getPositionX(), 0);
 }
 
 } // namespace
