@@ -1,7 +1,8 @@
 # Homes: a second player visits the scripted player's home through the rankings (the scripted
 # player leads the diggers), looks at its board (shot 177), votes, comments and says so on the
 # world channel, which the scripted player waits for. It runs headless with its own user
-# folder and account, joining once the server logs the scripted player's arrival at home.
+# folder and account, joining once the server logs that the scripted player took the filler
+# roles out of the rankings again, just before it goes home.
 visitor_user="$play/visitor-user"
 visitor_script="$play/visitor.script"
 rm -rf "$visitor_user" "$visitor_script"
@@ -12,11 +13,11 @@ mkdir -p "$visitor_user"
   first=""
   for _ in $(seq 1 2400); do
     first=$(sed -n 's/^client [0-9]*: created the role //p' "$log" 2>/dev/null | head -n 1)
-    [ -n "$first" ] && grep -q ": at the home of $first\$" "$log" 2>/dev/null && break
+    [ -n "$first" ] && grep -q ": 0 filler roles in the rankings" "$log" 2>/dev/null && break
     sleep 0.25
   done
-  if [ -z "$first" ] || ! grep -q ": at the home of $first\$" "$log"; then
-    echo "play: the visitor never saw the first player reach its home" >&2
+  if [ -z "$first" ] || ! grep -q ": 0 filler roles in the rankings" "$log"; then
+    echo "play: the visitor never saw the first player reach the homes' part" >&2
     exit 1
   fi
   visitor="visitor$(date +%s | tail -c 6)"
@@ -35,7 +36,7 @@ tap create_role create_role_enter
 wait-playing
 wait-drawn
 # The rankings: the scripted player leads the diggers; its row's visit button, confirmed.
-tap main btn_gamelistrank
+chat /show gamelistrank
 wait-shown gamelistrank
 wait 1.0
 shot $shots/178_gamelistrank_visitor.png

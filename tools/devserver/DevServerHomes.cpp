@@ -120,6 +120,7 @@ void DevServer::enterHome(Player& p, const std::string& owner)
         if (owner != p.name) {
             ++home.visits;
             logVisit(owner, p, "[8fe07a]" + p.name + "# came by for a visit");
+            sendRankLists();
         }
         m_log << "client " << p.id << ": at the home of " << owner << std::endl;
     }

@@ -1,5 +1,5 @@
 // Rankings, counted for the server's run by role name: 1 "Diggers" (completed digs), 2
-// "Builders" (blocks placed), 3 "Popular" (players who follow the role) and 4 "Families" (a
+// "Builders" (blocks placed), 3 "Popular" (visits to the role's home) and 4 "Families" (a
 // family ranking of fixed families). A role is ranked once it has a point; the top three may
 // take a reward once (`award` 1, then 2).
 //   RANK_LIST    at the join and whenever a count changes (to every player, each with its own
@@ -81,12 +81,9 @@ int DevServer::rankPoints(const std::string& role, int type) const
         return found->second.digs;
     if (type == kBuilders)
         return found->second.places;
-    int fans = 0;
-    for (const auto& other : m_players)
-        if (other->stage == Player::Playing && other->name != role)
-            for (const auto& f : other->friends)
-                fans += f.name() == role ? 1 : 0;
-    return fans;
+    // Popularity: the visits the role's home had.
+    auto home = m_homes.find(role);
+    return home == m_homes.end() ? 0 : home->second.visits;
 }
 
 std::vector<DevServer::RankRow> DevServer::rankRows(int type)
