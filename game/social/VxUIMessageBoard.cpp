@@ -219,8 +219,11 @@ void VxUIMessageBoard::refreshHomeInfo()
 
 void VxUIMessageBoard::handleEditBoxReturnEvent(e2d::ui::EditBox* editBox)
 {
-    if (editBox && editBox->getName() == "text_enterval_editbox")
+    // The field takes the box's text when editing ends, which is after the return key.
+    if (editBox && editBox->getName() == "text_enterval_editbox") {
+        setValue("text_enterval", editBox->getText());
         sendComment();
+    }
 }
 
 void VxUIMessageBoard::sendComment()

@@ -111,8 +111,11 @@ void VxUIMessageBoard2::refreshHomeInfo()
 
 void VxUIMessageBoard2::handleEditBoxReturnEvent(e2d::ui::EditBox* editBox)
 {
-    if (editBox && editBox->getName() == "text_enterval_editbox")
+    // The field takes the box's text when editing ends, which is after the return key.
+    if (editBox && editBox->getName() == "text_enterval_editbox") {
+        setValue("text_enterval", editBox->getText());
         sendAndClose();
+    }
 }
 
 void VxUIMessageBoard2::sendAndClose()

@@ -55,7 +55,7 @@ wait 0.8
 shot $shots/177_messageboard_other.png
 tap messageboard_other text_enterval_editbox
 type What a cosy lodge!
-tap messageboard_other btn_send
+return
 wait-hidden messageboard_other
 wait 0.5
 chat I left you a message on your board

@@ -8,6 +8,8 @@
 
 #include "app/core/VxGetStrRes.h"
 #include "packet_toserver.pb.h"
+#include "text/IMEDispatcher.h"
+#include "ui/EditBox.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -408,4 +410,27 @@ TEST_F(Boards, TheOtherBoardsFarmButtonsFollowOpenfarmAndItsVisitsSendTwice)
     EXPECT_FALSE(on->has_ready());
     run(0.5f);
     EXPECT_FALSE(shown("messageboard_other"));
+}
+
+TEST_F(Boards, TheEntrysReturnKeySendsWhatWasTypedOnBothBoards)
+{
+    ASSERT_TRUE(connectScripted());
+    home(2);
+    int sentSoFar = 0;
+    for (const char* board : {"messageboard", "messageboard_other"}) {
+        mgr()->show(board);
+        run(0.6f);
+        auto* box = dynamic_cast<e2d::ui::EditBox*>(node(board, "text_enterval_editbox"));
+        ASSERT_NE(nullptr, box) << board;
+        EXPECT_EQ(e2d::ui::EditBox::KeyboardReturnType::SEND, box->getReturnType());
+        tap(box->convertToWorldSpace(e2d::Vec2(box->getContentSize().width / 2, box->getContentSize().height / 2)));
+        ASSERT_TRUE(box->isEditing()) << board;
+        e2d::IMEDispatcher::instance().dispatchInsertText(std::string("typed on ") + board);
+        e2d::IMEDispatcher::instance().dispatchReturn();
+        auto sent = server.waitForMessage<proto::PROTO_TOSERVER_COMMENTS_ADD>(93, ++sentSoFar);
+        ASSERT_TRUE(sent) << board;
+        EXPECT_EQ(std::string("typed on ") + board, sent->text());
+        mgr()->hide(board);
+        run(0.6f);
+    }
 }
