@@ -65,6 +65,8 @@ void VxUIMessageBdHistory::fillRow(int index, e2d::ui::Widget* row)
     if (!log || index < 0 || index >= log->logs_size())
         return;
     const proto::PROTO_HOME_LOG entry = log->logs(index);
+    // A row keeps no template name: the next row is cloned from the template, not from it.
+    row->setName("panel_member2_" + std::to_string(index));
     if (auto* head = dynamic_cast<e2d::ui::Widget*>(_getNodeByName("image_head", row))) {
         social::placeIcon(head, social::headIcon(entry.icon()), 0.8f, "head");
         social::onRelease(head, [this, entry] {

@@ -8,6 +8,7 @@
 
 #include "porting.h"
 #include "render/Sprite.h"
+#include "ui/RichText.h"
 #include "packet_toserver.pb.h"
 
 using namespace socialtest;
@@ -73,6 +74,17 @@ TEST_F(VisitLog, ShowingAsksAFreshLogAndShowsSixRowsThenTheRestAsTheListScrolls)
         run(0.2f);
     }
     EXPECT_EQ(13u, rows().size());
+    // Every row shows its own entry's message (rows are never cloned from a filled row).
+    for (int i : {0, 5, 12}) {
+        e2d::Node* row = head(i)->getParent();
+        auto* rich = dynamic_cast<e2d::ui::RichText*>(VxUIBase::_getNodeByName("text_msg_richText", row));
+        ASSERT_NE(nullptr, rich) << i;
+        std::string shown;
+        for (const auto& element : rich->getElements())
+            if (auto* run = dynamic_cast<e2d::ui::RichElementText*>(element.get()))
+                shown += run->getText();
+        EXPECT_EQ("visitor" + std::to_string(i) + " came by", shown) << i;
+    }
 
     // The first entry has no head number: the default head.
     e2d::Node* holder = head(0);
