@@ -14,9 +14,6 @@ namespace notes {
 inline constexpr VxNote<void> toClientSkillCd{"TOCLIENT_SKILL_CD"};
 inline constexpr VxNote<void> toClientActionList{"TOCLIENT_ACTION_LIST"};
 
-// The barrage comments of a home are cleared (the home plate went).
-inline constexpr VxNote<void> uiBarrageClear{"game.ui.barrage.clear"};
-
 // The go-home progress: [duration in seconds, text, answer name, "false" to hide the close
 // button], the last two optional; the answer is posted with a bool (true done, false
 // cancelled). The dispatcher's post of the command of the same name, without a list, reaches

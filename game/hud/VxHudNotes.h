@@ -27,8 +27,6 @@ inline constexpr VxNote<bool> uiMainMapSwitch{"game.ui.main.map.switch"};
 inline constexpr VxNote<void> uiRefreshMain{"game.ui.refreshmain"};
 // The region banner's effect node, handed to the HUD as soon as it is loaded.
 inline constexpr VxNote<e2d::Node*> getRegionEffectNode{"game.get.region.effect.node"};
-// The barrage screen shows its comments again.
-inline constexpr VxNote<void> refreshBarrageOpenUi{"Refresh_VxuiBarrage_openUI"};
 // An address to open in the system browser.
 inline constexpr VxNote<VxText> uiOpenUrlBrowser{"game.ui.open.url.browser"};
 

@@ -54,5 +54,11 @@ inline constexpr VxNote<void> toClientAppPost{"TOCLIENT_APP_POST"};
 inline constexpr VxNote<void> toClientFamily{"TOCLIENT_FAMILY"};
 inline constexpr VxNote<void> toClientTreasureList{"TOCLIENT_TREASURE_LIST"};
 inline constexpr VxNote<void> toClientCommentsUpdate{"TOCLIENT_COMMENTS_UPDATE"};
+// Rankings, home boards and the visit log.
+inline constexpr VxNote<void> toClientCommentsList{"TOCLIENT_COMMENTS_LIST"};
+inline constexpr VxNote<void> toClientRankList{"TOCLIENT_RANK_LIST"};
+inline constexpr VxNote<void> toClientRanklistAwardGet{"TOCLIENT_RANKLIST_AWARD_GET"};
+inline constexpr VxNote<void> toClientRanklistUpdate{"TOCLIENT_RANKLIST_UPDATE"};
+inline constexpr VxNote<void> toClientHomeLog{"TOCLIENT_HOME_LOG"};
 
 } // namespace notes

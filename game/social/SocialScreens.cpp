@@ -2,6 +2,8 @@
 
 #include "LocalPlayer.h"
 #include "app/VxAppGame.h"
+#include "app/core/VxGameServices.h"
+#include "ui/VxUINotes.h"
 #include "world/Client.h"
 
 #include "base/Node.h"
@@ -90,6 +92,29 @@ std::string iconByIconName(const std::string& name)
 std::string iconByItemName(const std::string& item)
 {
     return VxAppGame::s_instance ? VxAppGame::s_instance->getIconByItemName(item.c_str()) : item;
+}
+
+std::string headIcon(const std::string& number)
+{
+    return iconByIconName(number.empty() ? "playerhead_1.png" : "playerheadid_" + number + ".png");
+}
+
+void onRelease(e2d::ui::Widget* widget, std::function<void()> fn)
+{
+    if (!widget)
+        return;
+    widget->setTouchEnabled(true);
+    widget->addTouchEventListener([fn = std::move(fn)](e2d::ui::Widget*, e2d::ui::Widget::TouchEventType type) {
+        if (type != e2d::ui::Widget::TouchEventType::ENDED)
+            return;
+        postNotification(notes::uiLeadCallback);
+        fn();
+    });
+}
+
+void playButtonSound()
+{
+    VxGameServices::get().playSound("ui_button", false, 0.1f);
 }
 
 } // namespace social

@@ -10,7 +10,10 @@ class Client;
 
 namespace e2d {
 class Node;
+namespace ui {
+class Widget;
 }
+} // namespace e2d
 
 namespace social {
 
@@ -33,5 +36,12 @@ e2d::Node* placeIcon(e2d::Node* holder, const std::string& icon, float share, co
 // no controller).
 std::string iconByIconName(const std::string& name);
 std::string iconByItemName(const std::string& item);
+// The picture of a player's head number ("playerheadid_N.png", "playerhead_1.png" for an
+// empty number), resolved as an icon name.
+std::string headIcon(const std::string& number);
+// `widget` touchable, `fn` run when a touch on it ends (after "game.ui.lead.callback").
+void onRelease(e2d::ui::Widget* widget, std::function<void()> fn);
+// The click of ordinary buttons and list rows ("ui_button" at 0.1).
+void playButtonSound();
 
 } // namespace social

@@ -57,7 +57,8 @@ struct VxUIEffectInfo {
     X(rankSendRankVisit, "VxUIGameListRank_sendRankVisit")                                        \
     X(messageBoardSendVisit1, "VxUIMessageBoard2_confirm_sendVisit_1")                            \
     X(messageBoardSendVisit2, "VxUIMessageBoard2_confirm_sendVisit_2")                            \
-    X(friendVisitSendVisit, "VxUIFriend_visit_sendVisit")
+    X(friendVisitSendVisit, "VxUIFriend_visit_sendVisit")                                        \
+    X(toClientCommentsAdd, "TOCLIENT_COMMENTS_ADD") /* one comment more on the board shown */
 
 namespace notes {
 
@@ -78,6 +79,11 @@ inline constexpr VxNote<VxText> uiLoad{"game.ui.load"};
 // Hides every screen but the named one; with no text, every screen.
 inline constexpr VxNote<VxText> uiHideAll{"game.ui.hide.all"};
 inline constexpr VxNote<void> uiExit{"game.ui.exit"};
+
+// The barrage screen, which the HUD and the settings drive: it shows the comments of the home
+// again, or drops those not yet flown (the home plate went).
+inline constexpr VxNote<void> refreshBarrageOpenUi{"Refresh_VxuiBarrage_openUI"};
+inline constexpr VxNote<void> uiBarrageClear{"game.ui.barrage.clear"};
 
 // Messages to the player, each a text.
 inline constexpr VxNote<VxText> uiShowMessage{"game.ui.showmessage"};

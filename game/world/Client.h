@@ -488,7 +488,8 @@ public:
     void sendAddFriend(const char* name);
     void sendDelFriend(int id);
     void sendHomeLog();
-    void sendAddComments(int reserved, std::string& text);
+    // False when the text was refused (a forbidden character: the toast "entervalue_error").
+    bool sendAddComments(int reserved, std::string& text);
     void sendComments_Good(int reserved);
     void sendComments_Del(int reserved, const char* delmsg, bool clearall);
     void sendUseTitle(int titleid);

@@ -117,15 +117,16 @@ void Client::handleCommand_CommentsUpdate(NetworkPacket* pkt)
     }
 }
 
-void Client::sendAddComments(int, std::string& text)
+bool Client::sendAddComments(int, std::string& text)
 {
     if (m_host && m_host->isHaveSpecialChar(text)) {
         postNotification(notes::uiTextMessage, std::string(getStrData("entervalue_error")));
-        return;
+        return false;
     }
     proto::PROTO_TOSERVER_COMMENTS_ADD msg;
     msg.set_text(text);
     sendMessage(msg);
+    return true;
 }
 
 void Client::sendComments_Good(int)

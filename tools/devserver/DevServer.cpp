@@ -38,6 +38,8 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerShopHandlers();
     registerSharingHandlers();
     registerGiftHandlers();
+    registerRanksHandlers();
+    registerHomesHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();

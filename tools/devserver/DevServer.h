@@ -420,6 +420,68 @@ private:
     void sendFeedsJoin(Player& p);
 
     // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
+    // Rankings: per role for the run, the digs, the places and the rewards taken; the
+    // filler rows "/ranks N" added.
+    struct RoleRanks {
+        int digs = 0;
+        int places = 0;
+        std::set<int> awardsTaken;
+    };
+    void registerRanksHandlers();
+    void sendRanksJoin(Player& p);
+    void countRankDig(Player& p);
+    void countRankPlace(Player& p);
+    void sendRankLists();
+    void sendRankList(Player& p);
+    void sendRankPoints(Player& p);
+    int rankPoints(const std::string& role, int type) const;
+    struct RankRow {
+        std::string name;
+        int pid;
+        int lv;
+        int point;
+    };
+    // A player ranking's rows, first place first.
+    std::vector<RankRow> rankRows(int type);
+    int rankOf(const std::string& role, int type);
+    void onRankAwardGet(Player& p, const google::protobuf::Message& message);
+    bool onRanksCommand(Player& p, const std::string& text);
+    std::map<std::string, RoleRanks> m_ranks;
+    int m_rankFillers = 0;
+
+    // Homes: a plot per role (with its two farms beside it), its message board, good votes
+    // (one a role), visits and visit log, for the run.
+    struct Home {
+        int plot = 0;
+        struct Comment {
+            proto::PROTO_COMMENT_INFO info;
+            double at = 0; // steady-clock seconds
+        };
+        std::vector<Comment> comments;
+        std::vector<proto::PROTO_HOME_LOG> log;
+        std::set<std::string> voters;
+        int visits = 0;
+    };
+    void registerHomesHandlers();
+    void sendHomesJoin(Player& p);
+    Home& homeOf(const std::string& owner);
+    void goHome(Player& p);
+    void enterHome(Player& p, const std::string& owner);
+    void enterFarm(Player& p, const std::string& owner, int farm);
+    void leavePlaces(Player& p);
+    void sendHome(Player& p, const std::string& owner);
+    void sendComments(Player& p, const std::string& owner);
+    void sendCommentsUpdate(const std::string& owner, const proto::PROTO_COMMENT_INFO* info);
+    void logVisit(const std::string& owner, const Player& visitor, const std::string& text);
+    void onVisitHome(Player& p, const google::protobuf::Message& message);
+    void onCommentsAdd(Player& p, const google::protobuf::Message& message);
+    void onCommentsGood(Player& p, const google::protobuf::Message& message);
+    void onCommentsDel(Player& p, const google::protobuf::Message& message);
+    void onHomeLog(Player& p, const google::protobuf::Message& message);
+    void onHomesMoved(Player& p);
+    std::map<std::string, Home> m_homes;
+    int m_lastCommentId = 0;
+
     void grantAdmin(Player& p);
     // Whether the chat line was "/admin" (and was done).
     bool onAdminCommand(Player& p, const std::string& text);

@@ -39,6 +39,9 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_BUFF_CANCEL, proto::PROTO_TOSERVER_COMMENTS_GOOD,
                         proto::PROTO_TOSERVER_GOTOSITE,
                         proto::PROTO_TOSERVER_APP_POST,
+                        proto::PROTO_TOSERVER_RANKLIST_AWARD_GET, proto::PROTO_TOSERVER_GOTOFRIENDHOME,
+                        proto::PROTO_TOSERVER_COMMENTS_ADD, proto::PROTO_TOSERVER_COMMENTS_DEL,
+                        proto::PROTO_TOSERVER_HOME_LOG,
 
                         proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT,
                         proto::PROTO_TOSERVER_USE_TITLE, proto::PROTO_TOSERVER_SELECT_PROFESS,

@@ -4,8 +4,7 @@
 //                 PLAYER_UPDATE, SKILL_LIST (three levels a skill), SKILL_CD (with the levels)
 //   "/buff"       four buffs (BUFF, PLAYER_BUFF): 8 s, 4000 s, one without end and one of
 //                 60 s that may be ended early (BUFF_CANCEL: PLAYER_BUFF without it)
-//   "/home"       the player is in its home (HOME, 0 good votes to start); a good vote
-//                 (COMMENTS_GOOD) adds one (COMMENTS_UPDATE)
+//   "/home"       the player goes to its home (DevServerHomes.cpp)
 //   "/visit"      the visit's loading panel (PROGRESS_UI), closed 3 s later by a posted
 //                 notification
 // The join brings the go-home points (GOBACKHOME_INFO). Regions lie east of the spawn: from
@@ -91,12 +90,6 @@ void DevServer::registerControlsHandlers()
             if (def.id == cancel.buffid() && def.cancel && p.buffEnds.erase(def.id))
                 sendPlayerBuffs(p);
     });
-    on<proto::PROTO_TOSERVER_COMMENTS_GOOD>([this](Player& p, const google::protobuf::Message&) {
-        proto::PROTO_TOCLIENT_COMMENTS_UPDATE update;
-        update.set_goodnum(++p.homeGood);
-        update.set_cangood(true);
-        send(p, update);
-    });
     on<proto::PROTO_TOSERVER_ACTION_LIST>([this](Player& p, const google::protobuf::Message&) {
         proto::PROTO_TOCLIENT_ACTION_LIST list;
         const struct {
@@ -136,14 +129,7 @@ bool DevServer::onControlsCommand(Player& p, const std::string& text)
         return true;
     }
     if (command == "/home") {
-        proto::PROTO_TOCLIENT_HOME home;
-        home.set_homename(p.name + "'s lodge");
-        home.set_pid(p.id);
-        home.set_playername(p.name);
-        home.set_homeid(p.id);
-        home.set_goodnum(p.homeGood);
-        home.set_cangood(true);
-        send(p, home);
+        goHome(p);
         return true;
     }
     if (command == "/visit") {

@@ -70,7 +70,13 @@ struct DevServer::Player {
     std::map<int, double> buffEnds;
     // The region the player stands in ("" the open world) and the good votes of its home.
     std::string region;
-    int homeGood = 0;
+    // The role whose home the player stands in ("" none), or whose farm (`farm` 1 the
+    // ranch, 2 the manor; 0 none).
+    std::string atHome;
+    std::string atFarmOwner;
+    int farm = 0;
+    // Whether the client has reported a position in that place since it was moved there.
+    bool placeReached = false;
     // When the visit's loading panel is to close ("/visit"), 0 for none.
     double visitCloseAt = 0;
     // The recipe ids the player's recipe book holds, and whether grantAdmin made it an admin.

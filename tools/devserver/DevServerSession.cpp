@@ -245,6 +245,8 @@ void DevServer::onClientReady(Player& p)
     welcomeMail(p);
     sendFeedsJoin(p);
     startSharing(p);
+    sendHomesJoin(p);
+    sendRanksJoin(p);
     // The player belongs to a family, as an ordinary member (the family store asks first).
     sendFamily(p, 5);
 

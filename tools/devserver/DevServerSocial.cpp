@@ -44,7 +44,8 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         return;
     if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()) || onRoleCommand(p, chat.msg()))
         return;
-    if (onOverlaysCommand(p, chat.msg()) || onMarketCommand(p, chat.msg()) || onGiftCommand(p, chat.msg()))
+    if (onOverlaysCommand(p, chat.msg()) || onMarketCommand(p, chat.msg()) || onGiftCommand(p, chat.msg()) ||
+        onRanksCommand(p, chat.msg()))
         return;
     // "/channel N text": the server says text to the speaker on channel N; without a text, an
     // empty line (which ends a marquee).

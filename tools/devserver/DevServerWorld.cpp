@@ -44,6 +44,7 @@ void DevServer::onPlayerPos(Player& p, const google::protobuf::Message& message)
         return;
     sendBlocksAround(p);
     onControlsMoved(p);
+    onHomesMoved(p);
     // The other players see the figure move (a turn of the head alone does not move it).
     if (p.position != before || p.yaw != yawBefore)
         sendPlayerMoved(p);
@@ -151,6 +152,7 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
         if (m_world.node(under.X, under.Y, under.Z).getContent() != CONTENT_AIR) {
             changeNode(under, MapNode(CONTENT_AIR));
             onDigCompleted(p);
+            countRankDig(p);
         }
     } else if (interact.action() == proto::INTERACT_ACTION_PLACE && onCraftPlace(p, at(interact.pointed().node_undersurface()),
                                                                           at(interact.pointed().node_abovesurface()))) {
@@ -179,6 +181,7 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
             if (held.count == 0)
                 held.clear();
             sendInventorySlots(p, {p.wielded});
+            countRankPlace(p);
             return;
         }
     }
