@@ -35,7 +35,7 @@ double nowSeconds()
 }
 
 // A blueprint's text: `side` x `side` floor of `floor` with a ring of walls `height` high.
-std::string blueprintOf(const std::string& title, int side, int height, const char* floor, const char* wall)
+std::string walledBlueprint(const std::string& title, int side, int height, const char* floor, const char* wall)
 {
     std::ostringstream nodes;
     for (int x = 0; x < side; ++x)
@@ -131,8 +131,8 @@ void DevServer::seedMarket()
         stack->set_title(s.title);
         stack->set_author(s.author);
         if (m_items->get(s.item).can_preview)
-            stack->set_metadata(blueprintOf(s.title[0] ? s.title : "wall", 5 + m_lastAuctionId % 3, 3,
-                                            "default:stone", "default:brick"));
+            stack->set_metadata(walledBlueprint(s.title[0] ? s.title : "wall", 5 + m_lastAuctionId % 3, 3,
+                                                "default:stone", "default:brick"));
         listing.item.set_category(s.category);
         listing.item.set_gold(s.gold);
         listing.item.set_coin(s.coin);
@@ -335,7 +335,7 @@ bool DevServer::onMarketCommand(Player& p, const std::string& text)
 {
     if (text != "/market")
         return false;
-    ItemStack stack("market:blueprint_cottage", 1, 0, blueprintOf("My cottage", 4, 2, "default:sand", "default:tree"),
+    ItemStack stack("market:blueprint_cottage", 1, 0, walledBlueprint("My cottage", 4, 2, "default:sand", "default:tree"),
                     m_items.get());
     stack.title = "My cottage";
     stack.author = p.name;
