@@ -33,12 +33,14 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerMapsHandlers();
     registerRoleHandlers();
     registerCraftHandlers();
+    registerItemPopupHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
     defineItems();
     defineRoleItems();
     defineCraftItems();
+    defineItemPopupItems();
 }
 
 DevServer::~DevServer()

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <ostream>
 #include <set>
 #include <string>
@@ -55,6 +56,7 @@ struct InventoryLocation;
 
 namespace proto {
 class PROTO_TOCLIENT_INVENTORY;
+class PROTO_TOCLIENT_MOVEMENT;
 }
 
 namespace devserver {
@@ -344,6 +346,42 @@ private:
     // (DevServerControls.cpp).
     void sendProfession(Player& p, int profess);
     void sendSkillCds(Player& p);
+
+    // Item popups (DevServerItems.cpp): strengthening, enchanting, the device to charge, the
+    // achievements and the daily gift; their items, bag stacks and join messages.
+    struct PopupState {
+        double forgeReadyAt = 0;          // steady-clock seconds the next attempt may come
+        std::minstd_rand roll{38};        // the attempts' outcome, the same in every run
+        int power = 0;                    // the charge of the "/power" device
+        std::map<int, int> counts;        // digs, places, follows, joins
+        std::set<int> claimed;            // achievement ids
+    };
+    struct DailyGift {
+        int logins = 0;
+        int logindays = 1;
+        bool ready = false;   // the day's gift may be taken
+        bool claimed = false; // a gift was taken
+    };
+    void registerItemPopupHandlers();
+    void defineItemPopupItems();
+    void addItemPopupStacks(Player& p);
+    static void fillItemPopupMovement(proto::PROTO_TOCLIENT_MOVEMENT& movement);
+    // The daily gift, the magic catalogue and the achievements of the join.
+    void sendItemPopupsJoin(Player& p);
+    void sendDailyGift(Player& p);
+    bool onItemPopupCommand(Player& p, const std::string& text);
+    void sendForgeInfo(Player& p, int slot);
+    void onForgeAttempt(Player& p, const google::protobuf::Message& message);
+    void onForgeCooldownEnd(Player& p, const google::protobuf::Message& message);
+    void onEnchant(Player& p, const google::protobuf::Message& message);
+    void sendPower(Player& p, bool next, bool close);
+    void onCharge(Player& p, const google::protobuf::Message& message);
+    // One more of what an achievement counts (0 digs, 1 places, 2 follows).
+    void onAchievementProgress(Player& p, int counts);
+    void onAchievementClaim(Player& p, const google::protobuf::Message& message);
+    void onDailyGiftClaim(Player& p, const google::protobuf::Message& message);
+    std::map<int, PopupState> m_popups;             // by connection
+    std::map<std::string, DailyGift> m_dailyGifts;  // by role, for the server's run
 
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);

@@ -42,7 +42,12 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT,
                         proto::PROTO_TOSERVER_USE_TITLE, proto::PROTO_TOSERVER_SELECT_PROFESS,
                         proto::PROTO_TOSERVER_SKILL_LEARN,
-                        proto::PROTO_TOSERVER_CRAFT, proto::PROTO_TOSERVER_GET_ITEM_METADATA>(command);
+                        proto::PROTO_TOSERVER_CRAFT, proto::PROTO_TOSERVER_GET_ITEM_METADATA,
+
+                        proto::PROTO_TOSERVER_EQUMENTUP_INFO, proto::PROTO_TOSERVER_EQUMENTUP_UP,
+                        proto::PROTO_TOSERVER_EQUMENTUP_CD, proto::PROTO_TOSERVER_ITEM_ADDMAGIC,
+                        proto::PROTO_TOSERVER_ITEM_ADDPOWER, proto::PROTO_TOSERVER_ACHIEVEMENT_GET,
+                        proto::PROTO_TOSERVER_EVERYDAYGIFT_GET>(command);
 }
 
 } // namespace devserver

@@ -41,7 +41,8 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         return;
     if (onCraftCommand(p, chat.msg()))
         return;
-    if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()) || onRoleCommand(p, chat.msg()))
+    if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()) || onRoleCommand(p, chat.msg()) ||
+        onItemPopupCommand(p, chat.msg()))
         return;
     if (onOverlaysCommand(p, chat.msg()))
         return;
@@ -113,6 +114,7 @@ void DevServer::onAddFriend(Player& p, const google::protobuf::Message& message)
     proto::PROTO_TOCLIENT_FRIENDUPDATE update;
     *update.add_addfriendlist() = info;
     send(p, update);
+    onAchievementProgress(p, 2);
 }
 
 void DevServer::onDelFriend(Player& p, const google::protobuf::Message& message)

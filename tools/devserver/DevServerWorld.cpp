@@ -168,6 +168,7 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
             if (held.count == 0)
                 held.clear();
             sendInventorySlots(p, {p.wielded});
+            onAchievementProgress(p, 1);
             return;
         }
     }
