@@ -510,6 +510,11 @@ private:
         {
             m_game.setCurScreenTouch(irr::core::vector2df(point.x, point.y));
         }
+        e2d::Vec2 getCurScreenTouch() const override
+        {
+            const irr::core::vector2df point = m_game.getCurScreenTouch();
+            return e2d::Vec2(point.X, point.Y);
+        }
         void playSound(const std::string& name, bool loop, float volume) override;
         void saveUIPoint(const std::string& name, const v2f& position, const v2f& size) override
         {

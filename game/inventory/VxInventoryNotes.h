@@ -8,13 +8,6 @@
 
 #include <cstdint>
 
-struct ItemSpec;
-
-// What "game.ui.show.tips.skill" carries: the skill whose tip the tip screen shows.
-struct VxSkillTip {
-    int32_t skillId = 0;
-};
-
 namespace notes {
 
 // The dispatcher's announcements these screens refresh on (the command's name, no argument).
@@ -28,24 +21,14 @@ inline constexpr VxNote<void> toClientFamilyMemberUpdate{"TOCLIENT_FAMILY_MEMBER
 inline constexpr VxNote<void> toClientSkillCdForSheet{"TOCLIENT_SKILL_CD"};
 inline constexpr VxNote<void> toClientLovePos{"TOCLIENT_LOVE_POS"};
 
-// An item was selected in the bag: the tips popup reads the slot through the address.
-inline constexpr VxNote<ItemSpec> uiShowTips{"game.ui.show.tips"};
 // The item popups refresh for `Client::getSelectedBagSlot()`.
 inline constexpr VxNote<void> uiBagDetailedUpdate{"game.uibagdetailed.update"};
 inline constexpr VxNote<void> uiEquDetailedUpdate{"game.uiequdetailed.update"};
 inline constexpr VxNote<void> uiBagDetailedSaleUpdate{"game.uibagdetailedsale.update"};
-// The shop's purchase popup shows the shop list's entry at this index (decimal text).
-inline constexpr VxNote<VxText> uiShopPromptUpdate{"game.ui.shopprompt.update"};
-// A skill's tip, held while the player presses its icon ("game.ui.hide" "tips" ends it).
-inline constexpr VxNote<VxSkillTip> uiShowTipsSkill{"game.ui.show.tips.skill"};
-// Which window hosts the blueprint preview ("bag", or empty for none).
-inline constexpr VxNote<VxText> uiBlueprintViewModelName{"game.ui.blueprintview.set.view.model.name"};
 
 // The workbench lists its recipes again from the first tab (nothing posts it at present).
 inline constexpr VxNote<void> uiCraftRecipeUpdate{"game.ui.craftrecipe.update"};
 // The recipe details show this item (posted right after the details screen is shown).
 inline constexpr VxNote<VxText> uiCraftDetailsShowName{"game.ui.craft.details.show.name"};
-// The blueprint preview shows this item's model.
-inline constexpr VxNote<VxText> uiBlueprintViewItemName{"game.ui.blueprintview.item.name"};
 
 } // namespace notes

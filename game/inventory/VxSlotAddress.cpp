@@ -5,24 +5,6 @@
 #include "Inventory.h"
 #include "InventoryAction.h"
 
-ItemSpec ItemSpec::currentPlayer(const std::string& list, int index)
-{
-    ItemSpec spec;
-    spec.location.setCurrentPlayer();
-    spec.listName = list;
-    spec.index = index;
-    return spec;
-}
-
-ItemSpec ItemSpec::nodeMeta(v3s16 position, const std::string& list, int index)
-{
-    ItemSpec spec;
-    spec.location.setNodeMeta(position);
-    spec.listName = list;
-    spec.index = index;
-    return spec;
-}
-
 namespace {
 
 // The list a slot address names, or null; `index` must lie inside it.

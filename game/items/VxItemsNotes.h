@@ -1,24 +1,22 @@
 #pragma once
-// The item popups' notifications, each declared once with its argument (see
-// app/core/VxNotification.h): the dispatcher's announcements of the server messages these
-// screens follow, the tooltip requests they post and the names they observe themselves.
+// The notifications that the item, shop and market screens alone post and observe, each
+// declared once with its argument (app/core/VxNotification.h says how to post and observe
+// them). The shared vocabulary (the tooltip, the shop prompt's entry, the blueprint view's
+// opener) is in ui/VxUINotes.h; what the world client posts in world/VxWorldNotes.h.
 
 #include "app/core/VxNotification.h"
 
-struct ItemStack;
-
 namespace notes {
 
-// The dispatcher's announcements (the command's name, no argument).
+// The dispatcher's announcements these screens refresh on (the command's name, no argument).
+inline constexpr VxNote<void> toClientShopInfo{"TOCLIENT_SHOPINFO"};
+inline constexpr VxNote<void> toClientShopItemLimit{"TOCLIENT_SHOP_ITEMLIMIT"};
+inline constexpr VxNote<void> toClientMovement{"TOCLIENT_MOVEMENT"};
 inline constexpr VxNote<void> toClientInventoryUpdate{"TOCLIENT_INVENTORY_UPDATE"};
 inline constexpr VxNote<void> toClientEqumentupInfo{"TOCLIENT_EQUMENTUP_INFO"};
 inline constexpr VxNote<void> toClientItemAddpower{"TOCLIENT_ITEM_ADDPOWER"};
 inline constexpr VxNote<void> toClientAchievementList{"TOCLIENT_ACHIEVEMENT_LIST"};
 inline constexpr VxNote<void> toClientAchievementUpdate{"TOCLIENT_ACHIEVEMENT_UPDATE"};
-
-// The tooltips: of a magic (its catalogue id) and of a stack.
-inline constexpr VxNote<int> uiShowTipsMagic{"game.ui.show.tips.magic"};
-inline constexpr VxNote<ItemStack> uiShowTipsItem{"game.ui.show.tips.item"};
 
 // A refresh of the achievement list (no screen of the client posts it).
 inline constexpr VxNote<void> uiAchievementUpdate{"game.ui.achievement.update"};

@@ -18,6 +18,13 @@
 namespace e2d {
 class Node;
 }
+struct ItemSpec;
+struct ItemStack;
+
+// What "game.ui.show.tips.skill" carries: the skill whose tip the tip screen shows.
+struct VxSkillTip {
+    int32_t skillId = 0;
+};
 
 // What "game.ui.showeffects.func" carries: the effects screen plays the named effect.
 struct VxUIEffectInfo {
@@ -108,6 +115,21 @@ inline constexpr VxNote<VxText> uiRefreshCommonUiNet{"game.ui.refreshcommonui.ne
 inline constexpr VxNote<v3s16> uiRefreshCommonUi{"game.ui.refreshcommonui"};
 inline constexpr VxNote<v3s16> uiSetTravelnet{"game.ui.set.travelnet"};
 inline constexpr VxNote<v3s16> uiRespawnBox{"game.ui.respawnbox"};
+
+// The tooltip "tips", shown while the player holds a subject in another screen and hidden by
+// "game.ui.hide" "tips": a slot's stack (looked up through the address), a stack itself, a
+// skill, a magic attribute (its id).
+inline constexpr VxNote<ItemSpec> uiShowTips{"game.ui.show.tips"};
+inline constexpr VxNote<ItemStack> uiShowTipsItem{"game.ui.show.tips.item"};
+inline constexpr VxNote<VxSkillTip> uiShowTipsSkill{"game.ui.show.tips.skill"};
+inline constexpr VxNote<int> uiShowTipsMagic{"game.ui.show.tips.magic"};
+// The shop's purchase prompt shows the shop list's entry at this index (decimal text).
+inline constexpr VxNote<VxText> uiShopPromptUpdate{"game.ui.shopprompt.update"};
+// The blueprint view: the screen that opened it ("blueprint", "bag", "shop", "game_craft", or
+// empty for none), the shop entry it shows (an entry id), the crafted item it shows.
+inline constexpr VxNote<VxText> uiBlueprintViewModelName{"game.ui.blueprintview.set.view.model.name"};
+inline constexpr VxNote<int> uiBlueprintViewItemId{"game.ui.blueprintview.set.item.id"};
+inline constexpr VxNote<VxText> uiBlueprintViewItemName{"game.ui.blueprintview.item.name"};
 
 // Posted by the game controller for the screens.
 inline constexpr VxNote<int> playerDigProgress{"game.player.dig.progress"}; // percent

@@ -434,6 +434,9 @@ public:
     void sendRecycleRecover(int pos, bool test);
 
     // ---- Shop and market (ClientShop.cpp) ----
+    // The market listing chosen last (its `auctionid`, -1 for none): the screens over a listing
+    // (the blueprint view, the item popups) read it instead of being handed it.
+    int m_curAuctionId = -1;
     void handleCommand_ShopInfo(NetworkPacket* pkt);
     void handleCommand_ShopBuy(NetworkPacket* pkt);
     void handleCommand_Shop_Itemlimit(NetworkPacket* pkt);

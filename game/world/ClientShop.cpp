@@ -9,6 +9,7 @@
 #include "packet_toclient.pb.h"
 #include "packet_toserver.pb.h"
 #include "ui/VxUINotes.h"
+#include "world/VxWorldNotes.h"
 
 using namespace clientmsg;
 
@@ -21,6 +22,8 @@ void Client::handleCommand_ShopBuy(NetworkPacket* pkt)
     const auto& buy = message<proto::PROTO_TOCLIENT_SHOPBUY>(pkt);
     if (buy.ret() != 0)
         postNotification(notes::uiTextMessage, buy.errmsg());
+    // Not kept: the prompt learns the answer of the purchase it sent from the notification.
+    postNotification(notes::shopBuyResult, static_cast<int>(buy.ret()));
 }
 
 void Client::handleCommand_Shop_Itemlimit(NetworkPacket* pkt) { keepForScreens(pkt); }

@@ -44,4 +44,7 @@ inline constexpr VxNote<void> packetEmailListUpdate{"game.packet.email.listupdat
 inline constexpr VxNote<void> playerEverydayGiftReset{"game.player.everydaygift.reset"};
 inline constexpr VxNote<void> packetEverydayGiftUpdate{"game.packet.everydaygift_update"};
 
+// The answer to a shop purchase (SHOPBUY's `ret`: 0 bought), which is not kept for the screens.
+inline constexpr VxNote<int> shopBuyResult{"game.shop.buy.result"};
+
 } // namespace notes

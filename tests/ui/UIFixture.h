@@ -44,6 +44,7 @@ public:
 
     bool isGuideRunning() const override { return guideRunning; }
     void setCurScreenTouch(const e2d::Vec2& point) override { touches.push_back(point); }
+    e2d::Vec2 getCurScreenTouch() const override { return touches.empty() ? e2d::Vec2() : touches.back(); }
     void playSound(const std::string& name, bool loop, float volume) override {
         sounds.push_back({name, loop, volume});
         events.push_back("sound:" + name);

@@ -1,6 +1,6 @@
 #pragma once
 // What the screens and the screen manager ask of the game controller and the newbie guide:
-// whether the guide is running, where the last touch was, the click sounds, the guide's rows,
+// whether the guide is running, where the last touch was (set and read back), the click sounds, the guide's rows,
 // the anchor points screens report for it, and whether the player is in a world.
 //
 // The game controller implements this and installs itself at start-up; until then (and in
@@ -25,6 +25,8 @@ public:
     virtual bool isGuideRunning() const { return false; }
     // The window point of the last touch a screen reported (design points, GL coordinates).
     virtual void setCurScreenTouch(const e2d::Vec2& point) {}
+    // The last touch stored by setCurScreenTouch (the origin before any).
+    virtual e2d::Vec2 getCurScreenTouch() const { return e2d::Vec2(); }
     // Plays a sound through the game's sound manager, when the game has one.
     virtual void playSound(const std::string& name, bool loop, float volume) {}
     // Stores (or replaces) the guide anchor `name`: a widget's centre and size in design
