@@ -1,6 +1,7 @@
 #include "VxItemPopupKit.h"
 
-#include "app/VxAppGame.h"
+#include "VxShopKit.h"
+
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotification.h"
 #include "ui/VxUIBase.h"
@@ -50,19 +51,6 @@ std::vector<int> slotsWhere(const std::function<bool(const ItemStack&, const Ite
     return slots;
 }
 
-std::string iconOf(const std::string& itemName)
-{
-    if (VxAppGame::s_instance)
-        return VxAppGame::s_instance->getIconByItemName(itemName.c_str());
-    const ItemDefinition* def = definitionOf(itemName);
-    return def && !def->inventory_image.empty() ? def->inventory_image : "unknown.png";
-}
-
-std::string iconByIconName(const std::string& iconName)
-{
-    return VxAppGame::s_instance ? VxAppGame::s_instance->getIconByIconName(iconName) : iconName;
-}
-
 bool putPicture(e2d::Node* holder, const std::string& image, float scale)
 {
     if (!holder)
@@ -90,7 +78,7 @@ void paintCell(VxUIBase& screen, e2d::Node* cell, const ItemStack& stack)
     if (e2d::Node* old = cell->getChildByName(kIconSprite))
         old->removeFromParent(true);
     int z = 0;
-    if (e2d::SpritePtr sprite = VxUIBase::creatSpriteIfFound(iconOf(stack.name))) {
+    if (e2d::SpritePtr sprite = VxUIBase::creatSpriteIfFound(shopkit::itemIconName(stack.name))) {
         if (sprite->getTexture())
             sprite->getTexture()->setAliasTexParameters();
         const e2d::Size size = cell->getContentSize();

@@ -39,10 +39,6 @@ ItemStack stackAt(int slot);
 // The bag slots, from 0 up, whose stack holds something and passes `keep`.
 std::vector<int> slotsWhere(const std::function<bool(const ItemStack&, const ItemDefinition&)>& keep);
 
-// The picture of an item's icon (the controller's lookup; the definition's picture without it).
-std::string iconOf(const std::string& itemName);
-// The picture of a definition's `icon` name (the controller's lookup; the name itself without it).
-std::string iconByIconName(const std::string& iconName);
 // The holder emptied, then the picture `image` (nearest filtering) at (w/2, h/2) scaled to
 // `scale` of the holder's width; false when the picture does not exist.
 bool putPicture(e2d::Node* holder, const std::string& image, float scale);

@@ -2,6 +2,7 @@
 
 #include "VxItemPopupKit.h"
 #include "VxItemsNotes.h"
+#include "VxShopKit.h"
 
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxSafeFormat.h"
@@ -185,7 +186,7 @@ void putSelectedIcon(VxUIBase& screen, const char* holderName, int slot)
     holder->removeAllChildren();
     const ItemStack stack = itemkit::stackAt(slot);
     e2d::Node* templ = screen.getNodeByName("item_panel");
-    e2d::SpritePtr sprite = stack.empty() ? nullptr : VxUIBase::creatSpriteIfFound(itemkit::iconOf(stack.name));
+    e2d::SpritePtr sprite = stack.empty() ? nullptr : VxUIBase::creatSpriteIfFound(shopkit::itemIconName(stack.name));
     if (!sprite || !templ)
         return;
     const e2d::Size cell = templ->getContentSize();

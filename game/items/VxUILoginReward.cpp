@@ -2,6 +2,7 @@
 
 #include "VxItemPopupKit.h"
 #include "VxItemsNotes.h"
+#include "VxShopKit.h"
 
 #include "app/VxAppGame.h"
 #include "app/core/VxGameServices.h"
@@ -115,14 +116,14 @@ void VxUILoginReward::initGiftitem(e2d::ui::Widget* cell, const proto::PROTO_TOC
     const char* const icons[] = {"gold_gold.png", "coin.png", "exp.png", "icon_gift.png"};
     for (size_t k = 0; k < 4; ++k)
         if (amounts[k].first && amounts[k].second > 0)
-            lines.push_back({amounts[k].second, itemkit::iconByIconName(icons[k])});
+            lines.push_back({amounts[k].second, shopkit::iconNameOf(icons[k])});
     addCurrencyLines(cell, lines);
     if (drop.items_size() == 0)
         return;
     const auto& item = drop.items(0);
     auto* holder = dynamic_cast<e2d::ui::Widget*>(_getNodeByName("item_grid_bg", cell));
     if (holder) {
-        itemkit::putPicture(holder, itemkit::iconOf(item.id()), 0.7f);
+        itemkit::putPicture(holder, shopkit::itemIconName(item.id()), 0.7f);
         const std::string name = item.id();
         holder->setTouchEnabled(true);
         holder->addClickEventListener([name](e2d::ui::Widget*) {

@@ -2,6 +2,7 @@
 
 #include "VxItemPopupKit.h"
 #include "VxItemsNotes.h"
+#include "VxShopKit.h"
 
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxStringUtil.h"
@@ -72,14 +73,8 @@ void VxUIPropeller::refreshPropellerUI()
     setValue("text_itemnum", static_cast<int>(battery.count));
     if (e2d::Node* holder = getNodeByName("item_box_img")) {
         holder->removeAllChildren();
-        if (e2d::SpritePtr icon = creatSpriteIfFound(itemkit::iconOf(battery.name))) {
-            const e2d::Size size = holder->getContentSize();
-            const e2d::Size own = icon->getContentSize();
-            icon->setPosition(size.width / 2, size.height / 2 + 3);
-            if (own.width > 0.f && own.height > 0.f) {
-                icon->setScaleX(0.8f * size.width / own.width);
-                icon->setScaleY(0.8f * size.height / own.height);
-            }
+        if (e2d::SpritePtr icon = creatSpriteIfFound(shopkit::itemIconName(battery.name))) {
+            shopkit::fitIcon(icon.get(), holder);
             holder->addChild(icon);
         }
     }

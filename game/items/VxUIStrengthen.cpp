@@ -2,6 +2,7 @@
 
 #include "VxItemPopupKit.h"
 #include "VxItemsNotes.h"
+#include "VxShopKit.h"
 
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxSafeFormat.h"
@@ -157,7 +158,7 @@ void VxUIStrengthen::showItemInfo(int position)
     if (!def)
         return;
     setValue("item_name_text", stack.title.empty() ? def->showname : stack.title);
-    if (!itemkit::putPicture(getNodeByName("strengthen_output"), itemkit::iconByIconName(def->icon), 0.7f))
+    if (!itemkit::putPicture(getNodeByName("strengthen_output"), shopkit::iconNameOf(def->icon), 0.7f))
         return;
     setValue("text_succ_rate", now->has_upitem_rate() ? chanceText(now->upitem_rate()) : std::string("0%"));
     setValue("text_descripe", now->has_msg() ? now->msg() : std::string());

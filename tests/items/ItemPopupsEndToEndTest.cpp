@@ -1,7 +1,7 @@
 // The item popups against the devserver in this process: strengthening the worn pick and
 // ending its cooldown for gold, enchanting the sword with the bag's ruby, charging the device
-// until the batteries run out, claiming a finished achievement once, and the daily gift offered
-// at the role's next login and claimed there.
+// until the batteries run out, claiming a finished achievement, and the daily gift offered at the
+// role's next login and claimed there.
 #include "../hud/HudFixture.h"
 #include "../hud/JoinedFixture.h"
 
@@ -111,23 +111,24 @@ TEST_F(ItemPopupsEndToEnd, TheDeviceChargesFromEachBatteryUntilNoneIsLeft)
     EXPECT_TRUE(shown("propeller"));
 }
 
-TEST_F(ItemPopupsEndToEnd, AFinishedAchievementIsClaimedOnceAndTheDailyGiftWaitsForTheNextLogin)
+TEST_F(ItemPopupsEndToEnd, AFinishedAchievementIsClaimedOnceAndTheDailyGiftIsOfferedAtTheNextLogin)
 {
-    EXPECT_FALSE(shown("login_reward")) << "a role's first login only counts its first day";
+    EXPECT_FALSE(shown("login_reward")) << "not over the role's first join";
+    join->client()->sendAddFriend("walker");
     mgr()->show("achievement");
-    ASSERT_TRUE(until([&] { return text("achievement", "text_achievement_name0") == "Welcome"; }));
+    ASSERT_TRUE(until([&] { return text("achievement", "text_achievement_name0") == "Friendly"; }));
     auto* button = dynamic_cast<e2d::ui::Widget*>(node("achievement", "btn_get_reward0"));
     ASSERT_TRUE(button && button->isEnabled());
     const int goldBefore = gold();
     button->getTouchEventListener()(button, e2d::ui::Widget::TouchEventType::ENDED);
     ASSERT_TRUE(until([&] { auto* got = node("achievement", "got_reward0"); return got && got->isVisible(); }));
-    EXPECT_EQ(goldBefore + 2, gold());
+    EXPECT_EQ(goldBefore + 5, gold());
     mgr()->hide("achievement");
 
     join->leave();
     joinAs("tinker");
     ASSERT_TRUE(until([&] { return shown("login_reward") && node("login_reward", "first_gift_item"); }));
-    EXPECT_EQ("2", text("login_reward", "text_logindays"));
+    EXPECT_EQ("1", text("login_reward", "text_logindays"));
     const int goldAtLogin = gold();
     press("login_reward", "get_reward");
     ASSERT_TRUE(until([&] { return !shown("login_reward") && shown("main"); }));

@@ -353,13 +353,13 @@ private:
         double forgeReadyAt = 0;          // steady-clock seconds the next attempt may come
         std::minstd_rand roll{38};        // the attempts' outcome, the same in every run
         int power = 0;                    // the charge of the "/power" device
-        std::map<int, int> counts;        // digs, places, follows, joins
+        std::map<int, int> counts;        // digs, places, follows
         std::set<int> claimed;            // achievement ids
     };
     struct DailyGift {
         int logins = 0;
         int logindays = 1;
-        bool ready = false;   // the day's gift may be taken
+        bool ready = true;    // the day's gift may be taken
         bool claimed = false; // a gift was taken
     };
     void registerItemPopupHandlers();
@@ -368,7 +368,8 @@ private:
     static void fillItemPopupMovement(proto::PROTO_TOCLIENT_MOVEMENT& movement);
     // The daily gift, the magic catalogue and the achievements of the join.
     void sendItemPopupsJoin(Player& p);
-    void sendDailyGift(Player& p);
+    // EVERYDAYGIFT: the role's login days and gift state, with the seven days from today.
+    void sendDailyGift(Player& p, bool withList);
     bool onItemPopupCommand(Player& p, const std::string& text);
     void sendForgeInfo(Player& p, int slot);
     void onForgeAttempt(Player& p, const google::protobuf::Message& message);

@@ -86,7 +86,7 @@ std::string magicText(const std::vector<int>& ids)
     return text;
 }
 
-enum Progress { Digs, Places, Follows, Joined };
+enum Progress { Digs, Places, Follows };
 
 struct Achievement {
     int id;
@@ -103,7 +103,7 @@ const Achievement kAchievements[] = {
     {2, 1, "Digger", "Dig [FFD070]10#blocks", 10, Digs, 50, 0, "[FFD070]50 coins#"},
     {3, 1, "Builder", "Place 5 blocks", 5, Places, 50, 0, "[FFD070]50 coins#"},
     {4, 2, "Friendly", "Follow a player", 1, Follows, 0, 5, "[80D0FF]5 gold#"},
-    {5, 2, "Welcome", "Join the world", 1, Joined, 0, 2, "[80D0FF]2 gold#"},
+    {5, 2, "Good company", "Follow three players", 3, Follows, 0, 10, "[80D0FF]10 gold#"},
 };
 
 // The gift of the k-th day from today (k from 0).
@@ -201,14 +201,16 @@ void DevServer::registerItemPopupHandlers()
 
 void DevServer::sendItemPopupsJoin(Player& p)
 {
-    // The daily gift: a role's first login of the run counts its first day; the gift of a
-    // login day is offered from the role's next login on, once.
+    // The daily gift: ready at a role's first login of the run, marked on the HUD only (no
+    // list: the gift screen is not offered over the first join); from the next login on it
+    // comes with its list, a new login day's gift ready once the last was taken.
     DailyGift& gift = m_dailyGifts[p.name];
-    if (gift.logins++ > 0 && !gift.ready) {
+    const bool first = gift.logins++ == 0;
+    if (!gift.ready && !first) {
         ++gift.logindays;
         gift.ready = true;
     }
-    sendDailyGift(p);
+    sendDailyGift(p, !first);
 
     proto::PROTO_TOCLIENT_ITEM_ADDMAGIC catalogue;
     for (const Magic& m : kMagics) {
@@ -232,7 +234,6 @@ void DevServer::sendItemPopupsJoin(Player& p)
         category->set_name(c.second);
     }
     PopupState& state = m_popups[p.id];
-    state.counts[Joined] = 1;
     for (const Achievement& a : kAchievements) {
         auto* item = list.add_achilist();
         item->set_id(a.id);
@@ -247,14 +248,14 @@ void DevServer::sendItemPopupsJoin(Player& p)
     send(p, list);
 }
 
-void DevServer::sendDailyGift(Player& p)
+void DevServer::sendDailyGift(Player& p, bool withList)
 {
     const DailyGift& gift = m_dailyGifts[p.name];
     proto::PROTO_TOCLIENT_EVERYDAYGIFT message;
     message.set_logindays(gift.logindays);
     message.set_getstate(gift.ready ? proto::GIFT_STATUS_CAN
                                     : gift.claimed ? proto::GIFT_STATUS_GETED : proto::GIFT_STATUS_CANNT);
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; withList && k < 7; ++k) {
         auto* day = message.add_giftlist();
         day->set_day(gift.logindays + k);
         *day->mutable_gift() = dayGift(k);
