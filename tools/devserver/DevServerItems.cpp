@@ -100,7 +100,7 @@ struct Achievement {
 };
 const Achievement kAchievements[] = {
     {1, 1, "First steps", "Dig your first block", 1, Digs, 20, 0, "[FFD070]20 coins#"},
-    {2, 1, "Digger", "Dig [FFD070]10#blocks", 10, Digs, 50, 0, "[FFD070]50 coins#"},
+    {2, 1, "Digger", "Dig [FFD070]10# blocks", 10, Digs, 50, 0, "[FFD070]50 coins#"},
     {3, 1, "Builder", "Place 5 blocks", 5, Places, 50, 0, "[FFD070]50 coins#"},
     {4, 2, "Friendly", "Follow a player", 1, Follows, 0, 5, "[80D0FF]5 gold#"},
     {5, 2, "Good company", "Follow three players", 3, Follows, 0, 10, "[80D0FF]10 gold#"},
