@@ -19,5 +19,15 @@ inline constexpr VxNote<void> toClientAuctionItemMetadata{"TOCLIENT_AUCTION_ITEM
 inline constexpr VxNote<VxText> uiBlueprintSellMySell{"VxUIBlueprintSell_MySell"};
 // The confirmed sale of the sell screen.
 inline constexpr VxNote<void> uiBlueprintSellSell{"VxUIBlueprintSell_Sell"};
+inline constexpr VxNote<void> toClientInventoryUpdate{"TOCLIENT_INVENTORY_UPDATE"};
+inline constexpr VxNote<void> toClientEqumentupInfo{"TOCLIENT_EQUMENTUP_INFO"};
+inline constexpr VxNote<void> toClientItemAddpower{"TOCLIENT_ITEM_ADDPOWER"};
+inline constexpr VxNote<void> toClientAchievementList{"TOCLIENT_ACHIEVEMENT_LIST"};
+inline constexpr VxNote<void> toClientAchievementUpdate{"TOCLIENT_ACHIEVEMENT_UPDATE"};
+
+// A refresh of the achievement list (no screen of the client posts it).
+inline constexpr VxNote<void> uiAchievementUpdate{"game.ui.achievement.update"};
+// Hides the daily reward and shows the HUD.
+inline constexpr VxNote<void> loginRewardCallback{"ui.message.VxUILoginReward.callback"};
 
 } // namespace notes

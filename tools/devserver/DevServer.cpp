@@ -40,6 +40,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerGiftHandlers();
     registerRanksHandlers();
     registerHomesHandlers();
+    registerItemPopupHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();
@@ -51,6 +52,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     defineMarketItems();
     seedMarket();
     defineShopItems();
+    defineItemPopupItems();
 }
 
 DevServer::~DevServer()

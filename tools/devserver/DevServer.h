@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <ostream>
 #include <set>
 #include <string>
@@ -503,7 +504,6 @@ private:
     void sendShopJoin(Player& p);
     void sendShopLimits(Player& p);
     void onShopBuy(Player& p, const google::protobuf::Message& message);
-    static void fillShopRates(proto::PROTO_TOCLIENT_MOVEMENT& movement);
     // The blueprint string (zlib) of an item that can be previewed.
     static std::string blueprintOf(const std::string& itemName);
 
@@ -560,6 +560,42 @@ private:
     int m_lastAuctionId = 0;
     // What sellers who were away when their listings sold are owed (by name: gold, coin, gift).
     std::map<std::string, std::array<int, 3>> m_marketEarnings;
+    // Item popups (DevServerItems.cpp): strengthening, enchanting, the device to charge, the
+    // achievements and the daily gift; their items, bag stacks and join messages.
+    struct PopupState {
+        double forgeReadyAt = 0;          // steady-clock seconds the next attempt may come
+        std::minstd_rand roll{38};        // the attempts' outcome, the same in every run
+        int power = 0;                    // the charge of the "/power" device
+        std::map<int, int> counts;        // digs, places, follows
+        std::set<int> claimed;            // achievement ids
+    };
+    struct DailyGift {
+        int logins = 0;
+        int logindays = 1;
+        bool ready = true;    // the day's gift may be taken
+        bool claimed = false; // a gift was taken
+    };
+    void registerItemPopupHandlers();
+    void defineItemPopupItems();
+    void addItemPopupStacks(Player& p);
+    static void fillItemPopupMovement(proto::PROTO_TOCLIENT_MOVEMENT& movement);
+    // The daily gift, the magic catalogue and the achievements of the join.
+    void sendItemPopupsJoin(Player& p);
+    // EVERYDAYGIFT: the role's login days and gift state, with the seven days from today.
+    void sendDailyGift(Player& p, bool withList);
+    bool onItemPopupCommand(Player& p, const std::string& text);
+    void sendForgeInfo(Player& p, int slot);
+    void onForgeAttempt(Player& p, const google::protobuf::Message& message);
+    void onForgeCooldownEnd(Player& p, const google::protobuf::Message& message);
+    void onEnchant(Player& p, const google::protobuf::Message& message);
+    void sendPower(Player& p, bool next, bool close);
+    void onCharge(Player& p, const google::protobuf::Message& message);
+    // One more of what an achievement counts (0 digs, 1 places, 2 follows).
+    void onAchievementProgress(Player& p, int counts);
+    void onAchievementClaim(Player& p, const google::protobuf::Message& message);
+    void onDailyGiftClaim(Player& p, const google::protobuf::Message& message);
+    std::map<int, PopupState> m_popups;             // by connection
+    std::map<std::string, DailyGift> m_dailyGifts;  // by role, for the server's run
 
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);

@@ -53,7 +53,11 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_AUCTION_ITEM_METADATA, proto::PROTO_TOSERVER_ITEM_PRICE,
                         proto::PROTO_TOSERVER_SHOPBUY,
                         proto::PROTO_TOSERVER_INVITE_GET, proto::PROTO_TOSERVER_SHARE_OK,
-                        proto::PROTO_TOSERVER_GIFT_TOPLAYER>(command);
+                        proto::PROTO_TOSERVER_GIFT_TOPLAYER,
+                        proto::PROTO_TOSERVER_EQUMENTUP_INFO, proto::PROTO_TOSERVER_EQUMENTUP_UP,
+                        proto::PROTO_TOSERVER_EQUMENTUP_CD, proto::PROTO_TOSERVER_ITEM_ADDMAGIC,
+                        proto::PROTO_TOSERVER_ITEM_ADDPOWER, proto::PROTO_TOSERVER_ACHIEVEMENT_GET,
+                        proto::PROTO_TOSERVER_EVERYDAYGIFT_GET>(command);
 }
 
 } // namespace devserver

@@ -1,5 +1,5 @@
 // The HUD's feeds at the join: what its red points count (the task list, one of its tasks
-// done, is sent with the maps' join), the daily gift ready to take (EVERYDAYGIFT), the mail box with its
+// done, is sent with the maps' join), the daily gift (EVERYDAYGIFT, DevServerItems.cpp), the mail box with its
 // two new mails (MAILLIST), two treasure boxes that may be opened (TREASURE_LIST), two open
 // activities of three (ACTIVITY_LIST) and two of five invitation clicks used today
 // (INVITE_INFO). The player's answer to an app post (APP_POST) is logged.
@@ -23,11 +23,9 @@ void DevServer::sendFeedsJoin(Player& p)
 {
     // The task list (one task of it done) goes with the maps' join: it carries the traced tasks too.
 
-    // No gift list: the HUD marks the gift; the gift screen is the gift feature's.
-    proto::PROTO_TOCLIENT_EVERYDAYGIFT gift;
-    gift.set_logindays(1);
-    gift.set_getstate(proto::GIFT_STATUS_CAN);
-    send(p, gift);
+    // The daily gift with its list (before the objects: only then is it offered), the magic
+    // catalogue and the achievements.
+    sendItemPopupsJoin(p);
 
     sendMailList(p);
 

@@ -77,6 +77,7 @@ void DevServer::onAddFriend(Player& p, const google::protobuf::Message& message)
     *update.add_addfriendlist() = friendInfo(name);
     send(p, update);
     sendFriendLists(name);
+    onAchievementProgress(p, 2);
 }
 
 void DevServer::onDelFriend(Player& p, const google::protobuf::Message& message)

@@ -64,6 +64,7 @@ void DevServer::onDigCompleted(Player& p)
     update.set_exp(s.exp);
     update.set_coin(s.coin);
     send(p, update);
+    onAchievementProgress(p, 0);
 }
 
 bool DevServer::onHudCommand(Player& p, const std::string& text)

@@ -47,6 +47,7 @@ void DevServer::sendBag(Player& p)
     p.wifi->getItem(0) = ItemStack("default:apple", 6, 0, "", m_items.get());
     p.wifi->getItem(3) = ItemStack("default:gem_bound", 2, 0, "", m_items.get());
     p.sold = {ItemStack("default:stone", 10, 0, "", m_items.get()), ItemStack("default:shears", 1, 0, "", m_items.get())};
+    addItemPopupStacks(p);
     startRole(p);
     sendWholeBag(p);
     sendShortItems(p);
@@ -68,6 +69,10 @@ void DevServer::sendWholeBag(Player& p)
         stack->set_count(item.count);
         stack->set_wear(item.wear);
         setStackTexts(*stack, item);
+        if (item.addlv)
+            stack->set_addlv(static_cast<int>(item.addlv));
+        if (!item.addmagic.empty())
+            stack->set_addmagic(item.addmagic);
     }
     if (p.wifi) {
         proto::PROTO_INVENTORY_LIST* wifi = inventory.mutable_inventoryinfo()->add_m_lists();
@@ -258,6 +263,10 @@ void DevServer::sendInventorySlots(Player& p, const std::vector<u32>& slots)
         item->set_count(stack.count);
         item->set_wear(stack.wear);
         setStackTexts(*item, stack);
+        if (stack.addlv)
+            item->set_addlv(static_cast<int>(stack.addlv));
+        if (!stack.addmagic.empty())
+            item->set_addmagic(stack.addmagic);
     }
     send(p, update);
 }

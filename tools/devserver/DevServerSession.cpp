@@ -216,7 +216,7 @@ void DevServer::onClientReady(Player& p)
     movement.set_movement_gravity(9.81f);
     movement.set_block_range(m_options.radius + 1);
     WorldObjects::fillMovement(movement);
-    fillShopRates(movement);
+    fillItemPopupMovement(movement);
     send(p, movement);
 
     // Everyone may build and fly: the "interact" privilege (chat and flying), and an open region, without

@@ -24,8 +24,6 @@ namespace devserver {
 namespace {
 
 constexpr int kCoinPacks = 6;
-// The strengthening bonus per level, in ten-thousandths of the value.
-constexpr int kUplevAp = 50, kUplevDp = 40, kUplevHp = 30, kUplevCrit = 20;
 // The sword the shop sells comes strengthened to this level.
 constexpr u32 kSwordLevel = 3;
 
@@ -140,14 +138,6 @@ std::string DevServer::blueprintOf(const std::string& itemName)
     if (itemName == "shop:bp_tower")
         return compressZlib("tower&" + towerNodes() + "&end");
     return compressZlib("lantern&" + lanternNodes() + "&end");
-}
-
-void DevServer::fillShopRates(proto::PROTO_TOCLIENT_MOVEMENT& movement)
-{
-    movement.set_uplev_ap(kUplevAp);
-    movement.set_uplev_dp(kUplevDp);
-    movement.set_uplev_hp(kUplevHp);
-    movement.set_uplev_crit(kUplevCrit);
 }
 
 void DevServer::registerShopHandlers() { on<proto::PROTO_TOSERVER_SHOPBUY>(&DevServer::onShopBuy); }

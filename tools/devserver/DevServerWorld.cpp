@@ -182,6 +182,7 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
                 held.clear();
             sendInventorySlots(p, {p.wielded});
             countRankPlace(p);
+            onAchievementProgress(p, 1);
             return;
         }
     }

@@ -382,6 +382,35 @@ unsigned tilePixel(const std::string& tile, int x, int y)
         const bool walls = (y >= 7 && y <= 11 && (x == 4 || x == 12)) || (y == 11 && x >= 4 && x <= 12);
         return roof || walls ? argb(255, 235, 240, 255) : argb(255, 40, 90 + n, 170 + n);
     }
+    if (tile == "default_pick_iron.png") {
+        // An iron pick: the stone pick's handle and a blue-grey head.
+        const unsigned pick = tilePixel("default_tool_stonepick.png", x, y);
+        if (x + y == 15 && x >= 2 && x <= 12)
+            return pick;
+        return (pick >> 24) != 0 ? argb(255, 150 + n, 165 + n, 190 + n) : pick;
+    }
+    if (tile == "default_sword_steel.png") {
+        // The sword's shape with a steel blade.
+        const unsigned sword = tilePixel("default_sword.png", x, y);
+        const int d = x + y - (kTileSide - 1);
+        return (sword >> 24) != 0 && d >= -1 && d <= 1 && x >= 4 ? argb(255, 200 + n, 210 + n, 225) : sword;
+    }
+    if (tile == "default_stone_ruby.png" || tile == "default_stone_emerald.png") {
+        // A cut stone: a diamond with a lighter upper facet, red or green.
+        if (std::abs(x - 8) + std::abs(y - 8) > 6)
+            return argb(0, 0, 0, 0);
+        const bool ruby = tile == "default_stone_ruby.png";
+        const int light = y < 7 ? 70 : 0;
+        return ruby ? argb(255, 200 + n / 2, 30 + light, 50 + light) : argb(255, 30 + light, 170 + n, 70 + light);
+    }
+    if (tile == "default_battery.png") {
+        // A battery standing up: a grey can with a copper cap and a yellow band.
+        if (x < 5 || x > 10 || y < 2 || y > 14)
+            return y == 1 && x >= 7 && x <= 8 ? argb(255, 200, 120, 60) : argb(0, 0, 0, 0);
+        if (y >= 7 && y <= 9)
+            return argb(255, 240, 200 + n / 2, 40);
+        return argb(255, 80 + n, 84 + n, 92 + n);
+    }
     if (tile == "halo.png") {
         const bool edge = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
         return edge ? argb(255, 255, 255, 255) : argb(0, 0, 0, 0);
@@ -445,7 +474,9 @@ std::vector<TextureFile> makeTextureSet()
                              "default_helmet_gold.png", "default_jacket_leather.png", "default_boots_leather.png",
                              "default_plank.png", "default_stick.png", "default_brick.png", "default_lantern.png",
                              "default_sword.png", "fastbuild_hut.png", "magic_ember.png", "magic_dew.png",
-                             "magic_rune.png", "magic_charm.png", "magic_unknow.png"})
+                             "magic_rune.png", "magic_charm.png", "magic_unknow.png", "default_pick_iron.png",
+                             "default_sword_steel.png", "default_stone_ruby.png", "default_stone_emerald.png",
+                             "default_battery.png"})
         files.push_back({item, png(kTileSide, kTileSide, item)});
     const int rows = int((atlasTiles().size() + kAtlasColumns - 1) / kAtlasColumns);
     files.push_back({"modtexpak.png", atlasPng(atlasTiles())});

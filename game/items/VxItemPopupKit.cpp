@@ -1,0 +1,154 @@
+#include "VxItemPopupKit.h"
+
+#include "VxShopKit.h"
+
+#include "app/core/VxGameServices.h"
+#include "app/core/VxNotification.h"
+#include "ui/VxUIBase.h"
+#include "ui/VxUINotes.h"
+#include "world/Client.h"
+
+#include "IItemDefManager.h"
+#include "Inventory.h"
+#include "ItemDefinition.h"
+#include "render/Texture.h"
+#include "ui/LoadingBar.h"
+
+#include <algorithm>
+
+namespace itemkit {
+
+namespace {
+const char* const kIconSprite = "iconSprite";
+}
+
+InventoryList* bagList() { return Client::s_instance ? Client::s_instance->getBaglist() : nullptr; }
+
+const ItemDefinition* definitionOf(const std::string& name)
+{
+    IItemDefManager* defs = Client::s_instance ? Client::s_instance->getItemDefManager() : nullptr;
+    return defs && !name.empty() ? &defs->get(name) : nullptr;
+}
+
+ItemStack stackAt(int slot)
+{
+    InventoryList* bag = bagList();
+    if (!bag || slot < 0 || static_cast<u32>(slot) >= bag->getSize())
+        return ItemStack();
+    return bag->getItem(static_cast<u32>(slot));
+}
+
+std::vector<int> slotsWhere(const std::function<bool(const ItemStack&, const ItemDefinition&)>& keep)
+{
+    std::vector<int> slots;
+    InventoryList* bag = bagList();
+    for (u32 i = 0; bag && i < bag->getSize(); ++i) {
+        const ItemStack& stack = bag->getItem(i);
+        const ItemDefinition* def = stack.count != 0 ? definitionOf(stack.name) : nullptr;
+        if (def && keep(stack, *def))
+            slots.push_back(static_cast<int>(i));
+    }
+    return slots;
+}
+
+bool putPicture(e2d::Node* holder, const std::string& image, float scale)
+{
+    if (!holder)
+        return false;
+    holder->removeAllChildren();
+    e2d::SpritePtr sprite = VxUIBase::creatSpriteIfFound(image);
+    if (!sprite)
+        return false;
+    if (sprite->getTexture())
+        sprite->getTexture()->setAliasTexParameters();
+    const e2d::Size size = holder->getContentSize();
+    const float width = sprite->getContentSize().width;
+    if (width > 0.f)
+        sprite->setScale(scale * size.width / width);
+    sprite->setPosition(size.width / 2, size.height / 2);
+    sprite->setName(kIconSprite);
+    holder->addChild(sprite);
+    return true;
+}
+
+void paintCell(VxUIBase& screen, e2d::Node* cell, const ItemStack& stack)
+{
+    if (!cell)
+        return;
+    if (e2d::Node* old = cell->getChildByName(kIconSprite))
+        old->removeFromParent(true);
+    int z = 0;
+    if (e2d::SpritePtr sprite = VxUIBase::creatSpriteIfFound(shopkit::itemIconName(stack.name))) {
+        if (sprite->getTexture())
+            sprite->getTexture()->setAliasTexParameters();
+        const e2d::Size size = cell->getContentSize();
+        const float width = sprite->getContentSize().width;
+        if (width > 0.f)
+            sprite->setScale(0.7f * size.width / width);
+        sprite->setPosition(size.width / 2, size.height / 2);
+        sprite->setName(kIconSprite);
+        cell->addChild(sprite);
+        z = sprite->getLocalZOrder();
+    }
+    if (e2d::Node* count = VxUIBase::_getNodeByName("text_itemnum", cell)) {
+        screen.setNodeValue(count, std::to_string(stack.count));
+        count->setLocalZOrder(z + 1);
+    }
+    const e2d::Size size = cell->getContentSize();
+    if (e2d::Node* templ = stack.wear != 0 ? screen.getNodeByName("loadingbar_wear") : nullptr) {
+        e2d::NodePtr bar = templ->clone();
+        bar->setName(templ->getName() + "_copy");
+        bar->setVisible(true);
+        bar->setPosition(size.width * 0.5f, size.height * 0.25f);
+        if (auto* loading = dynamic_cast<e2d::ui::LoadingBar*>(bar.get()))
+            loading->setPercent(static_cast<float>((65535u - stack.wear) * 100u / 65535u));
+        cell->addChild(bar, z + 1);
+    }
+    const ItemDefinition* def = definitionOf(stack.name);
+    if (e2d::Node* templ = def && (def->isbind || def->effecttime > 0) ? screen.getNodeByName("image_itembind") : nullptr) {
+        e2d::NodePtr mark = templ->clone();
+        mark->setName(templ->getName() + "clone");
+        mark->setVisible(true);
+        mark->setPosition(19.f, 57.f);
+        cell->addChild(mark, z + 1);
+    }
+}
+
+void dropCell(e2d::Node* cell)
+{
+    if (!cell)
+        return;
+    cell->setScale(0.f);
+    cell->setVisible(false);
+    cell->removeFromParent(true);
+}
+
+bool placeHighlight(VxUIBase& screen, const std::string& gridName, const std::string& cellName,
+                    const std::string& copyName)
+{
+    e2d::Node* templ = screen.getNodeByName("item_highlight");
+    e2d::Node* grid = screen.getNodeByName(gridName);
+    if (!templ || !grid)
+        return false;
+    templ->setVisible(false);
+    if (e2d::Node* old = grid->getChildByName(copyName))
+        old->removeFromParent(true);
+    e2d::Node* cell = VxUIBase::_getNodeByName(cellName, grid);
+    if (!cell)
+        return true;
+    e2d::NodePtr copy = templ->clone();
+    copy->setName(copyName);
+    copy->setAnchorPoint(cell->getAnchorPoint());
+    copy->setPosition(cell->getPosition());
+    copy->setVisible(true);
+    grid->addChild(copy, cell->getLocalZOrder() + 1);
+    return true;
+}
+
+void buttonPressed()
+{
+    postNotification(notes::uiLeadCallback);
+    VxGameServices::get().playSound("ui_button", false, 0.1f);
+}
+
+} // namespace itemkit
