@@ -2,7 +2,8 @@
 // What the screen benchmarks stand on: a Burnings frame of 1334 x 750 (headless) that the
 // director draws into on a manual clock, the built resource pack as the file tree with a
 // temporary user folder for the writable files and the user defaults, the string table, the
-// HUD's pictures in the shared atlas (unless told otherwise) and a running scene.
+// HUD's pictures in the shared atlas (unless told otherwise) and a running scene; taken down
+// again by closePackStage.
 
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "app/core/VxFileUtils.h"
 #include "app/core/VxGetStrRes.h"
 #include "hud/VxHudArt.h"
+#include "net/clientPacketMgr.h"
 
 #include "base/Director.h"
 #include "platform/FileUtils.h"
@@ -44,6 +46,17 @@ inline bool openPackStage(vxtest::HeadlessFrame& frame, const vxtest::TempDir& u
     director->runWithScene(scene);
     director->advance(0.f);
     return true;
+}
+
+// Takes the stage down once the benchmark's screens and clients are gone: the director and its
+// scene, the saved packets and the user defaults.
+inline void closePackStage(std::shared_ptr<e2d::Scene>& scene)
+{
+    e2d::Director::getInstance()->reset();
+    scene.reset();
+    clientPacketMgr::getInstance()->clearPacket();
+    e2d::UserDefault::destroyInstance();
+    e2d::UserDefault::setDirectory("");
 }
 
 } // namespace benchstage

@@ -112,11 +112,7 @@ struct BagWorld {
         VxUIMgr::getInstance()->reset();
         client.reset();
         parts.reset();
-        e2d::Director::getInstance()->reset();
-        scene.reset();
-        clientPacketMgr::getInstance()->clearPacket();
-        e2d::UserDefault::destroyInstance();
-        e2d::UserDefault::setDirectory("");
+        benchstage::closePackStage(scene);
     }
 
     VxUIBase* bagScreen() const

@@ -64,11 +64,7 @@ struct Stage {
         VxUIMgr::getInstance()->reset();
         client.reset();
         parts.reset();
-        e2d::Director::getInstance()->reset();
-        scene.reset();
-        clientPacketMgr::getInstance()->clearPacket();
-        e2d::UserDefault::destroyInstance();
-        e2d::UserDefault::setDirectory("");
+        benchstage::closePackStage(scene);
     }
     static void frames(int n, float dt)
     {

@@ -154,11 +154,7 @@ struct CraftWorld {
         client.reset();
         parts.reset();
         game.reset();
-        e2d::Director::getInstance()->reset();
-        scene.reset();
-        clientPacketMgr::getInstance()->clearPacket();
-        e2d::UserDefault::destroyInstance();
-        e2d::UserDefault::setDirectory("");
+        benchstage::closePackStage(scene);
     }
 
     template <class T>

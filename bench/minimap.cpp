@@ -117,11 +117,7 @@ struct MinimapWorld {
         VxUIMgr::getInstance()->reset();
         client.reset();
         parts.reset();
-        e2d::Director::getInstance()->reset();
-        scene.reset();
-        clientPacketMgr::getInstance()->clearPacket();
-        e2d::UserDefault::destroyInstance();
-        e2d::UserDefault::setDirectory("");
+        benchstage::closePackStage(scene);
     }
 
     // The bare pass: the same two sprites into the same target, the same nodes moved.

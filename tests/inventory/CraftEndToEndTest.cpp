@@ -32,12 +32,7 @@ protected:
     }
     int countOf(const std::string& item)
     {
-        int n = 0;
-        if (InventoryList* main = join->client()->getBaglist())
-            for (u32 i = 0; i < main->getSize(); ++i)
-                if (main->getItem(i).name == item)
-                    n += main->getItem(i).count;
-        return n;
+        return invtest::countInBag(*join->client(), item);
     }
 
     int answers = 0;

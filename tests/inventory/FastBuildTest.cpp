@@ -181,14 +181,7 @@ protected:
         InventoryFixture::SetUp();
         joinAs("builder");
     }
-    int countOf(const std::string& name) {
-        int n = 0;
-        if (InventoryList* main = join->client()->getBaglist())
-            for (u32 i = 0; i < main->getSize(); ++i)
-                if (main->getItem(i).name == name)
-                    n += main->getItem(i).count;
-        return n;
-    }
+    int countOf(const std::string& name) { return invtest::countInBag(*join->client(), name); }
     int kitSlot() {
         if (InventoryList* main = join->client()->getBaglist())
             for (u32 i = 0; i < main->getSize(); ++i)

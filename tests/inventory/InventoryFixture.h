@@ -12,12 +12,23 @@
 #include "LocalPlayer.h"
 #include "ObjectRoles.h"
 #include "net/VxNetNotes.h"
+#include "world/Client.h"
 #include "ProtoCommands.h"
 #include "packet_toserver.pb.h"
 
 #include <string_view>
 
 namespace invtest {
+
+// How many of the item `name` the client's bag holds over all its stacks (0 without a bag).
+inline int countInBag(Client& client, const std::string& name) {
+    int n = 0;
+    if (InventoryList* main = client.getBaglist())
+        for (u32 i = 0; i < main->getSize(); ++i)
+            if (main->getItem(i).name == name)
+                n += main->getItem(i).count;
+    return n;
+}
 
 // The player's avatar: only whether an attack animation plays matters here.
 class Avatar : public ClientActiveObject, public VxAvatarAnimations {

@@ -187,14 +187,7 @@ protected:
         InventoryFixture::SetUp();
         joinAs("mage");
     }
-    int countOf(const std::string& name) {
-        int n = 0;
-        if (InventoryList* main = join->client()->getBaglist())
-            for (u32 i = 0; i < main->getSize(); ++i)
-                if (main->getItem(i).name == name)
-                    n += main->getItem(i).count;
-        return n;
-    }
+    int countOf(const std::string& name) { return invtest::countInBag(*join->client(), name); }
     std::string energy() {
         auto* label = dynamic_cast<e2d::ui::Text*>(node("magic_box", "text_nengliang"));
         return label ? label->getString() : "<none>";

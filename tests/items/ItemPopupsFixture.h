@@ -77,12 +77,7 @@ protected:
     template <class M>
     std::vector<M> sent() {
         flush();
-        std::vector<M> out;
-        for (const auto& f : server.frames())
-            if (f.command == proto::toServerCommand<M>())
-                if (auto m = f.as<M>())
-                    out.push_back(*m);
-        return out;
+        return server.messagesOf<M>(proto::toServerCommand<M>());
     }
     // A marker request the server has seen: everything the client sent before it has arrived.
     void flush() {

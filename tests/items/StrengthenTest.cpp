@@ -3,6 +3,7 @@
 // server's details, the attribute rows and level by the stack's level, the cost line, the
 // countdown and ending it early for gold.
 #include "ItemPopupsFixture.h"
+#include "MovementMessage.h"
 
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxSafeFormat.h"
@@ -19,20 +20,7 @@ protected:
     void SetUp() override {
         ItemPopupsFixture::SetUp();
         if (HasFatalFailure()) return;
-        proto::PROTO_TOCLIENT_MOVEMENT movement;
-        for (auto set : {&proto::PROTO_TOCLIENT_MOVEMENT::set_movement_acceleration_default,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_acceleration_air,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_acceleration_fast,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_walk,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_crouch,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_fast,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_climb,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_jump,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_liquid_fluidity,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_liquid_fluidity_smooth,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_liquid_sink,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_gravity})
-            (movement.*set)(1.f);
+        proto::PROTO_TOCLIENT_MOVEMENT movement = unitMovement();
         movement.set_uplev_ap(20);
         movement.set_uplev_dp(1500);
         movement.set_uplev_hp(100);

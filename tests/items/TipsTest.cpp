@@ -3,6 +3,7 @@
 // bonus and time texts, the placement away from the finger, the skill and magic tips from the
 // saved lists, and the cases that leave the tooltip hidden.
 #include "../inventory/InventoryFixture.h"
+#include "MovementMessage.h"
 
 #include "items/VxUITips.h"
 #include "ui/VxUIDataMgr.h"
@@ -63,20 +64,7 @@ protected:
         parts->itemdef.registerItem(def);
     }
     void movement(int uplevAp, int uplevCrit) {
-        proto::PROTO_TOCLIENT_MOVEMENT m;
-        for (auto set : {&proto::PROTO_TOCLIENT_MOVEMENT::set_movement_acceleration_default,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_acceleration_air,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_acceleration_fast,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_walk,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_crouch,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_fast,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_climb,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_speed_jump,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_liquid_fluidity,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_liquid_fluidity_smooth,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_liquid_sink,
-                         &proto::PROTO_TOCLIENT_MOVEMENT::set_movement_gravity})
-            (m.*set)(1.f);
+        proto::PROTO_TOCLIENT_MOVEMENT m = itemtest::unitMovement();
         m.set_uplev_ap(uplevAp);
         m.set_uplev_crit(uplevCrit);
         deliver(m);

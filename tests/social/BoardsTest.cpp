@@ -129,12 +129,7 @@ protected:
     }
     std::vector<proto::PROTO_TOSERVER_COMMENTS_DEL> deletes()
     {
-        std::vector<proto::PROTO_TOSERVER_COMMENTS_DEL> out;
-        for (const auto& f : server.frames())
-            if (f.command == 95)
-                if (auto m = f.as<proto::PROTO_TOSERVER_COMMENTS_DEL>())
-                    out.push_back(*m);
-        return out;
+        return server.messagesOf<proto::PROTO_TOSERVER_COMMENTS_DEL>(95);
     }
     int savedCount()
     {

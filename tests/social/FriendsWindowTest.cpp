@@ -128,12 +128,7 @@ protected:
     template <class M>
     std::vector<M> sent()
     {
-        std::vector<M> out;
-        for (const auto& f : server.frames())
-            if (f.command == proto::toServerCommand<M>())
-                if (auto m = f.as<M>())
-                    out.push_back(*m);
-        return out;
+        return server.messagesOf<M>(proto::toServerCommand<M>());
     }
     template <class M>
     bool waitSent(size_t n)

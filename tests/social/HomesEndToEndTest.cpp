@@ -2,7 +2,7 @@
 // filler rows, a reward refused to a player without a place, the own home with its board, a
 // second role visiting it, commenting and voting, and the owner finding that in the board and
 // the visit log and deleting the comment.
-#include "SocialFixture.h"
+#include "DevJoinFixture.h"
 
 #include "social/VxUIGameListRank.h"
 
@@ -17,31 +17,9 @@ using namespace socialtest;
 
 namespace {
 
-class HomesEndToEnd : public SocialFixture {
+class HomesEndToEnd : public DevJoinFixture {
 protected:
-    void TearDown() override
-    {
-        if (join)
-            join->leave();
-        join.reset();
-        SocialFixture::TearDown();
-    }
-    void joinAs(const std::string& name)
-    {
-        if (join)
-            join->leave();
-        clientPacketMgr::getInstance()->clearPacket();
-        join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join-" + name + std::to_string(++joins)));
-        ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), name, ""));
-        ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
-    }
-    bool until(const std::function<bool()>& condition)
-    {
-        return waitUntil(condition, std::chrono::milliseconds(10000), [&] {
-            join->frame(1.f / 30.f);
-            director->advance(1.f / 30.f);
-        });
-    }
+    int devPort() const override { return dev.server->port(); }
     template <class M>
     const M* saved()
     {
@@ -60,8 +38,6 @@ protected:
     }
 
     vxtest::InProcessDevServer dev;
-    std::unique_ptr<vxtest::ClientJoin> join;
-    int joins = 0;
 };
 
 } // namespace

@@ -67,12 +67,7 @@ protected:
     }
     std::vector<proto::PROTO_TOSERVER_MAILREAD> sent()
     {
-        std::vector<proto::PROTO_TOSERVER_MAILREAD> out;
-        for (const auto& f : server.frames())
-            if (f.command == 71)
-                if (auto m = f.as<proto::PROTO_TOSERVER_MAILREAD>())
-                    out.push_back(*m);
-        return out;
+        return server.messagesOf<proto::PROTO_TOSERVER_MAILREAD>(71);
     }
     // Waits for the `n`th MAILREAD.
     bool waitSent(size_t n)

@@ -2,7 +2,7 @@
 // HTTP port is open): each role has a code and a link on the HTTP port whose visits count;
 // another role's code is taken once as the inviter and counts for that role; the player's own
 // code, a second entry and an unknown code are refused.
-#include "SocialFixture.h"
+#include "DevJoinFixture.h"
 
 #include "ClientJoin.h"
 #include "DevServer.h"
@@ -24,35 +24,19 @@ devserver::DevServerOptions withMedia(const std::string& mediaDir)
     return options;
 }
 
-class SharingEndToEnd : public SocialFixture {
+class SharingEndToEnd : public DevJoinFixture {
 protected:
-    void TearDown() override
-    {
-        if (join)
-            join->leave();
-        join.reset();
-        SocialFixture::TearDown();
-    }
+    int devPort() const override { return dev.server->port(); }
     void joinAs(const std::string& name)
     {
-        if (join)
-            join->leave();
-        clientPacketMgr::getInstance()->clearPacket();
-        join = std::make_unique<vxtest::ClientJoin>(user.mkdir("join-" + name + std::to_string(++joins)));
-        ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), name, ""));
-        ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
+        DevJoinFixture::joinAs(name);
+        if (HasFatalFailure())
+            return;
         const auto* record = clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_PLAYERINFO>();
         ASSERT_TRUE(record);
         playerInfo = *record;
         // As the HUD's invitation button asks.
         ask(true, "");
-    }
-    bool until(const std::function<bool()>& condition)
-    {
-        return waitUntil(condition, std::chrono::milliseconds(10000), [&] {
-            join->frame(1.f / 30.f);
-            director->advance(1.f / 30.f);
-        });
     }
     static const proto::PROTO_TOCLIENT_INVITE_INFO* invite()
     {
@@ -70,8 +54,6 @@ protected:
     vxtest::TempDir media{"vxsharemedia-"};
     std::string mediaFile = media.write("share_test_dot.png", vxtest::pngOfZeros(2, 2, 8, vxtest::PNG_RGB));
     vxtest::InProcessDevServer dev{withMedia(media.path())};
-    std::unique_ptr<vxtest::ClientJoin> join;
-    int joins = 0;
     proto::PROTO_TOCLIENT_PLAYERINFO playerInfo;
 };
 

@@ -135,6 +135,17 @@ public:
             return std::nullopt;
         return f->template as<M>();
     }
+    // Every frame of `command` received so far that parses as M, in order.
+    template <class M>
+    std::vector<M> messagesOf(int command) const
+    {
+        std::vector<M> out;
+        for (const ReceivedFrame& f : frames())
+            if (f.command == command)
+                if (auto m = f.template as<M>())
+                    out.push_back(*m);
+        return out;
+    }
 
 private:
     void run();

@@ -94,31 +94,6 @@ void fillDef(proto::PROTO_CRAFTDEF* def, const Recipe& r)
     }
 }
 
-int countOf(const InventoryList& list, const std::string& name)
-{
-    int total = 0;
-    for (u32 i = 0; i < list.getSize(); ++i)
-        if (list.getItem(i).name == name)
-            total += list.getItem(i).count;
-    return total;
-}
-
-// Takes `count` of `name` from the list, last stacks first; the slots changed go to `changed`.
-void take(InventoryList& list, const std::string& name, int count, std::vector<u32>& changed)
-{
-    for (u32 i = list.getSize(); i-- > 0 && count > 0;) {
-        ItemStack& stack = list.getItem(i);
-        if (stack.name != name)
-            continue;
-        const int used = std::min<int>(stack.count, count);
-        stack.count = static_cast<u16>(stack.count - used);
-        count -= used;
-        if (stack.count == 0)
-            stack.clear();
-        changed.push_back(i);
-    }
-}
-
 // Puts `count` of `name` into the list (onto its stacks, then into empty slots); false, with
 // nothing changed, when it does not fit.
 bool put(InventoryList& list, IItemDefManager* items, const std::string& name, int count, std::vector<u32>& changed)
@@ -152,6 +127,24 @@ bool put(InventoryList& list, IItemDefManager* items, const std::string& name, i
 
 } // namespace
 
+ItemDefinition craftedItemDef(const char* name, const char* shown, const char* icon, int category, int sortid,
+                              int uselv, const char* description)
+{
+    ItemDefinition def;
+    def.type = ITEM_CRAFT;
+    def.name = name;
+    def.showname = shown;
+    def.description = description;
+    def.inventory_image = icon;
+    def.icon = icon;
+    def.category = category;
+    def.sortid = sortid;
+    def.uselv = uselv;
+    def.stack_max = 99;
+    def.cantoolstack = false;
+    return def;
+}
+
 void DevServer::registerCraftHandlers()
 {
     on<proto::PROTO_TOSERVER_CRAFT>(&DevServer::onCraft);
@@ -177,22 +170,13 @@ void DevServer::defineCraftItems()
         {"craft:sword", "Wooden Sword", "default_sword.png", 2, 5, 1, 5, 2, true, false, "Better than a stick."},
     };
     for (const Made& m : made) {
-        ItemDefinition def;
-        def.type = ITEM_CRAFT;
-        def.name = m.name;
-        def.showname = m.shown;
-        def.description = m.description;
-        def.inventory_image = m.icon;
-        def.icon = m.icon;
-        def.category = m.category;
-        def.sortid = m.sortid;
-        def.uselv = m.uselv;
+        ItemDefinition def = craftedItemDef(m.name, m.shown, m.icon, m.category, m.sortid, m.uselv, m.description);
         def.bookid = m.bookid;
         def.rare = static_cast<u8>(m.rare);
         def.needunlock = m.needunlock;
         def.can_preview = m.preview;
-        def.stack_max = std::string(m.name) == "craft:sword" ? 1 : 99;
-        def.cantoolstack = false;
+        if (std::string(m.name) == "craft:sword")
+            def.stack_max = 1;
         m_items->registerItem(def);
     }
     defineHighCraftItems();
@@ -267,12 +251,12 @@ void DevServer::onCraft(Player& p, const google::protobuf::Message& message)
     for (; made < wanted; ++made) {
         bool held = true;
         for (const auto& n : need)
-            held = held && countOf(*p.main, n.first) >= n.second;
+            held = held && countInList(*p.main, n.first) >= n.second;
         if (!held)
             break;
         InventoryList before = *p.main;
         for (const auto& n : need)
-            take(*p.main, n.first, n.second, changed);
+            takeFromList(*p.main, n.first, n.second, changed);
         if (!put(*p.main, m_items.get(), recipe->output, recipe->count, changed)) {
             *p.main = before;
             break;

@@ -28,31 +28,6 @@ struct Material {
 };
 const Material kHutMaterials[] = {{"default:stone", 10}, {"default:tree", 4}};
 
-int heldOf(const InventoryList& list, const std::string& name)
-{
-    int total = 0;
-    for (u32 i = 0; i < list.getSize(); ++i)
-        if (list.getItem(i).name == name)
-            total += list.getItem(i).count;
-    return total;
-}
-
-// Takes `count` of `name` from the bag, last stacks first; the slots changed go to `changed`.
-void takeFrom(InventoryList& list, const std::string& name, int count, std::vector<u32>& changed)
-{
-    for (u32 i = list.getSize(); i-- > 0 && count > 0;) {
-        ItemStack& stack = list.getItem(i);
-        if (stack.name != name)
-            continue;
-        const int used = std::min<int>(stack.count, count);
-        stack.count = static_cast<u16>(stack.count - used);
-        count -= used;
-        if (stack.count == 0)
-            stack.clear();
-        changed.push_back(i);
-    }
-}
-
 // Whether the held slot holds the hut kit.
 bool holdsKit(const InventoryList* main, u16 wielded)
 {
@@ -108,13 +83,13 @@ bool DevServer::onFastBuildPlace(Player& p, v3s16 above)
     if (!holdsKit(p.main.get(), p.wielded))
         return false;
     for (const Material& m : kHutMaterials)
-        if (heldOf(*p.main, m.name) < m.count) {
+        if (countInList(*p.main, m.name) < m.count) {
             m_log << "client " << p.id << ": the hut needs " << m.count << " " << m.name << std::endl;
             return true;
         }
     std::vector<u32> changed;
     for (const Material& m : kHutMaterials)
-        takeFrom(*p.main, m.name, m.count, changed);
+        takeFromList(*p.main, m.name, m.count, changed);
     sendInventorySlots(p, changed);
     // A 3 x 3 hut round the spot: tree posts at the corners with stone on them, walls of stone
     // two nodes high, and a doorway on the side that faces the player.

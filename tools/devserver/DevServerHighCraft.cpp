@@ -44,21 +44,8 @@ void DevServer::defineHighCraftItems()
         {"craft:stone_sword", "Stone Sword", "default_sword.png", 2, 6, 3, "A heavy blade of two stones."},
         {"craft:stone_lamp", "Stone Lamp", "default_lantern.png", 4, 7, 1, "A lamp on a stone foot."},
     };
-    for (const Made& m : made) {
-        ItemDefinition def;
-        def.type = ITEM_CRAFT;
-        def.name = m.name;
-        def.showname = m.shown;
-        def.description = m.description;
-        def.inventory_image = m.icon;
-        def.icon = m.icon;
-        def.category = m.category;
-        def.sortid = m.sortid;
-        def.uselv = m.uselv;
-        def.stack_max = 99;
-        def.cantoolstack = false;
-        m_items->registerItem(def);
-    }
+    for (const Made& m : made)
+        m_items->registerItem(craftedItemDef(m.name, m.shown, m.icon, m.category, m.sortid, m.uselv, m.description));
 }
 
 void DevServer::sendHighCraftJoin(Player& p)

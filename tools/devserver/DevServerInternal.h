@@ -13,6 +13,8 @@
 #include "Inventory.h"
 #include "packet_common.pb.h"
 
+struct ItemDefinition;
+
 namespace devserver {
 
 struct DevServer::Player {
@@ -109,6 +111,17 @@ struct CraftRecipe {
 };
 // The advanced table's recipes (DevServerHighCraft.cpp), sent among the discovered ones.
 const std::vector<CraftRecipe>& advancedTableRecipes();
+
+// The definition of an item crafting makes: its names, icon (in the bag and the recipe book),
+// category, sort order and use level; it stacks to 99 and is no tool (DevServerCraft.cpp).
+ItemDefinition craftedItemDef(const char* name, const char* shown, const char* icon, int category, int sortid,
+                              int uselv, const char* description);
+
+// How many of the item `name` the list holds, over all its stacks (DevServerInventory.cpp).
+int countInList(const InventoryList& list, const std::string& name);
+// Takes `count` of `name` from the list, last stacks first, emptying the stacks it uses up;
+// the slots changed go to `changed`. Callers check with countInList that there is enough.
+void takeFromList(InventoryList& list, const std::string& name, int count, std::vector<u32>& changed);
 
 // FNV-1a, 32 bits.
 inline uint32_t fnv1a(const std::string& bytes)

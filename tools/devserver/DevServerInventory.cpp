@@ -4,6 +4,7 @@
 // unlocking a cell (a question, then one more slot).
 #include "DevServerInternal.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "CItemDefManager.h"
@@ -12,6 +13,30 @@
 #include "packet_toserver.pb.h"
 
 namespace devserver {
+
+int countInList(const InventoryList& list, const std::string& name)
+{
+    int total = 0;
+    for (u32 i = 0; i < list.getSize(); ++i)
+        if (list.getItem(i).name == name)
+            total += list.getItem(i).count;
+    return total;
+}
+
+void takeFromList(InventoryList& list, const std::string& name, int count, std::vector<u32>& changed)
+{
+    for (u32 i = list.getSize(); i-- > 0 && count > 0;) {
+        ItemStack& stack = list.getItem(i);
+        if (stack.name != name)
+            continue;
+        const int used = std::min<int>(stack.count, count);
+        stack.count = static_cast<u16>(stack.count - used);
+        count -= used;
+        if (stack.count == 0)
+            stack.clear();
+        changed.push_back(i);
+    }
+}
 
 void DevServer::registerInventoryHandlers()
 {
