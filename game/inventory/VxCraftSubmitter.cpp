@@ -6,6 +6,7 @@
 #include "app/core/VxNotification.h"
 #include "ui/VxUIBase.h"
 #include "ui/VxUINotes.h"
+#include "ui/VxUIScreen.h"
 #include "world/Client.h"
 
 #include "IItemDefManager.h"
@@ -23,6 +24,24 @@ void setLocked(e2d::ui::Widget* button, bool locked)
 }
 
 } // namespace
+
+VxCraftSubmitter::Names VxCraftSubmitter::highNames(const VxUIScreen& window)
+{
+    Names names;
+    names.button = "button_highcraft";
+    names.multiInput = "text_high_multicom_set_input";
+    names.lockKey = window.key("high_submit");
+    names.multiLockKey = window.key("high_multicom_submit");
+    names.tickKey = window.key("CD_Time");
+    names.multiTickKey = window.key("CD_Time_multicom_submit");
+    return names;
+}
+
+void VxCraftSubmitter::sendToServer(int id, int count)
+{
+    if (Client::s_instance)
+        Client::s_instance->sendCraftOutPut(id, static_cast<unsigned>(count));
+}
 
 VxCraftSubmitter::VxCraftSubmitter(VxUIBase& window, Names names, std::function<const VxCraftDefinition*()> recipe,
                                    std::function<void(int, int)> sendCraft, std::function<void()> onUnlock)

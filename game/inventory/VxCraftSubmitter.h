@@ -22,6 +22,7 @@
 
 class VxCraftDefinition;
 class VxUIBase;
+class VxUIScreen;
 class InventoryList;
 
 class VxCraftSubmitter {
@@ -46,6 +47,13 @@ public:
         std::string tickKey;
         std::string multiTickKey;
     };
+    // The names of the advanced table's layout on `window` (the magic box's layout uses the
+    // same): its button, count input and "high_" timer keys.
+    static Names highNames(const VxUIScreen& window);
+    // The world client's craft request for `count` of recipe `id`; nothing without a world
+    // client.
+    static void sendToServer(int id, int count);
+
     static constexpr float kLockSeconds = 3.0f;
     static constexpr float kTickSeconds = 0.1f;
     static constexpr float kStoveAbove = 1.0f;

@@ -19,6 +19,7 @@
 #include "ui/VxUINotes.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace invkit {
 
@@ -40,6 +41,22 @@ std::string displayName(const std::string& name)
 {
     const ItemDefinition* def = definitionOf(name);
     return def && !def->showname.empty() ? def->showname : name;
+}
+
+VxCraftDefManager* craftDefs()
+{
+    return VxAppGame::s_instance ? VxAppGame::s_instance->getCraftDefManager() : nullptr;
+}
+
+int bagCellOf(const std::string& text, bool isNull)
+{
+    if (isNull)
+        return -1;
+    try {
+        return std::stoi(text);
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 ItemStack stackAt(const InventoryList* list, int index)

@@ -11,6 +11,7 @@
 #include <string>
 
 class InventoryList;
+class VxCraftDefManager;
 class VxUIBase;
 struct ItemDefinition;
 struct ItemStack;
@@ -38,6 +39,12 @@ const ItemDefinition* definitionOf(const std::string& name);
 bool showsBindMark(const std::string& name);
 // The display name: the definition's show name, else the item name.
 std::string displayName(const std::string& name);
+
+// The world client's craft recipes; null without a game.
+VxCraftDefManager* craftDefs();
+// The hotbar cell a "game.receive.updatebag" text names: its number, -1 for null or a text that
+// does not start with one.
+int bagCellOf(const std::string& text, bool isNull);
 
 // A copy of the stack at `index`; an empty stack without a list or outside it.
 ItemStack stackAt(const InventoryList* list, int index);

@@ -50,15 +50,7 @@ void VxUIBag::onInit()
 {
     m_selection.location.setCurrentPlayer();
     observeText(notes::receiveUpdateBag, [this](const std::string& text, bool isNull) {
-        int cell = -1;
-        if (!isNull) {
-            try {
-                cell = std::stoi(text);
-            } catch (const std::exception&) {
-                cell = -1;
-            }
-        }
-        refreshbagself(cell);
+        refreshbagself(invkit::bagCellOf(text, isNull));
     });
     observe(notes::toClientInventory, [this] { refreshbag(); });
     observe(notes::toClientShortItem, [this] { refreshShortItem(); });

@@ -3,7 +3,6 @@
 #include "VxInventoryKit.h"
 #include "VxInventoryNotes.h"
 
-#include "app/VxAppGame.h"
 #include "app/core/VxCraftDefManager.h"
 #include "app/core/VxGameServices.h"
 #include "app/core/VxGetStrRes.h"
@@ -11,6 +10,7 @@
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
 
+#include "ItemDefinition.h"
 #include "LocalPlayer.h"
 #include "packet_toclient.pb.h"
 #include "ui/Button.h"
@@ -39,40 +39,16 @@ void setLocked(e2d::ui::Widget* button, bool locked)
 
 VxUIHighCraft::VxUIHighCraft() : VxUIScreen("VxUIHighCraft"), m_grid(*this)
 {
-    VxCraftSubmitter::Names names;
-    names.button = kButton;
-    names.multiInput = "text_high_multicom_set_input";
-    names.lockKey = key("high_submit");
-    names.multiLockKey = key("high_multicom_submit");
-    names.tickKey = key("CD_Time");
-    names.multiTickKey = key("CD_Time_multicom_submit");
     m_submitter = std::make_unique<VxCraftSubmitter>(
-        *this, names, [this] { return m_matchedRecipe; },
-        [](int id, int count) {
-            if (Client::s_instance)
-                Client::s_instance->sendCraftOutPut(id, static_cast<unsigned>(count));
-        },
-        [this] { compareRecipeDiscover(); });
-}
-
-VxCraftDefManager* VxUIHighCraft::store() const
-{
-    return VxAppGame::s_instance ? VxAppGame::s_instance->getCraftDefManager() : nullptr;
+        *this, VxCraftSubmitter::highNames(*this), [this] { return m_matchedRecipe; },
+        VxCraftSubmitter::sendToServer, [this] { compareRecipeDiscover(); });
 }
 
 void VxUIHighCraft::onInit()
 {
     AddEditBox("text_high_multicom_set_input", 3, 2);
     observeText(notes::receiveUpdateBag, [this](const std::string& text, bool isNull) {
-        int cell = -1;
-        if (!isNull) {
-            try {
-                cell = std::stoi(text);
-            } catch (const std::exception&) {
-                cell = -1;
-            }
-        }
-        refreshbagself(cell);
+        refreshbagself(invkit::bagCellOf(text, isNull));
     });
     observe(notes::toClientInventory, [this] { refreshbag(); });
     observe(notes::uiSynthesisEnable, [this] { setSubmitTouchEnable(); });
@@ -172,7 +148,7 @@ void VxUIHighCraft::compareRecipeDiscover()
 {
     if (!clearOutput())
         return;
-    VxCraftDefManager* craft = store();
+    VxCraftDefManager* craft = invkit::craftDefs();
     if (!craft)
         return;
     m_matchedRecipe = crafttable::findGridRecipe(craft->getAllCraft(), m_grid.names());
@@ -288,7 +264,7 @@ void VxUIHighCraft::openHistory()
 
 void VxUIHighCraft::loadHistoryRecipe(int craftId)
 {
-    VxCraftDefManager* craft = store();
+    VxCraftDefManager* craft = invkit::craftDefs();
     const VxCraftDefinition* recipe = craft ? crafttable::advancedRecipeById(craft->getAllCraft(), craftId) : nullptr;
     // An id the store does not hold changes nothing.
     if (!recipe)

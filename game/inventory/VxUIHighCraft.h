@@ -63,7 +63,6 @@ public:
 private:
     // Hides the output and locks the craft button (what every search starts from).
     bool clearOutput();
-    VxCraftDefManager* store() const;
 
     VxCraftGrid m_grid;
     std::unique_ptr<VxCraftSubmitter> m_submitter;

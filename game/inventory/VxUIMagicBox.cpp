@@ -48,16 +48,10 @@ VxUIMagicBox::VxUIMagicBox() : VxUIScreen("VxUIMagicBox"), m_grid(*this, gridNam
 {
     m_request.output = kOutput;
     m_request.time = 0.f;
-    VxCraftSubmitter::Names names;
-    names.button = kButton;
-    names.multiInput = "text_high_multicom_set_input";
-    names.lockKey = key("high_submit");
-    names.multiLockKey = key("high_multicom_submit");
-    names.tickKey = key("CD_Time");
-    names.multiTickKey = key("CD_Time_multicom_submit");
     // The count of the dialog is never sent: one request whatever it holds.
     m_submitter = std::make_unique<VxCraftSubmitter>(
-        *this, names, [this]() -> const VxCraftDefinition* { return m_magicOutput.empty() ? nullptr : &m_request; },
+        *this, VxCraftSubmitter::highNames(*this),
+        [this]() -> const VxCraftDefinition* { return m_magicOutput.empty() ? nullptr : &m_request; },
         [this](int, int) { sendMagicCraft(); }, [this] { recheckGrid(); });
 }
 
@@ -123,20 +117,26 @@ void VxUIMagicBox::handleEditBoxEndEvent(e2d::ui::EditBox* editBox)
 void VxUIMagicBox::clearData()
 {
     e2d::Node* multi = getNodeByName("panel_multicom");
+    if (multi && clearOutput())
+        multi->setVisible(false);
+}
+
+bool VxUIMagicBox::clearOutput()
+{
     e2d::Node* nodeCom = getNodeByName("node_com");
     auto* button = find<e2d::ui::Button>(kButton);
     auto* label = find<e2d::ui::Text>(kButtonText);
     e2d::Node* output = getNodeByName("craft_output");
-    if (!multi || !nodeCom || !button || !label || !output)
-        return;
-    multi->setVisible(false);
+    if (!nodeCom || !button || !label || !output)
+        return false;
+    nodeCom->setVisible(false);
     button->setTouchEnabled(false);
     button->setBright(false);
     label->setTextColor(kButtonOff);
     m_magicOutput.clear();
     setValue("craft_output_text", "");
     output->removeAllChildren();
-    nodeCom->setVisible(false);
+    return true;
 }
 
 void VxUIMagicBox::initRecipe()
@@ -185,20 +185,7 @@ bool VxUIMagicBox::craftRecipeLoopSplit() const { return m_grid.filledSlots() >=
 
 void VxUIMagicBox::compareRecipeDiscover()
 {
-    e2d::Node* nodeCom = getNodeByName("node_com");
-    auto* button = find<e2d::ui::Button>(kButton);
-    auto* label = find<e2d::ui::Text>(kButtonText);
-    e2d::Node* output = getNodeByName("craft_output");
-    if (!nodeCom || !button || !label || !output)
-        return;
-    nodeCom->setVisible(false);
-    button->setTouchEnabled(false);
-    button->setBright(false);
-    label->setTextColor(kButtonOff);
-    m_magicOutput.clear();
-    setValue("craft_output_text", "");
-    output->removeAllChildren();
-    if (!craftRecipeLoopSplit())
+    if (!clearOutput() || !craftRecipeLoopSplit())
         return;
     m_magicOutput = kOutput;
     showNineRecipe();

@@ -64,6 +64,9 @@ public:
 
 private:
     void clearData();
+    // The output, its texts and the craft button back to empty and locked; false (and nothing
+    // changed) when the layout lacks one of them.
+    bool clearOutput();
     void initRecipe();
     void refreshbag();
     void showNineRecipe();

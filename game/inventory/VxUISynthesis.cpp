@@ -67,17 +67,8 @@ VxUISynthesis::VxUISynthesis() : VxUIScreen("VxUISynthesis")
     names.tickKey = key("CD_Time");
     names.multiTickKey = key("CD_Time_multicom_submit");
     m_submitter = std::make_unique<VxCraftSubmitter>(
-        *this, names, [this] { return m_selectedCraft; },
-        [](int id, int count) {
-            if (Client::s_instance)
-                Client::s_instance->sendCraftOutPut(id, static_cast<unsigned>(count));
-        },
+        *this, names, [this] { return m_selectedCraft; }, VxCraftSubmitter::sendToServer,
         [this] { craftUIupdate(); });
-}
-
-VxCraftDefManager* VxUISynthesis::store() const
-{
-    return VxAppGame::s_instance ? VxAppGame::s_instance->getCraftDefManager() : nullptr;
 }
 
 void VxUISynthesis::onInit()
@@ -152,7 +143,7 @@ void VxUISynthesis::getCraftBagData(const std::string& search)
     if (group != m_craftGroup)
         m_currentTab = -1;
     m_craftGroup = group;
-    VxCraftDefManager* craft = store();
+    VxCraftDefManager* craft = invkit::craftDefs();
     const std::string& name = craft ? craft->getGroupName(m_craftGroup) : std::string();
     setValue("ui_title_text", name.empty() ? std::string(getStrData("com_craft")) : name);
     if (craft) {
@@ -211,7 +202,7 @@ void VxUISynthesis::craftRecipeLoopSplit()
 void VxUISynthesis::showTableList()
 {
     static const VxCraftDefManager::Categories kNone;
-    VxCraftDefManager* craft = store();
+    VxCraftDefManager* craft = invkit::craftDefs();
     const VxCraftDefManager::Categories& categories = craft ? craft->getItemCategory(m_craftGroup) : kNone;
     invkit::fillCategoryTabs(*this, categories, "text_com_type", "btn_com_type",
                              [this](int id) {
@@ -235,7 +226,7 @@ void VxUISynthesis::setTableState(int tab)
 {
     m_selectedIndex = 0;
     static const VxCraftDefManager::Categories kNone;
-    VxCraftDefManager* craft = store();
+    VxCraftDefManager* craft = invkit::craftDefs();
     m_currentTab = tab;
     invkit::markCategoryTab(*this, craft ? craft->getItemCategory(m_craftGroup) : kNone, "btn_com_type", tab);
     craftSelectTable(tab);

@@ -72,7 +72,6 @@ private:
     bool drawRecipe(const CraftStruct& recipe);
     void setMultiButton(int maxCount);
     void scheduleShowRecipe();
-    VxCraftDefManager* store() const;
 
     int m_craftGroup = -1;
     int m_currentTab = -1;
