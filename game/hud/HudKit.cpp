@@ -3,6 +3,7 @@
 #include "app/VxAppGame.h"
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotificationCenter.h"
+#include "ui/VxItemCell.h"
 #include "ui/VxUIBase.h"
 #include "ui/VxUINotes.h"
 #include "world/Client.h"
@@ -11,7 +12,6 @@
 #include "LocalPlayer.h"
 #include "base/Actions.h"
 #include "render/Sprite.h"
-#include "render/Texture.h"
 #include "ui/LoadingBar.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
@@ -73,16 +73,7 @@ void drawItemCell(e2d::Node* cell, const ItemStack& stack, const ItemCellParts& 
     const e2d::Size size = cell->getContentSize();
     const std::string icon =
         VxAppGame::s_instance ? VxAppGame::s_instance->getIconByItemName(stack.name.c_str()) : stack.name;
-    if (e2d::SpritePtr sprite = VxUIBase::creatSprite(icon)) {
-        const float width = sprite->getContentSize().width;
-        if (width > 0.f)
-            sprite->setScale(size.width * parts.scale / width);
-        if (sprite->getTexture())
-            sprite->getTexture()->setAliasTexParameters();
-        sprite->setPosition(size.width / 2, size.height / 2);
-        sprite->setName(kCellIcon);
-        cell->addChild(sprite);
-    }
+    itemcell::addIcon(cell, VxUIBase::creatSprite(icon), parts.scale, kCellIcon, true);
     if (parts.count && stack.count > 1) {
         auto count = e2d::ui::Text::create(std::to_string(stack.count), "", 18.f);
         count->setAnchorPoint(e2d::Vec2(1.f, 0.f));

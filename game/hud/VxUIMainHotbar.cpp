@@ -6,6 +6,7 @@
 
 #include "HudKit.h"
 #include "app/VxAppGame.h"
+#include "ui/VxItemCell.h"
 #include "world/Client.h"
 
 #include "ClientActiveObject.h"
@@ -14,7 +15,6 @@
 #include "LocalPlayer.h"
 #include "ObjectRoles.h"
 #include "packet_toclient.pb.h"
-#include "render/Texture.h"
 #include "ui/LoadingBar.h"
 #include "ui/Text.h"
 
@@ -188,17 +188,8 @@ void VxUIMain::drawHotbarCell(int cell, e2d::ui::Widget* widget)
     else if (const ItemDefinition* def = definitionOf(shown.name))
         icon = def->inventory_image.empty() ? icon : def->inventory_image; // without the controller
     int z = 0;
-    if (e2d::SpritePtr sprite = creatSprite(icon)) {
-        if (sprite->getTexture())
-            sprite->getTexture()->setAliasTexParameters();
-        const float width = sprite->getContentSize().width;
-        if (width > 0.f)
-            sprite->setScale(size.width / width * 0.8f);
-        sprite->setPosition(size.width / 2, size.height / 2);
-        sprite->setName(kIconName);
+    if (e2d::Sprite* sprite = itemcell::addIcon(widget, creatSprite(icon), 0.8f, kIconName, true))
         z = sprite->getLocalZOrder();
-        widget->addChild(sprite, z);
-    }
     if (count) {
         count->setString(std::to_string(shown.count));
         count->setLocalZOrder(z + 1);

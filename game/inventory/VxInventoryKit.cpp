@@ -12,8 +12,6 @@
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotification.h"
 #include "base/Director.h"
-#include "render/Texture.h"
-#include "ui/LoadingBar.h"
 #include "ui/ListView.h"
 #include "ui/ScrollView.h"
 #include "ui/VxUINotes.h"
@@ -99,19 +97,8 @@ int drawIcon(e2d::Node* cell, const std::string& itemName, float scale)
         return 0;
     if (e2d::Node* old = cell->getChildByName(kIconSprite))
         old->removeFromParent(true);
-    e2d::SpritePtr sprite = VxUIBase::creatSprite(iconOf(itemName));
-    if (!sprite)
-        return 0;
-    if (sprite->getTexture())
-        sprite->getTexture()->setAliasTexParameters();
-    const e2d::Size size = cell->getContentSize();
-    const float width = sprite->getContentSize().width;
-    if (width > 0.f)
-        sprite->setScale(size.width / width * scale);
-    sprite->setPosition(size.width / 2, size.height / 2);
-    sprite->setName(kIconSprite);
-    cell->addChild(sprite);
-    return sprite->getLocalZOrder();
+    e2d::Sprite* icon = itemcell::addIcon(cell, VxUIBase::creatSprite(iconOf(itemName)), scale, kIconSprite, true);
+    return icon ? icon->getLocalZOrder() : 0;
 }
 
 bool putIcon(e2d::Node* holder, const std::string& icon)
@@ -119,17 +106,7 @@ bool putIcon(e2d::Node* holder, const std::string& icon)
     if (!holder)
         return false;
     holder->removeAllChildren();
-    e2d::SpritePtr sprite = VxUIBase::creatSprite(icon);
-    if (!sprite)
-        return false;
-    const e2d::Size size = holder->getContentSize();
-    const float width = sprite->getContentSize().width;
-    if (width > 0.f)
-        sprite->setScale(0.7f * size.width / width);
-    sprite->setPosition(size.width / 2, size.height / 2);
-    sprite->setName(kIconSprite);
-    holder->addChild(sprite);
-    return true;
+    return itemcell::addIcon(holder, VxUIBase::creatSprite(icon), 0.7f, kIconSprite, false) != nullptr;
 }
 
 std::string blankIcon() { return "ui/craft/craft_unknown.png"; }

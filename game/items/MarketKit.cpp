@@ -3,6 +3,7 @@
 #include "app/VxAppGame.h"
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotification.h"
+#include "ui/VxItemCell.h"
 #include "ui/VxUIBase.h"
 #include "ui/VxUINotes.h"
 #include "world/Client.h"
@@ -10,7 +11,6 @@
 #include "IItemDefManager.h"
 #include "Inventory.h"
 #include "ItemDefinition.h"
-#include "render/Texture.h"
 
 namespace marketkit {
 
@@ -48,18 +48,8 @@ bool putIcon(e2d::Node* holder, const std::string& itemName, float share)
     const ItemDefinition* def = definitionOf(itemName);
     if (!def || def->icon.empty())
         return false;
-    e2d::SpritePtr sprite = VxUIBase::creatSpriteIfFound(iconByIconName(def->icon));
-    if (!sprite)
-        return false;
-    if (sprite->getTexture())
-        sprite->getTexture()->setAliasTexParameters();
-    const e2d::Size size = holder->getContentSize();
-    const float width = sprite->getContentSize().width;
-    if (width > 0.f)
-        sprite->setScale(share * size.width / width);
-    sprite->setPosition(size.width / 2, size.height / 2);
-    holder->addChild(sprite);
-    return true;
+    return itemcell::addIcon(holder, VxUIBase::creatSpriteIfFound(iconByIconName(def->icon)), share, "", true) !=
+           nullptr;
 }
 
 void leadCallback() { postNotification(notes::uiLeadCallback); }

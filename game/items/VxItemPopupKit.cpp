@@ -4,6 +4,7 @@
 
 #include "app/core/VxGameServices.h"
 #include "app/core/VxNotification.h"
+#include "ui/VxItemCell.h"
 #include "ui/VxUIBase.h"
 #include "ui/VxUINotes.h"
 #include "world/Client.h"
@@ -11,8 +12,6 @@
 #include "IItemDefManager.h"
 #include "Inventory.h"
 #include "ItemDefinition.h"
-#include "render/Texture.h"
-#include "ui/LoadingBar.h"
 
 #include <algorithm>
 
@@ -56,19 +55,7 @@ bool putPicture(e2d::Node* holder, const std::string& image, float scale)
     if (!holder)
         return false;
     holder->removeAllChildren();
-    e2d::SpritePtr sprite = VxUIBase::creatSpriteIfFound(image);
-    if (!sprite)
-        return false;
-    if (sprite->getTexture())
-        sprite->getTexture()->setAliasTexParameters();
-    const e2d::Size size = holder->getContentSize();
-    const float width = sprite->getContentSize().width;
-    if (width > 0.f)
-        sprite->setScale(scale * size.width / width);
-    sprite->setPosition(size.width / 2, size.height / 2);
-    sprite->setName(kIconSprite);
-    holder->addChild(sprite);
-    return true;
+    return itemcell::addIcon(holder, VxUIBase::creatSpriteIfFound(image), scale, kIconSprite, true) != nullptr;
 }
 
 void paintCell(VxUIBase& screen, e2d::Node* cell, const ItemStack& stack)
@@ -78,40 +65,18 @@ void paintCell(VxUIBase& screen, e2d::Node* cell, const ItemStack& stack)
     if (e2d::Node* old = cell->getChildByName(kIconSprite))
         old->removeFromParent(true);
     int z = 0;
-    if (e2d::SpritePtr sprite = VxUIBase::creatSpriteIfFound(shopkit::itemIconName(stack.name))) {
-        if (sprite->getTexture())
-            sprite->getTexture()->setAliasTexParameters();
-        const e2d::Size size = cell->getContentSize();
-        const float width = sprite->getContentSize().width;
-        if (width > 0.f)
-            sprite->setScale(0.7f * size.width / width);
-        sprite->setPosition(size.width / 2, size.height / 2);
-        sprite->setName(kIconSprite);
-        cell->addChild(sprite);
-        z = sprite->getLocalZOrder();
-    }
+    if (e2d::Sprite* icon = itemcell::addIcon(cell, VxUIBase::creatSpriteIfFound(shopkit::itemIconName(stack.name)),
+                                              0.7f, kIconSprite, true))
+        z = icon->getLocalZOrder();
     if (e2d::Node* count = VxUIBase::_getNodeByName("text_itemnum", cell)) {
         screen.setNodeValue(count, std::to_string(stack.count));
         count->setLocalZOrder(z + 1);
     }
-    const e2d::Size size = cell->getContentSize();
-    if (e2d::Node* templ = stack.wear != 0 ? screen.getNodeByName("loadingbar_wear") : nullptr) {
-        e2d::NodePtr bar = templ->clone();
-        bar->setName(templ->getName() + "_copy");
-        bar->setVisible(true);
-        bar->setPosition(size.width * 0.5f, size.height * 0.25f);
-        if (auto* loading = dynamic_cast<e2d::ui::LoadingBar*>(bar.get()))
-            loading->setPercent(static_cast<float>((65535u - stack.wear) * 100u / 65535u));
-        cell->addChild(bar, z + 1);
-    }
+    if (stack.wear != 0)
+        itemcell::addWearBar(cell, screen.getNodeByName("loadingbar_wear"), stack.wear, z + 1);
     const ItemDefinition* def = definitionOf(stack.name);
-    if (e2d::Node* templ = def && (def->isbind || def->effecttime > 0) ? screen.getNodeByName("image_itembind") : nullptr) {
-        e2d::NodePtr mark = templ->clone();
-        mark->setName(templ->getName() + "clone");
-        mark->setVisible(true);
-        mark->setPosition(19.f, 57.f);
-        cell->addChild(mark, z + 1);
-    }
+    if (def && (def->isbind || def->effecttime > 0))
+        itemcell::addBindMark(cell, screen.getNodeByName("image_itembind"), z + 1);
 }
 
 void dropCell(e2d::Node* cell)

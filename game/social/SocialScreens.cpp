@@ -3,6 +3,7 @@
 #include "LocalPlayer.h"
 #include "app/VxAppGame.h"
 #include "app/core/VxGameServices.h"
+#include "ui/VxItemCell.h"
 #include "ui/VxUINotes.h"
 #include "world/Client.h"
 
@@ -71,17 +72,7 @@ e2d::Node* placeIcon(e2d::Node* holder, const std::string& icon, float share, co
         return nullptr;
     if (e2d::Node* old = holder->getChildByName(name))
         old->removeFromParent(true);
-    e2d::SpritePtr sprite = VxUIBase::creatSprite(icon);
-    if (!sprite)
-        return nullptr;
-    const e2d::Size size = holder->getContentSize();
-    const float width = sprite->getContentSize().width;
-    if (width > 0.f)
-        sprite->setScale(size.width * share / width);
-    sprite->setPosition(size.width / 2, size.height / 2);
-    sprite->setName(name);
-    holder->addChild(sprite);
-    return sprite.get();
+    return itemcell::addIcon(holder, VxUIBase::creatSprite(icon), share, name, false);
 }
 
 std::string iconByIconName(const std::string& name)

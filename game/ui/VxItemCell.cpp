@@ -1,11 +1,31 @@
 #include "VxItemCell.h"
 
 #include "base/Node.h"
+#include "render/Sprite.h"
+#include "render/Texture.h"
 #include "ui/LoadingBar.h"
 
 #include <algorithm>
 
 namespace itemcell {
+
+e2d::Sprite* addIcon(e2d::Node* holder, const std::shared_ptr<e2d::Sprite>& icon, float share,
+                     const std::string& name, bool nearest)
+{
+    if (!holder || !icon)
+        return nullptr;
+    if (nearest && icon->getTexture())
+        icon->getTexture()->setAliasTexParameters();
+    const e2d::Size size = holder->getContentSize();
+    const float width = icon->getContentSize().width;
+    if (width > 0.f)
+        icon->setScale(share * size.width / width);
+    icon->setPosition(size.width / 2, size.height / 2);
+    if (!name.empty())
+        icon->setName(name);
+    holder->addChild(icon);
+    return icon.get();
+}
 
 void addWearBar(e2d::Node* cell, e2d::Node* templ, unsigned wear, int z)
 {
