@@ -28,15 +28,9 @@ const char* const kWearName = "short_wear";
 
 std::string cellName(int cell) { return "short_item" + std::to_string(cell); }
 
-const ItemDefinition* definitionOf(const std::string& name)
-{
-    IItemDefManager* defs = Client::s_instance ? Client::s_instance->getItemDefManager() : nullptr;
-    return defs && !name.empty() ? &defs->get(name) : nullptr;
-}
-
 bool stacksAsTool(const std::string& name)
 {
-    const ItemDefinition* def = definitionOf(name);
+    const ItemDefinition* def = Client::itemDefinition(name);
     return def && def->cantoolstack;
 }
 
@@ -185,7 +179,7 @@ void VxUIMain::drawHotbarCell(int cell, e2d::ui::Widget* widget)
     std::string icon = "unknown.png";
     if (VxAppGame::s_instance)
         icon = VxAppGame::s_instance->getIconByItemName(shown.name.c_str());
-    else if (const ItemDefinition* def = definitionOf(shown.name))
+    else if (const ItemDefinition* def = Client::itemDefinition(shown.name))
         icon = def->inventory_image.empty() ? icon : def->inventory_image; // without the controller
     int z = 0;
     if (e2d::Sprite* sprite = itemcell::addIcon(widget, creatSprite(icon), 0.8f, kIconName, true))
@@ -290,7 +284,7 @@ void VxUIMain::addshortitem()
         if (getbagitembyName(stack.name, -1).count <= before)
             continue;
         // Armour never goes into the hotbar: it is passed over (the server would refuse it).
-        const ItemDefinition* def = definitionOf(stack.name);
+        const ItemDefinition* def = Client::itemDefinition(stack.name);
         if (def && def->group == "armor")
             continue;
         for (size_t c = 0; c < m_hotbarSlots.size(); ++c) {

@@ -23,11 +23,7 @@ namespace invkit {
 
 const char* const kIconSprite = "iconSprite";
 
-const ItemDefinition* definitionOf(const std::string& name)
-{
-    IItemDefManager* defs = Client::s_instance ? Client::s_instance->getItemDefManager() : nullptr;
-    return defs && !name.empty() ? &defs->get(name) : nullptr;
-}
+const ItemDefinition* definitionOf(const std::string& name) { return Client::itemDefinition(name); }
 
 bool showsBindMark(const std::string& name)
 {

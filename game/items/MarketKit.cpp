@@ -18,11 +18,7 @@ Client* client() { return Client::s_instance; }
 
 InventoryList* bag() { return Client::s_instance ? Client::s_instance->getBaglist() : nullptr; }
 
-const ItemDefinition* definitionOf(const std::string& name)
-{
-    IItemDefManager* defs = Client::s_instance ? Client::s_instance->getItemDefManager() : nullptr;
-    return defs && !name.empty() ? &defs->get(name) : nullptr;
-}
+const ItemDefinition* definitionOf(const std::string& name) { return Client::itemDefinition(name); }
 
 std::string showNameOf(const std::string& itemName)
 {

@@ -23,11 +23,7 @@ const char* const kIconSprite = "iconSprite";
 
 InventoryList* bagList() { return Client::s_instance ? Client::s_instance->getBaglist() : nullptr; }
 
-const ItemDefinition* definitionOf(const std::string& name)
-{
-    IItemDefManager* defs = Client::s_instance ? Client::s_instance->getItemDefManager() : nullptr;
-    return defs && !name.empty() ? &defs->get(name) : nullptr;
-}
+const ItemDefinition* definitionOf(const std::string& name) { return Client::itemDefinition(name); }
 
 ItemStack stackAt(int slot)
 {

@@ -30,12 +30,6 @@ constexpr e2d::Color3B kOrange{255, 165, 0};
 constexpr size_t kMaxValueLine = 255;
 constexpr size_t kMaxSkillLine = 1023;
 
-const ItemDefinition* definitionOf(const std::string& name)
-{
-    IItemDefManager* defs = Client::s_instance ? Client::s_instance->getItemDefManager() : nullptr;
-    return defs && !name.empty() ? &defs->get(name) : nullptr;
-}
-
 // The stack an item slot address names, or null.
 const ItemStack* stackAt(const ItemSpec& slot)
 {
@@ -179,7 +173,7 @@ std::string VxUITips::effectTimeText(int64_t left)
 void VxUITips::RefreshUI(const ItemStack& stack)
 {
     clear();
-    const ItemDefinition* def = definitionOf(stack.name);
+    const ItemDefinition* def = Client::itemDefinition(stack.name);
     auto* name = dynamic_cast<e2d::ui::Text*>(getNodeByName("tips_name_text"));
     if (!def || !name || !setIcon(shopkit::itemIconName(stack.name))) {
         hide();

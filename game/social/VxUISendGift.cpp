@@ -33,19 +33,13 @@ const proto::PROTO_TOCLIENT_GIFT_TOPLAYER* savedGift()
     return clientPacketMgr::getInstance()->find<proto::PROTO_TOCLIENT_GIFT_TOPLAYER>();
 }
 
-const ItemDefinition* definitionOf(const std::string& name)
-{
-    IItemDefManager* defs = Client::s_instance ? Client::s_instance->getItemDefManager() : nullptr;
-    return defs && !name.empty() ? &defs->get(name) : nullptr;
-}
-
 // The picture of an item's icon: the controller's lookup, or the definition's picture without
 // a controller.
 std::string iconOf(const std::string& itemName)
 {
     if (VxAppGame::s_instance)
         return VxAppGame::s_instance->getIconByItemName(itemName.c_str());
-    const ItemDefinition* def = definitionOf(itemName);
+    const ItemDefinition* def = Client::itemDefinition(itemName);
     return def && !def->inventory_image.empty() ? def->inventory_image : "unknown.png";
 }
 
@@ -67,7 +61,7 @@ InventoryList* VxUISendGift::bag()
 
 bool VxUISendGift::isGiftable(const std::string& itemName)
 {
-    const ItemDefinition* def = definitionOf(itemName);
+    const ItemDefinition* def = Client::itemDefinition(itemName);
     return def && !def->isbind && def->effecttime < 1;
 }
 
@@ -160,7 +154,7 @@ void VxUISendGift::setItemUI(e2d::Node* cell, int slot)
         count->setLocalZOrder(z + 1);
     }
     itemcell::addWearBar(cell, getNodeByName("loadingbar_wear"), stack->wear, z + 1);
-    const ItemDefinition* def = definitionOf(stack->name);
+    const ItemDefinition* def = Client::itemDefinition(stack->name);
     if (def && (def->isbind || def->effecttime > 0))
         itemcell::addBindMark(cell, getNodeByName("image_itembind"), z + 1);
 }
@@ -170,7 +164,7 @@ void VxUISendGift::selectidx(int slot)
     setValue("text_itemname", "");
     const ItemStack* stack = stackIn(bag(), slot);
     if (stack) {
-        const ItemDefinition* def = definitionOf(stack->name);
+        const ItemDefinition* def = Client::itemDefinition(stack->name);
         setValue("text_itemname", def && !def->showname.empty() ? def->showname : stack->name);
     }
     m_selectedSlot = slot;

@@ -51,6 +51,7 @@
 #include <line3d.h>
 
 class ClientHost;
+struct ItemDefinition;
 class ClientActiveObject;
 class ClientEnvironment;
 class ClientMap;
@@ -88,6 +89,9 @@ class Client : public con::PeerHandler,
                public IObjectClient {
 public:
     static Client* s_instance;
+    // The definition of an item in the store of the running client (s_instance); null without
+    // one or for an empty name.
+    static const ItemDefinition* itemDefinition(const std::string& name);
 
     // The connection states, in the order the client goes through them (see above);
     // m_state and getState hold them as plain ints.

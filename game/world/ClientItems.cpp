@@ -16,6 +16,12 @@
 
 using namespace clientmsg;
 
+const ItemDefinition* Client::itemDefinition(const std::string& name)
+{
+    IItemDefManager* defs = s_instance ? s_instance->getItemDefManager() : nullptr;
+    return defs && !name.empty() ? &defs->get(name) : nullptr;
+}
+
 // ---- Metadata and splitting ----
 
 void Client::handleCommand_ItemMetadata(NetworkPacket* pkt)
