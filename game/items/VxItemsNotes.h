@@ -30,4 +30,14 @@ inline constexpr VxNote<void> uiAchievementUpdate{"game.ui.achievement.update"};
 // Hides the daily reward and shows the HUD.
 inline constexpr VxNote<void> loginRewardCallback{"ui.message.VxUILoginReward.callback"};
 
+// The item detail fills itself for `Client::getSelectedBagSlot()` of the bag ("main") or of
+// the equipment list (posted right after it is shown); the server's repair price.
+inline constexpr VxNote<void> uiBagDetailedUpdate{"game.uibagdetailed.update"};
+inline constexpr VxNote<void> uiEquDetailedUpdate{"game.uiequdetailed.update"};
+inline constexpr VxNote<void> toClientItemFix{"TOCLIENT_ITEM_FIX"};
+// The sale dialog fills itself for `Client::getSelectedBagSlot()` (posted right after it is
+// shown); the server's answer to a sale.
+inline constexpr VxNote<void> uiBagDetailedSaleUpdate{"game.uibagdetailedsale.update"};
+inline constexpr VxNote<void> toClientSaleItem{"TOCLIENT_SALEITEM"};
+
 } // namespace notes
