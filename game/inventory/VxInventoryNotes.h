@@ -5,6 +5,7 @@
 // vocabulary in ui/VxUINotes.h.
 
 #include "app/core/VxNotification.h"
+#include "ui/VxUINotes.h"
 
 #include <cstdint>
 
@@ -24,11 +25,6 @@ inline constexpr VxNote<void> toClientMagicOpen{"TOCLIENT_MAGIC_OPEN"};
 // The character sheet's refreshes (the command's name, no argument).
 inline constexpr VxNote<void> toClientSkillCdForSheet{"TOCLIENT_SKILL_CD"};
 inline constexpr VxNote<void> toClientLovePos{"TOCLIENT_LOVE_POS"};
-
-// The item popups refresh for `Client::getSelectedBagSlot()`.
-inline constexpr VxNote<void> uiBagDetailedUpdate{"game.uibagdetailed.update"};
-inline constexpr VxNote<void> uiEquDetailedUpdate{"game.uiequdetailed.update"};
-inline constexpr VxNote<void> uiBagDetailedSaleUpdate{"game.uibagdetailedsale.update"};
 
 // The workbench lists its recipes again from the first tab (nothing posts it at present).
 inline constexpr VxNote<void> uiCraftRecipeUpdate{"game.ui.craftrecipe.update"};

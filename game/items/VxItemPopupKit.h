@@ -59,6 +59,31 @@ bool placeHighlight(VxUIBase& screen, const std::string& gridName, const std::st
 // Rows of a grid of `count` cells in `columns` columns.
 inline int rowsFor(int count, int columns) { return count <= 0 ? 0 : (count + columns - 1) / columns; }
 
+// ----- the count dialogs of a bag stack (sale, split) -----
+
+// The count a field's text holds: 0 for an empty or non-numeric text.
+int typedCount(const std::string& text);
+// Whether `n` is a count that may be taken from a stack of `count`: 1 up to `count`.
+inline bool countFits(int n, int count) { return n >= 1 && n <= count; }
+// Wires the screen's text field `fieldName`: taking the keyboard empties it; leaving it reads
+// the typed count against `limit()` (the stack's count now) and hands a fitting one to
+// `accepted`; any other is refused: the field is emptied, `refused` runs and the banner shows
+// "bagsale numError". False when the layout has no such text field.
+bool wireCountField(VxUIBase& screen, const std::string& fieldName, std::function<int()> limit,
+                    std::function<void(int)> accepted, std::function<void()> refused);
+
+// The bag stack a dialog was opened on: its slot and item, checked again before a request so
+// that a slot chosen since, or a stack moved or used up meanwhile, sends nothing.
+struct HeldStack {
+    int slot = -1;
+    std::string name;
+    // Takes the world client's selected bag slot and the stack there; false without a bag or
+    // for an empty slot.
+    bool take();
+    // The stack, still in its slot and still selected; an empty stack otherwise.
+    ItemStack current() const;
+};
+
 // Posts "game.ui.lead.callback" and plays "ui_button" at 0.1: the start of every button.
 void buttonPressed();
 

@@ -5,6 +5,7 @@
 // opener) is in ui/VxUINotes.h; what the world client posts in world/VxWorldNotes.h.
 
 #include "app/core/VxNotification.h"
+#include "ui/VxUINotes.h"
 
 namespace notes {
 
@@ -29,5 +30,9 @@ inline constexpr VxNote<void> toClientAchievementUpdate{"TOCLIENT_ACHIEVEMENT_UP
 inline constexpr VxNote<void> uiAchievementUpdate{"game.ui.achievement.update"};
 // Hides the daily reward and shows the HUD.
 inline constexpr VxNote<void> loginRewardCallback{"ui.message.VxUILoginReward.callback"};
+
+// The server's repair price and its answer to a sale.
+inline constexpr VxNote<void> toClientItemFix{"TOCLIENT_ITEM_FIX"};
+inline constexpr VxNote<void> toClientSaleItem{"TOCLIENT_SALEITEM"};
 
 } // namespace notes

@@ -148,4 +148,10 @@ inline constexpr VxNote<void> uiFishingStop{"game.ui.fishing.stop"};
 // The answer of the teleport flag's confirmation, which the controller observes.
 inline constexpr VxNote<void> appUseTeleportFlag{"VxUIAppgame_useTeleportFlag"};
 
+// Posted by the bag and the character sheet right after they show an item popup, which then
+// fills itself for `Client::getSelectedBagSlot()` of the bag ("main") or of the equipment list.
+inline constexpr VxNote<void> uiBagDetailedUpdate{"game.uibagdetailed.update"};
+inline constexpr VxNote<void> uiEquDetailedUpdate{"game.uiequdetailed.update"};
+inline constexpr VxNote<void> uiBagDetailedSaleUpdate{"game.uibagdetailedsale.update"};
+
 } // namespace notes

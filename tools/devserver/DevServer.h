@@ -594,6 +594,11 @@ private:
     void onAchievementProgress(Player& p, int counts);
     void onAchievementClaim(Player& p, const google::protobuf::Message& message);
     void onDailyGiftClaim(Player& p, const google::protobuf::Message& message);
+    // ITEM_SPLIT into the first free bag slot; SALEITEM for the items' coin; ITEM_FIX: the
+    // price of the wear, then the repair charged.
+    void onItemSplit(Player& p, const google::protobuf::Message& message);
+    void onSaleItem(Player& p, const google::protobuf::Message& message);
+    void onItemFix(Player& p, const google::protobuf::Message& message);
     std::map<int, PopupState> m_popups;             // by connection
     std::map<std::string, DailyGift> m_dailyGifts;  // by role, for the server's run
 

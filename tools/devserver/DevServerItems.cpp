@@ -4,12 +4,14 @@
 // achievements (ACHIEVEMENT_LIST) and the daily gift (EVERYDAYGIFT); strengthening ("/forge",
 // EQUMENTUP_INFO, EQUMENTUP_UP, EQUMENTUP_CD), enchanting ("/enchant", ITEM_ADDMAGIC), a
 // device to charge ("/power", ITEM_ADDPOWER), claiming achievements (ACHIEVEMENT_GET) and the
-// daily gift (EVERYDAYGIFT_GET).
+// daily gift (EVERYDAYGIFT_GET); splitting (ITEM_SPLIT), selling (SALEITEM) and repairing
+// (ITEM_FIX) bag stacks.
 #include "DevServerInternal.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 
 #include "CItemDefManager.h"
@@ -134,13 +136,14 @@ void DevServer::defineItemPopupItems()
         int levup, ap, dp, crit;
         bool magic;
         int gemType, gemLv;
+        int coin;
     };
     const Def defs[] = {
-        {kWornPick, "Iron Pickaxe", "default_pick_iron.png", ITEM_TOOL, 1, 1, 100, 20, -5, false, 0, 0},
-        {kSword, "Steel Sword", "default_sword_steel.png", ITEM_TOOL, 1, 1, 60, 0, 8, true, 0, 0},
-        {kRuby, "Ruby", "default_stone_ruby.png", ITEM_CRAFT, 99, 0, 0, 0, 0, false, 1, 2},
-        {kEmerald, "Emerald", "default_stone_emerald.png", ITEM_CRAFT, 99, 0, 0, 0, 0, false, 2, 1},
-        {kBattery, "Battery", "default_battery.png", ITEM_CRAFT, 20, 0, 0, 0, 0, false, 0, 0},
+        {kWornPick, "Iron Pickaxe", "default_pick_iron.png", ITEM_TOOL, 1, 1, 100, 20, -5, false, 0, 0, 40},
+        {kSword, "Steel Sword", "default_sword_steel.png", ITEM_TOOL, 1, 1, 60, 0, 8, true, 0, 0, 60},
+        {kRuby, "Ruby", "default_stone_ruby.png", ITEM_CRAFT, 99, 0, 0, 0, 0, false, 1, 2, 15},
+        {kEmerald, "Emerald", "default_stone_emerald.png", ITEM_CRAFT, 99, 0, 0, 0, 0, false, 2, 1, 12},
+        {kBattery, "Battery", "default_battery.png", ITEM_CRAFT, 20, 0, 0, 0, 0, false, 0, 0, 5},
     };
     for (const Def& d : defs) {
         ItemDefinition def;
@@ -159,6 +162,7 @@ void DevServer::defineItemPopupItems()
         def.can_addmageic = d.magic;
         def.addmagic_gemtype = d.gemType;
         def.addmagic_gemlv = d.gemLv;
+        def.coin = d.coin;
         m_items->registerItem(def);
     }
 }
@@ -197,6 +201,9 @@ void DevServer::registerItemPopupHandlers()
     on<proto::PROTO_TOSERVER_ITEM_ADDPOWER>(&DevServer::onCharge);
     on<proto::PROTO_TOSERVER_ACHIEVEMENT_GET>(&DevServer::onAchievementClaim);
     on<proto::PROTO_TOSERVER_EVERYDAYGIFT_GET>(&DevServer::onDailyGiftClaim);
+    on<proto::PROTO_TOSERVER_ITEM_SPLIT>(&DevServer::onItemSplit);
+    on<proto::PROTO_TOSERVER_SALEITEM>(&DevServer::onSaleItem);
+    on<proto::PROTO_TOSERVER_ITEM_FIX>(&DevServer::onItemFix);
 }
 
 void DevServer::sendItemPopupsJoin(Player& p)
@@ -539,6 +546,89 @@ void DevServer::onDailyGiftClaim(Player& p, const google::protobuf::Message&)
     send(p, update);
     answer.set_ret(0);
     send(p, answer);
+}
+
+// ---- Splitting, selling and repairing bag stacks ----
+
+namespace {
+
+ItemStack* bagStack(InventoryList& main, int slot)
+{
+    if (slot < 0 || static_cast<u32>(slot) >= main.getSize())
+        return nullptr;
+    ItemStack& stack = main.getItem(static_cast<u32>(slot));
+    return stack.empty() ? nullptr : &stack;
+}
+
+// The repair price of a worn stack: one coin per 1000 of wear, at least one.
+int repairPrice(const ItemStack& stack) { return stack.wear == 0 ? 0 : 1 + stack.wear / 1000; }
+
+} // namespace
+
+void DevServer::onItemSplit(Player& p, const google::protobuf::Message& message)
+{
+    const auto& split = static_cast<const proto::PROTO_TOSERVER_ITEM_SPLIT&>(message);
+    ItemStack* stack = bagStack(*p.main, split.itemidx());
+    if (!stack || split.num() < 1 || split.num() >= stack->count)
+        return;
+    for (u32 i = 0; i < p.main->getSize(); ++i) {
+        ItemStack& free = p.main->getItem(i);
+        if (!free.empty())
+            continue;
+        free = *stack;
+        free.count = static_cast<u16>(split.num());
+        stack->count = static_cast<u16>(stack->count - split.num());
+        m_log << "client " << p.id << ": split " << split.num() << " off slot " << split.itemidx() << " into " << i
+              << std::endl;
+        sendInventorySlots(p, {static_cast<u32>(split.itemidx()), i});
+        return;
+    }
+}
+
+void DevServer::onSaleItem(Player& p, const google::protobuf::Message& message)
+{
+    const auto& sale = static_cast<const proto::PROTO_TOSERVER_SALEITEM&>(message);
+    ItemStack* stack = bagStack(*p.main, sale.idx());
+    proto::PROTO_TOCLIENT_SALEITEM answer;
+    if (!stack || sale.num() < 1 || sale.num() > stack->count) {
+        answer.set_ret(1);
+        answer.set_errmsg("There is not that much to sell.");
+        send(p, answer);
+        return;
+    }
+    const long long coin = static_cast<long long>(m_items->get(stack->name).coin) * sale.num();
+    p.status.coin = static_cast<int>(std::min<long long>(p.status.coin + coin, INT32_MAX));
+    stack->count = static_cast<u16>(stack->count - sale.num());
+    if (stack->count == 0)
+        stack->clear();
+    sendInventorySlots(p, {static_cast<u32>(sale.idx())});
+    sendPlayerStatus(p);
+    answer.set_ret(0);
+    send(p, answer);
+}
+
+void DevServer::onItemFix(Player& p, const google::protobuf::Message& message)
+{
+    const auto& fix = static_cast<const proto::PROTO_TOSERVER_ITEM_FIX&>(message);
+    ItemStack* stack = bagStack(*p.main, fix.itemidx());
+    const int price = stack ? repairPrice(*stack) : 0;
+    proto::PROTO_TOCLIENT_ITEM_FIX answer;
+    answer.set_itemidx(fix.itemidx());
+    if (!fix.startfix()) {
+        answer.set_needcoin(price);
+        answer.set_msg(price == 0 ? "This needs no repair."
+                                  : "Repair it for " + std::to_string(price) + " coins?");
+        if (price > p.status.coin)
+            answer.set_msg("A repair costs " + std::to_string(price) + " coins; you have too few.");
+        send(p, answer);
+        return;
+    }
+    if (price == 0 || price > p.status.coin)
+        return;
+    stack->wear = 0;
+    p.status.coin -= price;
+    sendInventorySlots(p, {static_cast<u32>(fix.itemidx())});
+    sendPlayerStatus(p);
 }
 
 } // namespace devserver
