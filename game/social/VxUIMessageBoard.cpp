@@ -219,11 +219,8 @@ void VxUIMessageBoard::refreshHomeInfo()
 
 void VxUIMessageBoard::handleEditBoxReturnEvent(e2d::ui::EditBox* editBox)
 {
-    // The field takes the box's text when editing ends, which is after the return key.
-    if (editBox && editBox->getName() == "text_enterval_editbox") {
-        setValue("text_enterval", editBox->getText());
+    if (editBox && editBox->getName() == "text_enterval_editbox")
         sendComment();
-    }
 }
 
 void VxUIMessageBoard::sendComment()

@@ -111,11 +111,8 @@ void VxUIMessageBoard2::refreshHomeInfo()
 
 void VxUIMessageBoard2::handleEditBoxReturnEvent(e2d::ui::EditBox* editBox)
 {
-    // The field takes the box's text when editing ends, which is after the return key.
-    if (editBox && editBox->getName() == "text_enterval_editbox") {
-        setValue("text_enterval", editBox->getText());
+    if (editBox && editBox->getName() == "text_enterval_editbox")
         sendAndClose();
-    }
 }
 
 void VxUIMessageBoard2::sendAndClose()

@@ -1,6 +1,7 @@
 // The screen base's edit boxes: a layout's text field replaced at run time by a native edit
 // box "<field>_editbox" beside it; the field stays, hidden, as the holder of the value, and
-// gets the typed text back when editing ends. The touch shield is up while the user edits.
+// gets the typed text back at the return key and when editing ends. The touch shield is up
+// while the user edits.
 
 #include "VxUIBase.h"
 
@@ -19,25 +20,36 @@ namespace {
 
 const char* const kEditBoxSuffix = "_editbox";
 
+// Writes a box's text into the hidden field it stands for, if its name marks it as one.
+void syncEditBoxField(VxUIBase& screen, ui::EditBox* box)
+{
+    const std::string name = box->getName();
+    std::string field;
+    // Any of the suffix's characters marks a box that may belong to a field.
+    if (findStrAllChar(name.c_str(), kEditBoxSuffix)) {
+        const size_t cut = name.find(kEditBoxSuffix);
+        field = cut == std::string::npos ? name : name.substr(0, cut);
+        strTrim(field);
+    }
+    if (!field.empty())
+        screen.setValue(field, box->getText());
+}
+
 } // namespace
 
 void VxUIBase::initSpecialEventhandler()
 {
     m_editBoxCallback.addEndCallback([this](ui::EditBox* box) {
-        const std::string name = box->getName();
-        std::string field;
-        // Any of the suffix's characters marks a box that may belong to a field.
-        if (findStrAllChar(name.c_str(), kEditBoxSuffix)) {
-            const size_t cut = name.find(kEditBoxSuffix);
-            field = cut == std::string::npos ? name : name.substr(0, cut);
-            strTrim(field);
-        }
-        if (!field.empty())
-            setValue(field, box->getText());
+        syncEditBoxField(*this, box);
         handleEditBoxEndEvent(box);
     });
     m_editBoxCallback.addBeginCallback([this](ui::EditBox* box) { handleEditBoxBeginEvent(box); });
-    m_editBoxCallback.addReturnCallback([this](ui::EditBox* box) { handleEditBoxReturnEvent(box); });
+    // The return key comes before editing ends: the field takes the text first, so that a
+    // screen sending on return sends what was typed.
+    m_editBoxCallback.addReturnCallback([this](ui::EditBox* box) {
+        syncEditBoxField(*this, box);
+        handleEditBoxReturnEvent(box);
+    });
     m_editBoxCallback.addChangeCallback(
         [this](ui::EditBox* box, const std::string& text) { handleEditBoxChangeEvent(box, text); });
 }

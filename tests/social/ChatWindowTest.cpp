@@ -5,7 +5,10 @@
 #include "social/VxUIChat.h"
 #include "social/store/VxChatMgr.h"
 
+#include "packet_toserver.pb.h"
 #include "porting.h"
+#include "text/IMEDispatcher.h"
+#include "ui/EditBox.h"
 
 using namespace socialtest;
 
@@ -153,6 +156,22 @@ TEST_F(ChatWindow, ASystemLineHasNoNameAndSitsHigherAndARowTapOpensAPrivateChat)
     // A tap on a system row opens nothing.
     tapOn(sys);
     EXPECT_FALSE(wasPosted("game.ui.show", "friends"));
+}
+
+TEST_F(ChatWindow, TheEntrysReturnKeySendsWhatWasTyped)
+{
+    mgr()->show("chat");
+    run(0.5f);
+    auto* box = dynamic_cast<e2d::ui::EditBox*>(node("chat", "textfield_entermsg_editbox"));
+    ASSERT_NE(nullptr, box);
+    tapOn(box);
+    ASSERT_TRUE(box->isEditing());
+    e2d::IMEDispatcher::instance().dispatchInsertText("hello there");
+    e2d::IMEDispatcher::instance().dispatchReturn();
+    auto sent = server.waitForMessage<proto::PROTO_TOSERVER_CHAT_MESSAGE>(50, 1);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ("hello there", sent->msg());
+    EXPECT_EQ("", chat()->getValueString("textfield_entermsg"));
 }
 
 } // namespace
