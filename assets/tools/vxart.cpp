@@ -1052,6 +1052,101 @@ int main(int argc, char** argv) {
         }
     }
 
+
+    // The treasure screens ("ui/tasks/<name>"): closed boxes in four woods and metals, the
+    // open box, the glow that turns behind a revealed item, three star colours, the reward
+    // show's backdrop tile, and an activity's banner.
+    {
+        auto tasks = [&out](const std::string& name, const Canvas& c) { out.addAt("ui/tasks/" + name, name, c); };
+        struct Box {
+            const char* name;
+            Rgba body, edge, band;
+        };
+        const Box kinds[] = {{"treasure_box_oak.png", {160, 100, 50, 255}, {90, 52, 22, 255}, kAmber},
+                             {"treasure_box_iron.png", {120, 130, 145, 255}, {60, 66, 76, 255}, {200, 205, 215, 255}},
+                             {"treasure_box_gold.png", {230, 180, 60, 255}, {130, 90, 20, 255}, {255, 235, 150, 255}},
+                             {"treasure_box_ruby.png", {170, 40, 60, 255}, {90, 16, 30, 255}, kAmberLight}};
+        for (const Box& k : kinds) {
+            Canvas c(120, 100);
+            c.paint(k.edge, box(6, 30, 114, 96));
+            c.paint(k.body, box(10, 42, 110, 92));
+            c.paint(k.edge, [](float x, float y) { return y >= 8 && y <= 40 && std::hypot((x - 60) / 54.f, (y - 40) / 32.f) <= 1.f; });
+            c.paint(k.body, [](float x, float y) { return y >= 12 && y <= 36 && std::hypot((x - 60) / 50.f, (y - 40) / 28.f) <= 1.f; });
+            c.paint(k.band, box(6, 36, 114, 44));
+            c.paint(k.band, box(52, 30, 68, 96));
+            c.paint(k.edge, box(56, 48, 64, 60));
+            tasks(k.name, c);
+        }
+        {
+            Canvas c(120, 110);
+            const Rgba body{160, 100, 50, 255}, edge{90, 52, 22, 255};
+            c.paint(Rgba{255, 230, 140, 200}, disc(60, 44, 30));
+            c.paint(edge, [](float x, float y) { return y >= 4 && y <= 30 && x >= 14 && x <= 106 && y <= 30 - (x - 14) * 0.1f; });
+            c.paint(kAmber, box(14, 26, 106, 32));
+            c.paint(edge, box(6, 44, 114, 106));
+            c.paint(Rgba{50, 28, 10, 255}, box(10, 44, 110, 56));
+            c.paint(body, box(10, 56, 110, 102));
+            c.paint(kAmber, box(52, 44, 68, 106));
+            c.paint(kAmberLight, disc(40, 48, 6));
+            c.paint(kGreen, disc(78, 48, 5));
+            tasks("treasure_box_open.png", c);
+        }
+        {
+            Canvas c(256, 256);
+            for (int ray = 0; ray < 12; ++ray) {
+                const float a0 = ray * 3.14159265f / 6.f;
+                c.paint(Rgba{255, 220, 120, 70}, [a0](float x, float y) {
+                    const float dx = x - 128, dy = y - 128;
+                    float a = std::atan2(dy, dx) - a0;
+                    while (a < -3.14159265f) a += 6.2831853f;
+                    while (a > 3.14159265f) a -= 6.2831853f;
+                    return std::hypot(dx, dy) <= 126 && std::abs(a) <= 0.13f;
+                });
+            }
+            c.paint(Rgba{255, 235, 170, 90}, disc(128, 128, 60));
+            c.paint(Rgba{255, 245, 210, 120}, disc(128, 128, 34));
+            tasks("treasure_glow.png", c);
+        }
+        const auto star = [](float cx, float cy, float r) {
+            return [cx, cy, r](float x, float y) {
+                const float dx = x - cx, dy = y - cy;
+                const float a = std::atan2(dy, dx), d = std::hypot(dx, dy);
+                const float k = std::cos(2.5f * a + 1.5708f);
+                return d <= r * (0.5f + 0.5f * k * k);
+            };
+        };
+        const std::pair<const char*, Rgba> stars[] = {{"star_yellow.png", {255, 220, 80, 255}},
+                                                      {"star_blue.png", {110, 190, 255, 255}},
+                                                      {"star_red.png", {255, 110, 110, 255}}};
+        for (const auto& s : stars) {
+            Canvas c(28, 28);
+            c.paint(s.second, star(14, 14, 13));
+            c.paint(kWhite, disc(14, 14, 3));
+            tasks(s.first, c);
+        }
+        {
+            Canvas c(128, 128);
+            c.paint(Rgba{24, 30, 52, 255}, box(0, 0, 128, 128));
+            c.paint(Rgba{34, 44, 74, 255}, [](float x, float y) { return std::abs(x - y) < 10 || std::abs(x + y - 128) < 10; });
+            c.paint(Rgba{60, 70, 110, 255}, disc(20, 20, 4));
+            c.paint(Rgba{60, 70, 110, 255}, disc(96, 64, 3));
+            tasks("treasure_bg_tile.png", c);
+        }
+        {
+            Canvas c(360, 180);
+            c.paintGradient(Rgba{90, 150, 210, 255}, Rgba{190, 220, 240, 255}, rounded(c, 0, 10));
+            c.paint(Rgba{90, 160, 70, 255}, [](float x, float y) { return y >= 120 + 10 * std::sin(x / 40.f); });
+            c.paint(Rgba{255, 230, 120, 255}, disc(300, 44, 22));
+            for (int tent = 0; tent < 3; ++tent) {
+                const float cx = 80 + tent * 90;
+                const Rgba colour = tent == 1 ? kRed : Rgba{240, 200, 80, 255};
+                c.paint(colour, [cx](float x, float y) { return y <= 132 && y >= 70 && std::abs(x - cx) <= (y - 70) * 0.7f; });
+                c.paint(kWhite, [cx](float x, float y) { return y <= 132 && y >= 96 && std::abs(x - cx) <= (y - 96) * 0.25f; });
+            }
+            tasks("activity_fair.png", c);
+        }
+    }
+
     std::ofstream manifest(out.dir + "/art.manifest", std::ios::trunc);
     for (const std::string& line : out.manifest) manifest << line << "\n";
     if (!manifest) {

@@ -60,5 +60,7 @@ inline constexpr VxNote<void> toClientRankList{"TOCLIENT_RANK_LIST"};
 inline constexpr VxNote<void> toClientRanklistAwardGet{"TOCLIENT_RANKLIST_AWARD_GET"};
 inline constexpr VxNote<void> toClientRanklistUpdate{"TOCLIENT_RANKLIST_UPDATE"};
 inline constexpr VxNote<void> toClientHomeLog{"TOCLIENT_HOME_LOG"};
+// The treasure reward show.
+inline constexpr VxNote<void> toClientTreasureData{"TOCLIENT_TREASURE_DATA"};
 
 } // namespace notes

@@ -602,6 +602,30 @@ private:
     std::map<int, PopupState> m_popups;             // by connection
     std::map<std::string, DailyGift> m_dailyGifts;  // by role, for the server's run
 
+    // Activities (DevServerActivities.cpp): the list at the join, going to one.
+    void registerActivitiesHandlers();
+    void sendActivitiesJoin(Player& p);
+    // Treasure boxes (DevServerTreasure.cpp), per role for the run: four slots, their unlocks,
+    // openings (early for gold) and the digs that fill a progressing box.
+    struct TreasureBox {
+        int slot = 0;
+        int status = 2;             // TREASURE_STATUS
+        int length = 0;             // seconds: the unlock's length (locked and unlocking boxes)
+        int64_t startedAt = 0;      // the unlock's start, seconds since 1970
+        bool stamped = true;        // the start goes with the list (the join's first box: not at first)
+        int needgold = 0;           // gold a started minute to open early
+        int prognum = 0, progmaxnum = 0;
+    };
+    void registerTreasureHandlers();
+    std::vector<TreasureBox>& treasureOf(const std::string& role);
+    void sendTreasureList(Player& p);
+    void onTreasureDig(Player& p);
+    void onTreasureUnlock(Player& p, const google::protobuf::Message& message);
+    void onTreasureOpen(Player& p, const google::protobuf::Message& message);
+    // Puts `count` of `item` into the bag's stacks of it and its empty slots, noting the slots.
+    void putInBag(Player& p, const std::string& item, int count, std::vector<u32>& slots);
+    std::map<std::string, std::vector<TreasureBox>> m_treasure; // by role
+
     // Objects (DevServerObjects.cpp).
     void sendObjects(Player& p);
     void stepObjects(double now);

@@ -65,6 +65,7 @@ void DevServer::onDigCompleted(Player& p)
     update.set_coin(s.coin);
     send(p, update);
     onAchievementProgress(p, 0);
+    onTreasureDig(p);
 }
 
 bool DevServer::onHudCommand(Player& p, const std::string& text)
