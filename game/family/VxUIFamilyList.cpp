@@ -99,6 +99,7 @@ void VxUIFamilyList::onInit()
 
 void VxUIFamilyList::onShow()
 {
+    postNotification(notes::uiHide, "main");
     m_sortMode = 1;
     const bool member = familykit::inFamily();
     setShown("btn_create_family", !member);
@@ -114,6 +115,7 @@ void VxUIFamilyList::onHide()
         rows->removeAllChildren(true);
     m_rowIds.clear();
     m_rowPlaces.clear();
+    postNotification(notes::uiShow, "main");
 }
 
 void VxUIFamilyList::handleEditBoxEndEvent(e2d::ui::EditBox* editBox)

@@ -8,7 +8,7 @@
 // scrolls. A row tap opens the family's card ("familylist_info"), or the family window for
 // the player's own family; both go by the family's id, so a newer list never mixes them up.
 //
-// GL thread only.
+// GL thread only. Full-window: the HUD hides while it is shown.
 #include "ui/VxUIScreen.h"
 
 #include "packet_common.pb.h"
@@ -41,12 +41,14 @@ public:
     // down; any other mode by activity down alone.
     static void sortFamilyList(std::vector<const proto::PROTO_FAMILY_INFO*>& families, int mode);
 
+    // Refills the rows with the families matching `search` in the current sort.
+    void getDatafilt(const std::string& search);
+
     int sortMode() const { return m_sortMode; }
     // The id of the family of each row, in row order.
     const std::vector<int>& rowIds() const { return m_rowIds; }
 
 private:
-    void getDatafilt(const std::string& search);
     void sortUiShow();
     void setUpRow(int index, e2d::ui::Widget* row);
     void displayFillList(int index, e2d::ui::Widget* row);

@@ -473,7 +473,7 @@ void DevServer::sendFamilyJoin(Player& p)
 
 void DevServer::familyLeft(Player& p)
 {
-    if (p.stage != Player::Playing && p.name.empty())
+    if (p.name.empty())
         return;
     const int pid = rolePid(p.name);
     if (Family* family = familyOf(pid)) {
