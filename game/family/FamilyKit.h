@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the family screens share: the world client and the local player when there
+// What the family screens share: the world client and the local player when there
 // are some, touch handlers of buttons, the click sound, the family texts of ages and the
 // saved family messages.
 //
