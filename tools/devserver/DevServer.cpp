@@ -40,6 +40,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerGiftHandlers();
     registerRanksHandlers();
     registerHomesHandlers();
+    registerFamilyHandlers();
     registerItemPopupHandlers();
     registerActivitiesHandlers();
     registerTreasureHandlers();

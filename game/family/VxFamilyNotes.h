@@ -1,0 +1,22 @@
+#pragma once
+// The notifications that the family screens alone post and observe, each declared once with
+// its argument (app/core/VxNotification.h says how to post and observe them).
+
+#include "app/core/VxNotification.h"
+
+#include <string>
+#include <vector>
+
+namespace notes {
+
+// The family information popup shows the family with this id from the saved family list.
+inline constexpr VxNote<int> uiFamilyListInfoUpdate{"VXUIFAMILYLISTINFO_UPDATE"};
+// The visit confirm's answer: [question, this name, the family id as decimal text].
+inline constexpr VxNote<std::vector<std::string>> uiFamilyListInfoVisitConfirm{"VXUIFAMILYLISTINFO_VISITCONFIRM"};
+
+// The dispatcher's names of the server messages the family screens follow.
+inline constexpr VxNote<void> toClientFamilyInfo{"TOCLIENT_FAMILY_INFO"};
+inline constexpr VxNote<void> toClientFamilyList{"TOCLIENT_FAMILY_LIST"};
+inline constexpr VxNote<void> toClientFamilyReq{"TOCLIENT_FAMILY_REQ"};
+
+} // namespace notes
