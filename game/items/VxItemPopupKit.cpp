@@ -136,11 +136,16 @@ bool wireCountField(VxUIBase& screen, const std::string& fieldName, std::functio
     if (!field)
         return false;
     using Event = e2d::ui::TextField::EventType;
-    field->addEventListener([limit = std::move(limit), accepted = std::move(accepted),
+    field->addEventListener([&screen, limit = std::move(limit), accepted = std::move(accepted),
                              refused = std::move(refused)](e2d::ui::TextField* sender, Event type) {
         if (type == Event::ATTACH_WITH_IME) {
             sender->setString("");
         } else if (type == Event::DETACH_WITH_IME) {
+            // A dialog closed with its keyboard still open loses it when another field takes
+            // the keyboard: its count is no longer asked for, and the stack it would be checked
+            // against is another dialog's.
+            if (!screen.UIisVisible())
+                return;
             const int n = typedCount(sender->getString());
             if (countFits(n, limit())) {
                 accepted(n);

@@ -68,7 +68,8 @@ inline bool countFits(int n, int count) { return n >= 1 && n <= count; }
 // Wires the screen's text field `fieldName`: taking the keyboard empties it; leaving it reads
 // the typed count against `limit()` (the stack's count now) and hands a fitting one to
 // `accepted`; any other is refused: the field is emptied, `refused` runs and the banner shows
-// "bagsale numError". False when the layout has no such text field.
+// "bagsale numError"; a field left while its screen is hidden is not checked. False when the
+// layout has no such text field.
 bool wireCountField(VxUIBase& screen, const std::string& fieldName, std::function<int()> limit,
                     std::function<void(int)> accepted, std::function<void()> refused);
 

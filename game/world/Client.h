@@ -663,6 +663,9 @@ private:
     bool m_nodedef_received = false;
     bool m_playerinfo_received = false;
     bool m_content_ready = false;
+    // An object message has come on this connection: the login's join is over. Kept here, not
+    // in the controller's in-world flag, which a reconnect leaves set from the world before.
+    bool m_objects_arrived = false;
     bool m_server_change_pending = false;
     bool m_ser_ver_refused = false;
     bool m_leaving = false;

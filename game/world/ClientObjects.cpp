@@ -91,6 +91,7 @@ void Client::handleCommand_ActiveObjectRemoveAdd(NetworkPacket* pkt)
         const std::string data = reader.getLongString();
         m_env->addActiveObject(id, type, data);
     }
+    m_objects_arrived = true;
     if (m_host) {
         m_host->initCameraMode();
         m_host->setInWorld(true);

@@ -179,8 +179,9 @@ void Client::handleCommand_Giftlist(NetworkPacket* pkt)
         return;
     const auto& gift = message<proto::PROTO_TOCLIENT_EVERYDAYGIFT>(pkt);
     if (gift.giftlist_size() > 0) {
-        // Offered only before the first object message since the login.
-        if (m_host && m_host->isInWorld())
+        // Offered only before the first object message since the login. The login is this
+        // connection's: after a reconnect the controller still counts itself in the world.
+        if (m_objects_arrived)
             return;
         if (gift.getstate() == proto::GIFT_STATUS_CAN) {
             postNotification(notes::playerEverydayGiftReset);

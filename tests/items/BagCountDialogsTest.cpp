@@ -128,6 +128,25 @@ TEST_F(BagCountDialogs, ACountOutsideTheStackIsRefusedWhenTheFieldIsLeft)
     EXPECT_EQ(expected + 1, refusals());
 }
 
+// The sale's field keeps the keyboard while the dialog closes (a button does not take it); the
+// split's field taking it later must not check the hidden sale's count against a stack no longer
+// asked about.
+TEST_F(BagCountDialogs, AClosedDialogsFieldIsNotCheckedWhenAnotherTakesTheKeyboard)
+{
+    openSale(3);
+    e2d::ui::TextField* sale = field("bag_sale");
+    ASSERT_NE(nullptr, sale);
+    sale->attachWithIME();
+    sale->insertText("5");
+    press("bag_sale", "cancel");
+    ASSERT_FALSE(shown("bag_sale"));
+
+    openSplit(6);
+    enter("bag_itemsplit", "1");
+    EXPECT_EQ(0, refusals());
+    EXPECT_EQ("1", typed("bag_itemsplit"));
+}
+
 TEST_F(BagCountDialogs, SellingSendsOnlyACountOfTheStackAndTheAnswerClosesOnlyWhenAccepted)
 {
     openSale(3);

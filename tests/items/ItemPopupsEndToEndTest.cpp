@@ -1,7 +1,7 @@
 // The item popups against the devserver in this process: strengthening the worn pick and
 // ending its cooldown for gold, enchanting the sword with the bag's ruby, charging the device
 // until the batteries run out, claiming a finished achievement, and the daily gift offered at the
-// role's next login and claimed there.
+// role's next login and claimed there, and at a reconnect.
 #include "../hud/HudFixture.h"
 #include "../hud/JoinedFixture.h"
 
@@ -15,6 +15,8 @@
 #include "render/Texture.h"
 #include "ui/ListView.h"
 #include "ui/Text.h"
+
+#include <algorithm>
 
 using namespace hudtest;
 
@@ -133,4 +135,28 @@ TEST_F(ItemPopupsEndToEnd, AFinishedAchievementIsClaimedOnceAndTheDailyGiftIsOff
     press("login_reward", "get_reward");
     ASSERT_TRUE(until([&] { return !shown("login_reward") && shown("main"); }));
     EXPECT_EQ(goldAtLogin + 20, gold());
+}
+
+// A reconnect keeps the world client's host (the controller) and its in-world flag from the
+// world before: the gift offered at that login's join still opens, and stays over the HUD
+// once the player is in the world again.
+TEST_F(ItemPopupsEndToEnd, TheDailyGiftIsOfferedAtAReconnectAndStaysUp)
+{
+    ASSERT_TRUE(until([&] { return join->host().inWorld; }));
+    join->leave();
+    join->host().calls.clear();
+    ASSERT_TRUE(join->connect("127.0.0.1", dev.server->port(), "tinker", ""));
+    ASSERT_TRUE(join->runUntilPlaying(1.f / 30.f, 20000));
+    ASSERT_TRUE(until([&] { return shown("login_reward") && node("login_reward", "first_gift_item"); }));
+    auto objectsCame = [&] {
+        const auto& calls = join->host().calls;
+        return std::find(calls.begin(), calls.end(), "setInWorld(true)") != calls.end();
+    };
+    ASSERT_TRUE(until(objectsCame));
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_TRUE(shown("login_reward"));
+    EXPECT_FALSE(shown("main"));
+    press("login_reward", "get_reward");
+    ASSERT_TRUE(until([&] { return !shown("login_reward") && shown("main"); }));
 }

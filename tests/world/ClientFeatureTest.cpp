@@ -212,8 +212,16 @@ TEST_F(WorldFeatures, TheDailyGiftIsOfferedOnlyBeforeTheFirstObjectAndNotDuringT
     EXPECT_EQ(Posts{"game.ui.main.daygift_hit"}, takePosts());
     deliverText(97, "ret: 0");
     EXPECT_EQ((Posts{"game.packet.everydaygift_update", "game.ui.main.daygift_hit"}), takePosts());
-    // After the player's own object has come, a list of gifts is only kept.
+    // The controller still in the world from before a reconnect: this login's join still
+    // offers the gift.
     host.inWorld = true;
+    deliverText(97, canTake);
+    EXPECT_EQ((Posts{"game.player.everydaygift.reset", "game.ui.hide main", "game.ui.show login_reward",
+                     "game.ui.main.daygift_hit"}),
+              takePosts());
+    // After an object message on this connection, a list of gifts is only kept.
+    deliverText(49, "datas: \"\\000\\000\\000\\000\"");
+    takePosts();
     deliverText(97, canTake);
     EXPECT_EQ(Posts{}, takePosts());
 }

@@ -63,7 +63,8 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_EQUMENTUP_INFO, proto::PROTO_TOSERVER_EQUMENTUP_UP,
                         proto::PROTO_TOSERVER_EQUMENTUP_CD, proto::PROTO_TOSERVER_ITEM_ADDMAGIC,
                         proto::PROTO_TOSERVER_ITEM_ADDPOWER, proto::PROTO_TOSERVER_ACHIEVEMENT_GET,
-                        proto::PROTO_TOSERVER_EVERYDAYGIFT_GET,
+                        proto::PROTO_TOSERVER_EVERYDAYGIFT_GET, proto::PROTO_TOSERVER_ITEM_SPLIT,
+                        proto::PROTO_TOSERVER_SALEITEM, proto::PROTO_TOSERVER_ITEM_FIX,
                         proto::PROTO_TOSERVER_GOTO_ACTIVITY, proto::PROTO_TOSERVER_TREASURE_UNLOCK,
                         proto::PROTO_TOSERVER_TREASURE_OPEN>(command);
 }

@@ -3,7 +3,8 @@
 // class's id is the schema's, proto/ProtoCommands.h): the table the transport parses frames
 // with. A command missing here is logged by
 // id and size and otherwise ignored; one listed here whose body does not parse closes its
-// client. The handlers of the features register by the same ids (DevServer::on).
+// client. The handlers of the features register by the same ids (DevServer::on), which refuses
+// (std::logic_error) a handler for a command missing here.
 #include <memory>
 
 #include <google/protobuf/message.h>

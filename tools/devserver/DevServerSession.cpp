@@ -24,6 +24,8 @@ void DevServer::defineItems()
         def.cantoolstack = false; // the definition's default is a stacking tool
         def.node_placement_prediction = kind.second.name;
         def.category = 1;
+        // Blocks sell back for a coin each.
+        def.coin = 1;
         m_items->registerItem(def);
     }
     // Seconds to dig a node of group rating 1, 2 and 3.

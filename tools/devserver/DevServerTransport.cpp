@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include <google/protobuf/message.h>
 
@@ -258,6 +260,11 @@ bool DevServer::handle(Player& p, int command, const std::string& body)
 
 void DevServer::on(int command, Handler handler)
 {
+    // A handler is reached only through the command table: one whose command the table cannot
+    // read would never run, its requests dropped without a word.
+    if (!newToServerMessage(command))
+        throw std::logic_error("devserver: command " + std::to_string(command) +
+                               " has a handler but no entry in the command table");
     m_handlers[command] = std::move(handler);
 }
 
