@@ -12,8 +12,9 @@
 //                     a level by the chief for its price in gift: FAMILY_INFO to every member
 //   FAMILY_QUIT       a member leaves; a leaving chief hands its post to the next in rank (an
 //                     admin first) or, alone, disbands the family
-// Lines of the family channel reach the speaker's family only. The chat command
-// "/walkerjoin" has the walker ask to join the speaker's family.
+// Lines of the family channel reach the speaker's family only. The chat commands:
+//   "/walkerjoin"        the walker asks to join the speaker's family
+//   "/familyfound NAME"  founds a family as FAMILY_CREATE does, for a player without one
 #include "DevServerInternal.h"
 
 #include <algorithm>
@@ -276,6 +277,16 @@ void DevServer::sendFamilyLine(Player& p, const std::string& text)
 
 bool DevServer::onFamilyMemberCommand(Player& p, const std::string& text)
 {
+    const std::string found = "/familyfound ";
+    if (text.compare(0, found.size(), found) == 0) {
+        // Founds a family as the creation dialog would, unless the player has one already.
+        if (familyOf(rolePid(p.name)))
+            return true;
+        proto::PROTO_TOSERVER_FAMILY_CREATE create;
+        create.set_name(text.substr(found.size()));
+        onFamilyCreate(p, create);
+        return true;
+    }
     if (text != "/walkerjoin")
         return false;
     Family* family = familyOf(rolePid(p.name));
