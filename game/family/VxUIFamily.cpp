@@ -647,7 +647,9 @@ void VxUIFamily::addNews(const proto::PROTO_FAMILY_NEWS& news, e2d::ui::ListView
     line->setName("text_listtemp_copy" + std::to_string(newsCounter));
     line->setVisible(true);
     list->insertCustomItem(line, 0);
+    // The line's size comes with its text: the list lays its items out again for it.
     setNodevalueRichText(line.get(), news.msg(), true);
+    list->refreshView();
     list->scrollToTop(0.1f, false);
     ++newsCounter;
 }

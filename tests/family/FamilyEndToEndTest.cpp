@@ -97,16 +97,20 @@ TEST_F(FamilyEndToEnd, TheWalkerJoinsBecomesAnAdminAndTakesOverFromTheLeavingChi
     tapOn(VxUIBase::_getNodeByName("btn_agree", row(0)));
     ASSERT_TRUE(until([&] { return memberNamed("walker") && !visible("family", "redpoint_family"); }));
     EXPECT_EQ(VxUIFamily::kMember, memberNamed("walker")->right());
+    EXPECT_TRUE(memberNamed("walker")->isonline()) << "the walker plays in the world";
     EXPECT_NE(std::string::npos, topNews().find("walker joined"));
 
     tapOn(node("family", "tab_member"));
     ASSERT_TRUE(until([&] { return rowText(1, "text_name").find("walker") != std::string::npos; }));
     // Slid open on the chief's four buttons, the first makes the walker an admin.
+    float reveal = 0;
+    for (const char* b : {"btn_delete1", "btn_delete2", "btn_delete3", "btn_delete4"})
+        reveal += VxUIBase::_getNodeByName(b, row(1))->getContentSize().width;
     const e2d::Vec2 start = row(1)->convertToWorldSpace(e2d::Vec2(300, 40));
     touch(e2d::TouchPhase::Began, start);
-    touch(e2d::TouchPhase::Moved, start - e2d::Vec2(400, 0));
-    touch(e2d::TouchPhase::Ended, start - e2d::Vec2(400, 0));
-    ASSERT_TRUE(until([&] { return row(1)->getPositionX() == -400.f; }));
+    touch(e2d::TouchPhase::Moved, start - e2d::Vec2(reveal, 0));
+    touch(e2d::TouchPhase::Ended, start - e2d::Vec2(reveal, 0));
+    ASSERT_TRUE(until([&] { return row(1)->getPositionX() == -reveal; }));
     tapOn(VxUIBase::_getNodeByName("btn_delete1", row(1)));
     confirmLast();
     ASSERT_TRUE(until([&] { return memberNamed("walker")->right() == VxUIFamily::kAdmin; }));

@@ -20,6 +20,7 @@
 
 using namespace socialtest;
 using Member = proto::PROTO_FAMILY_MEMBER;
+using e2d::ui::Widget;
 
 namespace {
 
@@ -450,6 +451,16 @@ TEST_F(FamilyWindow, TheNewsShowTheNewestFiftyNewestOnTopAndAnAddedOneAboveThem)
     ASSERT_TRUE(server.send(proto::toClientCommand<proto::PROTO_TOCLIENT_FAMILY_NEWS_ADD>(), added));
     ASSERT_TRUE(pump([&] { return news->getItems().size() == 51; }));
     EXPECT_EQ("news 61", lineText(0));
+    // Every line lies inside the list's content, each below the one before it.
+    const float top = news->getInnerContainer()->getContentSize().height;
+    float above = top;
+    for (int i = 0; i < 51; ++i) {
+        Widget* item = news->getItem(i);
+        const float itemTop = item->getPositionY() + item->getContentSize().height * (1 - item->getAnchorPoint().y);
+        EXPECT_LE(itemTop, above + 0.5f) << i;
+        EXPECT_GT(item->getContentSize().height, 0) << i;
+        above = item->getPositionY() - item->getContentSize().height * item->getAnchorPoint().y;
+    }
 }
 
 TEST_F(FamilyWindow, InformationWithoutAFamilyClosesTheWindow)

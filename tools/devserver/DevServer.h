@@ -285,6 +285,8 @@ private:
                                 int except);
     // FAMILY_INFO, the members, the news and the requests to a player, of its own family.
     void sendFamilyLists(Player& p);
+    // The name of the scripted walker ("" without one).
+    std::string walkerName() const;
 
     void registerSocialHandlers();
     void onChat(Player& p, const google::protobuf::Message& message);

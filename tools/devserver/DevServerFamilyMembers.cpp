@@ -95,7 +95,8 @@ void DevServer::onFamilyResp(Player& p, const google::protobuf::Message& message
         member.name = request.name;
         member.icon = request.icon;
         member.lv = request.lv;
-        member.online = asker != nullptr;
+        // The walker plays in the world as a player would, without a connection.
+        member.online = asker != nullptr || request.name == walkerName();
         member.lastLogin = unixNow();
         m_families->addMember(*family, member);
         addFamilyNews(*family, request.name + " joined the family.");
@@ -275,6 +276,14 @@ void DevServer::sendFamilyLine(Player& p, const std::string& text)
     });
 }
 
+std::string DevServer::walkerName() const
+{
+    for (const auto& o : m_objects->objects())
+        if (o.kind == WorldObjects::Object::Walker)
+            return o.name;
+    return {};
+}
+
 bool DevServer::onFamilyMemberCommand(Player& p, const std::string& text)
 {
     const std::string found = "/familyfound ";
@@ -290,23 +299,20 @@ bool DevServer::onFamilyMemberCommand(Player& p, const std::string& text)
     if (text != "/walkerjoin")
         return false;
     Family* family = familyOf(rolePid(p.name));
-    const WorldObjects::Object* walker = nullptr;
-    for (const auto& o : m_objects->objects())
-        if (o.kind == WorldObjects::Object::Walker)
-            walker = &o;
-    if (!family || !walker) {
+    const std::string walker = walkerName();
+    if (!family || walker.empty()) {
         refuseFamily(p, "The walker has no family of yours to ask.");
         return true;
     }
-    const int walkerPid = rolePid(walker->name);
+    const int walkerPid = rolePid(walker);
     if (family->member(walkerPid)) {
-        refuseFamily(p, walker->name + " belongs to your family already.");
+        refuseFamily(p, walker + " belongs to your family already.");
         return true;
     }
-    const FamilyRequest request{walkerPid, walker->name, 12, headOf(walker->name), unixNow()};
+    const FamilyRequest request{walkerPid, walker, 12, headOf(walker), unixNow()};
     if (m_families->setRequest(*family, request, true))
         sendFamilyRequestsToOfficers(*family);
-    m_log << "client " << p.id << ": " << walker->name << " asks to join " << family->name << std::endl;
+    m_log << "client " << p.id << ": " << walker << " asks to join " << family->name << std::endl;
     return true;
 }
 
