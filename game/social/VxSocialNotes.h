@@ -19,8 +19,6 @@ inline constexpr VxNote<proto::PROTO_MAIL_ITEM> uiEmailRecvUpdate{"game.ui.email
 inline constexpr VxNote<std::vector<std::string>> uiChatRefreshNameList{"game.ui.chat.refreshnamelist"};
 // The name the player entered, posted every time the name entry hides (may be empty).
 inline constexpr VxNote<VxText> uiChatRefreshName{"game.ui.chat.refreshname"};
-// The friends window opens its recent-chat tab on the first partner.
-inline constexpr VxNote<void> uiFriendChat{"game.ui.friend.chat"};
 
 // The dispatcher's names of the server messages the chat window follows.
 inline constexpr VxNote<void> toClientFamilyInfo{"TOCLIENT_FAMILY_INFO"};

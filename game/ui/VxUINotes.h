@@ -96,6 +96,10 @@ inline constexpr VxNote<std::vector<std::string>> uiShowMessageProcess{"game.ui.
 // A notice with one OK that answers as a confirmation does (the same list).
 inline constexpr VxNote<std::vector<std::string>> uiShowMessageNotify{"game.ui.showmessage.notify"};
 
+// The friends window opens its recent-chat tab on the first partner (posted by every screen
+// that opens a private chat, after it made the partner recent and showed "friends").
+inline constexpr VxNote<void> uiFriendChat{"game.ui.friend.chat"};
+
 // The newbie guide.
 inline constexpr VxNote<void> uiLeadCallback{"game.ui.lead.callback"};
 // The HUD's selected hotbar cell, for the bag ("-1": none).

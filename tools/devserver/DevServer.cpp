@@ -41,6 +41,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerRanksHandlers();
     registerHomesHandlers();
     registerFamilyHandlers();
+    registerFamilyMemberHandlers();
     registerItemPopupHandlers();
     registerActivitiesHandlers();
     registerTreasureHandlers();

@@ -62,6 +62,7 @@ class PROTO_TOCLIENT_INVENTORY;
 class PROTO_ITEMSTACK;
 class PROTO_TOCLIENT_MOVEMENT;
 class PROTO_TOCLIENT_PLAYERINFO;
+class PROTO_TOCLIENT_FAMILY_MEMBER_UPDATE;
 }
 
 namespace devserver {
@@ -267,6 +268,25 @@ private:
     void onFamilyGuest(Player& p, const google::protobuf::Message& message);
     void enterFamilyHome(Player& p, Family& family);
     std::unique_ptr<FamilyModel> m_families;
+    // Families' members (DevServerFamilyMembers.cpp): answering join requests, member
+    // operations, the family's texts and area, leaving, the family channel.
+    void registerFamilyMemberHandlers();
+    bool onFamilyMemberCommand(Player& p, const std::string& text);
+    void onFamilyResp(Player& p, const google::protobuf::Message& message);
+    void onFamilyMemberOp(Player& p, const google::protobuf::Message& message);
+    void onFamilyAction(Player& p, const google::protobuf::Message& message);
+    void onFamilyQuit(Player& p, const google::protobuf::Message& message);
+    // A line of the family channel to the speaker's family.
+    void sendFamilyLine(Player& p, const std::string& text);
+    // A refusal as a message-box line.
+    void refuseFamily(Player& p, const std::string& why);
+    // MEMBER_UPDATE (138) to the playing members but the one with id `except` (0: none).
+    void sendFamilyMemberUpdate(const Family& family, const proto::PROTO_TOCLIENT_FAMILY_MEMBER_UPDATE& update,
+                                int except);
+    // FAMILY_INFO, the members, the news and the requests to a player, of its own family.
+    void sendFamilyLists(Player& p);
+    // The name of the scripted walker ("" without one).
+    std::string walkerName() const;
 
     void registerSocialHandlers();
     void onChat(Player& p, const google::protobuf::Message& message);

@@ -1,5 +1,5 @@
 // Social: chat routed by channel (private lines to their receiver and back, team lines to the
-// team, "/channel N text" said by the server); the social lists of the join (the friends of
+// team, family lines to the family, "/channel N text" said by the server); the social lists of the join (the friends of
 // DevServerFriends.cpp, no team, no family).
 #include "DevServerInternal.h"
 
@@ -36,7 +36,8 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         return;
     }
     if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()) ||
-        onFormCommand(p, chat.msg()) || onFamilyCommand(p, chat.msg()))
+        onFormCommand(p, chat.msg()) || onFamilyCommand(p, chat.msg()) ||
+        onFamilyMemberCommand(p, chat.msg()))
         return;
     if (onCraftCommand(p, chat.msg()))
         return;
@@ -64,6 +65,10 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
     const int channel = chat.has_channel() ? chat.channel() : proto::CHAT_CHANNEL_WORLD;
     if (channel == proto::CHAT_CHANNEL_TEAM) {
         sendTeamLine(p, chat.msg());
+        return;
+    }
+    if (channel == proto::CHAT_CHANNEL_FAMILY) {
+        sendFamilyLine(p, chat.msg());
         return;
     }
     if (channel == proto::CHAT_CHANNEL_PRIV) {
