@@ -150,9 +150,12 @@ void VxUIFamilyBag::refreshItemInfo()
     setValue("family_coin", storage->coin());
     const proto::PROTO_FAMILY_ITEM* item = familykit::storedItem(*storage, m_chosen);
     if (item) {
+        // The name, then the description in brackets when the item has one.
         const ItemDefinition* def = familykit::definitionOf(item->itemname());
-        setValue("text_itemname",
-                 familykit::displayName(item->itemname()) + "(" + (def ? def->description : std::string()) + ")");
+        std::string name = familykit::displayName(item->itemname());
+        if (def && !def->description.empty())
+            name += "(" + def->description + ")";
+        setValue("text_itemname", name);
         setValue("family_itemnum", item->count());
         setValue("family_needrank", item->needexp());
     } else {

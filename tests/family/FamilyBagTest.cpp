@@ -86,12 +86,21 @@ TEST_F(FamilyBag, TheGridHasACellForEachPlaceAndTheStacksInOrder)
 
 TEST_F(FamilyBag, ChoosingACellShowsItsStackAndChoosingItAgainLetsItGo)
 {
+    ItemDefinition cake;
+    cake.type = ITEM_CRAFT;
+    cake.name = "test:cake";
+    cake.showname = "Cake";
+    cake.description = "Sweet";
+    cake.cantoolstack = false;
+    parts->itemdef.registerItem(cake);
     VxUIFamilyBag* bag = openBag();
     family(2, 40);
-    storage(25, {{7, "default:apple", 3, 100}, {9, "default:shears", 1, 10}});
+    storage(25, {{7, "default:apple", 3, 100}, {9, "default:shears", 1, 10}, {11, "test:cake", 2, 8}});
+    bag->clickCell(2);
+    EXPECT_EQ("Cake(Sweet)", text("familybag", "text_itemname"));
     bag->clickCell(1);
     EXPECT_EQ(9, bag->chosenItem());
-    EXPECT_EQ("Shears()", text("familybag", "text_itemname"));
+    EXPECT_EQ("Shears", text("familybag", "text_itemname")) << "no brackets without a description";
     EXPECT_EQ("1", text("familybag", "family_itemnum"));
     EXPECT_EQ("10", text("familybag", "family_needrank"));
     EXPECT_EQ("40", text("familybag", "family_canuserank"));

@@ -274,6 +274,8 @@ private:
         int gold = 20;
     };
     void registerFamilyBagHandlers();
+    // "/familyexp N": the player's contribution to spend in its family's storage.
+    bool onFamilyBagCommand(Player& p, const std::string& text);
     // The family's rates, seeding a family that was there before the run on its first use.
     FamilyStoreRates& storeRates(Family& family);
     void sendFamilyStore(Player& p, Family& family);

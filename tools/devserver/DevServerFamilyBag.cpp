@@ -10,7 +10,7 @@
 //                contribution and room in the bag; the change to every viewer, 136 and the bag
 //                or the money to the taker
 // A refused request is answered with a toast. The seeded families' storages start with a few
-// stacks.
+// stacks. The chat command "/familyexp N" sets the player's contribution to spend.
 #include "DevServerInternal.h"
 
 #include "CItemDefManager.h"
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sstream>
 
 namespace devserver {
 namespace {
@@ -51,6 +52,23 @@ void DevServer::registerFamilyBagHandlers()
     on<proto::PROTO_TOSERVER_FAMILY_INVENTORY_CLOSE>(&DevServer::onFamilyInventoryClose);
     on<proto::PROTO_TOSERVER_FAMILY_INVENTORY_GET>(&DevServer::onFamilyInventoryGet);
     on<proto::PROTO_TOSERVER_FAMILY_INVENTORY_ADD>(&DevServer::onFamilyInventoryAdd);
+}
+
+bool DevServer::onFamilyBagCommand(Player& p, const std::string& text)
+{
+    std::istringstream words(text);
+    std::string command;
+    int exp = -1;
+    words >> command >> exp;
+    if (command != "/familyexp")
+        return false;
+    Family* family = familyOf(rolePid(p.name));
+    FamilyMember* me = family ? family->member(rolePid(p.name)) : nullptr;
+    if (me && exp >= 0) {
+        me->lastexp = exp;
+        sendFamilyContribution(p, *me);
+    }
+    return true;
 }
 
 DevServer::FamilyStoreRates& DevServer::storeRates(Family& family)
