@@ -3,6 +3,7 @@
 // its argument (app/core/VxNotification.h says how to post and observe them).
 
 #include "app/core/VxNotification.h"
+#include "ui/VxUINotes.h"
 
 #include <string>
 #include <vector>
@@ -26,5 +27,12 @@ inline constexpr VxNote<void> toClientFamilyMember{"TOCLIENT_FAMILY_MEMBER"};
 inline constexpr VxNote<void> toClientFamilyMemberUpdate{"TOCLIENT_FAMILY_MEMBER_UPDATE"};
 inline constexpr VxNote<void> toClientFamilyNewsList{"TOCLIENT_FAMILY_NEWS_LIST"};
 inline constexpr VxNote<void> toClientFamilyNewsAdd{"TOCLIENT_FAMILY_NEWS_ADD"};
+
+// ----- the family storage and its money dialogs -----
+// The dispatcher's announcements they refresh on (the command's name, no argument), with
+// TOCLIENT_FAMILY_INFO above.
+inline constexpr VxNote<void> toClientFamilyMy{"TOCLIENT_FAMILY_MY"};
+inline constexpr VxNote<void> toClientFamilyInventory{"TOCLIENT_FAMILY_INVENTORY"};
+inline constexpr VxNote<void> toClientFamilyInventoryUpdate{"TOCLIENT_FAMILY_INVENTORY_UPDATE"};
 
 } // namespace notes

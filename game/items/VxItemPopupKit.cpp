@@ -14,11 +14,6 @@
 #include "ItemDefinition.h"
 #include "render/Texture.h"
 #include "ui/LoadingBar.h"
-#include "ui/TextField.h"
-#include "app/core/VxGetStrRes.h"
-
-#include <cstdint>
-#include <cstdlib>
 
 #include <algorithm>
 
@@ -117,47 +112,6 @@ void buttonPressed()
 {
     postNotification(notes::uiLeadCallback);
     VxGameServices::get().playSound("ui_button", false, 0.1f);
-}
-
-int typedCount(const std::string& text)
-{
-    // A count above what an int holds reads as 0 like any other text that is no count.
-    char* end = nullptr;
-    const long long n = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || n < INT32_MIN || n > INT32_MAX)
-        return 0;
-    return static_cast<int>(n);
-}
-
-bool wireCountField(VxUIBase& screen, const std::string& fieldName, std::function<int()> limit,
-                    std::function<void(int)> accepted, std::function<void()> refused)
-{
-    auto* field = dynamic_cast<e2d::ui::TextField*>(screen.getNodeByName(fieldName));
-    if (!field)
-        return false;
-    using Event = e2d::ui::TextField::EventType;
-    field->addEventListener([&screen, limit = std::move(limit), accepted = std::move(accepted),
-                             refused = std::move(refused)](e2d::ui::TextField* sender, Event type) {
-        if (type == Event::ATTACH_WITH_IME) {
-            sender->setString("");
-        } else if (type == Event::DETACH_WITH_IME) {
-            // A dialog closed with its keyboard still open loses it when another field takes
-            // the keyboard: its count is no longer asked for, and the stack it would be checked
-            // against is another dialog's.
-            if (!screen.UIisVisible())
-                return;
-            const int n = typedCount(sender->getString());
-            if (countFits(n, limit())) {
-                accepted(n);
-                return;
-            }
-            sender->setString("");
-            refused();
-            postNotification(notes::uiShow, "show_hidemsg");
-            postNotification(notes::uiItemDefMessage, std::string(getStrData("bagsale numError")));
-        }
-    });
-    return true;
 }
 
 bool HeldStack::take()

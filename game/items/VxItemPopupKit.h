@@ -6,6 +6,7 @@
 // Threads: GL thread only.
 
 #include "net/clientPacketMgr.h"
+#include "ui/VxCountField.h"
 
 #include <functional>
 #include <string>
@@ -61,17 +62,10 @@ inline int rowsFor(int count, int columns) { return count <= 0 ? 0 : (count + co
 
 // ----- the count dialogs of a bag stack (sale, split) -----
 
-// The count a field's text holds: 0 for an empty or non-numeric text.
-int typedCount(const std::string& text);
-// Whether `n` is a count that may be taken from a stack of `count`: 1 up to `count`.
-inline bool countFits(int n, int count) { return n >= 1 && n <= count; }
-// Wires the screen's text field `fieldName`: taking the keyboard empties it; leaving it reads
-// the typed count against `limit()` (the stack's count now) and hands a fitting one to
-// `accepted`; any other is refused: the field is emptied, `refused` runs and the banner shows
-// "bagsale numError"; a field left while its screen is hidden is not checked. False when the
-// layout has no such text field.
-bool wireCountField(VxUIBase& screen, const std::string& fieldName, std::function<int()> limit,
-                    std::function<void(int)> accepted, std::function<void()> refused);
+// The count fields' helpers (ui/VxCountField.h), under the names the item dialogs use.
+using countfield::countFits;
+using countfield::typedCount;
+using countfield::wireCountField;
 
 // The bag stack a dialog was opened on: its slot and item, checked again before a request so
 // that a slot chosen since, or a stack moved or used up meanwhile, sends nothing.

@@ -58,7 +58,12 @@ struct VxUIEffectInfo {
     X(messageBoardSendVisit1, "VxUIMessageBoard2_confirm_sendVisit_1")                            \
     X(messageBoardSendVisit2, "VxUIMessageBoard2_confirm_sendVisit_2")                            \
     X(friendVisitSendVisit, "VxUIFriend_visit_sendVisit")                                        \
-    X(toClientCommentsAdd, "TOCLIENT_COMMENTS_ADD") /* one comment more on the board shown */
+    X(toClientCommentsAdd, "TOCLIENT_COMMENTS_ADD") /* one comment more on the board shown */   \
+    /* the family storage's money buttons: the money dialog's part (coin or gold) */              \
+    X(familyBagGetCoin, "familybag_getcoin")                                                      \
+    X(familyBagGetGold, "familybag_getgold")                                                      \
+    X(familyBagSaveCoin, "familybag_savecoin")                                                    \
+    X(familyBagSaveGold, "familybag_savegold")
 
 namespace notes {
 

@@ -42,6 +42,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerHomesHandlers();
     registerFamilyHandlers();
     registerFamilyMemberHandlers();
+    registerFamilyBagHandlers();
     registerItemPopupHandlers();
     registerActivitiesHandlers();
     registerTreasureHandlers();

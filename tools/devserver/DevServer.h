@@ -63,6 +63,7 @@ class PROTO_ITEMSTACK;
 class PROTO_TOCLIENT_MOVEMENT;
 class PROTO_TOCLIENT_PLAYERINFO;
 class PROTO_TOCLIENT_FAMILY_MEMBER_UPDATE;
+class PROTO_TOCLIENT_FAMILY_INVENTORY_UPDATE;
 }
 
 namespace devserver {
@@ -221,7 +222,6 @@ private:
     void onNodemetaFields(Player& p, const google::protobuf::Message& message);
     void onRecycleList(Player& p, const google::protobuf::Message& message);
     void onRecycleRecover(Player& p, const google::protobuf::Message& message);
-    void onFamilyInventoryAdd(Player& p, const google::protobuf::Message& message);
     void sendInventorySlots(Player& p, const std::vector<u32>& slots);
     // A stack's metadata, title and author into its message (when not empty).
     static void setStackTexts(proto::PROTO_ITEMSTACK& out, const ItemStack& stack);
@@ -287,6 +287,29 @@ private:
     void sendFamilyLists(Player& p);
     // The name of the scripted walker ("" without one).
     std::string walkerName() const;
+    // The family storage (DevServerFamilyBag.cpp): opening and closing its view, storing and
+    // taking stacks, coin and gold.
+    struct FamilyStoreRates {
+        int coin = 2; // contribution a coin taken costs
+        int gold = 20;
+    };
+    void registerFamilyBagHandlers();
+    // "/familyexp N": the player's contribution to spend in its family's storage.
+    bool onFamilyBagCommand(Player& p, const std::string& text);
+    // The family's rates, seeding a family that was there before the run on its first use.
+    FamilyStoreRates& storeRates(Family& family);
+    void sendFamilyStore(Player& p, Family& family);
+    // FAMILY_INVENTORY_UPDATE (150) to the family's members who look at its storage.
+    void sendFamilyStoreChange(Family& family, const proto::PROTO_TOCLIENT_FAMILY_INVENTORY_UPDATE& change);
+    // FAMILY_MY (136): the member's contribution left.
+    void sendFamilyContribution(Player& p, const FamilyMember& member);
+    void onFamilyInventoryOpen(Player& p, const google::protobuf::Message& message);
+    void onFamilyInventoryClose(Player& p, const google::protobuf::Message& message);
+    void onFamilyInventoryAdd(Player& p, const google::protobuf::Message& message);
+    void onFamilyInventoryGet(Player& p, const google::protobuf::Message& message);
+    std::map<int, FamilyStoreRates> m_familyStoreRates; // by family id
+    std::map<int, std::set<int>> m_familyStoreViewers;  // connection ids by family id
+
 
     void registerSocialHandlers();
     void onChat(Player& p, const google::protobuf::Message& message);

@@ -37,7 +37,7 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
     }
     if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()) ||
         onFormCommand(p, chat.msg()) || onFamilyCommand(p, chat.msg()) ||
-        onFamilyMemberCommand(p, chat.msg()))
+        onFamilyMemberCommand(p, chat.msg()) || onFamilyBagCommand(p, chat.msg()))
         return;
     if (onCraftCommand(p, chat.msg()))
         return;

@@ -1,7 +1,7 @@
 // Storage beyond the bag: chests placed on request, each with its own list "main" and a form
 // the client draws as the chest window, a wifi chest (no list of its own: it shows the
 // player's "more_chests:wifi"), node metadata on request, the recycle bin with its buy-back,
-// and the family store. The chat commands:
+// and the player's right in its family. The chat commands:
 //   "/chest"          a chest under the player's feet, the player looking down at it
 //   "/chest wifi"     a wifi chest there instead
 //   "/familyright N"  the player's right in its family, joining "Stonecutters" without one
@@ -25,7 +25,6 @@ void DevServer::registerStorageHandlers()
     on<proto::PROTO_TOSERVER_NODEMETA_FIELDS>(&DevServer::onNodemetaFields);
     on<proto::PROTO_TOSERVER_RECYCLE_LIST>(&DevServer::onRecycleList);
     on<proto::PROTO_TOSERVER_RECYCLE_RECOVER>(&DevServer::onRecycleRecover);
-    on<proto::PROTO_TOSERVER_FAMILY_INVENTORY_ADD>(&DevServer::onFamilyInventoryAdd);
 }
 
 InventoryList* DevServer::storageList(Player& p, const InventoryLocation& location, const std::string& list)
@@ -185,21 +184,6 @@ void DevServer::onRecycleRecover(Player& p, const google::protobuf::Message& mes
         }
     onRecycleList(p, message);
     sendWholeBag(p);
-}
-
-void DevServer::onFamilyInventoryAdd(Player& p, const google::protobuf::Message& message)
-{
-    const auto& add = static_cast<const proto::PROTO_TOSERVER_FAMILY_INVENTORY_ADD&>(message);
-    if (!p.main || add.itemidx() < 0 || static_cast<u32>(add.itemidx()) >= p.main->getSize())
-        return;
-    ItemStack& stack = p.main->getItem(static_cast<u32>(add.itemidx()));
-    if (stack.empty())
-        return;
-    const std::string line = std::to_string(stack.count) + " x " + m_items->get(stack.name).showname +
-                             " went into the family store.";
-    stack.clear();
-    sendWholeBag(p);
-    sendChatLine(p, line, proto::CHAT_CHANNEL_MSGBOXTIP, "devserver", 0, p.name);
 }
 
 } // namespace devserver
