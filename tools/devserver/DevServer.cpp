@@ -40,6 +40,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerGiftHandlers();
     registerRanksHandlers();
     registerHomesHandlers();
+    registerFamilyHandlers();
     registerItemPopupHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));

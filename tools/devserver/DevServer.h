@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "AccountStore.h"
+#include "DevServerFamily.h"
 #include "WorldGenerator.h"
 #include "WorldObjects.h"
 #include "MapNode.h"
@@ -234,6 +235,39 @@ private:
     bool onFormNodeFields(Player& p, const google::protobuf::Message& message);
 
     // Social (DevServerSocial.cpp).
+    // Families (DevServerFamily.cpp): the run's families, the list, joining, founding and
+    // visiting; the accessors below serve the other family files.
+    void registerFamilyHandlers();
+    bool onFamilyCommand(Player& p, const std::string& text);
+    void sendFamilyJoin(Player& p);
+    void familyLeft(Player& p);
+    // The family the player with this id belongs to (null: none) and its right there (0).
+    Family* familyOf(int pid);
+    int familyRight(int pid);
+    // FAMILY_INFO (131) to the player (without `family` when it belongs to none), or to
+    // every playing member of the family.
+    void sendFamilyInfo(Player& p);
+    void sendFamilyInfoToMembers(const Family& family);
+    // FAMILY_MEMBER (132), FAMILY_NEWS_LIST (134) and FAMILY_REQUEST_LIST (137; empty for
+    // rights below admin) to the player, of its own family.
+    void sendFamilyMembers(Player& p);
+    void sendFamilyNews(Player& p);
+    void sendFamilyRequests(Player& p);
+    // FAMILY_REQUEST_LIST to the chief and the admins who play.
+    void sendFamilyRequestsToOfficers(const Family& family);
+    // Adds a news line and sends it (FAMILY_NEWS_ADD, 135) to the playing members.
+    void addFamilyNews(Family& family, const std::string& text);
+    // Calls `fn` for every playing member of the family.
+    void forEachFamilyPlayer(const Family& family, const std::function<void(Player&)>& fn);
+    // The FAMILY (144) record of the family, as its visitors get it.
+    void sendFamilyCard(Player& p, const Family& family);
+    void onFamilyList(Player& p, const google::protobuf::Message& message);
+    void onFamilyReq(Player& p, const google::protobuf::Message& message);
+    void onFamilyCreate(Player& p, const google::protobuf::Message& message);
+    void onFamilyGuest(Player& p, const google::protobuf::Message& message);
+    void enterFamilyHome(Player& p, Family& family);
+    std::unique_ptr<FamilyModel> m_families;
+
     void registerSocialHandlers();
     void onChat(Player& p, const google::protobuf::Message& message);
     void sendSocialLists(Player& p);
@@ -467,6 +501,8 @@ private:
     void sendHomesJoin(Player& p);
     Home& homeOf(const std::string& owner);
     void goHome(Player& p);
+    // Leaves where the player is and puts it on the plot of that home (a role or a family).
+    void moveToPlot(Player& p, const std::string& owner);
     void enterHome(Player& p, const std::string& owner);
     void enterFarm(Player& p, const std::string& owner, int farm);
     void leavePlaces(Player& p);

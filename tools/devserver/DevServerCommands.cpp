@@ -42,6 +42,12 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_RANKLIST_AWARD_GET, proto::PROTO_TOSERVER_GOTOFRIENDHOME,
                         proto::PROTO_TOSERVER_COMMENTS_ADD, proto::PROTO_TOSERVER_COMMENTS_DEL,
                         proto::PROTO_TOSERVER_HOME_LOG,
+                        proto::PROTO_TOSERVER_FAMILY_LIST, proto::PROTO_TOSERVER_FAMILY_REQ,
+                        proto::PROTO_TOSERVER_FAMILY_QUIT, proto::PROTO_TOSERVER_FAMILY_RESP,
+                        proto::PROTO_TOSERVER_FAMILY_MEMBER_OP, proto::PROTO_TOSERVER_FAMILY_CREATE,
+                        proto::PROTO_TOSERVER_FAMILY_ACTION, proto::PROTO_TOSERVER_FAMILY_GUEST,
+                        proto::PROTO_TOSERVER_FAMILY_INVENTORY_OPEN, proto::PROTO_TOSERVER_FAMILY_INVENTORY_CLOSE,
+                        proto::PROTO_TOSERVER_FAMILY_INVENTORY_GET,
 
                         proto::PROTO_TOSERVER_MAILREAD, proto::PROTO_TOSERVER_OPEN_ROBGIFT,
                         proto::PROTO_TOSERVER_USE_TITLE, proto::PROTO_TOSERVER_SELECT_PROFESS,

@@ -7,8 +7,9 @@
 //                      2: one of its farms, answered with FARM); ready false calls it off,
 //                      a visit to where the player already is only sends the home again;
 //                      the owner's HOME and COMMENTS_LIST, and a line in the owner's log
-//   COMMENTS_ADD       a comment on the board of the home the player stands in: COMMENTS_UPDATE
-//                      to everyone there
+//   COMMENTS_ADD       a comment on the board of the home (or the family's area,
+//                      DevServerFamily.cpp) the player stands in: COMMENTS_UPDATE to everyone
+//                      there
 //   COMMENTS_GOOD      one good vote a role and home: COMMENTS_UPDATE to everyone there
 //   COMMENTS_DEL       the owner, at home, deletes the first comment with that text, or all
 //                      comments with an author
@@ -91,8 +92,12 @@ PlotAt plotCentre(int plot, int farm)
 void DevServer::leavePlaces(Player& p)
 {
     if (!p.atHome.empty()) {
+        // A family's area is left with an empty FAMILY, a home with an empty HOME.
+        if (m_families->byHomeKey(p.atHome))
+            send(p, proto::PROTO_TOCLIENT_FAMILY());
+        else
+            send(p, proto::PROTO_TOCLIENT_HOME());
         p.atHome.clear();
-        send(p, proto::PROTO_TOCLIENT_HOME());
     }
     if (p.farm != 0) {
         p.farm = 0;
@@ -106,17 +111,23 @@ void DevServer::goHome(Player& p)
     enterHome(p, p.name);
 }
 
+void DevServer::moveToPlot(Player& p, const std::string& owner)
+{
+    const Home& home = homeOf(owner);
+    leavePlaces(p);
+    const PlotAt at = plotCentre(home.plot, 0);
+    p.position = v3f(at.x * BS, m_world.groundHeight(at.x, at.z) * BS + BS / 2, at.z * BS);
+    sendMovePlayer(p);
+    sendBlocksAround(p);
+    p.atHome = owner;
+    p.placeReached = false;
+}
+
 void DevServer::enterHome(Player& p, const std::string& owner)
 {
     Home& home = homeOf(owner);
     if (p.atHome != owner) {
-        leavePlaces(p);
-        const PlotAt at = plotCentre(home.plot, 0);
-        p.position = v3f(at.x * BS, m_world.groundHeight(at.x, at.z) * BS + BS / 2, at.z * BS);
-        sendMovePlayer(p);
-        sendBlocksAround(p);
-        p.atHome = owner;
-        p.placeReached = false;
+        moveToPlot(p, owner);
         if (owner != p.name) {
             ++home.visits;
             logVisit(owner, p, "[8fe07a]" + p.name + "# came by for a visit");

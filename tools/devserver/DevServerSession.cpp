@@ -247,8 +247,8 @@ void DevServer::onClientReady(Player& p)
     startSharing(p);
     sendHomesJoin(p);
     sendRanksJoin(p);
-    // The player belongs to a family, as an ordinary member (the family store asks first).
-    sendFamily(p, 5);
+    // The player's family, when it joined or founded one earlier in the run.
+    sendFamilyJoin(p);
 
     sendObjects(p);
 

@@ -36,7 +36,7 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         return;
     }
     if (onHudCommand(p, chat.msg()) || onMailCommand(p, chat.msg()) || onStorageCommand(p, chat.msg()) ||
-        onFormCommand(p, chat.msg()))
+        onFormCommand(p, chat.msg()) || onFamilyCommand(p, chat.msg()))
         return;
     if (onCraftCommand(p, chat.msg()))
         return;

@@ -4,7 +4,8 @@
 // and the family store. The chat commands:
 //   "/chest"          a chest under the player's feet, the player looking down at it
 //   "/chest wifi"     a wifi chest there instead
-//   "/familyright N"  the player's right in the family (10 opens the store's own dialog)
+//   "/familyright N"  the player's right in its family, joining "Stonecutters" without one
+//                     (10 opens the store's own dialog)
 #include "DevServerInternal.h"
 
 #include <sstream>
@@ -69,13 +70,24 @@ void DevServer::sendChest(Player& p, v3s16 position)
     send(p, answer);
 }
 
+// The player's right in its family; a player without one joins "Stonecutters" with it.
 void DevServer::sendFamily(Player& p, int right)
 {
-    proto::PROTO_TOCLIENT_FAMILY_INFO info;
-    info.mutable_family()->set_id(7);
-    info.mutable_family()->set_name("Builders");
-    info.set_myright(right);
-    send(p, info);
+    const int pid = rolePid(p.name);
+    Family* family = familyOf(pid);
+    if (!family) {
+        family = m_families->byId(11);
+        FamilyMember me;
+        me.pid = pid;
+        me.name = p.name;
+        me.icon = headOf(p.name);
+        me.lv = p.status.lv;
+        me.online = true;
+        if (!family || !m_families->addMember(*family, me))
+            return;
+    }
+    family->member(pid)->right = right;
+    sendFamilyInfo(p);
 }
 
 bool DevServer::onStorageCommand(Player& p, const std::string& text)

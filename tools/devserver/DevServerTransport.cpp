@@ -108,6 +108,7 @@ void DevServer::run()
             if ((*it)->closed) {
                 forgetPlayer(**it);
                 socialLeft(**it);
+                familyLeft(**it);
                 it = m_players.erase(it);
             } else {
                 ++it;
