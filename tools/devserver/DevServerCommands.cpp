@@ -63,6 +63,7 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_EQUMENTUP_INFO, proto::PROTO_TOSERVER_EQUMENTUP_UP,
                         proto::PROTO_TOSERVER_EQUMENTUP_CD, proto::PROTO_TOSERVER_ITEM_ADDMAGIC,
                         proto::PROTO_TOSERVER_ITEM_ADDPOWER, proto::PROTO_TOSERVER_ACHIEVEMENT_GET,
+                        proto::PROTO_TOSERVER_TASK_ACTION,
                         proto::PROTO_TOSERVER_EVERYDAYGIFT_GET>(command);
 }
 
