@@ -7,6 +7,7 @@
 #include "app/core/VxNotificationCenter.h"
 #include "app/core/VxSafeFormat.h"
 #include "net/VxNetNotes.h"
+#include "ui/VxShopOffer.h"
 #include "ui/VxUIMgr.h"
 #include "ui/VxUINotes.h"
 #include "world/Client.h"
@@ -238,15 +239,6 @@ void VxUIAreaTransfer::confirmSite(int index)
     postNotification(notes::uiShowMessageProcess, list);
 }
 
-void VxUIAreaTransfer::offerShop(const std::string& lack)
-{
-    const std::string text = formatPrintf("%s,%s", {lack, std::string(getStrData("goto_shop_getmoney"))});
-    showMessageProcess(text, [this](void*) {
-        hide();
-        postNotification(notes::uiShow, "shop");
-    });
-}
-
 void VxUIAreaTransfer::sendAreaTransferId(const std::vector<std::string>& list)
 {
     postNotification(notes::uiLeadCallback);
@@ -267,11 +259,11 @@ void VxUIAreaTransfer::sendAreaTransferId(const std::vector<std::string>& list)
         return;
     }
     if (needgold != 0 && update->gold() < needgold) {
-        offerShop(getStrData("gold_lack"));
+        shopoffer::offerShop(*this, shopoffer::kGoldLack);
         return;
     }
     if (needgold == 0 && needcoin != 0 && update->coin() < needcoin) {
-        offerShop(getStrData("coin_lack"));
+        shopoffer::offerShop(*this, shopoffer::kCoinLack);
         return;
     }
     LocalPlayer* player = Client::s_instance ? Client::s_instance->getLocalPlayer() : nullptr;

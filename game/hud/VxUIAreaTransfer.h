@@ -50,7 +50,6 @@ private:
     void addRow();
     void rowCreated(int index, e2d::Node* row);
     void rowAdded(int index);
-    void offerShop(const std::string& lack);
 
     int m_siteId = -1;
     bool m_pending = false;

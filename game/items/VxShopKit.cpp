@@ -1,10 +1,7 @@
 #include "items/VxShopKit.h"
 
 #include "app/VxAppGame.h"
-#include "app/core/VxGetStrRes.h"
-#include "app/core/VxSafeFormat.h"
 #include "net/clientPacketMgr.h"
-#include "ui/VxUIBase.h"
 #include "world/Client.h"
 
 #include "IItemDefManager.h"
@@ -14,17 +11,6 @@
 #include "render/Texture.h"
 
 namespace shopkit {
-
-void offerShop(VxUIBase& asker, const char* lackKey)
-{
-    const std::string text =
-        formatPrintf("%s,%s", {std::string(getStrData(lackKey)), std::string(getStrData("goto_shop_getmoney"))});
-    VxUIBase* screen = &asker;
-    asker.showMessageProcess(text, [screen](void*) {
-        screen->hide();
-        postNotification(notes::uiShow, "shop");
-    });
-}
 
 int64_t discountedPrice(int64_t price, int discount)
 {

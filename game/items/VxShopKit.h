@@ -1,7 +1,8 @@
 #pragma once
-// What the shop, its purchase prompt, the market and the item popups share: the confirm that
-// offers the shop when money falls short, an entry's discounted price, quantity and purchase
-// limit, and the icons they draw, which must be loaded sprite frames.
+// What the shop, its purchase prompt, the market and the item popups share: an entry's
+// discounted price, quantity and purchase limit, and the icons they draw, which must be loaded
+// sprite frames. The confirm offering the shop when money falls short is `shopoffer::offerShop`
+// (ui/VxShopOffer.h).
 //
 // Threads: GL thread only.
 
@@ -9,8 +10,6 @@
 
 #include <cstdint>
 #include <string>
-
-class VxUIBase;
 
 namespace e2d {
 class Node;
@@ -21,14 +20,6 @@ class PROTO_SHOPITEM;
 } // namespace proto
 
 namespace shopkit {
-
-// The string keys of the money that fell short.
-inline constexpr const char* kGoldLack = "gold_lack";
-inline constexpr const char* kCoinLack = "coin_lack";
-
-// Asks the player "<text of lackKey>,<text of "goto_shop_getmoney">"; confirming hides `asker`
-// and shows the shop.
-void offerShop(VxUIBase& asker, const char* lackKey);
 
 // price x (discount / 100), truncated toward zero, in 64 bits.
 int64_t discountedPrice(int64_t price, int discount);

@@ -1,8 +1,8 @@
 #include "items/VxUIBlueprint.h"
 
 #include "items/MarketKit.h"
-#include "items/VxShopKit.h"
 #include "items/VxItemsNotes.h"
+#include "ui/VxShopOffer.h"
 #include "ui/VxUINotes.h"
 
 #include "app/core/VxGameServices.h"
@@ -359,7 +359,7 @@ void VxUIBlueprint::buy(int row)
     case market::BuyCheck::Nothing:
         return;
     case market::BuyCheck::Short:
-        shopkit::offerShop(*this, check.lackKey);
+        shopoffer::offerShop(*this, check.lackKey);
         return;
     case market::BuyCheck::Confirm:
         text = formatPrintf(getStrData("blueprint_buy"),

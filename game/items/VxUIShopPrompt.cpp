@@ -7,6 +7,7 @@
 #include "items/VxItemsNotes.h"
 #include "items/VxShopKit.h"
 #include "net/clientPacketMgr.h"
+#include "ui/VxShopOffer.h"
 #include "ui/VxUILog.h"
 #include "ui/VxUIMgr.h"
 #include "world/Client.h"
@@ -226,7 +227,7 @@ void VxUIShopPrompt::buy()
             const double price = e->gold() * factor;
             const int64_t can = e->cangift() ? int64_t{money->gold()} + money->gift() : money->gold();
             if (price > can) {
-                shopkit::offerShop(*this, shopkit::kGoldLack);
+                shopoffer::offerShop(*this, shopoffer::kGoldLack);
                 return;
             }
             currency = getStrData(e->cangift() ? "gift" : "gold");
@@ -234,7 +235,7 @@ void VxUIShopPrompt::buy()
         } else if (e->coin() != 0) {
             const double price = e->coin() * factor;
             if (price > money->coin()) {
-                shopkit::offerShop(*this, shopkit::kCoinLack);
+                shopoffer::offerShop(*this, shopoffer::kCoinLack);
                 return;
             }
             currency = getStrData("coin");

@@ -31,6 +31,7 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerFeedsHandlers();
     registerMailHandlers();
     registerMapsHandlers();
+    registerTasksHandlers();
     registerRoleHandlers();
     registerCraftHandlers();
     registerMagicBoxHandlers();

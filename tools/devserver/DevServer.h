@@ -64,6 +64,7 @@ class PROTO_TOCLIENT_MOVEMENT;
 class PROTO_TOCLIENT_PLAYERINFO;
 class PROTO_TOCLIENT_FAMILY_MEMBER_UPDATE;
 class PROTO_TOCLIENT_FAMILY_INVENTORY_UPDATE;
+class PROTO_TOSERVER_TASK_ACTION;
 }
 
 namespace devserver {
@@ -496,6 +497,50 @@ private:
     // the mail box is filled; the app post's answer logged.
     void registerFeedsHandlers();
     void sendFeedsJoin(Player& p);
+    // Tasks (DevServerTasks.cpp): each role's tasks for the server's run, their progress by
+    // digs, places and chat, claiming, skipping, travelling and the family's publishing.
+    struct TaskBook {
+        struct Task {
+            int id;         // as the client knows it (a fresh task gets a new one)
+            int templateId; // the task it is made from
+            int progress;
+        };
+        std::vector<Task> tasks;
+        int nextId = 0;
+        // Whether the last list carried the family's tasks (the player was its chief).
+        bool chiefListed = false;
+    };
+    // A family's publishable tasks: its task points and each task's cooldown.
+    struct FamilyTasks {
+        struct Cooldown {
+            int seconds;
+            int since;      // clock time it started
+            bool unstamped; // sent without its start (the one the family started with)
+        };
+        int points = 100;
+        std::map<int, Cooldown> cooldowns; // by family task id
+    };
+    void registerTasksHandlers();
+    void sendTasksJoin(Player& p);
+    void sendTaskList(Player& p);
+    TaskBook& taskBook(Player& p);
+    FamilyTasks& familyTasks(int fid);
+    void onTaskAction(Player& p, const proto::PROTO_TOSERVER_TASK_ACTION& action);
+    void onTaskPublish(Player& p, int taskid);
+    void answerTask(Player& p, int ret, const std::string& text);
+    void sendTaskUpdate(Player& p, const TaskBook::Task& task, int num);
+    // One more of what the tasks count.
+    void onTaskProgress(Player& p, int kind);
+    void onTaskDig(Player& p);
+    void onTaskPlace(Player& p);
+    void onTaskChat(Player& p);
+    // After the player's FAMILY_INFO: a new chief gets the family's tasks, a former one loses
+    // them (a fresh TASKLIST).
+    void onTaskFamilyChanged(Player& p);
+    // The family whose tasks the player may publish (its chief's), or null.
+    Family* taskFamily(Player& p);
+    std::map<std::string, TaskBook> m_taskBooks; // by role
+    std::map<int, FamilyTasks> m_familyTasks;    // by family id
 
     // Admin (DevServerAdmin.cpp): "/admin" grants "admin" and "trueeye".
     // Rankings: per role for the run, the digs, the places and the rewards taken; the

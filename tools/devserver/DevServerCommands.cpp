@@ -66,7 +66,7 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_EVERYDAYGIFT_GET, proto::PROTO_TOSERVER_ITEM_SPLIT,
                         proto::PROTO_TOSERVER_SALEITEM, proto::PROTO_TOSERVER_ITEM_FIX,
                         proto::PROTO_TOSERVER_GOTO_ACTIVITY, proto::PROTO_TOSERVER_TREASURE_UNLOCK,
-                        proto::PROTO_TOSERVER_TREASURE_OPEN>(command);
+                        proto::PROTO_TOSERVER_TREASURE_OPEN, proto::PROTO_TOSERVER_TASK_ACTION>(command);
 }
 
 } // namespace devserver

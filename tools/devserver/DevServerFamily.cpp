@@ -400,6 +400,7 @@ void DevServer::sendFamilyInfo(Player& p)
         info.set_mylastexp(me->lastexp);
     }
     send(p, info);
+    onTaskFamilyChanged(p);
 }
 
 void DevServer::sendFamilyInfoToMembers(const Family& family)

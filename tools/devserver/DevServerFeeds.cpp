@@ -1,8 +1,9 @@
 // The HUD's feeds at the join: what its red points count (the task list, one of its tasks
-// done, is sent with the maps' join), the daily gift (EVERYDAYGIFT, DevServerItems.cpp), the mail box with its
-// two new mails (MAILLIST), the treasure boxes, two of which may be opened
-// (TREASURE_LIST, DevServerTreasure.cpp), two open activities of three (ACTIVITY_LIST,
-// DevServerActivities.cpp) and two of five invitation clicks used today (INVITE_INFO). The player's answer to an app post (APP_POST) is logged.
+// done, is sent with the tasks' join, DevServerTasks.cpp), the daily gift (EVERYDAYGIFT,
+// DevServerItems.cpp), the mail box with its two new mails (MAILLIST), the treasure boxes, two
+// of which may be opened (TREASURE_LIST, DevServerTreasure.cpp), two open activities of three
+// (ACTIVITY_LIST, DevServerActivities.cpp) and two of five invitation clicks used today
+// (INVITE_INFO). The player's answer to an app post (APP_POST) is logged.
 #include "DevServerInternal.h"
 
 #include "packet_toclient.pb.h"
@@ -21,8 +22,6 @@ void DevServer::registerFeedsHandlers()
 
 void DevServer::sendFeedsJoin(Player& p)
 {
-    // The task list (one task of it done) goes with the maps' join: it carries the traced tasks too.
-
     // The daily gift with its list (before the objects: only then is it offered), the magic
     // catalogue and the achievements.
     sendItemPopupsJoin(p);

@@ -1,9 +1,9 @@
 // The maps' and the teleport list's server side.
 //   At the join: the team (TEAM_INFO: the walker, and "Scout" standing 200 nodes east of the
-//   spawn), the companion ("Rosa", LOVE_INFO, near the spawn), two traced tasks and an
-//   untraced one that is done (TASKLIST, which the HUD's task mark counts too), and the travel sites (SITELIST): "Town square" free, "Quarry
-//   rim" for level 2, "Lake shore" for 100 gold, "Hill top" for 200 coins and "Old mine"
-//   closed; the square is the spawn, so a journey there brings the player back to its start.
+//   spawn), the companion ("Rosa", LOVE_INFO, near the spawn) and the travel sites
+//   (SITELIST; the traced tasks come with the tasks' join, DevServerTasks.cpp): "Town
+//   square" free, "Quarry rim" for level 2, "Lake shore" for 100 gold, "Hill top" for 200
+//   coins and "Old mine" closed; the square is the spawn, so a journey there brings the player back to its start.
 //   Every second: the walker's team position (TEAM_POS) and the companion's (LOVE_POS, a slow
 //   circle).
 //   GOTOSITE with ready true: the visit's loading panel (PROGRESS_UI) and, a second later, the
@@ -147,29 +147,6 @@ void DevServer::sendMapsJoin(Player& p)
     love.set_honey(12);
     love.set_pos(nodeText(-6, static_cast<float>(spawnGround + 1), 2));
     send(p, love);
-
-    proto::PROTO_TOCLIENT_TASKLIST tasks;
-    const struct {
-        int id;
-        const char* name;
-        bool trace;
-        const char* pos;
-        int num;
-        int progress;
-    } taskRows[] = {{501, "Find the old well", true, "20,10,-4", 1, 0},
-                    {502, "Visit the quarry", true, "44,10,12", 1, 0},
-                    {503, "Gather ten apples", false, "", 10, 10}};
-    for (const auto& row : taskRows) {
-        auto* task = tasks.add_tasklist();
-        task->set_taskid(row.id);
-        task->set_name(row.name);
-        task->set_num(row.num);
-        task->set_progress(row.progress);
-        task->set_istrace(row.trace);
-        if (*row.pos)
-            task->set_tracepos(row.pos);
-    }
-    send(p, tasks);
 
     proto::PROTO_TOCLIENT_SITELIST sites;
     for (const Site& site : kSites) {

@@ -244,6 +244,7 @@ void DevServer::onClientReady(Player& p)
 
     sendSocialLists(p);
     sendMapsJoin(p);
+    sendTasksJoin(p);
     welcomeMail(p);
     sendFeedsJoin(p);
     startSharing(p);

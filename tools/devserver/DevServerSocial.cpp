@@ -62,6 +62,8 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         }
         return;
     }
+    if (!chat.msg().empty() && chat.msg()[0] != '/')
+        onTaskChat(p);
     const int channel = chat.has_channel() ? chat.channel() : proto::CHAT_CHANNEL_WORLD;
     if (channel == proto::CHAT_CHANNEL_TEAM) {
         sendTeamLine(p, chat.msg());

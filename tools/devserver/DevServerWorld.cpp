@@ -153,6 +153,7 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
             changeNode(under, MapNode(CONTENT_AIR));
             onDigCompleted(p);
             countRankDig(p);
+            onTaskDig(p);
         }
     } else if (interact.action() == proto::INTERACT_ACTION_PLACE && onCraftPlace(p, at(interact.pointed().node_undersurface()),
                                                                           at(interact.pointed().node_abovesurface()))) {
@@ -183,6 +184,7 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
             sendInventorySlots(p, {p.wielded});
             countRankPlace(p);
             onAchievementProgress(p, 1);
+            onTaskPlace(p);
             return;
         }
     }
