@@ -251,6 +251,7 @@ void DevServer::onClientReady(Player& p)
     sendFamily(p, 5);
 
     sendObjects(p);
+    sendGuideJoin(p);
 
     sendBlocksAround(p);
     m_log << "client " << p.id << ": \"" << p.name << "\" is playing" << std::endl;
