@@ -381,6 +381,10 @@ int main(int argc, char** argv) {
         const auto ring = rounded(hole, 0, 12), inside = rounded(hole, 4, 9);
         hole.paint(kAmberLight, [&](float x, float y) { return ring(x, y) && !inside(x, y); });
         out.addAt("ui/guide/guide_hole.png", "guide_hole.png", hole);
+        // The mask round the hole: a dark veil a panel stretches over its size.
+        Canvas veil(8, 8);
+        veil.paint(Rgba{0, 0, 0, 150}, box(0, 0, 8, 8));
+        out.addAt("ui/guide/guide_mask.png", "guide_mask.png", veil);
         Canvas hand(64, 64);
         hand.paint(kAmberEdge, stroke(8, 8, 52, 52, 7));
         hand.paint(kAmberEdge, [](float x, float y) { return x >= 4 && y >= 4 && x + y <= 40; });

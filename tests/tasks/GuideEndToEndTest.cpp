@@ -90,6 +90,14 @@ TEST_F(GuideEndToEnd, TheGuideCommandStartsGuide10000AndItsSkipIsRecorded)
     EXPECT_TRUE(stepWithoutTarget);
     EXPECT_TRUE(taskWindowStep);
 
+    // The HUD reports where the step's button lies on the window, for the hole to frame it.
+    ASSERT_TRUE(until([&] { return services.points.count("mainbtn_top") == 1; }));
+    e2d::Node* button = node("main", "btn_top");
+    ASSERT_NE(nullptr, button);
+    const e2d::Size size = button->getContentSize();
+    const e2d::Vec2 centre = button->convertToWorldSpace(e2d::Vec2(size.width / 2, size.height / 2));
+    EXPECT_EQ(v2f(centre.x, centre.y), services.points.at("mainbtn_top").position);
+
     mgr()->fireUIBaseEvent("lead_tipbox", "skip", nullptr);
     EXPECT_TRUE(services.closed);
     ASSERT_TRUE(until([&] { return !dev.server->leadFinishes().empty(); }));

@@ -360,3 +360,4 @@ TEST_F(TipBox, SkippingGuide10000ReportsItFinishedAndEndsItOtherGuidesJustAdvanc
     ASSERT_EQ(1u, finished.size());
     EXPECT_EQ(VxUILeadBtn::kSkippedFinish, finished[0].leadid());
 }
+

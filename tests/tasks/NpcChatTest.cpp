@@ -53,7 +53,11 @@ protected:
     }
     VxUINpc_Chat* chat() { return screen<VxUINpc_Chat>("npc_chat"); }
     e2d::Node* answer(int j) { return node("npc_chat", "btn_copy" + std::to_string(j)); }
-    size_t answersShown() { return node("npc_chat", "node_btnlist")->getChildrenCount(); }
+    size_t answersShown()
+    {
+        e2d::Node* list = node("npc_chat", "node_btnlist");
+        return list ? list->getChildrenCount() : 0;
+    }
     e2d::ui::ImageView* image(const std::string& name)
     {
         return dynamic_cast<e2d::ui::ImageView*>(node("npc_chat", name));

@@ -1,7 +1,8 @@
 // The newbie guide's side: "/guide" sends the guide 10000 (LEAD_LIST), and with `--guide` a
 // role gets it at its first join of the run. Its steps: a fading story with a picture, the
-// HUD's task button, a step without a target that the bubble's button acknowledges, and the
-// task window. LEAD_FINISH is recorded (`leadFinishes`) and logged.
+// HUD's button that opens the top panel (where the task button is), a step without a target
+// that the bubble's button acknowledges, and the task window. LEAD_FINISH is recorded
+// (`leadFinishes`) and logged.
 #include "DevServerInternal.h"
 
 #include "packet_toclient.pb.h"
@@ -27,7 +28,7 @@ struct GuideStep {
 const GuideStep kGuideSteps[] = {
     {1, "main", "STORY_10000_1", "NULL",
      "|2|Long ago the islands were one land.#story_island.png#Build it back, block by block.", "NULL", "NULL", 6500},
-    {2, "main", "btn_task", "Your tasks", "Tasks tell you what to do next. Tap the task button.", "NULL",
+    {2, "main", "btn_top", "More buttons", "Tasks, rewards and friends wait behind this button. Tap it.", "NULL",
      "guide_girl.png", 0},
     {3, "main", "NO_10000_3", "Rewards", "Finished tasks pay coins and gold.", "Got it", "guide_girl.png", 0},
     {4, "task", "btn_close", "The task window", "Claim a reward here, then close the window.", "NULL",
