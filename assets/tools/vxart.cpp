@@ -369,8 +369,8 @@ int main(int argc, char** argv) {
         Canvas c(600, 260);
         paintPortrait(c, 0, Rgba{236, 190, 90, 255}, Rgba{79, 179, 232, 255}, true);
         paintPortrait(c, 200, Rgba{90, 60, 40, 255}, Rgba{150, 100, 60, 255}, false);
-        c.paint(Rgba{240, 120, 130, 200}, disc(450, 130, 26));
-        c.paint(Rgba{240, 120, 130, 200}, disc(550, 130, 26));
+        c.paint(Rgba{240, 120, 130, 170}, disc(468, 130, 13));
+        c.paint(Rgba{240, 120, 130, 170}, disc(532, 130, 13));
         out.addAt("ui/icon/guideicon.png", "guideicon.png", c);
         out.addText("ui/icon/guideicon.plist", "guideicon.plist",
                     iconSheet({"guide_girl.png", "npc_miner.png", "npc_blush.png"}, "guideicon.png", 200, 260));

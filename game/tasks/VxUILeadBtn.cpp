@@ -141,6 +141,9 @@ void VxUILeadBtn::refreshPos(const std::vector<int>& rect)
     m_highlight = rect[2] != 0 && rect[3] != 0;
     if (m_ready && !UIisVisible())
         show();
+    // Screens opened by the step's target may have come over the tip box.
+    if (m_ready && getUINode())
+        setFrontTop(getUINode());
     for (const char* name : {kHole, "panel_down", "panel_up", "panel_right", "Panel_left", "panel_node"})
         if (!getNodeByName(name))
             return;

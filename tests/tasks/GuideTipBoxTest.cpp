@@ -99,8 +99,14 @@ TEST_F(TipBox, ANewGuideStoresItsFirstStepAndAsksForIt)
 
 TEST_F(TipBox, TheHoleStartsAHundredLargerAndShrinksTenATickBackToTheTarget)
 {
+    // Under a screen the step's target opened, the tip box comes back on top.
+    e2d::Node* root = box()->getUINode();
+    root->setLocalZOrder(-5);
     target(300, 200, 80, 60);
     ASSERT_TRUE(shown("lead_tipbox"));
+    for (const e2d::NodePtr& sibling : root->getParent()->getChildren())
+        if (sibling.get() != root)
+            EXPECT_GT(root->getLocalZOrder(), sibling->getLocalZOrder()) << sibling->getName();
     EXPECT_TRUE(box()->highlighted());
     EXPECT_TRUE(visible("lead_tipbox", "image_toucharea"));
     EXPECT_TRUE(visible("lead_tipbox", "panel_select"));

@@ -28,7 +28,7 @@ struct Talk {
 
 const Talk kTalks[] = {
     {"Hello, stranger! The mine below is deep. Do you want to dig with me?",
-     {"Not now", "Tell me more", "Yes, let's dig"}, "npc_miner.png", "npc_blush.png", 100, 104, 220},
+     {"Not now", "Tell me more", "Yes, let's dig"}, "npc_miner.png", "npc_blush.png", 100, 142, 220},
     {"Bring me ten stones and I will make you a better pick.", {"I will"}, "npc_miner.png", "", 0, 0, 220},
     {"Good luck down there. Tap anywhere to go.", {}, "", "", 0, 0, 220},
 };
