@@ -132,6 +132,9 @@ TEST(GuideOption, ARoleGetsTheGuideAtItsFirstJoinOnly)
     options.guide = true;
     vxtest::InProcessDevServer dev(options);
     vxtest::TempDir user{"guide-join-"};
+    // The world client's settings go to this test's folder, and are closed with it.
+    e2d::UserDefault::destroyInstance();
+    e2d::UserDefault::setDirectory(user.path());
     for (int join = 0; join < 2; ++join) {
         vxtest::ClientJoin client(user.mkdir("join" + std::to_string(join)));
         ASSERT_TRUE(client.connect("127.0.0.1", dev.server->port(), "newcomer", ""));
@@ -147,4 +150,6 @@ TEST(GuideOption, ARoleGetsTheGuideAtItsFirstJoinOnly)
         }
         client.leave();
     }
+    e2d::UserDefault::destroyInstance();
+    e2d::UserDefault::setDirectory("");
 }
