@@ -241,17 +241,36 @@ void paintRoleHead(Canvas& c, float x0, const Rgba& hair, bool longHair) {
     c.paint(Rgba{200, 120, 110, 255}, box(x0 + 28, 42, x0 + 36, 44));
 }
 
-// The login screens' sprite sheet: the role icons side by side, 64 x 64 each.
-std::string loginIconSheet(const std::vector<std::string>& frames) {
+// A sprite sheet's property list: frames of w x h side by side in one row of `texture`.
+std::string iconSheet(const std::vector<std::string>& frames, const std::string& texture, int w, int h) {
+    const std::string size = "{" + std::to_string(w) + "," + std::to_string(h) + "}";
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
     for (size_t i = 0; i < frames.size(); ++i)
-        out += "<key>" + frames[i] + "</key>\n<dict>\n<key>frame</key>\n<string>{{" + std::to_string(i * 64) +
-               ",0},{64,64}}</string>\n<key>offset</key>\n<string>{0,0}</string>\n<key>rotated</key>\n<false/>\n"
-               "<key>sourceSize</key>\n<string>{64,64}</string>\n</dict>\n";
+        out += "<key>" + frames[i] + "</key>\n<dict>\n<key>frame</key>\n<string>{{" + std::to_string(i * w) +
+               ",0}," + size + "}</string>\n<key>offset</key>\n<string>{0,0}</string>\n<key>rotated</key>\n<false/>\n"
+               "<key>sourceSize</key>\n<string>" + size + "</string>\n</dict>\n";
     out += "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key>\n<integer>2</integer>\n"
-           "<key>textureFileName</key>\n<string>loginicon.png</string>\n</dict>\n</dict>\n</plist>\n";
+           "<key>textureFileName</key>\n<string>" + texture + "</string>\n</dict>\n</dict>\n</plist>\n";
     return out;
+}
+
+// The login screens' sprite sheet: the role icons side by side, 64 x 64 each.
+std::string loginIconSheet(const std::vector<std::string>& frames) {
+    return iconSheet(frames, "loginicon.png", 64, 64);
+}
+
+// A character's portrait, 200 x 260 at x0: hair, face, shirt and arms.
+void paintPortrait(Canvas& c, float x0, const Rgba& hair, const Rgba& shirt, bool longHair) {
+    const Rgba skin{240, 200, 160, 255}, eyes{30, 36, 60, 255};
+    c.paint(shirt, [&](float x, float y) { return y >= 170 && std::abs(x - (x0 + 100)) <= 40 + (y - 170) * 0.6f; });
+    c.paint(skin, box(x0 + 86, 150, x0 + 114, 176));
+    if (longHair) c.paint(hair, box(x0 + 46, 50, x0 + 154, 170));
+    c.paint(skin, disc(x0 + 100, 100, 52));
+    c.paint(hair, [&](float x, float y) { return y < 82 && std::hypot(x - (x0 + 100), y - 100) <= 56; });
+    c.paint(eyes, disc(x0 + 80, 104, 6));
+    c.paint(eyes, disc(x0 + 120, 104, 6));
+    c.paint(Rgba{200, 110, 100, 255}, box(x0 + 90, 128, x0 + 110, 132));
 }
 
 } // namespace
@@ -341,6 +360,46 @@ int main(int argc, char** argv) {
         paintRoleHead(c, 64, Rgba{236, 190, 90, 255}, true);
         out.addAt("ui/icon/loginicon.png", "loginicon.png", c);
         out.addText("ui/icon/loginicon.plist", "loginicon.plist", loginIconSheet({"role_m_icon.png", "role_f_icon.png"}));
+    }
+
+    // The newbie guide and the NPC dialogs: the portraits sheet (the guide's girl, the miner
+    // and a blush the dialogs lay over a face), the default portrait of a character the app
+    // has no portrait for, the hole's outline, the pointing hand and a story picture.
+    {
+        Canvas c(600, 260);
+        paintPortrait(c, 0, Rgba{236, 190, 90, 255}, Rgba{79, 179, 232, 255}, true);
+        paintPortrait(c, 200, Rgba{90, 60, 40, 255}, Rgba{150, 100, 60, 255}, false);
+        c.paint(Rgba{240, 120, 130, 170}, disc(468, 130, 13));
+        c.paint(Rgba{240, 120, 130, 170}, disc(532, 130, 13));
+        out.addAt("ui/icon/guideicon.png", "guideicon.png", c);
+        out.addText("ui/icon/guideicon.plist", "guideicon.plist",
+                    iconSheet({"guide_girl.png", "npc_miner.png", "npc_blush.png"}, "guideicon.png", 200, 260));
+        Canvas stranger(200, 260);
+        paintPortrait(stranger, 0, Rgba{70, 76, 86, 255}, Rgba{107, 115, 128, 255}, true);
+        out.addAt("res/icon/konggirl.png", "konggirl.png", stranger);
+        Canvas hole(48, 48);
+        const auto ring = rounded(hole, 0, 12), inside = rounded(hole, 4, 9);
+        hole.paint(kAmberLight, [&](float x, float y) { return ring(x, y) && !inside(x, y); });
+        out.addAt("ui/guide/guide_hole.png", "guide_hole.png", hole);
+        // The mask round the hole: a dark veil a panel stretches over its size.
+        Canvas veil(8, 8);
+        veil.paint(Rgba{0, 0, 0, 150}, box(0, 0, 8, 8));
+        out.addAt("ui/guide/guide_mask.png", "guide_mask.png", veil);
+        Canvas hand(64, 64);
+        hand.paint(kAmberEdge, stroke(8, 8, 52, 52, 7));
+        hand.paint(kAmberEdge, [](float x, float y) { return x >= 4 && y >= 4 && x + y <= 40; });
+        hand.paint(kAmberLight, stroke(11, 11, 50, 50, 4.5f));
+        hand.paint(kAmberLight, [](float x, float y) { return x >= 7 && y >= 7 && x + y <= 34; });
+        out.addAt("ui/guide/guide_finger.png", "guide_finger.png", hand);
+        Canvas island(360, 200);
+        island.paintGradient(Rgba{120, 180, 240, 255}, Rgba{200, 230, 250, 255}, box(0, 0, 360, 120));
+        island.paintGradient(Rgba{40, 110, 180, 255}, Rgba{20, 60, 120, 255}, box(0, 120, 360, 200));
+        island.paint(Rgba{230, 210, 140, 255}, [](float x, float y) { return y >= 110 && y <= 140 && std::abs(x - 180) <= 110 - (y - 110) * 0.5f + 20; });
+        island.paint(Rgba{90, 150, 60, 255}, [](float x, float y) { return y < 118 && std::hypot((x - 180) / 1.6f, y - 118) <= 50; });
+        island.paint(Rgba{120, 85, 50, 255}, box(206, 40, 214, 96));
+        island.paint(Rgba{60, 140, 60, 255}, disc(210, 40, 22));
+        island.paint(Rgba{255, 230, 120, 255}, disc(60, 40, 18));
+        out.addAt("ui/guide/story_island.png", "story_island.png", island);
     }
 
     // The world's pictures the client asks for at every start: the round shadow under figures,

@@ -537,6 +537,8 @@ private:
         }
         std::vector<LeadStruct> getLeadCsvList() const override { return m_game.getLeadCsvList(); }
         void refreshLeadPos() override { m_game.refreshLeadPos(); }
+        void nextLead() override { m_game.NextLead(); }
+        void closeLead() override { m_game.closeLead(); }
         bool isInWorld() const override { return m_game.m_inWorld; }
 
     private:

@@ -88,8 +88,10 @@ void VxUIBase::saveLeadUIPos(bool once)
             const e2d::Vec2 anchor = node->getAnchorPoint();
             point.x -= size.width * (anchor.x - 0.5f);
             point.y -= size.height * (anchor.y - 0.5f);
-            const float rootBottom =
-                m_pUINode->getPositionY() - m_pUINode->getAnchorPoint().y * m_pUINode->getContentSize().height;
+            // A root that ignores its anchor (a layer the screen leaves where it is) stands on
+            // its position.
+            const float rootAnchor = m_pUINode->isIgnoreAnchorPointForPosition() ? 0.f : m_pUINode->getAnchorPoint().y;
+            const float rootBottom = m_pUINode->getPositionY() - rootAnchor * m_pUINode->getContentSize().height;
             point.y += rootBottom - letterbox;
             services.saveUIPoint(key, v2f(point.x, point.y),
                                  v2f(size.width * node->getScaleX(), size.height * node->getScaleY()));

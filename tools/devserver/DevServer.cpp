@@ -47,6 +47,8 @@ DevServer::DevServer(DevServerOptions options, std::ostream& log)
     registerItemPopupHandlers();
     registerActivitiesHandlers();
     registerTreasureHandlers();
+    registerGuideHandlers();
+    registerNpcHandlers();
     m_objects = std::make_unique<WorldObjects>([this](int x, int z) { return m_world.groundHeight(x, z); },
                                                static_cast<unsigned>(m_options.seed));
     loadMedia();

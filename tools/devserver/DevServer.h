@@ -65,6 +65,7 @@ class PROTO_TOCLIENT_PLAYERINFO;
 class PROTO_TOCLIENT_FAMILY_MEMBER_UPDATE;
 class PROTO_TOCLIENT_FAMILY_INVENTORY_UPDATE;
 class PROTO_TOSERVER_TASK_ACTION;
+class PROTO_TOSERVER_INTERACT;
 }
 
 namespace devserver {
@@ -81,6 +82,7 @@ struct DevServerOptions {
     bool hashOnlyBlocks = true; // a block a player acknowledged goes by its hash alone
     float dataInterval = 3.0f;  // seconds between TIME_OF_DAY messages
     bool quiet = false;         // log only connections, not every message
+    bool guide = false;         // a role's first join of the run starts the newbie guide
     // With accounts, a login's token is checked and an account without a role creates one
     // first (DevServerAccounts.cpp); without, anyone joins under their account id.
     std::shared_ptr<AccountStore> accounts;
@@ -128,6 +130,10 @@ public:
     int blockRequestCount() const { return m_blockRequests.load(); }
     int acknowledgedBlockCount() const { return m_acknowledgedBlocks.load(); }
     int inventoryActionCount() const { return m_inventoryActions.load(); }
+    // The guides the clients reported finished, and the NPC answers (dialog index, answer
+    // index), in arrival order (any thread).
+    std::vector<int> leadFinishes() const;
+    std::vector<std::pair<int, int>> npcAnswers() const;
 
 private:
     // One connection's state (DevServerInternal.h).
@@ -478,6 +484,21 @@ private:
     bool onFastBuildPlace(Player& p, v3s16 above);
     bool onFastBuildCommand(Player& p, const std::string& text);
 
+    // The newbie guide (DevServerGuide.cpp): LEAD_LIST on "/guide" and, with the option, at a
+    // role's first join; LEAD_FINISH recorded.
+    void registerGuideHandlers();
+    void sendGuide(Player& p);
+    void sendGuideJoin(Player& p);
+    bool onGuideCommand(Player& p, const std::string& text);
+    // The NPC (DevServerNpc.cpp): the miner beside the spawn, NPC_DIALOG on "/npc" or a tap on
+    // it, an empty one on "/npc close"; the answers recorded.
+    void registerNpcHandlers();
+    void sendNpcDialog(Player& p);
+    void showNpc(Player& p);
+    bool onNpcCommand(Player& p, const std::string& text);
+    // Whether the interaction was a tap on the NPC.
+    bool onNpcInteract(Player& p, const proto::PROTO_TOSERVER_INTERACT& interact);
+
     // The magic box (DevServerMagicBox.cpp): its node, MAGIC_OPEN, the magic items,
     // MAGIC_CRAFT and "/magicbox".
     void registerMagicBoxHandlers();
@@ -794,6 +815,13 @@ private:
     };
     std::map<std::string, Invitation> m_invitations;
     mutable std::mutex m_inviteVisitsMutex;
+    // The guide and the NPC: roles that had the guide at their first join, connections that
+    // were shown the NPC; what the clients reported (under the mutex).
+    std::set<std::string> m_guidedRoles;
+    std::set<int> m_npcShown;
+    mutable std::mutex m_guideMutex;
+    std::vector<int> m_leadFinishes;
+    std::vector<std::pair<int, int>> m_npcAnswers;
     std::map<std::string, int> m_inviteVisits;
 
     std::unique_ptr<HttpMedia> m_http;

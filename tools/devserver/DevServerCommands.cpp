@@ -54,6 +54,7 @@ std::unique_ptr<google::protobuf::Message> newToServerMessage(int command)
                         proto::PROTO_TOSERVER_SKILL_LEARN,
                         proto::PROTO_TOSERVER_CRAFT, proto::PROTO_TOSERVER_GET_ITEM_METADATA,
                         proto::PROTO_TOSERVER_MAGIC_CRAFT,
+                        proto::PROTO_TOSERVER_LEAD_FINISH, proto::PROTO_TOSERVER_NPC_DIALOG,
                         proto::PROTO_TOSERVER_AUCTION_LIST, proto::PROTO_TOSERVER_AUCTION_BUY,
                         proto::PROTO_TOSERVER_AUCTION_DEL, proto::PROTO_TOSERVER_AUCTION_SELL,
                         proto::PROTO_TOSERVER_AUCTION_ITEM_METADATA, proto::PROTO_TOSERVER_ITEM_PRICE,

@@ -254,6 +254,7 @@ void DevServer::onClientReady(Player& p)
     sendFamilyJoin(p);
 
     sendObjects(p);
+    sendGuideJoin(p);
 
     sendBlocksAround(p);
     m_log << "client " << p.id << ": \"" << p.name << "\" is playing" << std::endl;

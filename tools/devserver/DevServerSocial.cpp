@@ -43,6 +43,8 @@ void DevServer::onChat(Player& p, const google::protobuf::Message& message)
         return;
     if (onFastBuildCommand(p, chat.msg()) || onMagicBoxCommand(p, chat.msg()))
         return;
+    if (onGuideCommand(p, chat.msg()) || onNpcCommand(p, chat.msg()))
+        return;
     if (onControlsCommand(p, chat.msg()) || onAdminCommand(p, chat.msg()) || onRoleCommand(p, chat.msg()) ||
         onItemPopupCommand(p, chat.msg()))
         return;

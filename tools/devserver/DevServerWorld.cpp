@@ -142,6 +142,8 @@ void DevServer::onInteract(Player& p, const google::protobuf::Message& message)
     // A usable item is used wherever the player points, at nothing too.
     if (interact.action() == proto::INTERACT_ACTION_USE_ITEM && onFastBuildUse(p))
         return;
+    if (onNpcInteract(p, interact))
+        return;
     if (interact.pointed().type() != 1)
         return;
     auto at = [](const proto::PROTO_V3S32& v) {

@@ -2,7 +2,7 @@
 //
 //   devserver [--port N] [--seed N] [--radius N] [--server-id N] [--ser-version N]
 //             [--legacy-init] [--media DIR] [--no-http-media] [--no-hash-only]
-//             [--data-interval SECONDS] [--quiet] [--http-port N] [--accounts FILE]
+//             [--data-interval SECONDS] [--quiet] [--guide] [--http-port N] [--accounts FILE]
 //
 // Prints "127.0.0.1:PORT" on the first line of standard output once it listens (with
 // --port 0, the default, on a free port), logs to standard error, and serves until it
@@ -59,6 +59,7 @@ const char* const kHelp =
     "  --no-hash-only      send every block with its data, never by its hash alone\n"
     "  --data-interval S   seconds between time-of-day messages (default 3)\n"
     "  --quiet             log connections only, not every message\n"
+    "  --guide             start the newbie guide at a role's first join\n"
     "  --help              this text\n"
     "\n"
     "A client joins it with: voxelheim --set voxelheim_url=http://127.0.0.1:HTTP/\n"
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
             options.hashOnlyBlocks = false;
         } else if (arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--guide") {
+            options.guide = true;
         } else if (arg == "--port" && parseInt(value, 0, 65535, n)) {
             options.port = static_cast<int>(n);
             ++i;

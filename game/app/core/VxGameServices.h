@@ -1,7 +1,7 @@
 #pragma once
 // What the screens and the screen manager ask of the game controller and the newbie guide:
 // whether the guide is running, where the last touch was (set and read back), the click sounds, the guide's rows,
-// the anchor points screens report for it, and whether the player is in a world.
+// the anchor points screens report for it, the guide's walk (next step, end), and whether the player is in a world.
 //
 // The game controller implements this and installs itself at start-up; until then (and in
 // tests that do not install a fake) the inert services answer: the guide is not running,
@@ -36,6 +36,10 @@ public:
     virtual std::vector<LeadStruct> getLeadCsvList() const { return {}; }
     // Shows the current guide step again (its anchors may have moved).
     virtual void refreshLeadPos() {}
+    // Advances the guide to the step the user defaults name (shown 0.8 s later).
+    virtual void nextLead() {}
+    // Ends the guide at once: no steps, no anchors, the tip box hidden.
+    virtual void closeLead() {}
     // Whether the player is in a world (from the first objects of a world to the login screen).
     virtual bool isInWorld() const { return false; }
 
