@@ -81,7 +81,7 @@ void RenderTexture::drawNode(Node& node) {
         engineLog("render texture: drawNode() outside begin()/end() ignored");
         return;
     }
-    node.visit(*open_, AffineTransform::identity());
+    node.visit(*open_, AffineTransform::translation(-origin_.x, -origin_.y));
 }
 
 void RenderTexture::end() {

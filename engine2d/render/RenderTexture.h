@@ -36,8 +36,13 @@ public:
 
     void begin();
     void beginWithClear(float r, float g, float b, float a);
-    // Draws `node` (and its subtree) into the open pass, placed by its own transform.
+    // Draws `node` (and its subtree) into the open pass, placed by its own transform less the
+    // draw origin.
     void drawNode(Node& node);
+    // The point of the drawing space that lands on the picture's bottom left ((0, 0) unless
+    // set): nodes placed in the window draw into a target covering only a part of it.
+    void setDrawOrigin(const Vec2& origin) { origin_ = origin; }
+    const Vec2& getDrawOrigin() const { return origin_; }
     void end();
     // Clears the picture to one colour at once.
     void clear(float r, float g, float b, float a);
@@ -61,6 +66,7 @@ private:
     RenderBackend* backend_ = nullptr;
     RenderBackend* open_ = nullptr; // the backend of the pass begun, while one is open
     std::optional<Color4F> pendingClear_;
+    Vec2 origin_;
 };
 
 } // namespace e2d

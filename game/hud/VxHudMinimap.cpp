@@ -45,15 +45,21 @@ e2d::Node* VxHudMinimap::node(const char* name) const
 void VxHudMinimap::initMap()
 {
     const e2d::Size window = e2d::Director::getInstance()->getVisibleSize();
-    m_target = e2d::RenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height));
+    m_map = e2d::Sprite::create();
+    m_mask = e2d::Sprite::create(kMask);
+    // The picture shows only where the mask is: a target of the mask's size (a whole pixel
+    // more each way for where it falls between pixels) holds all of it. A window-sized one
+    // would be filled and drawn over the whole screen each frame, nearly all of it clear.
+    const e2d::Size size = m_mask ? e2d::Size(std::ceil(m_mask->getContentSize().width) + 2,
+                                              std::ceil(m_mask->getContentSize().height) + 2)
+                                  : window;
+    m_target = e2d::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
     if (m_target) {
         m_target->setPosition(window.width / 2, window.height / 2);
         if (e2d::Node* label = node("mini_map_label"))
             label->addChild(m_target);
     }
     e2d::Node* cover = node("img_mini_map_cover");
-    m_map = e2d::Sprite::create();
-    m_mask = e2d::Sprite::create(kMask);
     if (cover) {
         const e2d::Vec2 at = cover->getWorldPosition();
         m_map->setPosition(at);
@@ -172,7 +178,7 @@ void VxHudMinimap::updateMiniMap()
     const v3f pos = player->getPosition();
     const e2d::Vec2 pixel = VxMapMarkers::clientTexturePosition(static_cast<int>(std::trunc(pos.X / 10.f)),
                                                                 static_cast<int>(std::trunc(pos.Z / 10.f)));
-    // The render target covers the window: the cover's place on screen is where the map goes.
+    // The cover's place in the window is where the map goes.
     const e2d::Vec2 at = cover->getWorldPosition();
     m_map->setTexture(Client::s_instance->getMiniMapThread().texture);
     m_map->setTextureRect(e2d::Rect(0, 0, 1024, 1024));
@@ -184,10 +190,13 @@ void VxHudMinimap::updateMiniMap()
     }
     m_map->setBlendFunc(kGlDstAlpha, kGlZero);
     if (m_target) {
-        if (e2d::Node* label = m_target->getParent()) {
-            const e2d::Size window = e2d::Director::getInstance()->getVisibleSize();
-            m_target->setPosition(label->convertToNodeSpace(e2d::Vec2(window.width / 2, window.height / 2)));
-        }
+        // The target's bottom left on a whole pixel of the window, round the cover's place: the
+        // mask and the picture, placed in the window, land on the same pixels as drawn there.
+        const e2d::Vec2 half(m_target->getPixelsWide() / 2.f, m_target->getPixelsHigh() / 2.f);
+        const e2d::Vec2 origin = m_mask ? e2d::Vec2(std::floor(at.x - half.x), std::floor(at.y - half.y)) : e2d::Vec2();
+        m_target->setDrawOrigin(origin);
+        if (e2d::Node* label = m_target->getParent())
+            m_target->setPosition(label->convertToNodeSpace(origin + half));
         m_target->beginWithClear(0, 0, 0, 0);
         if (m_mask)
             m_target->drawNode(*m_mask);

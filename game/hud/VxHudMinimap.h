@@ -1,6 +1,7 @@
 #pragma once
 // The HUD's minimap: the minimap worker's picture masked by "textures/white_cover.png" into a
-// window-sized render target held by "mini_map_label" (the mask drawn ONE/ZERO, the picture
+// render target of the mask's size round the cover, held by "mini_map_label" (the mask and
+// the picture placed in the window, the target's draw origin at its bottom left; the mask drawn ONE/ZERO, the picture
 // DST_ALPHA/ZERO over it, so the picture shows only where the mask is opaque), at 0.6 of its
 // size with the player's pixel on the cover's centre; a darkening layer by the day's
 // brightness; the compass arrow turned to the player's look every 0.1 s; the marker layer

@@ -215,6 +215,32 @@ TEST_P(HeadlessRender, RenderTextureReadsBackUprightAndShowsUpright) {
     EXPECT_TRUE(near(at(frame, 25, 25), kRed, TOL)) << "the frame's own draws still reach the frame";
 }
 
+// With a draw origin, a node placed in the window lands in a target covering only a part of it
+// where it would be in a window-sized one: its bottom left at the point of the origin.
+TEST_P(HeadlessRender, RenderTextureDrawOriginPlacesWindowNodesInsideIt) {
+    auto rt = RenderTexture::create(64, 32);
+    ASSERT_TRUE(rt);
+    rt->setRenderBackend(renderer);
+    rt->setDrawOrigin(Vec2(1000, 500));
+    // Green at window points (1000..1016, 500..508): the target's lower-left corner.
+    auto mark = block(Rect(1000, 500, 16, 8), kGreen);
+    // Red at window points (0..16, 0..8): outside the target, so not in it.
+    auto away = block(Rect(0, 0, 16, 8), kRed);
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 1, 1));
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(*mark);
+    rt->drawNode(*away);
+    rt->end();
+    renderer->endFrame();
+
+    Image pixels;
+    ASSERT_TRUE(rt->readPixels(pixels));
+    EXPECT_TRUE(near(pixels.getPixel(6, 28), kGreen, TOL)) << "bottom-left of the picture";
+    EXPECT_LE(pixels.getPixel(24, 28).a, 8) << "right of the mark stays transparent";
+    EXPECT_LE(pixels.getPixel(6, 4).a, 8) << "top-left stays transparent";
+}
+
 // Sides that are not powers of two (a window-sized screenshot): the picture reads back and shows
 // like any other, also on Burnings, which has no such textures.
 TEST_P(HeadlessRender, RenderTextureOfAnySizeReadsBackAndShowsUpright) {
