@@ -1,7 +1,6 @@
 #include "family/FamilyKit.h"
 
 #include "LocalPlayer.h"
-#include "app/core/VxGameServices.h"
 #include "app/core/VxGetStrRes.h"
 #include "app/core/VxNotification.h"
 #include "app/core/VxSafeFormat.h"
@@ -37,24 +36,6 @@ bool inFamily()
 bool forbiddenText(const std::string& text)
 {
     return Client::s_instance && Client::s_instance->getHost() && Client::s_instance->getHost()->isHaveSpecialChar(text);
-}
-
-void onRelease(e2d::ui::Widget* widget, std::function<void()> fn)
-{
-    if (!widget)
-        return;
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener([fn = std::move(fn)](e2d::ui::Widget*, e2d::ui::Widget::TouchEventType type) {
-        if (type != e2d::ui::Widget::TouchEventType::ENDED)
-            return;
-        postNotification(notes::uiLeadCallback);
-        fn();
-    });
-}
-
-void playButtonSound()
-{
-    VxGameServices::get().playSound("ui_button", false, 0.1f);
 }
 
 const proto::PROTO_TOCLIENT_FAMILY_LIST* savedList()

@@ -4,6 +4,8 @@
 // saved family messages.
 //
 // Threads: GL thread only.
+#include "ui/VxButtonTouch.h"
+
 #include <functional>
 #include <string>
 
@@ -31,10 +33,9 @@ LocalPlayer* localPlayer();
 bool inFamily();
 // Whether the controller refuses a typed text (a forbidden part); false without a client.
 bool forbiddenText(const std::string& text);
-// `widget` touchable, `fn` run when a touch on it ends (after "game.ui.lead.callback").
-void onRelease(e2d::ui::Widget* widget, std::function<void()> fn);
-// The click of ordinary buttons and list rows ("ui_button" at 0.1).
-void playButtonSound();
+// Buttons acting on release and their click (ui/VxButtonTouch.h).
+using uibutton::onRelease;
+using uibutton::playButtonSound;
 
 // The saved family list, and its family with that id (null when either is missing).
 const proto::PROTO_TOCLIENT_FAMILY_LIST* savedList();

@@ -2,7 +2,6 @@
 
 #include "LocalPlayer.h"
 #include "app/VxAppGame.h"
-#include "app/core/VxGameServices.h"
 #include "ui/VxItemCell.h"
 #include "ui/VxUINotes.h"
 #include "world/Client.h"
@@ -88,24 +87,6 @@ std::string iconByItemName(const std::string& item)
 std::string headIcon(const std::string& number)
 {
     return iconByIconName(number.empty() ? "playerhead_1.png" : "playerheadid_" + number + ".png");
-}
-
-void onRelease(e2d::ui::Widget* widget, std::function<void()> fn)
-{
-    if (!widget)
-        return;
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener([fn = std::move(fn)](e2d::ui::Widget*, e2d::ui::Widget::TouchEventType type) {
-        if (type != e2d::ui::Widget::TouchEventType::ENDED)
-            return;
-        postNotification(notes::uiLeadCallback);
-        fn();
-    });
-}
-
-void playButtonSound()
-{
-    VxGameServices::get().playSound("ui_button", false, 0.1f);
 }
 
 } // namespace social

@@ -3,6 +3,8 @@
 // buttons made touchable or not, the texts of mail times.
 //
 // Threads: GL thread only.
+#include "ui/VxButtonTouch.h"
+
 #include <functional>
 #include <string>
 
@@ -39,9 +41,8 @@ std::string iconByItemName(const std::string& item);
 // The picture of a player's head number ("playerheadid_N.png", "playerhead_1.png" for an
 // empty number), resolved as an icon name.
 std::string headIcon(const std::string& number);
-// `widget` touchable, `fn` run when a touch on it ends (after "game.ui.lead.callback").
-void onRelease(e2d::ui::Widget* widget, std::function<void()> fn);
-// The click of ordinary buttons and list rows ("ui_button" at 0.1).
-void playButtonSound();
+// Buttons acting on release and their click (ui/VxButtonTouch.h).
+using uibutton::onRelease;
+using uibutton::playButtonSound;
 
 } // namespace social
