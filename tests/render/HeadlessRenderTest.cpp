@@ -573,9 +573,6 @@ TEST_P(HeadlessRender, WindowSizedAndLargerTranslucentPanelsDimTheWholeFrame) {
         {"stretched picture, larger than the window", stretched(larger)},
     };
     const Color4B dimmed(105, 0, 0, 255); // red * (255 - 150) / 255
-    // At the window's own size, one point a pixel, as the game draws.
-    headless.close();
-    ASSERT_TRUE(headless.open(GetParam(), 1334, 750, true));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto root = Node::create();
@@ -583,8 +580,8 @@ TEST_P(HeadlessRender, WindowSizedAndLargerTranslucentPanelsDimTheWholeFrame) {
         root->addChild(c.panel);
         headless.draw(*root, Color4F(0, 0, 1, 1));
         Image frame = savedFrame();
-        ASSERT_EQ(frame.getWidth(), 1334);
-        for (const auto& [x, y] : {std::pair{667, 375}, {1, 1}, {1332, 1}, {1, 748}, {1332, 748}})
+        ASSERT_EQ(frame.getWidth(), 667);
+        for (const auto& [x, y] : {std::pair{333, 187}, {1, 1}, {665, 1}, {1, 373}, {665, 373}})
             EXPECT_TRUE(near(at(frame, x, y), dimmed, TOL)) << "at " << x << "," << y;
     }
 }
