@@ -33,6 +33,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 using namespace e2d;
 using rendertest::near;
@@ -565,6 +566,50 @@ TEST_P(HeadlessRender, TranslucentPanelDimsWhatIsUnderIt) {
     const Rect line(18, 248, 120, 40);
     EXPECT_GT(vxtest::countPixels(frame, line, [](const Color4B& p) { return vxtest::colourNear(p, {255, 255, 255, 255}, 40); }), 100);
     EXPECT_GT(vxtest::countPixels(frame, line, [&](const Color4B& p) { return vxtest::colourNear(p, dimmed, TOL); }), 1000);
+}
+
+// Backdrops as large as the window or larger (a dialog's dimming, the guide's mask), flat or
+// from a stretched picture, dim the whole frame up to its edges; each is drawn alone over red.
+TEST_P(HeadlessRender, WindowSizedAndLargerTranslucentPanelsDimTheWholeFrame) {
+    const Rect window(0, 0, 1334, 750);
+    const Rect larger(-333, -225, 2000, 1200);
+    auto flat = [](const Rect& r) -> NodePtr {
+        auto panel = ui::Layout::create();
+        panel->setContentSize(r.size);
+        panel->setPosition(r.origin);
+        panel->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+        panel->setBackGroundColor(Color3B(0, 0, 0));
+        panel->setBackGroundColorOpacity(150);
+        return panel;
+    };
+    const TexturePtr shade = rendertest::solidTexture(4, 4, {0, 0, 0, 150});
+    auto stretched = [&](const Rect& r) -> NodePtr {
+        auto s = Sprite::createWithTexture(shade);
+        s->setScale(r.size.width / 4.f, r.size.height / 4.f);
+        s->setPosition(r.getMidX(), r.getMidY());
+        return s;
+    };
+    struct Case {
+        const char* what;
+        NodePtr panel;
+    } cases[] = {
+        {"flat, the window's size", flat(window)},
+        {"flat, larger than the window", flat(larger)},
+        {"stretched picture, the window's size", stretched(window)},
+        {"stretched picture, larger than the window", stretched(larger)},
+    };
+    const Color4B dimmed(105, 0, 0, 255); // red * (255 - 150) / 255
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = Node::create();
+        root->addChild(block(window, kRed));
+        root->addChild(c.panel);
+        headless.draw(*root, Color4F(0, 0, 1, 1));
+        Image frame = savedFrame();
+        ASSERT_EQ(frame.getWidth(), 667);
+        for (const auto& [x, y] : {std::pair{333, 187}, {1, 1}, {665, 1}, {1, 373}, {665, 373}})
+            EXPECT_TRUE(near(at(frame, x, y), dimmed, TOL)) << "at " << x << "," << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, HeadlessRender,
