@@ -15,6 +15,7 @@
 #include "world/Client.h"
 #include "ProtoCommands.h"
 #include "packet_toserver.pb.h"
+#include "ui/Text.h"
 
 #include <string_view>
 
@@ -51,6 +52,26 @@ struct Slot {
 
 class InventoryFixture : public hudtest::HudFixture {
 protected:
+    // The messages of M the client has sent so far (after a round trip that flushes them).
+    template <class M>
+    std::vector<M> sent() {
+        flush();
+        return server.messagesOf<M>(proto::toServerCommand<M>());
+    }
+    // A marker request the server has seen: everything the client sent before it has arrived.
+    void flush() {
+        const int command = proto::toServerCommand<proto::PROTO_TOSERVER_RECYCLE_LIST>();
+        const size_t before = markers++;
+        world->sendRecycleList();
+        ASSERT_TRUE(server.waitForCommand(command, before + 1).has_value());
+    }
+    std::string text(const std::string& screenName, const std::string& widget) const {
+        auto* label = dynamic_cast<e2d::ui::Text*>(node(screenName, widget));
+        return label ? label->getString() : "<none>";
+    }
+    // Marker requests sent by flush() so far.
+    size_t markers = 0;
+
     void SetUp() override {
         HudFixture::SetUp();
         startManager();

@@ -73,23 +73,6 @@ protected:
         }
         deliver(msg);
     }
-    // The messages of M the client has sent so far (after a round trip that flushes them).
-    template <class M>
-    std::vector<M> sent() {
-        flush();
-        return server.messagesOf<M>(proto::toServerCommand<M>());
-    }
-    // A marker request the server has seen: everything the client sent before it has arrived.
-    void flush() {
-        const int command = proto::toServerCommand<proto::PROTO_TOSERVER_RECYCLE_LIST>();
-        const size_t before = markers++;
-        world->sendRecycleList();
-        ASSERT_TRUE(server.waitForCommand(command, before + 1).has_value());
-    }
-    std::string text(const std::string& screenName, const std::string& widget) const {
-        auto* label = dynamic_cast<e2d::ui::Text*>(node(screenName, widget));
-        return label ? label->getString() : "<none>";
-    }
     float percent(const std::string& screenName, const std::string& widget) const {
         auto* bar = dynamic_cast<e2d::ui::LoadingBar*>(node(screenName, widget));
         return bar ? bar->getPercent() : -1.f;
@@ -98,7 +81,6 @@ protected:
         e2d::Node* n = node(screenName, widget);
         return n && n->isVisible();
     }
-    size_t markers = 0;
 };
 
 } // namespace itemtest

@@ -32,23 +32,6 @@ protected:
         postNotification("game.ui.clear.showmessage", nullptr);
         postNotification(list[1], &list);
     }
-    // The messages of M the client has sent so far (after a round trip that flushes them).
-    template <class M>
-    std::vector<M> sent() {
-        flush();
-        return server.messagesOf<M>(proto::toServerCommand<M>());
-    }
-    // A marker request the server has seen: everything the client sent before it has arrived.
-    void flush() {
-        const int command = proto::toServerCommand<proto::PROTO_TOSERVER_RECYCLE_LIST>();
-        const size_t before = markers++;
-        world->sendRecycleList();
-        ASSERT_TRUE(server.waitForCommand(command, before + 1).has_value());
-    }
-    std::string text(const std::string& screenName, const std::string& widget) const {
-        auto* label = dynamic_cast<e2d::ui::Text*>(node(screenName, widget));
-        return label ? label->getString() : "<none>";
-    }
     static std::string textIn(e2d::Node* parent, const std::string& name) {
         auto* label = dynamic_cast<e2d::ui::Text*>(parent ? VxUIBase::_getNodeByName(name, parent) : nullptr);
         return label ? label->getString() : "<none>";
@@ -65,7 +48,6 @@ protected:
     void setNow(int64_t seconds) { wallClock->set(seconds * 1000000); }
 
     std::vector<std::vector<std::string>> asked;
-    size_t markers = 0;
 };
 
 } // namespace tasktest
