@@ -81,6 +81,8 @@ TEST_F(HostGifts, AGiftMovesTheStackWithItsMessageAndSharedScreenshotsAreKeptAnd
         "tap giftgiving textfield_entermsg_editbox\n"
         "type A pick for you\n"
         "return\n"
+        // The screen takes touches again a tenth of a second after editing ends.
+        "wait 0.3\n"
         "tap giftgiving btn_send\n"
         "wait-shown show_message\n"
         "wait 0.5\n"
