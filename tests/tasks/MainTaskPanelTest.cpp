@@ -162,3 +162,47 @@ TEST_F(MainTaskPanel, ShowingWithoutAListKeepsThePanelOutOfSight)
     press("main_taskdesc", "finish");
     EXPECT_TRUE(sent<proto::PROTO_TOSERVER_TASK_ACTION>().empty());
 }
+
+// The panel sits beside the HUD's own widgets: with the HUD up, a buff in its row and the
+// panel shown after them, a real tap on each of its buttons reaches the button.
+TEST_F(MainTaskPanel, ItsButtonsTakeTheirTapsOverTheHudWithABuffUp)
+{
+    // The join's loading screen goes once the game plays; this fixture never plays.
+    mgr()->hide("loading_bar_scene");
+    mgr()->show("main");
+    proto::PROTO_TOCLIENT_BUFF infos;
+    auto* info = infos.add_bufflist();
+    info->set_id(1);
+    info->set_name("Swift");
+    info->set_icon("ui/hud/hud_heart.png");
+    deliver(infos);
+    proto::PROTO_TOCLIENT_PLAYER_BUFF active;
+    auto* buff = active.add_bufflist();
+    buff->set_id(1);
+    buff->set_lasttime(600);
+    deliver(active);
+    e2d::Node* buffs = node("main", "buff_listview");
+    ASSERT_TRUE(buffs && buffs->isVisible());
+
+    for (const int progress : {1, 5}) {
+        deliver(listOf({{1, 2, progress, 5, true}}));
+        mgr()->show("main_taskdesc");
+        run(0.3f);
+        const char* name = progress < 5 ? "btn_look" : "btn_finish";
+        e2d::Node* button = node("main_taskdesc", name);
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        posted.clear();
+        const size_t claims = sent<proto::PROTO_TOSERVER_TASK_ACTION>().size();
+        const e2d::Size size = button->getContentSize();
+        tap(button->convertToWorldSpace(e2d::Vec2(size.width / 2, size.height / 2)));
+        if (progress < 5) {
+            EXPECT_NE(std::find(posted.begin(), posted.end(), std::make_pair(std::string("game.ui.show"), std::string("task"))),
+                      posted.end())
+                << "the look button's tap was taken by another widget";
+            mgr()->hide("task");
+            run(0.3f);
+        } else {
+            EXPECT_EQ(claims + 1, sent<proto::PROTO_TOSERVER_TASK_ACTION>().size()) << "the claim's tap was taken by another widget";
+        }
+    }
+}
