@@ -80,11 +80,10 @@ TEST_P(BackdropPicture, DialogBackdropAndGuideMaskDarkenTheDrawnWorldByTheirOpac
     const std::optional<std::string> address = server.readLine();
     ASSERT_TRUE(address && address->rfind("127.0.0.1:", 0) == 0);
 
-    const std::string tag = opengl ? "_opengl.png" : "_burnings.png";
-    const std::string world = vxtest::keptPicture("backdrop_world" + tag);
-    const std::string dialog = vxtest::keptPicture("backdrop_addfriend" + tag);
-    const std::string world2 = vxtest::keptPicture("backdrop_world_again" + tag);
-    const std::string guide = vxtest::keptPicture("backdrop_guide" + tag);
+    // The shots stay in the test's own folder (runs at once must not read each other's); the
+    // two layered ones are kept for a look afterwards.
+    const std::string world = dir.file("world.png"), dialog = dir.file("addfriend.png");
+    const std::string world2 = dir.file("world_again.png"), guide = dir.file("guide.png");
     // The guide's step after its story (8.5 s in): the hole round the HUD's top button, the
     // bubble at the bottom, the mask over the middle of the frame.
     const std::string script = dir.write("backdrop.script", "wait-playing\nwait-drawn\nwait 1\nshot " + world +
@@ -121,6 +120,11 @@ TEST_P(BackdropPicture, DialogBackdropAndGuideMaskDarkenTheDrawnWorldByTheirOpac
         const Shares s = compare(before, after, c.area, c.skip, c.opacity);
         ASSERT_GT(s.sampled, 500) << c.before;
         EXPECT_GT(s.dimmed, 0.8) << s.unchanged << " of the pixels unchanged, " << c.after;
+    }
+    const std::string tag = opengl ? "_opengl.png" : "_burnings.png";
+    for (const auto& [shot, kept] : {std::pair{dialog, "backdrop_addfriend"}, {guide, "backdrop_guide"}}) {
+        std::ifstream in(shot, std::ios::binary);
+        std::ofstream(vxtest::keptPicture(kept + tag), std::ios::binary) << in.rdbuf();
     }
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
