@@ -35,7 +35,7 @@ struct Recorder
     ~Recorder() { removeObserver(this); }
 };
 
-void pushRead(MainQueue& queue, vxnet::ByteBuffer& received, const std::string& bytes, uint64_t connection)
+void pushRead(MainQueue& queue, vxnet::ReceiveBuffer& received, const std::string& bytes, uint64_t connection)
 {
     received.append(bytes.data(), bytes.size());
     ASSERT_EQ(vxnet::CutResult::Ok, queue.pushReceived(received, connection));
@@ -48,7 +48,7 @@ TEST(MainQueue, FramesAndNotificationsKeepTheirOrderAcrossRunsOfABoundedShare)
     Recorder rec;
     MainQueue queue;
     std::atomic<uint64_t> current{1};
-    vxnet::ByteBuffer received;
+    vxnet::ReceiveBuffer received;
     // One read: two frames, a heartbeat, a frame and the start of the next one.
     const std::string d = frame('d', 20);
     pushRead(queue, received, frame('a', 100) + frame('b', 100) + kHeartbeat + frame('c', 100) + d.substr(0, 9),
@@ -77,7 +77,7 @@ TEST(MainQueue, WhatAnEndedConnectionQueuedIsDroppedAlsoInTheMiddleOfABatch)
     Recorder rec;
     MainQueue queue;
     std::atomic<uint64_t> current{1};
-    vxnet::ByteBuffer received;
+    vxnet::ReceiveBuffer received;
     pushRead(queue, received, frame('a', 10) + frame('b', 10) + frame('c', 10), 1);
     queue.pushNotification(&kNote, 1);
     // An observer that ends the connection while the batch is being delivered.
@@ -119,7 +119,7 @@ TEST(MainQueue, ALongFrameReadInPiecesBehindShortOnesArrivesWhole)
                 [&](void* arg) { delivered.emplace_back(*static_cast<const NetFrame*>(arg)); }, &tag);
     MainQueue queue;
     std::atomic<uint64_t> current{1};
-    vxnet::ByteBuffer received;
+    vxnet::ReceiveBuffer received;
     for (size_t at = 0; at < stream.size(); at += 1000) {
         pushRead(queue, received, stream.substr(at, 1000), 1);
         queue.run(current, 1u << 20);
