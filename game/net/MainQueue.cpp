@@ -202,24 +202,26 @@ void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
         } else {
             // Frames follow each other in the batch, heartbeats between them; each is
             // found by its own length field, checked when the batch was cut.
-            const char* bytes = item.bytes;
+            // (Locals, so that the observers' calls leave them in registers.)
+            const char* const bytes = item.bytes;
             const size_t size = item.size;
-            while (item.next < size && spent < budget &&
-                   item.connection == current.load(std::memory_order_relaxed)) {
-                const size_t length = vxnet::readBigEndian32(bytes + item.next);
-                const size_t at = item.next;
-                item.next += length;
+            const uint64_t connection = item.connection;
+            size_t next = item.next;
+            while (next < size && spent < budget && connection == current.load(std::memory_order_relaxed)) {
+                const size_t length = vxnet::readBigEndian32(bytes + next);
+                NetFrame frame(bytes + next, length);
+                next += length;
                 if (length == vxnet::kHeartbeatLength)
                     continue;
                 spent += length + kCostPerFrame;
-                NetFrame frame(bytes + at, length);
                 try {
                     center->postNotification(kReceiverData, &frame, receiverDataCache);
                 } catch (...) {
                     postFailed(kReceiverData);
                 }
             }
-            if (item.next < size && item.connection == current.load(std::memory_order_relaxed))
+            item.next = next;
+            if (next < size && connection == current.load(std::memory_order_relaxed))
                 break; // the rest of this batch waits for the next run
             finish(item);
             ++head;
