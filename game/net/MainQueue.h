@@ -3,25 +3,26 @@
 //
 // Items keep their order: callables, notifications (a name and a null argument, or the
 // seconds of "game.ui.main.clientnetui") and the frames of one socket pass. A pass's
-// frames travel as one item naming their range of the receive chunk they were read
-// into (ReceiveBuffer.h), so a queued frame costs its bytes and nothing more: never a
-// copy, a container or a callable of its own. While the GL
-// thread does not run, the seconds of consecutive passes collapse into the latest. Each item is stamped with the number of the connection it
-// belongs to; the GL side drops items whose connection is no longer the current one,
-// so nothing of an ended connection is delivered.
+// frames travel as one item naming their range of the receive chunk they were read into
+// (ReceiveBuffer.h), so a queued frame costs its bytes and nothing more: never a copy, a
+// container or a callable of its own. While the GL thread does not run, the seconds of
+// consecutive passes collapse into the latest. Each item is stamped with the number of the
+// connection it belongs to; the GL side drops items whose connection is no longer the
+// current one, so nothing of an ended connection is delivered.
 //
 // The socket side counts the memory that waiting frames hold (pendingBytes: each receive
-// chunk that a waiting batch names, once) to know when to stop reading. The GL side delivers frames up to a budget per run() and leaves the rest
-// for the next run, so one frame of the game never delivers more than the budget.
+// chunk that a waiting batch names, once) to know when to stop reading. The GL side
+// delivers frames up to a budget per run() and leaves the rest for the next run, so one
+// frame of the game never delivers more than the budget.
 //
 // Threads: pushCall, pushNotification, pushSeconds and pendingBytes are safe from any
-// thread, pushReceived from one (the socket thread); one mutex guards the item list and
-// the spare batches, taken once per push and twice per run, never while anything runs.
-// run() and discard() are for the GL thread; run() does nothing when called again from
-// inside itself.
+// thread, pushReceived from one (the socket thread); one mutex guards the item list, taken
+// once per push and once per run, never while anything runs. A batch lets go of its chunk
+// on the GL thread (RecvChunk's count, no lock). run() and discard() are for the GL thread;
+// run() does nothing when called again from inside itself.
 #include "app/core/VxNotificationCenter.h"
-#include "net/ReceiveBuffer.h"
 #include "net/FrameCutter.h"
+#include "net/ReceiveBuffer.h"
 #include "net/VxNetNotes.h"
 
 #include <atomic>
@@ -79,7 +80,8 @@ private:
         uint64_t connection = 0;
         const std::string* name = nullptr;
         std::function<void()> fn;
-        // Frames: the batch's bytes (frames and the heartbeats between them) in `chunk`.
+        // Frames: the batch's bytes (frames and the heartbeats between them) in `chunk`,
+        // which only finish() lets go of (a moved-from item is dropped without it).
         vxnet::RecvChunk* chunk = nullptr;
         const char* bytes = nullptr;
         size_t size = 0;
