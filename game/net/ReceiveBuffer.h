@@ -14,9 +14,11 @@
 
 namespace vxnet {
 
-// A new chunk's size: enough for many socket passes of ordinary traffic, so that the bytes
-// of an incomplete frame are copied seldom; a frame too long for it gets a larger one.
-constexpr size_t kReceiveChunkBytes = 256u << 10;
+// A new chunk's size: enough for many reads, so that the bytes of an incomplete frame are
+// copied seldom, and small enough to stay in the processor's cache between the reads that
+// fill it and the parses that read it again (larger chunks measured slower); a frame too
+// long for it gets a larger one.
+constexpr size_t kReceiveChunkBytes = 64u << 10;
 
 class RecvChunk
 {
