@@ -146,7 +146,7 @@ struct GameSide
 // batch; update() runs the queue with the client's per-update share.
 struct Hop
 {
-    vxnet::ByteBuffer recvBuffer;
+    vxnet::ReceiveBuffer recvBuffer;
     MainQueue mainQueue;
     std::atomic<uint64_t> connection{1};
 
@@ -167,7 +167,8 @@ void receivePathOnce(const Stream& s, Hop& hop, size_t readsPerPass, size_t pass
     size_t reads = 0, passes = 0;
     for (size_t at = 0; at < s.bytes.size(); at += kRead) {
         hop.read(s.bytes.data() + at, std::min(kRead, s.bytes.size() - at));
-        if (++reads % readsPerPass == 0) {
+        // A pass also ends when the receive chunk has no room for another read.
+        if (++reads % readsPerPass == 0 || hop.recvBuffer.room() < kRead) {
             hop.cut();
             if (++passes % passesPerUpdate == 0)
                 hop.update();

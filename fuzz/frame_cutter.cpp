@@ -61,7 +61,7 @@ Result handOverInReads(const uint8_t* data, size_t size, size_t readSize, size_t
     sink = &r.frames;
     MainQueue queue;
     const std::atomic<uint64_t> current{1};
-    vxnet::ByteBuffer received;
+    vxnet::ReceiveBuffer received;
     for (size_t at = 0; at < size && !r.broken; at += readSize) {
         const size_t n = std::min(readSize, size - at);
         received.append(reinterpret_cast<const char*>(data + at), n);

@@ -226,7 +226,7 @@ void ClientNet::closeSocket()
 {
     socket.Close();
     connecting = false;
-    recvBuffer.clear();
+    recvBuffer.release();
     sendBufferBytes.clear();
 }
 
@@ -356,10 +356,11 @@ void ClientNet::doRecv()
             blockedTime = 0;
         }
         readThisPass += static_cast<size_t>(n);
-        // A pass ends at its read cap, or past half of it once the buffer is full, so
-        // that a pass's batch holds little more storage than the bytes it carries.
-        const bool full = recvBuffer.capacity() - recvBuffer.size() < static_cast<size_t>(kReadChunk);
-        if (readThisPass >= kMaxReadPerPass || (full && readThisPass >= kMaxReadPerPass / 2) ||
+        // A pass ends at its read cap, or when the receive chunk has no room for another
+        // read: its frames are cut first, so that only the start of an incomplete frame
+        // moves to the next chunk.
+        const bool full = recvBuffer.room() < static_cast<size_t>(kReadChunk);
+        if (readThisPass >= kMaxReadPerPass || full ||
             socketConnection.load() != connection.load() || !(socket.Wait(0, -1) & Socket::Readable))
             break;
     }
@@ -367,7 +368,7 @@ void ClientNet::doRecv()
         return;
 
     vxnet::CutResult cut = vxnet::CutResult::Ok;
-    // The pass's frames go over as one batch that takes the bytes as they were read.
+    // The pass's frames go over as one batch that names the bytes where they were read.
     if (recvBuffer.size() != before)
         cut = mainQueue.pushReceived(recvBuffer, socketConnection.load());
     if (cut == vxnet::CutResult::Broken)

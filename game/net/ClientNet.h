@@ -59,7 +59,7 @@
 //
 // The socket thread waits at most 10 ms at a time for data; work queued for it wakes
 // it at once through an eventfd polled together with the socket.
-#include "net/ByteBuffer.h"
+#include "net/ReceiveBuffer.h"
 #include "net/FrameCutter.h"
 #include "net/MainQueue.h"
 #include "net/NetClock.h"
@@ -177,7 +177,7 @@ private:
     void drainWake();
 
     Socket socket;
-    vxnet::ByteBuffer recvBuffer;
+    vxnet::ReceiveBuffer recvBuffer;
     std::vector<char> sendBufferBytes;
     std::list<std::vector<char>> sendList;
     std::list<std::vector<char>> resendList;

@@ -8,10 +8,6 @@
 namespace {
 
 const std::string kReceiverData = notes::netReceiverData.name;
-// Spare batches kept for reuse, and the largest storage worth keeping in one: enough
-// for the passes of ordinary traffic, little held while idle.
-constexpr size_t kMaxSpareBatches = 8;
-constexpr size_t kMaxSpareBytes = 256u << 10;
 
 void runGuarded(const std::function<void()>& fn)
 {
@@ -51,28 +47,15 @@ void postNetNotification(const std::string& name, void* arg)
     }
 }
 
-namespace vxnet {
-
-CutResult cutIntoBatch(ByteBuffer& received, FrameBatch& batch, uint32_t maxLength)
-{
-    bool anyFrame = false;
-    const ScanResult scan =
-        scanFrames(received.data(), received.size(), [&](size_t, size_t) { anyFrame = true; }, maxLength);
-    if (!anyFrame) {
-        received.consume(scan.consumed); // heartbeats only
-        return scan.result;
-    }
-    // The batch takes the bytes as they are; what follows the last frame goes back.
-    batch.bytes.swap(received);
-    received.assign(batch.bytes.data() + scan.consumed, batch.bytes.size() - scan.consumed);
-    batch.bytes.resize(scan.consumed);
-    return scan.result;
-}
-
-} // namespace vxnet
-
 MainQueue::MainQueue() = default;
-MainQueue::~MainQueue() = default;
+
+MainQueue::~MainQueue()
+{
+    for (size_t i = head; i < running.size(); ++i)
+        finish(running[i]);
+    for (Item& item : incoming)
+        finish(item);
+}
 
 void MainQueue::push(Item&& item)
 {
@@ -120,58 +103,39 @@ void MainQueue::pushSeconds(const std::string* name, int seconds, uint64_t conne
     push(std::move(item));
 }
 
-vxnet::CutResult MainQueue::pushReceived(vxnet::ByteBuffer& received, uint64_t connection)
+vxnet::CutResult MainQueue::pushReceived(vxnet::ReceiveBuffer& received, uint64_t connection)
 {
-    if (!ready)
-        ready = std::make_unique<vxnet::FrameBatch>();
-    const vxnet::CutResult cut = vxnet::cutIntoBatch(received, *ready);
-    if (ready->bytes.empty())
-        return cut;
-    ready->held = ready->bytes.capacity();
-    pending.fetch_add(ready->held, std::memory_order_relaxed);
+    bool anyFrame = false;
+    const vxnet::ScanResult scan =
+        vxnet::scanFrames(received.data(), received.size(), [&](size_t, size_t) { anyFrame = true; });
+    if (!anyFrame) {
+        received.consume(scan.consumed); // heartbeats only
+        return scan.result;
+    }
     Item item;
     item.kind = Item::Frames;
     item.connection = connection;
-    item.batch = std::move(ready);
-    // One lock: the batch goes in, a spare one (if any) comes out for the next pass.
-    std::lock_guard<std::mutex> lock(mutex);
-    incoming.push_back(std::move(item));
-    if (!spare.empty()) {
-        ready = std::move(spare.back());
-        spare.pop_back();
-    }
-    return cut;
+    item.chunk = received.chunkForBatch();
+    item.bytes = received.data();
+    item.size = scan.consumed;
+    received.consume(scan.consumed);
+    // The chunk counts from its first waiting batch until its last one is delivered.
+    if (item.chunk->addBatch())
+        pending.fetch_add(item.chunk->size(), std::memory_order_relaxed);
+    push(std::move(item));
+    return scan.result;
 }
 
 void MainQueue::finish(Item& item)
 {
-    if (item.batch) {
-        pending.fetch_sub(item.batch->held, std::memory_order_relaxed);
-        vxnet::FrameBatch& batch = *item.batch;
-        batch.next = 0;
-        batch.held = 0;
-        batch.bytes.clear();
-        if (batch.bytes.capacity() > kMaxSpareBytes)
-            batch.bytes.release();
-        if (done.size() < kMaxSpareBatches)
-            done.push_back(std::move(item.batch)); // back to the spares at the next run
-        item.batch.reset();
+    if (item.chunk) {
+        const size_t bytes = item.chunk->size();
+        if (item.chunk->releaseBatch())
+            pending.fetch_sub(bytes, std::memory_order_relaxed);
+        item.chunk = nullptr;
+        item.bytes = nullptr;
     }
     item.fn = nullptr;
-}
-
-void MainQueue::returnDone()
-{
-    if (done.empty())
-        return;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        while (!done.empty() && spare.size() < kMaxSpareBatches) {
-            spare.push_back(std::move(done.back()));
-            done.pop_back();
-        }
-    }
-    done.clear();
 }
 
 void MainQueue::discard()
@@ -183,7 +147,6 @@ void MainQueue::discard()
     }
     for (Item& item : dropped)
         finish(item);
-    returnDone();
 }
 
 void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
@@ -197,12 +160,8 @@ void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
         ~InRun() { flag = false; }
     } inRunNow(inRun);
     {
-        // One lock a run: what waits comes in, the batches done with last time go back.
+        // One lock a run: what waits comes in.
         std::lock_guard<std::mutex> lock(mutex);
-        while (!done.empty() && spare.size() < kMaxSpareBatches) {
-            spare.push_back(std::move(done.back()));
-            done.pop_back();
-        }
         if (head == running.size()) {
             running.clear();
             head = 0;
@@ -243,25 +202,26 @@ void MainQueue::run(const std::atomic<uint64_t>& current, size_t budget)
         } else {
             // Frames follow each other in the batch, heartbeats between them; each is
             // found by its own length field, checked when the batch was cut.
-            vxnet::FrameBatch& batch = *item.batch;
-            const char* bytes = batch.bytes.data();
-            const size_t size = batch.bytes.size();
-            while (batch.next < size && spent < budget &&
-                   item.connection == current.load(std::memory_order_relaxed)) {
-                const size_t length = vxnet::readBigEndian32(bytes + batch.next);
-                const size_t at = batch.next;
-                batch.next += length;
+            // (Locals, so that the observers' calls leave them in registers.)
+            const char* const bytes = item.bytes;
+            const size_t size = item.size;
+            const uint64_t connection = item.connection;
+            size_t next = item.next;
+            while (next < size && spent < budget && connection == current.load(std::memory_order_relaxed)) {
+                const size_t length = vxnet::readBigEndian32(bytes + next);
+                NetFrame frame(bytes + next, length);
+                next += length;
                 if (length == vxnet::kHeartbeatLength)
                     continue;
                 spent += length + kCostPerFrame;
-                NetFrame frame(bytes + at, length);
                 try {
                     center->postNotification(kReceiverData, &frame, receiverDataCache);
                 } catch (...) {
                     postFailed(kReceiverData);
                 }
             }
-            if (batch.next < size && item.connection == current.load(std::memory_order_relaxed))
+            item.next = next;
+            if (next < size && connection == current.load(std::memory_order_relaxed))
                 break; // the rest of this batch waits for the next run
             finish(item);
             ++head;

@@ -3,24 +3,26 @@
 //
 // Items keep their order: callables, notifications (a name and a null argument, or the
 // seconds of "game.ui.main.clientnetui") and the frames of one socket pass. A pass's
-// frames travel as one FrameBatch, the bytes as they were read, so a queued frame costs
-// its bytes and nothing more: never a container and a callable of its own. While the GL
-// thread does not run, the seconds of consecutive passes collapse into the latest. Each item is stamped with the number of the connection it
-// belongs to; the GL side drops items whose connection is no longer the current one,
-// so nothing of an ended connection is delivered.
+// frames travel as one item naming their range of the receive chunk they were read into
+// (ReceiveBuffer.h), so a queued frame costs its bytes and nothing more: never a copy, a
+// container or a callable of its own. While the GL thread does not run, the seconds of
+// consecutive passes collapse into the latest. Each item is stamped with the number of the
+// connection it belongs to; the GL side drops items whose connection is no longer the
+// current one, so nothing of an ended connection is delivered.
 //
-// The socket side counts the memory that waiting frames hold (pendingBytes: the storage
-// of their batches) to know when to stop reading. The GL side delivers frames up to a budget per run() and leaves the rest
-// for the next run, so one frame of the game never delivers more than the budget.
+// The socket side counts the memory that waiting frames hold (pendingBytes: each receive
+// chunk that a waiting batch names, once) to know when to stop reading. The GL side
+// delivers frames up to a budget per run() and leaves the rest for the next run, so one
+// frame of the game never delivers more than the budget.
 //
 // Threads: pushCall, pushNotification, pushSeconds and pendingBytes are safe from any
-// thread, pushReceived from one (the socket thread); one mutex guards the item list and
-// the spare batches, taken once per push and twice per run, never while anything runs.
-// run() and discard() are for the GL thread; run() does nothing when called again from
-// inside itself.
+// thread, pushReceived from one (the socket thread); one mutex guards the item list, taken
+// once per push and once per run, never while anything runs. A batch lets go of its chunk
+// on the GL thread (RecvChunk's count, no lock). run() and discard() are for the GL thread;
+// run() does nothing when called again from inside itself.
 #include "app/core/VxNotificationCenter.h"
-#include "net/ByteBuffer.h"
 #include "net/FrameCutter.h"
+#include "net/ReceiveBuffer.h"
 #include "net/VxNetNotes.h"
 
 #include <atomic>
@@ -31,26 +33,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace vxnet {
-
-// The complete frames of one socket pass: the bytes as they were read, frames and the
-// heartbeats between them, each frame found again by its own length field. Holds no
-// per-frame bookkeeping at all.
-struct FrameBatch
-{
-    ByteBuffer bytes;
-    size_t next = 0; // where the first frame not yet delivered starts
-    size_t held = 0; // what the batch counts in MainQueue::pendingBytes
-};
-
-// Moves the complete frames at the front of `received` into `batch` (which must be
-// empty): the batch takes the received bytes themselves, and `received` keeps only
-// what follows the last complete frame. On Broken, the frames before the bad length are
-// in the batch. Leaves the batch empty when there is no frame, only heartbeats.
-CutResult cutIntoBatch(ByteBuffer& received, FrameBatch& batch, uint32_t maxLength = kMaxFrameLength);
-
-} // namespace vxnet
 
 class MainQueue
 {
@@ -68,12 +50,15 @@ public:
     void pushCall(std::function<void()> fn, uint64_t connection);
     void pushNotification(const std::string* name, uint64_t connection);
     void pushSeconds(const std::string* name, int seconds, uint64_t connection);
-    // Moves the complete frames at the front of `received` into one batch and pushes it
-    // (cutIntoBatch); says whether the stream broke. From one thread only (the socket
-    // thread): it keeps the next batch ready.
-    vxnet::CutResult pushReceived(vxnet::ByteBuffer& received, uint64_t connection);
+    // Pushes the complete frames at the front of `received` as one batch naming their
+    // bytes where they were read, and cuts them off `received`, which keeps only what
+    // follows the last complete frame; says whether the stream broke (the frames before
+    // the bad length are pushed). Heartbeats alone make no batch. From one thread only
+    // (the socket thread, which writes `received`).
+    vxnet::CutResult pushReceived(vxnet::ReceiveBuffer& received, uint64_t connection);
 
-    // Bytes held by frames waiting to be delivered (the storage of their batches).
+    // Bytes held by frames waiting to be delivered: the size of every receive chunk that
+    // a waiting batch names, counted once however many name it.
     size_t pendingBytes() const { return pending.load(std::memory_order_relaxed); }
 
     // GL side: runs what waits, in order. Items stamped with another connection than
@@ -95,24 +80,22 @@ private:
         uint64_t connection = 0;
         const std::string* name = nullptr;
         std::function<void()> fn;
-        std::unique_ptr<vxnet::FrameBatch> batch;
+        // Frames: the batch's bytes (frames and the heartbeats between them) in `chunk`,
+        // which only finish() lets go of (a moved-from item is dropped without it).
+        vxnet::RecvChunk* chunk = nullptr;
+        const char* bytes = nullptr;
+        size_t size = 0;
+        size_t next = 0; // where the first frame not yet delivered starts
     };
     void push(Item&& item);
-    // GL side: an item is done with; its batch goes to `done`.
+    // An item is done with: its batch lets go of its chunk.
     void finish(Item& item);
-    // GL side: hands the batches in `done` back for reuse.
-    void returnDone();
 
     mutable std::mutex mutex;
-    std::vector<Item> incoming;                             // under mutex
-    std::vector<std::unique_ptr<vxnet::FrameBatch>> spare;  // under mutex
+    std::vector<Item> incoming; // under mutex
     std::atomic<size_t> pending{0};
 
-    // Socket side only: the batch the next pass fills.
-    std::unique_ptr<vxnet::FrameBatch> ready;
-
     // GL side only.
-    std::vector<std::unique_ptr<vxnet::FrameBatch>> done;
     std::vector<Item> running;
     size_t head = 0;
     bool inRun = false;

@@ -35,7 +35,7 @@ struct Recorder
     ~Recorder() { removeObserver(this); }
 };
 
-void pushRead(MainQueue& queue, vxnet::ByteBuffer& received, const std::string& bytes, uint64_t connection)
+void pushRead(MainQueue& queue, vxnet::ReceiveBuffer& received, const std::string& bytes, uint64_t connection)
 {
     received.append(bytes.data(), bytes.size());
     ASSERT_EQ(vxnet::CutResult::Ok, queue.pushReceived(received, connection));
@@ -48,7 +48,7 @@ TEST(MainQueue, FramesAndNotificationsKeepTheirOrderAcrossRunsOfABoundedShare)
     Recorder rec;
     MainQueue queue;
     std::atomic<uint64_t> current{1};
-    vxnet::ByteBuffer received;
+    vxnet::ReceiveBuffer received;
     // One read: two frames, a heartbeat, a frame and the start of the next one.
     const std::string d = frame('d', 20);
     pushRead(queue, received, frame('a', 100) + frame('b', 100) + kHeartbeat + frame('c', 100) + d.substr(0, 9),
@@ -77,7 +77,7 @@ TEST(MainQueue, WhatAnEndedConnectionQueuedIsDroppedAlsoInTheMiddleOfABatch)
     Recorder rec;
     MainQueue queue;
     std::atomic<uint64_t> current{1};
-    vxnet::ByteBuffer received;
+    vxnet::ReceiveBuffer received;
     pushRead(queue, received, frame('a', 10) + frame('b', 10) + frame('c', 10), 1);
     queue.pushNotification(&kNote, 1);
     // An observer that ends the connection while the batch is being delivered.
@@ -119,7 +119,7 @@ TEST(MainQueue, ALongFrameReadInPiecesBehindShortOnesArrivesWhole)
                 [&](void* arg) { delivered.emplace_back(*static_cast<const NetFrame*>(arg)); }, &tag);
     MainQueue queue;
     std::atomic<uint64_t> current{1};
-    vxnet::ByteBuffer received;
+    vxnet::ReceiveBuffer received;
     for (size_t at = 0; at < stream.size(); at += 1000) {
         pushRead(queue, received, stream.substr(at, 1000), 1);
         queue.run(current, 1u << 20);
@@ -128,4 +128,106 @@ TEST(MainQueue, ALongFrameReadInPiecesBehindShortOnesArrivesWhole)
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(frames, delivered);
     EXPECT_EQ(0u, queue.pendingBytes());
+}
+
+TEST(MainQueue, WaitingFramesHoldTheirReceiveChunksOnceEachUntilTheLastOfThemIsDelivered)
+{
+    std::vector<std::string> delivered;
+    int tag = 0;
+    addObserver("net.receiverdata",
+                [&](void* arg) { delivered.emplace_back(*static_cast<const NetFrame*>(arg)); }, &tag);
+    MainQueue queue;
+    std::atomic<uint64_t> current{1};
+    vxnet::ReceiveBuffer received(256);
+    const std::string a = frame('a', 94), b = frame('b', 94); // 100 bytes each
+
+    // Two batches in one chunk count the chunk once, and until both are delivered.
+    pushRead(queue, received, a, 1);
+    EXPECT_EQ(256u, queue.pendingBytes());
+    pushRead(queue, received, b, 1);
+    EXPECT_EQ(256u, queue.pendingBytes());
+    const vxnet::RecvChunk* first = received.current();
+    queue.run(current, 1); // a budget of one frame
+    EXPECT_EQ(1u, delivered.size());
+    EXPECT_EQ(256u, queue.pendingBytes());
+
+    // The next read does not fit: a new chunk takes the frame's start, and while both
+    // chunks hold waiting frames both count.
+    const std::string c = frame('c', 144);
+    pushRead(queue, received, c.substr(0, 50), 1); // 50 bytes left in the first chunk
+    EXPECT_EQ(first, received.current());
+    pushRead(queue, received, c.substr(50), 1);
+    EXPECT_NE(first, received.current());
+    EXPECT_EQ(512u, queue.pendingBytes());
+    queue.run(current, 1);
+    EXPECT_EQ(256u, queue.pendingBytes()) << "b delivered: the first chunk is free";
+    queue.run(current, 1);
+    EXPECT_EQ(0u, queue.pendingBytes());
+    EXPECT_EQ((std::vector<std::string>{a, b, c}), delivered);
+
+    // Nothing waits: a full chunk is written again from its front.
+    const vxnet::RecvChunk* second = received.current();
+    for (int i = 0; i < 3; ++i) {
+        pushRead(queue, received, a, 1);
+        queue.run(current, 1u << 20);
+    }
+    EXPECT_EQ(second, received.current());
+    EXPECT_EQ(0u, queue.pendingBytes());
+
+    // A dropped connection's batches let go of their chunks too.
+    pushRead(queue, received, a, 1);
+    queue.pushNotification(&kNote, 1);
+    EXPECT_EQ(256u, queue.pendingBytes());
+    queue.discard();
+    EXPECT_EQ(0u, queue.pendingBytes());
+    removeObserver(&tag);
+}
+
+TEST(MainQueue, FramesArriveWholeAndInOrderWhateverTheChunkReadAndShareSizes)
+{
+    // Frames shorter and longer than a chunk with heartbeats between them; every byte of
+    // a frame differs, so a frame overwritten while it waits, or put together from the
+    // wrong places, shows.
+    std::vector<std::string> frames;
+    std::string stream;
+    for (size_t i = 0; i < 40; ++i) {
+        std::string f = frame(static_cast<char>('a' + i % 26), (i * 37) % 300 + (i % 9 == 4 ? 900 : 0));
+        for (size_t k = 6; k < f.size(); ++k)
+            f[k] = static_cast<char>(k * 13 + i);
+        frames.push_back(f);
+        stream += f;
+        if (i % 5 == 0)
+            stream += kHeartbeat;
+    }
+    std::vector<std::string> delivered;
+    int tag = 0;
+    addObserver("net.receiverdata",
+                [&](void* arg) { delivered.emplace_back(*static_cast<const NetFrame*>(arg)); }, &tag);
+    struct Case
+    {
+        size_t chunk, read, share;
+    };
+    for (const Case& c : {Case{64, 7, 1}, Case{100, 33, 500}, Case{256, 100, 1}, Case{256, 1000, 3000},
+                          Case{4096, 4096, 1u << 20}, Case{512, 1, 700}}) {
+        SCOPED_TRACE(testing::Message() << "chunk " << c.chunk << ", reads of " << c.read << ", share " << c.share);
+        delivered.clear();
+        {
+            MainQueue queue;
+            std::atomic<uint64_t> current{1};
+            vxnet::ReceiveBuffer received(c.chunk);
+            for (size_t at = 0; at < stream.size(); at += c.read) {
+                pushRead(queue, received, stream.substr(at, c.read), 1);
+                if (at / c.read % 3 == 0)
+                    queue.run(current, c.share); // frames wait across several reads
+            }
+            EXPECT_TRUE(received.empty());
+            while (queue.pendingBytes() > 0 && delivered.size() < frames.size())
+                queue.run(current, c.share);
+            EXPECT_EQ(0u, queue.pendingBytes());
+            // Frames still waiting when the queue goes are let go with it.
+            pushRead(queue, received, frames[0], 1);
+        }
+        EXPECT_EQ(frames, delivered);
+    }
+    removeObserver(&tag);
 }
