@@ -35,6 +35,18 @@ struct Recorder
     ~Recorder() { removeObserver(this); }
 };
 
+// Every delivered frame's bytes, whole, while it lives.
+struct FrameCollector
+{
+    std::vector<std::string> frames;
+    FrameCollector()
+    {
+        addObserver("net.receiverdata", [this](void* arg) { frames.emplace_back(*static_cast<const NetFrame*>(arg)); },
+                    this);
+    }
+    ~FrameCollector() { removeObserver(this); }
+};
+
 void pushRead(MainQueue& queue, vxnet::ReceiveBuffer& received, const std::string& bytes, uint64_t connection)
 {
     received.append(bytes.data(), bytes.size());
@@ -113,10 +125,8 @@ TEST(MainQueue, ALongFrameReadInPiecesBehindShortOnesArrivesWhole)
     for (const std::string& f : frames)
         stream += f;
 
-    std::vector<std::string> delivered;
-    int tag = 0;
-    addObserver("net.receiverdata",
-                [&](void* arg) { delivered.emplace_back(*static_cast<const NetFrame*>(arg)); }, &tag);
+    FrameCollector collector;
+    std::vector<std::string>& delivered = collector.frames;
     MainQueue queue;
     std::atomic<uint64_t> current{1};
     vxnet::ReceiveBuffer received;
@@ -124,7 +134,6 @@ TEST(MainQueue, ALongFrameReadInPiecesBehindShortOnesArrivesWhole)
         pushRead(queue, received, stream.substr(at, 1000), 1);
         queue.run(current, 1u << 20);
     }
-    removeObserver(&tag);
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(frames, delivered);
     EXPECT_EQ(0u, queue.pendingBytes());
@@ -132,10 +141,8 @@ TEST(MainQueue, ALongFrameReadInPiecesBehindShortOnesArrivesWhole)
 
 TEST(MainQueue, WaitingFramesHoldTheirReceiveChunksOnceEachUntilTheLastOfThemIsDelivered)
 {
-    std::vector<std::string> delivered;
-    int tag = 0;
-    addObserver("net.receiverdata",
-                [&](void* arg) { delivered.emplace_back(*static_cast<const NetFrame*>(arg)); }, &tag);
+    FrameCollector collector;
+    std::vector<std::string>& delivered = collector.frames;
     MainQueue queue;
     std::atomic<uint64_t> current{1};
     vxnet::ReceiveBuffer received(256);
@@ -180,7 +187,6 @@ TEST(MainQueue, WaitingFramesHoldTheirReceiveChunksOnceEachUntilTheLastOfThemIsD
     EXPECT_EQ(256u, queue.pendingBytes());
     queue.discard();
     EXPECT_EQ(0u, queue.pendingBytes());
-    removeObserver(&tag);
 }
 
 TEST(MainQueue, FramesArriveWholeAndInOrderWhateverTheChunkReadAndShareSizes)
@@ -199,10 +205,8 @@ TEST(MainQueue, FramesArriveWholeAndInOrderWhateverTheChunkReadAndShareSizes)
         if (i % 5 == 0)
             stream += kHeartbeat;
     }
-    std::vector<std::string> delivered;
-    int tag = 0;
-    addObserver("net.receiverdata",
-                [&](void* arg) { delivered.emplace_back(*static_cast<const NetFrame*>(arg)); }, &tag);
+    FrameCollector collector;
+    std::vector<std::string>& delivered = collector.frames;
     struct Case
     {
         size_t chunk, read, share;
@@ -229,5 +233,4 @@ TEST(MainQueue, FramesArriveWholeAndInOrderWhateverTheChunkReadAndShareSizes)
         }
         EXPECT_EQ(frames, delivered);
     }
-    removeObserver(&tag);
 }
