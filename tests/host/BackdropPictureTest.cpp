@@ -18,14 +18,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+using vxtest::fileText;
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+namespace {
 
 // Pixel rectangle of a frame, origin top left.
 struct Area {

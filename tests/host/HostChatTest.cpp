@@ -16,15 +16,9 @@
 
 using vxtest::ChildProcess;
 
-namespace {
+using vxtest::fileText;
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
+namespace {
 
 class HostChat : public ::testing::Test {
 protected:

@@ -17,15 +17,9 @@
 
 using vxtest::ChildProcess;
 
-namespace {
+using vxtest::fileText;
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
+namespace {
 
 std::vector<std::string> filesIn(const std::string& folder)
 {

@@ -21,14 +21,9 @@
 
 using vxtest::ChildProcess;
 
-namespace {
+using vxtest::fileText;
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
+namespace {
 
 // A loopback port that nothing listens on (bound, then released).
 int freePort() {

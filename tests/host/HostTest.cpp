@@ -35,6 +35,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+using vxtest::fileText;
+
 namespace {
 
 struct BinaryRun {
@@ -67,13 +69,6 @@ BinaryRun runBinary(const vxtest::TempDir& dir, const std::string& args, const s
         if (line.rfind("voxelheim: ", 0) == 0)
             r.ownLines.push_back(line);
     return r;
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 int lineCount(const std::string& path) {

@@ -22,6 +22,8 @@
 #include <fstream>
 #include <sstream>
 
+using vxtest::fileText;
+
 namespace {
 
 // Copies the files of `from` into `to`.
@@ -37,13 +39,6 @@ void copyFiles(const std::string& from, const std::string& to) {
         out << in.rdbuf();
     }
     ::closedir(d);
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool near(const e2d::Color4B& c, int r, int g, int b) {

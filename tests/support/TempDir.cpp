@@ -46,6 +46,14 @@ std::string TempDir::write(const std::string& relative, const std::string& bytes
     return target.string();
 }
 
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
 std::string TempDir::read(const std::string& relativeOrAbsolute) const
 {
     std::string target = !relativeOrAbsolute.empty() && relativeOrAbsolute[0] == '/'

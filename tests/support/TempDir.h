@@ -6,6 +6,10 @@
 
 namespace vxtest {
 
+// A file's bytes, or "" when it cannot be read (not written yet, or gone): for logs read
+// while a process may still be writing them, and for failure messages.
+std::string fileText(const std::string& path);
+
 class TempDir {
 public:
     // Creates "<TMPDIR or /tmp>/<prefix>XXXXXX".
