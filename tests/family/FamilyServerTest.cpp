@@ -33,7 +33,11 @@ TEST_F(FamilyServer, FoundingAFamilyNeedsTheGiftAndAFreeNameAndMakesTheFounderCh
     }));
     EXPECT_FALSE(inFamily()) << "refused for want of gift";
     join->client()->sendFamilyCreate("Oak Hall");
-    ASSERT_TRUE(until([&] { return inFamily() && saved<proto::PROTO_TOCLIENT_FAMILY_MEMBER>(); }));
+    // The founder is sent the family, its members and its news, each a message of its own.
+    ASSERT_TRUE(until([&] {
+        return inFamily() && saved<proto::PROTO_TOCLIENT_FAMILY_MEMBER>() &&
+               saved<proto::PROTO_TOCLIENT_FAMILY_NEWS_LIST>();
+    }));
     const auto* info = saved<proto::PROTO_TOCLIENT_FAMILY_INFO>();
     EXPECT_EQ("Oak Hall", info->family().name());
     EXPECT_EQ(10, info->myright());
