@@ -317,6 +317,52 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
     };
     bool onRamp = false;
 
+    // Burnings blits a picture several times faster than it fills the same pixels with
+    // triangles. An untinted quad drawn one texel to a pixel at whole pixels comes out the same
+    // either way (each pixel takes its texel, blended by the texel's alpha: Burnings draws a
+    // triangle's vertex alpha as full too), so such a quad is blitted there, clipped here to the
+    // scissor, which the blitter does not know.
+    const float targetHeight = target.pixels.height;
+    auto whole = [](float v, int& out) {
+        const float r = std::round(v);
+        if (std::fabs(v - r) > 1e-3f) return false;
+        out = static_cast<int>(r);
+        return true;
+    };
+    auto untinted = [](const QuadVertex& v) { return v.color.r == 255 && v.color.g == 255 && v.color.b == 255; };
+    auto blitRect = [&](const Quad& q, core::recti& dst, core::recti& src) {
+        if (!burnings || !untinted(q.bl) || !untinted(q.br) || !untinted(q.tl) || !untinted(q.tr)) return false;
+        if (q.bl.position.x != q.tl.position.x || q.br.position.x != q.tr.position.x ||
+            q.bl.position.y != q.br.position.y || q.tl.position.y != q.tr.position.y)
+            return false;
+        const Vec2 uvTl = deviceUv(q.tl), uvBr = deviceUv(q.br), uvBl = deviceUv(q.bl), uvTr = deviceUv(q.tr);
+        if (uvBl.x != uvTl.x || uvTr.x != uvBr.x || uvTl.y != uvTr.y || uvBl.y != uvBr.y) return false;
+        int x0, x1, y0, y1, u0, u1, v0, v1;
+        if (!whole(q.bl.position.x * pixelsPerPoint.x, x0) || !whole(q.br.position.x * pixelsPerPoint.x, x1) ||
+            !whole(targetHeight - q.tl.position.y * pixelsPerPoint.y, y0) ||
+            !whole(targetHeight - q.bl.position.y * pixelsPerPoint.y, y1) || !whole(uvTl.x * texels.x, u0) ||
+            !whole(uvBr.x * texels.x, u1) || !whole(uvTl.y * texels.y, v0) || !whole(uvBr.y * texels.y, v1))
+            return false;
+        // One texel to a pixel, neither mirrored nor outside the texture.
+        if (x1 <= x0 || y1 <= y0 || u1 - u0 != x1 - x0 || v1 - v0 != y1 - y0) return false;
+        if (u0 < 0 || v0 < 0 || u1 > static_cast<int>(texSize.Width) || v1 > static_cast<int>(texSize.Height))
+            return false;
+        core::recti clip(0, 0, static_cast<s32>(target.pixels.width), static_cast<s32>(targetHeight));
+        if (scissor_) {
+            const float left = std::round(scissor_->getMinX() * pixelsPerPoint.x);
+            const float right = std::round(scissor_->getMaxX() * pixelsPerPoint.x);
+            const float bottom = std::round(scissor_->getMinY() * pixelsPerPoint.y);
+            const float top = std::round(scissor_->getMaxY() * pixelsPerPoint.y);
+            clip.clipAgainst(core::recti(static_cast<s32>(left), static_cast<s32>(targetHeight - top),
+                                         static_cast<s32>(right), static_cast<s32>(targetHeight - bottom)));
+        }
+        dst = core::recti(x0, y0, x1, y1);
+        dst.clipAgainst(clip);
+        src = core::recti(u0 + dst.UpperLeftCorner.X - x0, v0 + dst.UpperLeftCorner.Y - y0,
+                          u0 + dst.LowerRightCorner.X - x0, v0 + dst.LowerRightCorner.Y - y0);
+        return true;
+    };
+
     // The vertices of up to MAX_QUADS_PER_DRAW quads at a time, drawn with the one index list
     // every batch shares: (bl, br, tl) and (tl, br, tr) of each quad.
     size_t quads = 0;
@@ -346,7 +392,17 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
         for (size_t i = 0; i < runs[r].count; ++i) {
             const Quad& q = runs[r].quads[i];
             if (invisible(q)) continue;
-            if (translucentFlat(q) != onRamp) {
+            const bool flat = translucentFlat(q);
+            core::recti dst, src;
+            if (!flat && blitRect(q, dst, src)) {
+                drawVertices();
+                if (dst.getWidth() > 0 && dst.getHeight() > 0) {
+                    irrext::countDrawCall();
+                    driver->draw2DImage(tex, dst, src, nullptr, nullptr, true);
+                }
+                continue;
+            }
+            if (flat != onRamp) {
                 drawVertices();
                 onRamp = !onRamp;
                 if (onRamp)

@@ -612,6 +612,59 @@ TEST_P(HeadlessRender, WindowSizedAndLargerTranslucentPanelsDimTheWholeFrame) {
     }
 }
 
+TEST_P(HeadlessRender, AnUnscaledPictureKeepsEveryTexelOnItsOwnPixelAlsoInAScissor) {
+    // At the design size one point is one pixel. A 20x10 picture: green with a red left
+    // column, a magenta right column and a yellow top row, drawn twice at whole points: as it
+    // is, and in a scissor that cuts off its left five columns.
+    headless.close();
+    ASSERT_TRUE(headless.open(GetParam(), 1334, 750, true));
+    renderer = &headless.renderer();
+    const Color4B yellow(255, 255, 0, 255), magenta(255, 0, 255, 255);
+    Image pic;
+    pic.initWithColor(20, 10, kGreen);
+    for (int y = 0; y < 10; ++y) {
+        pic.setPixel(0, y, kRed);
+        pic.setPixel(19, y, magenta);
+    }
+    for (int x = 1; x < 19; ++x) pic.setPixel(x, 0, yellow);
+    auto texture = Texture::create();
+    ASSERT_TRUE(texture->initWithImage(pic));
+    auto placed = [&](float left) {
+        auto s = Sprite::createWithTexture(texture);
+        s->setPosition(left + 10, 105); // points (left..left + 20, 100..110)
+        return s;
+    };
+    auto root = Node::create();
+    root->addChild(placed(100));
+    auto clipped = placed(300);
+    renderer->beginFrame();
+    renderer->clear(Color4F(0, 0, 1, 1));
+    root->visit(*renderer, AffineTransform::identity());
+    renderer->pushScissor(Rect(305, 0, 100, 750));
+    clipped->visit(*renderer, AffineTransform::identity());
+    renderer->popScissor();
+    renderer->endFrame();
+
+    Image frame = savedFrame();
+    ASSERT_EQ(frame.getWidth(), 1334);
+    struct Probe {
+        int x, y;
+        Color4B want;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {99, 105, kClear, "left of it"},         {100, 105, kRed, "its left column"},
+        {101, 105, kGreen, "inside"},            {119, 105, magenta, "its right column"},
+        {120, 105, kClear, "right of it"},       {110, 109, yellow, "its top row"},
+        {110, 110, kClear, "above it"},          {110, 100, kGreen, "its bottom row"},
+        {110, 99, kClear, "below it"},           {304, 105, kClear, "the clipped columns"},
+        {305, 105, kGreen, "from the clip's edge"}, {319, 105, magenta, "the clipped copy's right column"},
+        {305, 109, yellow, "the clipped copy's top row"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(near(at(frame, p.x, p.y), p.want, TOL)) << p.what << " at " << p.x << "," << p.y;
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, HeadlessRender,
                          ::testing::Values(GLView::DriverKind::Burnings, GLView::DriverKind::OpenGL),
                          [](const ::testing::TestParamInfo<GLView::DriverKind>& info) {
