@@ -31,12 +31,6 @@ constexpr float kBannerWait = 0.3f;
 
 ISoundManager* sounds() { return VxAppGame::s_instance ? VxAppGame::s_instance->getSoundManager() : nullptr; }
 
-void show(VxUIBase& screen, const char* name, bool visible)
-{
-    if (e2d::Node* node = screen.getNodeByName(name))
-        node->setVisible(visible);
-}
-
 template <class M>
 const M* saved()
 {

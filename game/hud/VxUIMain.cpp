@@ -96,7 +96,6 @@ void VxUIMain::observeAll()
 {
     // The areas drawn by the HUD's other parts: observed here, in the HUD's order, so that
     // each part only fills its handler in.
-    const auto later = [] {};
     observeText(notes::uiOpenUrlBrowser, [this](const std::string& url, bool isNull) {
         if (!isNull)
             openUrl(url);

@@ -98,11 +98,12 @@ TEST_F(BlueprintView, TextsByOpener)
                   posted.end());
         EXPECT_NE(std::find(posted.begin(), posted.end(), std::make_pair(std::string("game.ui.hide"), std::string("jump"))),
                   posted.end());
-        if (*c.opener)
+        if (*c.opener) {
             EXPECT_NE(std::find(posted.begin(), posted.end(),
                                 std::make_pair(std::string("game.ui.hide.no.action"), std::string(c.opener))),
                       posted.end())
                 << c.opener;
+        }
     }
 }
 

@@ -104,9 +104,11 @@ TEST_F(TipBox, TheHoleStartsAHundredLargerAndShrinksTenATickBackToTheTarget)
     root->setLocalZOrder(-5);
     target(300, 200, 80, 60);
     ASSERT_TRUE(shown("lead_tipbox"));
-    for (const e2d::NodePtr& sibling : root->getParent()->getChildren())
-        if (sibling.get() != root)
+    for (const e2d::NodePtr& sibling : root->getParent()->getChildren()) {
+        if (sibling.get() != root) {
             EXPECT_GT(root->getLocalZOrder(), sibling->getLocalZOrder()) << sibling->getName();
+        }
+    }
     EXPECT_TRUE(box()->highlighted());
     EXPECT_TRUE(visible("lead_tipbox", "image_toucharea"));
     EXPECT_TRUE(visible("lead_tipbox", "panel_select"));
