@@ -115,7 +115,8 @@ TEST_F(FamilyEndToEnd, TheWalkerJoinsBecomesAnAdminAndTakesOverFromTheLeavingChi
     confirmLast();
     ASSERT_TRUE(until([&] { return memberNamed("walker")->right() == VxUIFamily::kAdmin; }));
     ASSERT_TRUE(until([&] { return rowText(1, "text_name").find("Admin") != std::string::npos; }));
-    EXPECT_NE(std::string::npos, topNews().find("walker is an admin now"));
+    // The news line follows the member's update.
+    ASSERT_TRUE(until([&] { return topNews().find("walker is an admin now") != std::string::npos; }));
 
     // The chief leaves: the walker takes the post and the window closes.
     press("family", "exitfarmily");
