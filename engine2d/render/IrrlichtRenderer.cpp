@@ -321,8 +321,11 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
     // triangles. An untinted quad drawn one texel to a pixel at whole pixels comes out the same
     // either way (each pixel takes its texel, blended by the texel's alpha: Burnings draws a
     // triangle's vertex alpha as full too), so such a quad is blitted there, clipped here to the
-    // scissor, which the blitter does not know.
+    // scissor, which the blitter does not know. Only into the frame, which is shown opaque: the
+    // blitter writes the texel's alpha into the target where triangles write full alpha, and a
+    // render texture is drawn again by its alpha.
     const float targetHeight = target.pixels.height;
+    const bool intoFrame = targets_.size() == 1;
     auto whole = [](float v, int& out) {
         const float r = std::round(v);
         if (std::fabs(v - r) > 1e-3f) return false;
@@ -331,7 +334,7 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
     };
     auto untinted = [](const QuadVertex& v) { return v.color.r == 255 && v.color.g == 255 && v.color.b == 255; };
     auto blitRect = [&](const Quad& q, core::recti& dst, core::recti& src) {
-        if (!burnings || !untinted(q.bl) || !untinted(q.br) || !untinted(q.tl) || !untinted(q.tr)) return false;
+        if (!burnings || !intoFrame || !untinted(q.bl) || !untinted(q.br) || !untinted(q.tl) || !untinted(q.tr)) return false;
         if (q.bl.position.x != q.tl.position.x || q.br.position.x != q.tr.position.x ||
             q.bl.position.y != q.br.position.y || q.tl.position.y != q.tr.position.y)
             return false;
