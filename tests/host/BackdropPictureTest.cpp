@@ -8,6 +8,7 @@
 #include "BuildPaths.h"
 #include "ChildProcess.h"
 #include "EngineFixtures.h"
+#include "PictureRun.h"
 #include "TempDir.h"
 
 #include "render/Image.h"
@@ -88,11 +89,7 @@ TEST_P(BackdropPicture, DialogBackdropAndGuideMaskDarkenTheDrawnWorldByTheirOpac
                                                                 "wait 1\nshot " + world2 +
                                                                 "\nchat /guide\nwait-shown lead_tipbox\nwait 8.5\n"
                                                                 "shot " + guide + "\n");
-    const std::string cmd = std::string("'") + VOXELHEIM_BINARY + "'" + (opengl ? "" : " --headless") + " --assets '" +
-                            vxtest::packDir() + "' --user-dir '" + dir.file("user") + "' --join " + *address +
-                            " --name dimmer --script '" + script + "' >/dev/null 2>'" + dir.file("client.err") + "'";
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << fileText(dir.file("client.err"));
+    ASSERT_TRUE(vxtest::playPictureScript(dir, opengl, *address, "dimmer", script)) << fileText(dir.file("client.err"));
 
     struct Case {
         const char* what;

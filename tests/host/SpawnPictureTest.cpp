@@ -8,6 +8,7 @@
 #include "BuildPaths.h"
 #include "ChildProcess.h"
 #include "EngineFixtures.h"
+#include "PictureRun.h"
 #include "TempDir.h"
 
 #include "render/Image.h"
@@ -115,11 +116,7 @@ TEST_P(SpawnPicture, ThePlayersOwnFigureStandsAtItsSizeInTheFirstView) {
 
     const std::string shot = vxtest::keptPicture(opengl ? "spawn_opengl.png" : "spawn_burnings.png");
     const std::string script = dir.write("spawn.script", "wait-playing\nwait-hidden start_animation\nwait-drawn\nshot " + shot + "\n");
-    const std::string cmd = std::string("'") + VOXELHEIM_BINARY + "'" + (opengl ? "" : " --headless") + " --assets '" +
-                            vxtest::packDir() + "' --user-dir '" + dir.file("user") + "' --join " + *address +
-                            " --name spawner --script '" + script + "' >/dev/null 2>'" + dir.file("client.err") + "'";
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << fileText(dir.file("client.err"));
+    ASSERT_TRUE(vxtest::playPictureScript(dir, opengl, *address, "spawner", script)) << fileText(dir.file("client.err"));
 
     e2d::Image image;
     ASSERT_TRUE(image.initWithImageFile(shot));
