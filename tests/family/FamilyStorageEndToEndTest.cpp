@@ -110,6 +110,8 @@ TEST_F(FamilyStorageEndToEnd, AChiefStoresApplesTakesTwoBackAndMovesCoin)
     EXPECT_EQ("3 contribution per coin", text("family_getmoney", "text_needcoin"));
     type("family_getmoney", "textfield_savecoin", "10");
     press("family_getmoney", "save");
-    ASSERT_TRUE(until([&] { return storage()->coin() == 390 && coin() == coinBefore - 90; }));
-    EXPECT_EQ(before + 200, contribution());
+    // The contribution's update follows the coin's and the store's.
+    ASSERT_TRUE(until([&] {
+        return storage()->coin() == 390 && coin() == coinBefore - 90 && contribution() == before + 200;
+    })) << contribution() - before;
 }

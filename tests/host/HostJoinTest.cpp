@@ -26,22 +26,33 @@ using vxtest::fileText;
 namespace {
 
 // A loopback port that nothing listens on (bound, then released).
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof(a);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return 0;
+// A loopback port that refuses every connection for as long as this lives: bound, never
+// listened on, so no other process (a devserver of a test running beside this one) can take it.
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        socklen_t len = sizeof(a);
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
     }
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+    ~RefusingPort() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 class HostJoin : public ::testing::Test {
 protected:
@@ -80,7 +91,8 @@ TEST_F(HostJoin, UntilPlayingExitsZeroOnceTheDevserversWorldIsPlayed) {
 }
 
 TEST_F(HostJoin, UntilPlayingExitsOneWhenTheJoinFailsOrTheFramesRunOut) {
-    const int port = freePort();
+    const RefusingPort refusing;
+    const int port = refusing.port();
     ASSERT_GT(port, 0);
     {
         ChildProcess refused(client("127.0.0.1:" + std::to_string(port), {"--until-playing", "--frames", "900"}),
