@@ -10,6 +10,9 @@
 
 #include "ui/Text.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace hudtest;
 
 namespace {
@@ -31,14 +34,20 @@ protected:
 } // namespace
 
 TEST_F(FeedsEndToEnd, TheJoinRaisesTheMarksItCountsAndTheHornLineShows) {
-    ASSERT_TRUE(until([&] { return shown("main") && strip() && strip()->getChildByName("btn_emailcopy"); }));
-    for (const char* copy : {"btn_taskcopy", "btn_loginawardcopy", "btn_treasurecopy", "btn_atcivitycopy"})
-        EXPECT_TRUE(strip()->getChildByName(copy)) << copy;
+    // Each mark comes with a message of its own after the join.
+    const char* const marks[] = {"btn_emailcopy", "btn_taskcopy", "btn_loginawardcopy", "btn_treasurecopy",
+                                 "btn_atcivitycopy"};
+    ASSERT_TRUE(until([&] {
+        return shown("main") && strip() &&
+               std::all_of(std::begin(marks), std::end(marks), [&](const char* m) { return strip()->getChildByName(m); });
+    }));
     EXPECT_FALSE(strip()->getChildByName("btn_achievementcopy")) << "no achievement was finished";
     EXPECT_EQ(text("text_taskhint"), "1");
     EXPECT_EQ(text("text_newmail"), "2");
     EXPECT_EQ(text("text_newtreasure"), "2");
     EXPECT_EQ(text("text_redactivity"), "2");
+    // The clicks left come in a message of their own too.
+    ASSERT_TRUE(until([&] { return !text("text_leftcode").empty(); }));
     EXPECT_EQ(text("text_leftcode"), "3") << "two of five clicks used";
 
     join->client()->sendChatMessage("/channel 12 Boats are in", 4, "");

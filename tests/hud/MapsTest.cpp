@@ -481,10 +481,12 @@ TEST_F(MapsEndToEnd, TheTeamOnTheMinimapAndAJourneyToASiteThatEndsWhereItLeadsTo
     ASSERT_TRUE(until([&] { return shown("main") && screen<VxUIMain>("main"); }));
     VxHudMinimap& minimap = screen<VxUIMain>("main")->minimap();
     // The far member is pinned on the minimap once the player's position is reported.
-    ASSERT_TRUE(until([&] { return minimap.markers().marker(VxMapMarkers::Team, 7001) != nullptr; }));
-    EXPECT_NE(minimap.markers().marker(VxMapMarkers::Task, 501), nullptr);
+    // The task and companion markers come in messages of their own, in any order.
+    ASSERT_TRUE(until([&] {
+        return minimap.markers().marker(VxMapMarkers::Team, 7001) && minimap.markers().marker(VxMapMarkers::Task, 501) &&
+               minimap.markers().marker(VxMapMarkers::Companion, 7002);
+    }));
     EXPECT_EQ(minimap.markers().marker(VxMapMarkers::Task, 502), nullptr);
-    EXPECT_NE(minimap.markers().marker(VxMapMarkers::Companion, 7002), nullptr);
 
     watch("game.ui.textmessage");
     post("game.ui.show", "area_transfer");

@@ -513,6 +513,17 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
     // And the devserver's own set, asked for in chat.
     client->sendChatMessage("/effects", 0, "");
 
+    // Both node effects started (ids after the torch's), the pushed one at (10, 20, -30).
+    bool pushedEffect = false, chatEffect = false;
+    auto effectsStarted = [&] {
+        pushedEffect = chatEffect = false;
+        for (u32 id = static_cast<u32>(torchEffect) + 1; id < static_cast<u32>(torchEffect) + 10; ++id)
+            if (irr::scene::ISceneNode* n = particles->getEffectNode(id)) {
+                pushedEffect |= n->getAbsolutePosition() == v3f(10, 20, -30);
+                chatEffect |= n->getAbsolutePosition() == v3f(torch.X * BS, torch.Y * BS, torch.Z * BS);
+            }
+        return pushedEffect && chatEffect;
+    };
     std::vector<ClientEvent> events;
     auto has = [&](ClientEventType type) {
         return std::count_if(events.begin(), events.end(), [&](const ClientEvent& e) { return e.type == type; });
@@ -522,7 +533,8 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
             for (ClientEvent e = client->getClientEvent(); e.type != CE_NONE; e = client->getClientEvent())
                 events.push_back(e);
             return has(CE_ADD_PARTICLESPAWNER) == 2 && has(CE_HUDCHANGE) == 1 && has(CE_SPAWN_PARTICLE) == 1 &&
-                   has(CE_HUDADD) == 1 && has(CE_SET_SKY) == 1 && join.parts().sound.played.size() >= 2;
+                   has(CE_HUDADD) == 1 && has(CE_SET_SKY) == 1 && join.parts().sound.played.size() >= 2 &&
+                   effectsStarted();
         },
         kWaitTimeout, frames));
     for (const ClientEvent& e : events) {
@@ -546,13 +558,6 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
     EXPECT_EQ("default_place_node", played[1].name);
     EXPECT_EQ(2u, client->m_sounds_server_to_client.size());
 
-    // Both node effects started (ids after the torch's), the pushed one at (10, 20, -30).
-    bool pushedEffect = false, chatEffect = false;
-    for (u32 id = static_cast<u32>(torchEffect) + 1; id < static_cast<u32>(torchEffect) + 10; ++id)
-        if (irr::scene::ISceneNode* n = particles->getEffectNode(id)) {
-            pushedEffect |= n->getAbsolutePosition() == v3f(10, 20, -30);
-            chatEffect |= n->getAbsolutePosition() == v3f(torch.X * BS, torch.Y * BS, torch.Z * BS);
-        }
     EXPECT_TRUE(pushedEffect);
     EXPECT_TRUE(chatEffect);
 
