@@ -334,7 +334,9 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
     };
     auto untinted = [](const QuadVertex& v) { return v.color.r == 255 && v.color.g == 255 && v.color.b == 255; };
     auto blitRect = [&](const Quad& q, core::recti& dst, core::recti& src) {
-        if (!burnings || !intoFrame || !untinted(q.bl) || !untinted(q.br) || !untinted(q.tl) || !untinted(q.tr)) return false;
+        // The blitter tests no depth either.
+        if (!burnings || !intoFrame || depthTest_) return false;
+        if (!untinted(q.bl) || !untinted(q.br) || !untinted(q.tl) || !untinted(q.tr)) return false;
         if (q.bl.position.x != q.tl.position.x || q.br.position.x != q.tr.position.x ||
             q.bl.position.y != q.br.position.y || q.tl.position.y != q.tr.position.y)
             return false;
