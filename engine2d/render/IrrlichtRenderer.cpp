@@ -326,6 +326,15 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
     // render texture is drawn again by its alpha.
     const float targetHeight = target.pixels.height;
     const bool intoFrame = targets_.size() == 1;
+    core::recti blitClip(0, 0, static_cast<s32>(target.pixels.width), static_cast<s32>(targetHeight));
+    if (scissor_) {
+        const float left = std::round(scissor_->getMinX() * pixelsPerPoint.x);
+        const float right = std::round(scissor_->getMaxX() * pixelsPerPoint.x);
+        const float bottom = std::round(scissor_->getMinY() * pixelsPerPoint.y);
+        const float top = std::round(scissor_->getMaxY() * pixelsPerPoint.y);
+        blitClip.clipAgainst(core::recti(static_cast<s32>(left), static_cast<s32>(targetHeight - top),
+                                         static_cast<s32>(right), static_cast<s32>(targetHeight - bottom)));
+    }
     auto whole = [](float v, int& out) {
         const float r = std::round(v);
         if (std::fabs(v - r) > 1e-3f) return false;
@@ -352,17 +361,8 @@ void IrrlichtRenderer::drawRuns(Texture* texture, const QuadRun* runs, size_t ru
         if (x1 <= x0 || y1 <= y0 || u1 - u0 != x1 - x0 || v1 - v0 != y1 - y0) return false;
         if (u0 < 0 || v0 < 0 || u1 > static_cast<int>(texSize.Width) || v1 > static_cast<int>(texSize.Height))
             return false;
-        core::recti clip(0, 0, static_cast<s32>(target.pixels.width), static_cast<s32>(targetHeight));
-        if (scissor_) {
-            const float left = std::round(scissor_->getMinX() * pixelsPerPoint.x);
-            const float right = std::round(scissor_->getMaxX() * pixelsPerPoint.x);
-            const float bottom = std::round(scissor_->getMinY() * pixelsPerPoint.y);
-            const float top = std::round(scissor_->getMaxY() * pixelsPerPoint.y);
-            clip.clipAgainst(core::recti(static_cast<s32>(left), static_cast<s32>(targetHeight - top),
-                                         static_cast<s32>(right), static_cast<s32>(targetHeight - bottom)));
-        }
         dst = core::recti(x0, y0, x1, y1);
-        dst.clipAgainst(clip);
+        dst.clipAgainst(blitClip);
         src = core::recti(u0 + dst.UpperLeftCorner.X - x0, v0 + dst.UpperLeftCorner.Y - y0,
                           u0 + dst.LowerRightCorner.X - x0, v0 + dst.LowerRightCorner.Y - y0);
         return true;

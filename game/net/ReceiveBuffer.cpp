@@ -30,14 +30,13 @@ void ReceiveBuffer::release()
 void ReceiveBuffer::makeRoom(size_t n)
 {
     const size_t tail = end - begin;
-    const size_t at = 0;
-    const size_t need = at + tail + n;
+    const size_t need = tail + n;
     // A chunk no batch names any more is written again from its front, unless it is a
     // large one that the bytes to keep no longer need.
     if (chunk && chunk->idle() && need <= chunk->size() && (chunk->size() == chunkBytes || need > chunkBytes)) {
-        std::memmove(chunk->data() + at, chunk->data() + begin, tail);
-        begin = at;
-        end = at + tail;
+        std::memmove(chunk->data(), chunk->data() + begin, tail);
+        begin = 0;
+        end = tail;
         return;
     }
     // Otherwise a new chunk takes the bytes not yet cut (the start of one frame, after a
@@ -49,12 +48,12 @@ void ReceiveBuffer::makeRoom(size_t n)
         want *= 2;
     RecvChunk* fresh = new RecvChunk(want);
     if (tail)
-        std::memcpy(fresh->data() + at, chunk->data() + begin, tail);
+        std::memcpy(fresh->data(), chunk->data() + begin, tail);
     if (chunk)
         chunk->leaveWriter();
     chunk = fresh;
-    begin = at;
-    end = at + tail;
+    begin = 0;
+    end = tail;
 }
 
 } // namespace vxnet

@@ -89,16 +89,12 @@ public:
     }
     void commit(size_t n) { end += n; }
     void append(const char* from, size_t n);
-    // Drops the bytes not yet cut (later reads go after them: a batch may still name the
-    // bytes before).
-    void clear() { begin = end; }
     // Drops the bytes not yet cut and leaves the chunk, holding no storage.
     void release();
 
-    // MainQueue: the bytes not yet cut start `begin` bytes into the current chunk; the
-    // first `n` of them have been handed on.
+    // MainQueue: the chunk that the bytes not yet cut lie in; the first `n` of them have
+    // been handed on.
     RecvChunk* chunkForBatch() { return chunk; }
-    size_t offset() const { return begin; }
     void consume(size_t n) { begin += n < size() ? n : size(); }
 
 private:

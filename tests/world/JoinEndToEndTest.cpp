@@ -514,9 +514,8 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
     client->sendChatMessage("/effects", 0, "");
 
     // Both node effects started (ids after the torch's), the pushed one at (10, 20, -30).
-    bool pushedEffect = false, chatEffect = false;
     auto effectsStarted = [&] {
-        pushedEffect = chatEffect = false;
+        bool pushedEffect = false, chatEffect = false;
         for (u32 id = static_cast<u32>(torchEffect) + 1; id < static_cast<u32>(torchEffect) + 10; ++id)
             if (irr::scene::ISceneNode* n = particles->getEffectNode(id)) {
                 pushedEffect |= n->getAbsolutePosition() == v3f(10, 20, -30);
@@ -558,8 +557,6 @@ TEST_F(JoinEndToEnd, TheTorchPlaysItsEffectAndPushedSoundsParticlesHudAndSkyArri
     EXPECT_EQ("default_place_node", played[1].name);
     EXPECT_EQ(2u, client->m_sounds_server_to_client.size());
 
-    EXPECT_TRUE(pushedEffect);
-    EXPECT_TRUE(chatEffect);
 
     // Handed to the particle manager, the server's spawner 131072 is filed apart from the
     // torch's local effect, which a delete of that id leaves running.
